@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+// The executors every piece of work runs on: the main actor (which is also the main
+// queue and the main run loop), serial executors for global actors, and one shared
+// concurrent pool (which also serves as the default-priority global queue).
+//
+// The runtime has two modes:
+// - deterministic: one driver thread runs every executor; time is a virtual continuous
+//   clock that only moves through advance(). Tests use this mode.
+// - threaded: real worker threads for the pool and the serial executors, a timer thread
+//   on the real continuous clock, and a main executor that the host's event loop drains
+//   (setMainWakeHandler() tells the loop that work has arrived).
+namespace runtime {
+
+using Job = std::function<void()>;
+using Duration = std::chrono::nanoseconds;
+// A point on the continuous clock, measured from the runtime's start.
+using Instant = std::chrono::nanoseconds;
+
+enum class Priority { normal, low };
+enum class Mode { deterministic, threaded };
+
+class Executor {
+public:
+    virtual ~Executor() = default;
+
+    // Queues a job; never blocks and never runs the job inline. Low priority is honoured
+    // by the main executor only: its low band runs when no normal work is waiting.
+    virtual void enqueue(Job job, Priority priority = Priority::normal) = 0;
+
+    const std::string& name() const { return _name; }
+    bool isMain() const { return _isMain; }
+    // True while the calling code runs on this executor.
+    bool isCurrent() const;
+
+protected:
+    Executor(std::string name, bool isMain) : _name(std::move(name)), _isMain(isMain) {}
+
+private:
+    std::string _name;
+    bool _isMain;
+};
+
+// The main actor. Work is first in, first out within each band.
+Executor& mainExecutor();
+// The shared concurrent executor; also the default-priority global queue.
+Executor& concurrentExecutor();
+// A new serial executor (one job at a time, never on main). Global actors keep one each.
+std::shared_ptr<Executor> makeSerialExecutor(std::string name);
+
+// The executor whose job is running on this thread. The driver thread in deterministic
+// mode, and the thread that called adoptMainThread() in threaded mode, count as main when
+// no job runs.
+Executor* currentExecutor();
+inline bool isOnMain() { return currentExecutor() == &mainExecutor(); }
+
+// Clock.
+Instant now();
+
+// Runs `job` on `executor` once the continuous clock reaches `deadline`. Timers that fall
+// due together fire in the order they were scheduled.
+class TimerHandle {
+public:
+    TimerHandle() = default;
+    explicit TimerHandle(std::shared_ptr<bool> cancelled) : _cancelled(std::move(cancelled)) {}
+    // A cancelled timer never runs its job; cancelling after it ran does nothing.
+    void cancel();
+    bool isValid() const { return _cancelled != nullptr; }
+
+private:
+    std::shared_ptr<bool> _cancelled;
+};
+TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job);
+inline TimerHandle scheduleAfter(Duration delay, Executor& executor, Job job) {
+    return scheduleAt(now() + delay, executor, std::move(job));
+}
+
+// Mode control. reset() discards all queued work and timers and starts a fresh runtime;
+// tests call it through their fixture so that every test begins from time zero.
+Mode mode();
+void reset(Mode mode);
+
+// Deterministic driver. Both run only in deterministic mode, on the driver thread.
+// runUntilIdle(): runs queued work (main normal band first, then the other executors in
+// turn, then the main low band) until nothing is left; returns how many jobs ran.
+std::size_t runUntilIdle();
+// advance(): moves the virtual clock forward by `by`, firing due timers in deadline order
+// and running all work after each.
+void advance(Duration by);
+
+// Threaded mode hooks for the host's event loop.
+void adoptMainThread();
+// Called from any thread whenever main work or a main timer becomes ready.
+void setMainWakeHandler(std::function<void()> wake);
+// Runs queued main work in one bounded batch (normal band first) and wakes the loop again
+// if work is left. Returns how many jobs ran.
+std::size_t drainMain();
+// Blocks the calling (main) thread until main work arrives or `timeout` passes.
+void waitForMainWork(Duration timeout);
+
+}  // namespace runtime

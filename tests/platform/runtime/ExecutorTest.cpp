@@ -1,0 +1,69 @@
+#include "platform/runtime/Executor.h"
+#include "tests/support/RuntimeTest.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class ExecutorTest : public RuntimeTest {};
+
+TEST_F(ExecutorTest, LowPriorityMainWorkRunsAfterNormalWorkQueuedLater) {
+    std::vector<std::string> order;
+    auto& main = runtime::mainExecutor();
+    main.enqueue([&] { order.push_back("low"); }, runtime::Priority::low);
+    main.enqueue([&] { order.push_back("normal 1"); });
+    main.enqueue([&] {
+        order.push_back("normal 2");
+        main.enqueue([&] { order.push_back("normal 3, queued by normal 2"); });
+    });
+    runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"normal 1", "normal 2", "normal 3, queued by normal 2", "low"}));
+}
+
+TEST_F(ExecutorTest, EachJobRunsOnItsOwnExecutor) {
+    auto serial = runtime::makeSerialExecutor("test.serial");
+    bool sawMain = false, sawSerial = false, sawPool = false;
+    EXPECT_TRUE(runtime::isOnMain());  // the driver thread counts as main outside jobs
+    runtime::mainExecutor().enqueue([&] { sawMain = runtime::isOnMain(); });
+    serial->enqueue([&] { sawSerial = serial->isCurrent() && !runtime::isOnMain(); });
+    runtime::concurrentExecutor().enqueue(
+        [&] { sawPool = runtime::concurrentExecutor().isCurrent() && !runtime::isOnMain(); });
+    runUntilIdle();
+    EXPECT_TRUE(sawMain);
+    EXPECT_TRUE(sawSerial);
+    EXPECT_TRUE(sawPool);
+}
+
+TEST_F(ExecutorTest, TimersFireInDeadlineOrderWithTiesFirstInFirstOut) {
+    std::vector<std::string> fired;
+    auto& main = runtime::mainExecutor();
+    runtime::scheduleAfter(2s, main, [&] { fired.push_back("2s"); });
+    runtime::scheduleAfter(1s, main, [&] { fired.push_back("1s a"); });
+    runtime::scheduleAfter(1s, main, [&] { fired.push_back("1s b"); });
+    auto cancelled = runtime::scheduleAfter(1500ms, main, [&] { fired.push_back("cancelled"); });
+    cancelled.cancel();
+
+    advance(999ms);
+    EXPECT_TRUE(fired.empty());
+    advance(1ms);
+    EXPECT_EQ(fired, (std::vector<std::string>{"1s a", "1s b"}));
+    advance(10s);
+    EXPECT_EQ(fired, (std::vector<std::string>{"1s a", "1s b", "2s"}));
+    EXPECT_EQ(runtime::now(), 11s);
+}
+
+TEST_F(ExecutorTest, TimerScheduledFromATimerFiresWithinTheSameAdvance) {
+    int ticks = 0;
+    std::function<void()> tick = [&] {
+        if (++ticks < 15) runtime::scheduleAfter(1s, runtime::mainExecutor(), tick);
+    };
+    runtime::scheduleAfter(1s, runtime::mainExecutor(), tick);
+    advance(15s);
+    EXPECT_EQ(ticks, 15);
+}
+
+}  // namespace
