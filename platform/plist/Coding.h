@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/plist/Expected.h"
+#include "platform/plist/Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// Reading and writing property lists. Decoding accepts the binary and the XML format;
+// encoding writes the binary format unless XML is asked for. Both go through libplist and
+// report every failure as a value; nothing throws. Callable from any thread.
+namespace plist {
+
+enum class Format { binary, xml };
+
+enum class ErrorCode {
+    tooLarge,     // input above kMaxInputBytes
+    tooDeep,      // containers nested deeper than kMaxDepth
+    malformed,    // not a property list, or a damaged one
+    unsupported,  // a well-formed list holding a type the value model lacks (UID, null)
+    unencodable,  // a value the formats cannot carry (bad UTF-8, NUL in text, date range)
+};
+
+struct Error {
+    ErrorCode code;
+    std::string message;
+};
+
+// Hostile-input limits. Preference and preset files are a few kilobytes; these bound the
+// memory and stack a damaged or malicious file can cost.
+inline constexpr std::size_t kMaxInputBytes = 32 * 1024 * 1024;
+inline constexpr int kMaxDepth = 512;
+
+Expected<Value, Error> decode(std::span<const std::uint8_t> bytes);
+Expected<Data, Error> encode(const Value& value, Format format = Format::binary);
+
+// Why `value` cannot be encoded, or nothing when it can. Lets a store refuse a value when
+// it is set rather than when it is written out.
+std::optional<Error> checkEncodable(const Value& value);
+
+}  // namespace plist

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/plist/Coding.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// Structural checks run on untrusted bytes before libplist parses them. libplist recurses
+// once per nesting level and trusts the offsets of a binary list, so a deep or cyclic
+// file could exhaust the stack or read out of bounds inside it; these checks bound the
+// depth and validate every offset without building anything. Pure functions.
+namespace plist {
+
+// Why the bytes must not reach the XML parser, or nothing. Over-counts rather than
+// under-counts: a container tag inside a comment counts as nesting.
+std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxDepth);
+
+// Why the bytes must not reach the binary parser, or nothing: the header, the trailer,
+// the offset table, every object reference, cycles and the nesting depth.
+std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth);
+
+}  // namespace plist

@@ -1,0 +1,180 @@
+#include "platform/plist/Coding.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using plist::Data;
+using plist::ErrorCode;
+
+Data bytesOf(std::string_view text) { return Data(text.begin(), text.end()); }
+
+void appendBigEndian(Data& out, std::uint64_t value, int size) {
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+// A binary list of `objects`, each given as its encoded bytes; object `top` is the root.
+// Offsets and references are four bytes wide so any test size fits.
+Data binaryList(const std::vector<Data>& objects, std::uint64_t top = 0) {
+    Data out = bytesOf("bplist00");
+    std::vector<std::uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out.insert(out.end(), object.begin(), object.end());
+    }
+    auto tableStart = out.size();
+    for (auto offset : offsets) {
+        appendBigEndian(out, offset, 4);
+    }
+    out.insert(out.end(), 6, 0);
+    out.push_back(4);  // offset size
+    out.push_back(4);  // reference size
+    appendBigEndian(out, objects.size(), 8);
+    appendBigEndian(out, top, 8);
+    appendBigEndian(out, tableStart, 8);
+    return out;
+}
+
+// A one-element array object referring to `child`.
+Data arrayOf(std::uint32_t child) {
+    Data object{0xA1};
+    appendBigEndian(object, child, 4);
+    return object;
+}
+
+Data nestedBinaryArrays(int depth) {
+    std::vector<Data> objects;
+    for (int i = 0; i + 1 < depth; ++i) {
+        objects.push_back(arrayOf(i + 1));
+    }
+    objects.push_back(Data{0xA0});
+    return binaryList(objects);
+}
+
+std::string nestedXmlArrays(int depth) {
+    std::string xml = "<plist>";
+    for (int i = 0; i < depth; ++i) {
+        xml += "<array>";
+    }
+    for (int i = 0; i < depth; ++i) {
+        xml += "</array>";
+    }
+    return xml + "</plist>";
+}
+
+struct MalformedCase {
+    std::string_view name;
+    Data bytes;
+    ErrorCode code;
+};
+
+TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
+    const MalformedCase cases[] = {
+        {"empty input", Data{}, ErrorCode::malformed},
+        {"plain text", bytesOf("displayPresets = 1"), ErrorCode::malformed},
+        {"binary header alone", bytesOf("bplist00"), ErrorCode::malformed},
+        {"binary with zeroed trailer", [] { Data d = bytesOf("bplist00"); d.resize(64, 0); return d; }(),
+         ErrorCode::malformed},
+        {"binary array referring to itself", binaryList({arrayOf(0)}), ErrorCode::malformed},
+        {"binary cycle through two arrays", binaryList({arrayOf(1), arrayOf(0)}), ErrorCode::malformed},
+        {"binary reference past the objects", binaryList({arrayOf(7)}), ErrorCode::malformed},
+        {"binary top object past the objects", binaryList({Data{0x09}}, 3), ErrorCode::malformed},
+        {"binary string longer than the file", binaryList({Data{0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
+         ErrorCode::malformed},
+        {"binary data longer than the file", binaryList({Data{0x4E, 1, 2}}), ErrorCode::malformed},
+        {"binary dictionary key holding NUL", binaryList({Data{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, Data{0x53, 'a', 0, 'b'}, Data{0x09}}),
+         ErrorCode::malformed},
+        {"binary dictionary key that is a number", binaryList({Data{0xD1, 0, 0, 0, 1, 0, 0, 0, 1}, Data{0x10, 0x05}}),
+         ErrorCode::malformed},
+        {"binary unknown marker", binaryList({Data{0x70}}), ErrorCode::malformed},
+        {"binary keyed-archive UID", binaryList({Data{0x80, 0x01}}), ErrorCode::unsupported},
+        {"binary nesting past the limit", nestedBinaryArrays(plist::kMaxDepth + 1), ErrorCode::tooDeep},
+        {"binary nesting far past the limit", nestedBinaryArrays(200000), ErrorCode::tooDeep},
+        {"XML cut inside a tag", bytesOf("<plist><dict><key>a</key><integer"), ErrorCode::malformed},
+        {"XML unclosed document", bytesOf("<plist><array><string>x</string>"), ErrorCode::malformed},
+        {"XML mismatched closing tag", bytesOf("<plist><array></dict></plist>"), ErrorCode::malformed},
+        {"XML nesting past the limit", bytesOf(nestedXmlArrays(plist::kMaxDepth + 1)), ErrorCode::tooDeep},
+        {"XML nesting far past the limit", bytesOf(nestedXmlArrays(200000)), ErrorCode::tooDeep},
+        {"XML invalid UTF-8 text", bytesOf("<plist><string>\xC3\x28</string></plist>"), ErrorCode::malformed},
+        {"oversized input", Data(plist::kMaxInputBytes + 1, ' '), ErrorCode::tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto decoded = plist::decode(c.bytes);
+        ASSERT_FALSE(decoded.hasValue()) << decoded->description();
+        EXPECT_EQ(decoded.error().code, c.code) << decoded.error().message;
+        EXPECT_FALSE(decoded.error().message.empty());
+    }
+}
+
+TEST(PropertyListHostileInput, NestingAtTheLimitIsAccepted) {
+    EXPECT_TRUE(plist::decode(nestedBinaryArrays(plist::kMaxDepth)).hasValue());
+    EXPECT_TRUE(plist::decode(bytesOf(nestedXmlArrays(plist::kMaxDepth))).hasValue());
+}
+
+// The same object shared many times is a DAG, not a cycle, and must not be refused.
+TEST(PropertyListHostileInput, SharedObjectsAreNotMistakenForCycles) {
+    Data twice{0xA2};
+    appendBigEndian(twice, 1, 4);
+    appendBigEndian(twice, 1, 4);
+    auto decoded = plist::decode(binaryList({twice, Data{0x10, 0x05}}));
+    ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+    EXPECT_EQ(*decoded, plist::Value(plist::Array{5, 5}));
+}
+
+Data sampleBinary() {
+    plist::Value value(plist::Dictionary{
+        {"name", "Ünïcode"},
+        {"numbers", plist::Array{-1, 1.5, std::uint64_t{18446744073709551615u}, true}},
+        {"bytes", Data{1, 2, 3}},
+        {"when", plist::Date{12.5}},
+        {"nested", plist::Dictionary{{"empty", plist::Array{}}}},
+    });
+    return *plist::encode(value);
+}
+
+// Every damaged variant of a valid file either decodes or fails with an error; under the
+// sanitizers any out-of-bounds read or crash inside the parser fails the test run.
+TEST(PropertyListHostileInput, DamagedBinaryNeverCrashes) {
+    const Data original = sampleBinary();
+    std::size_t failures = 0;
+    for (std::size_t at = 0; at < original.size(); ++at) {
+        for (std::uint8_t mask : {0x01, 0x0F, 0x80, 0xFF}) {
+            Data damaged = original;
+            damaged[at] ^= mask;
+            failures += plist::decode(damaged).hasValue() ? 0 : 1;
+        }
+    }
+    for (std::size_t length = 0; length < original.size(); ++length) {
+        failures += plist::decode(std::span(original.data(), length)).hasValue() ? 0 : 1;
+    }
+    EXPECT_GT(failures, 0u);
+}
+
+TEST(PropertyListHostileInput, DamagedXmlNeverCrashes) {
+    const Data original = *plist::encode(plist::Value(plist::Dictionary{
+                                             {"a", plist::Array{1, 2.5, "x&y"}},
+                                             {"b", plist::Data{1, 2}},
+                                             {"c", plist::Date{0}},
+                                         }),
+                                         plist::Format::xml);
+    for (std::size_t at = 0; at < original.size(); ++at) {
+        for (std::uint8_t replacement : {'<', '>', '/', '\0', 'x'}) {
+            Data damaged = original;
+            damaged[at] = replacement;
+            (void)plist::decode(damaged);
+        }
+    }
+    for (std::size_t length = 0; length < original.size(); length += 3) {
+        (void)plist::decode(std::span(original.data(), length));
+    }
+}
+
+}  // namespace
