@@ -3,3 +3,9 @@
 // Basilon, the base library: notification centres, errors, localized strings, duration
 // formatting, property lists and user defaults. Each part lives in its own folder under
 // platform/ and is included from here.
+
+// Errors, localized strings and duration formatting (platform/basilon).
+#include "platform/basilon/LocalizedFormat.h"
+#include "platform/basilon/ZqDateComponentsFormatter.h"
+#include "platform/basilon/ZqError.h"
+#include "platform/basilon/ZqLocalizedString.h"
