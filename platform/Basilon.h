@@ -9,3 +9,8 @@
 #include "platform/basilon/ZqDateComponentsFormatter.h"
 #include "platform/basilon/ZqError.h"
 #include "platform/basilon/ZqLocalizedString.h"
+
+// Property lists (platform/plist) and user defaults (platform/preferences).
+#include "platform/plist/Coding.h"
+#include "platform/plist/Value.h"
+#include "platform/preferences/ZqUserDefaults.h"

@@ -1,0 +1,180 @@
+#include "platform/preferences/PreferenceStore.h"
+
+#include "platform/preferences/ErrorReporter.h"
+
+#include "platform/plist/Coding.h"
+
+#include <algorithm>
+#include <array>
+
+namespace kernova {
+
+namespace {
+
+void apply(plist::Dictionary& values, const std::string& key, const std::optional<plist::Value>& value) {
+    if (value) {
+        values.set(key, *value);
+    } else {
+        values.erase(key);
+    }
+}
+
+// Where a damaged file is kept once a write replaces it, so the user's data is never
+// thrown away unseen.
+std::filesystem::path damagedCopyPath(const std::filesystem::path& path) {
+    return std::filesystem::path(path.string() + ".damaged");
+}
+
+}  // namespace
+
+PreferenceStore::PreferenceStore(std::filesystem::path root) : _root(std::move(root)) {}
+
+plist::Dictionary PreferenceStore::readFromDisk(const std::filesystem::path& path, bool& isDamaged) {
+    auto contents = readPreferenceFile(path);
+    isDamaged = contents.problem.has_value();
+    if (isDamaged) {
+        reportPreferencesError("preference file " + path.string() + " " + *contents.problem + "; reading it as empty");
+    }
+    return std::move(contents.values);
+}
+
+PreferenceStore::DomainState* PreferenceStore::stateFor(std::string_view domain, UserScope user, HostScope host) {
+    if (auto problem = domainNameProblem(domain)) {
+        reportPreferencesError(*problem);
+        return nullptr;
+    }
+    auto& state = _domains[DomainKey(std::string(domain), user, host)];
+    if (!state.isLoaded) {
+        bool isDamaged = false;
+        state.values = readFromDisk(preferenceFilePath(_root, domain, user, host), isDamaged);
+        state.isLoaded = true;
+    }
+    return &state;
+}
+
+std::optional<plist::Value> PreferenceStore::copyValue(std::string_view key, std::string_view domain, UserScope user,
+                                                       HostScope host) {
+    std::lock_guard lock(_mutex);
+    auto* state = stateFor(domain, user, host);
+    if (state == nullptr) {
+        return std::nullopt;
+    }
+    const auto* value = state->values.find(key);
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+std::optional<plist::Value> PreferenceStore::copyAppValue(std::string_view key, std::string_view domain) {
+    static constexpr std::array<std::pair<UserScope, HostScope>, 4> kSearchOrder{{
+        {UserScope::current, HostScope::current},
+        {UserScope::current, HostScope::any},
+        {UserScope::any, HostScope::current},
+        {UserScope::any, HostScope::any},
+    }};
+    {
+        std::lock_guard lock(_mutex);
+        auto managed = _managed.find(domain);
+        if (managed != _managed.end()) {
+            if (const auto* value = managed->second.find(key)) {
+                return *value;
+            }
+        }
+    }
+    if (auto problem = domainNameProblem(domain)) {
+        reportPreferencesError(*problem);
+        return std::nullopt;
+    }
+    for (auto [user, host] : kSearchOrder) {
+        if (auto value = copyValue(key, domain, user, host)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+bool PreferenceStore::isForced(std::string_view key, std::string_view domain) {
+    std::lock_guard lock(_mutex);
+    auto managed = _managed.find(domain);
+    return managed != _managed.end() && managed->second.contains(key);
+}
+
+bool PreferenceStore::setValue(std::string_view key, std::optional<plist::Value> value, std::string_view domain,
+                               UserScope user, HostScope host) {
+    if (value) {
+        // Checked here so that a value the file cannot carry never blocks the domain's
+        // later writes.
+        if (auto error = plist::checkEncodable(plist::Value(plist::Dictionary{{std::string(key), *value}}))) {
+            reportPreferencesError("refused value for key \"" + std::string(key) + "\" in " + std::string(domain) +
+                                   ": " + error->message);
+            return false;
+        }
+    }
+    std::lock_guard lock(_mutex);
+    auto* state = stateFor(domain, user, host);
+    if (state == nullptr) {
+        return false;
+    }
+    std::string keyText(key);
+    apply(state->values, keyText, value);
+    auto pending = std::find_if(state->pending.begin(), state->pending.end(),
+                                [&](const Change& change) { return change.first == keyText; });
+    if (pending != state->pending.end()) {
+        pending->second = std::move(value);
+    } else {
+        state->pending.emplace_back(std::move(keyText), std::move(value));
+    }
+    return true;
+}
+
+bool PreferenceStore::synchronize(std::string_view domain, UserScope user, HostScope host) {
+    std::lock_guard lock(_mutex);
+    auto* state = stateFor(domain, user, host);
+    if (state == nullptr) {
+        return false;
+    }
+    auto path = preferenceFilePath(_root, domain, user, host);
+    bool isDamaged = false;
+    auto merged = readFromDisk(path, isDamaged);
+    for (const auto& [key, value] : state->pending) {
+        apply(merged, key, value);
+    }
+    state->values = std::move(merged);
+    if (state->pending.empty()) {
+        return true;
+    }
+    auto bytes = plist::encode(plist::Value(state->values));
+    if (!bytes) {
+        reportPreferencesError("could not encode " + path.string() + ": " + bytes.error().message);
+        return false;
+    }
+    if (isDamaged && _writeFault == WriteFault::none) {
+        std::error_code error;
+        std::filesystem::rename(path, damagedCopyPath(path), error);
+        if (error) {
+            reportPreferencesError("could not keep damaged file " + path.string() + ": " + error.message());
+            return false;
+        }
+    }
+    if (auto error = writeFileAtomically(path, *bytes, _writeFault)) {
+        reportPreferencesError(*error);
+        return false;
+    }
+    state->pending.clear();
+    return true;
+}
+
+void PreferenceStore::setManagedValue(std::string_view key, std::optional<plist::Value> value,
+                                      std::string_view domain) {
+    std::lock_guard lock(_mutex);
+    auto managed = _managed.find(domain);
+    if (managed == _managed.end()) {
+        managed = _managed.emplace(std::string(domain), plist::Dictionary()).first;
+    }
+    apply(managed->second, std::string(key), value);
+}
+
+void PreferenceStore::setWriteFault(WriteFault fault) {
+    std::lock_guard lock(_mutex);
+    _writeFault = fault;
+}
+
+}  // namespace kernova
