@@ -14,8 +14,12 @@
 // report every failure as a value; nothing throws. Callable from any thread.
 namespace plist {
 
+// The two formats libplist writes. Binary is the default, as for preset files and
+// preference files; XML serves dictionaries that are re-read with the file rules.
 enum class Format { binary, xml };
 
+// Why coding failed: the kind of failure for callers that branch on it, the message for
+// logs and alerts. Plain values, returned by decode() and encode().
 enum class ErrorCode {
     tooLarge,     // input above kMaxInputBytes
     tooDeep,      // containers nested deeper than kMaxDepth

@@ -91,6 +91,8 @@ private:
     std::vector<Entry> _entries;
 };
 
+// The eight kinds of property-list value, in the order of Value's alternatives. Typed
+// lookups name the kind they found in their failures (kindName()).
 enum class Kind { dictionary, array, string, integer, real, boolean, data, date };
 
 // The name of a kind as error messages and logs show it ("integer", "real", ...).
@@ -152,6 +154,7 @@ private:
     std::variant<Dictionary, Array, std::string, Integer, double, bool, Data, Date> _storage;
 };
 
+// One key and its value, as a dictionary iterates them.
 struct Dictionary::Entry {
     std::string key;
     Value value;
