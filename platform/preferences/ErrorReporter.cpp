@@ -1,8 +1,8 @@
 #include "platform/preferences/ErrorReporter.h"
 
-#include <cstdio>
+#include "platform/UnifiedLog.h"
+
 #include <mutex>
-#include <string>
 
 namespace kernova {
 
@@ -24,8 +24,8 @@ void reportPreferencesError(std::string_view message) {
         gReporter(message);
         return;
     }
-    std::string line = "preferences: " + std::string(message) + "\n";
-    std::fputs(line.c_str(), stderr);
+    static const ulog::LogObject log("com.tavrel.platform", "preferences");
+    log.error("%{public}s", std::string(message));
 }
 
 }  // namespace kernova
