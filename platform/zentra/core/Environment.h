@@ -1,0 +1,96 @@
+#pragma once
+
+#include "platform/zentra/core/Color.h"
+#include "platform/zentra/core/Node.h"
+
+#include <any>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <typeindex>
+
+// Environment values: settings that flow down the view tree from where they are set
+// (.environment<Key>(value), .font(...), .disabled(...)) to every view inside. A key is any
+// type with a `Value` and a `static Value defaultValue()`. Bodies read them with
+// environment<Key>(). Main actor only.
+namespace zentra {
+
+// An immutable chain of set values; setting a key makes a new chain that shares the rest.
+class EnvironmentValues {
+public:
+    template <class Key>
+    typename Key::Value get() const {
+        if (const std::any* value = find(typeid(Key))) return std::any_cast<typename Key::Value>(*value);
+        return Key::defaultValue();
+    }
+    template <class Key>
+    EnvironmentValues with(typename Key::Value value) const {
+        return with(typeid(Key), std::any(std::move(value)));
+    }
+    EnvironmentValues with(std::type_index key, std::any value) const;
+    const std::any* find(std::type_index key) const;
+    bool isSameAs(const EnvironmentValues& other) const { return _head == other._head; }
+
+private:
+    struct Entry {
+        std::type_index key;
+        std::any value;
+        std::shared_ptr<const Entry> next;
+    };
+    std::shared_ptr<const Entry> _head;
+};
+
+// The environment where the running body's view stands; the default environment outside a
+// body.
+const EnvironmentValues& currentEnvironment();
+template <class Key>
+typename Key::Value environment() {
+    return currentEnvironment().get<Key>();
+}
+
+// Closes the presentation the view stands in (a sheet, popover or file panel); does nothing
+// outside one.
+struct DismissAction {
+    std::function<void()> action;
+    void operator()() const {
+        if (action) action();
+    }
+};
+struct OpenURLAction {
+    std::function<void(const std::string&)> action;
+    void operator()(const std::string& url) const {
+        if (action) action(url);
+    }
+};
+
+// Where links and the open-URL action go when no view sets its own; the host connects it to
+// the workspace. The default records nothing and opens nothing.
+void setSystemOpenURLHandler(std::function<void(const std::string&)> handler);
+void openURLWithSystem(const std::string& url);
+
+enum class Material { menu, sidebar, headerView, windowBackground };
+
+struct DismissKey { using Value = DismissAction; static Value defaultValue() { return {}; } };
+struct OpenURLKey {
+    using Value = OpenURLAction;
+    static Value defaultValue() { return {[](const std::string& url) { openURLWithSystem(url); }}; }
+};
+struct ColorSchemeKey { using Value = ColorScheme; static Value defaultValue() { return ColorScheme::light; } };
+struct ColorSchemeContrastKey {
+    using Value = ColorSchemeContrast;
+    static Value defaultValue() { return ColorSchemeContrast::standard; }
+};
+struct IsEnabledKey { using Value = bool; static Value defaultValue() { return true; } };
+struct LayoutDirectionKey {
+    using Value = LayoutDirection;
+    static Value defaultValue() { return LayoutDirection::leftToRight; }
+};
+struct BackgroundMaterialKey {
+    using Value = std::optional<Material>;
+    static Value defaultValue() { return std::nullopt; }
+};
+// Whether the view stands inside a presented sheet (set by the toolkit).
+struct IsPresentedKey { using Value = bool; static Value defaultValue() { return false; } };
+
+}  // namespace zentra

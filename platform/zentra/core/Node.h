@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/zentra/core/Color.h"
+#include "platform/zentra/core/Font.h"
+#include "platform/zentra/core/Geometry.h"
+#include "platform/zentra/core/NodeContent.h"
+#include "platform/zentra/core/NodeKind.h"
+#include "platform/zentra/core/Shape.h"
+#include "platform/zentra/core/ViewId.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One node of an evaluated and laid-out view tree: what the painter draws and what the test
+// driver inspects. The ViewGraph owns the tree and rebuilds parts of it at each evaluation,
+// so nodes are only valid until the graph's next update; hold an Identity (or a driver
+// handle) across updates, never a Node pointer. Main actor only.
+namespace zentra {
+
+struct Behaviors;
+
+enum class BlendMode { normal, multiply, plusDarker, plusLighter };
+enum class LayoutDirection { leftToRight, rightToLeft };
+
+// The environment's look at this node, resolved during evaluation.
+struct NodeStyle {
+    Font font;
+    Color foreground;  // the primary foreground colour here
+    Color accent;
+    ColorScheme colorScheme = ColorScheme::light;
+    ColorSchemeContrast contrast = ColorSchemeContrast::standard;
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight;
+    double opacity = 1;  // this node's own opacity (multiply down the tree when painting)
+    BlendMode blendMode = BlendMode::normal;
+    std::optional<Shape> clipShape;  // clip to this shape in the node's frame
+    bool inMenu = false;             // drawn as a menu row
+    bool inForm = false;             // a row of a grouped form
+};
+
+// Interaction state the painter shows and the driver reports.
+struct NodeState {
+    bool isEnabled = true;
+    bool isPressed = false;
+    bool isHovered = false;
+    bool isFocused = false;
+    bool isSelected = false;
+    bool isHidden = false;  // .hidden(): laid out, not drawn, not hit
+};
+
+enum class AccessibilityTrait : unsigned { none = 0, button = 1, selected = 2, header = 4, image = 8, link = 16 };
+constexpr AccessibilityTrait operator|(AccessibilityTrait a, AccessibilityTrait b) {
+    return AccessibilityTrait(unsigned(a) | unsigned(b));
+}
+constexpr bool hasTrait(AccessibilityTrait set, AccessibilityTrait t) { return (unsigned(set) & unsigned(t)) != 0; }
+
+struct AccessibilityInfo {
+    std::string label;
+    std::string identifier;
+    AccessibilityTrait traits = AccessibilityTrait::none;
+    bool isHidden = false;
+    bool combinesChildren = false;
+    std::string help;  // tooltip text
+};
+
+struct Node {
+    NodeKind kind = NodeKind::empty;
+    Identity identity;
+    std::optional<ViewId> explicitId;
+    std::string typeName;  // the custom view's type, for dumps
+
+    // Layout result, in window points.
+    Rect frame;
+    // The interactive part of a control (switch, slider track, pop-up button, text box); the
+    // frame minus its label. Equal to frame for other kinds.
+    Rect controlFrame;
+    // What the node may draw into: the intersection of every clipping ancestor (scroll
+    // views, clipped frames); none when nothing clips.
+    std::optional<Rect> clip;
+    int zIndex = 0;
+
+    NodeContent content;
+    NodeStyle style;
+    NodeState state;
+    AccessibilityInfo accessibility;
+    std::vector<std::unique_ptr<Node>> children;
+
+    // Handlers and layout inputs; read only by the toolkit.
+    std::shared_ptr<Behaviors> behaviors;
+
+    template <class T>
+    const T* as() const { return std::get_if<T>(&content); }
+    template <class T>
+    T* as() { return std::get_if<T>(&content); }
+};
+
+// Children in the order they are drawn: backgrounds before what they decorate, then by
+// zIndex (stable). Hit testing walks the same list backwards.
+std::vector<const Node*> paintOrder(const Node& node);
+
+}  // namespace zentra

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "platform/zentra/core/Color.h"
+#include "platform/zentra/core/Drawing.h"
+#include "platform/zentra/core/Geometry.h"
+#include "platform/zentra/core/Image.h"
+#include "platform/zentra/core/Shape.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+// What a node of each kind shows, as evaluation resolved it: the painter draws from these
+// and the test driver reads them. Actions stay inside the toolkit (Behaviors.h). Values
+// only; made and read on the main actor.
+namespace zentra {
+
+enum class TruncationMode { tail, middle, head };
+enum class TextAlignment { leading, center, trailing };
+
+struct TextContent {
+    std::string text;    // plain text, as the driver finds it
+    std::string markup;  // Pango markup for bold runs and line breaks; empty when plain
+    int lineLimit = 0;   // 0: no limit
+    TruncationMode truncation = TruncationMode::tail;
+    TextAlignment alignment = TextAlignment::leading;
+};
+
+struct ImageContent {
+    ImageSource source;
+    bool resizable = false;
+    std::optional<ContentMode> contentMode;
+    ImageRendering rendering = ImageRendering::original;
+    std::optional<ResolvedPaint> tint;  // template and symbol images
+};
+
+struct ShapeContent {
+    Shape shape;
+    std::optional<ResolvedPaint> fill;
+    std::optional<ResolvedPaint> stroke;
+    StrokeStyle strokeStyle;
+    bool strokeInside = false;  // strokeBorder: the line stays within the frame
+};
+
+struct CanvasContent {
+    std::vector<DrawCommand> commands;  // in the node's local coordinates (origin at its frame)
+};
+
+struct ProgressContent {
+    std::optional<double> fraction;  // none: indeterminate
+};
+
+enum class ButtonRole { none, cancel, destructive };
+enum class ButtonStyleKind { automatic, bordered, borderedProminent, borderless, plain, link, custom };
+enum class ToggleStyleKind { automatic, switch_, checkbox };
+enum class PickerStyleKind { automatic, menu, inline_, segmented, radioGroup };
+
+struct ButtonContent {
+    ButtonRole role = ButtonRole::none;
+    ButtonStyleKind style = ButtonStyleKind::automatic;
+    bool isDefaultAction = false;  // carries the Return shortcut: drawn prominent
+    bool isCancelAction = false;
+    bool flexibleWidth = false;    // the label stretches to the frame
+    bool capsule = false;          // capsule border shape
+};
+
+struct ToggleContent {
+    bool isOn = false;
+    ToggleStyleKind style = ToggleStyleKind::automatic;
+    bool labelHidden = false;
+};
+
+struct PickerOptionInfo {
+    std::string title;
+    bool isSelected = false;
+    bool isDivider = false;
+    bool isSectionHeader = false;
+    bool isEnabled = true;
+    bool isAuxiliary = false;  // runs an action, never becomes the selection
+};
+
+struct PickerContent {
+    PickerStyleKind style = PickerStyleKind::automatic;
+    std::string selectedTitle;  // what the pop-up button shows
+    std::vector<PickerOptionInfo> options;
+    bool labelHidden = false;
+};
+
+struct PickerOptionContent {
+    std::size_t index = 0;
+    bool isSelected = false;
+};
+
+struct SliderContent {
+    double value = 0;
+    double minimum = 0;
+    double maximum = 1;
+    std::optional<double> step;
+    std::vector<double> ticks;  // tick values, drawn under the track
+    bool isEditing = false;
+};
+
+struct MenuContent {
+    std::string title;
+    bool isOpen = false;
+    bool showsIndicator = true;
+};
+
+struct MenuItemContent {
+    enum class Role { action, toggle, option, sectionHeader, divider, submenu };
+    Role role = Role::action;
+    bool isChecked = false;
+    std::string shortcut;  // shown at the trailing edge
+};
+
+struct TextFieldContent {
+    std::string text;  // what the field shows (being edited, or the committed value)
+    std::string placeholder;
+    std::size_t caret = 0;  // byte offset into text, while focused
+    bool isEditing = false;
+};
+
+struct DatePickerContent {
+    int hour = 0;
+    int minute = 0;
+    int focusedField = -1;  // 0 hour, 1 minute, -1 none
+};
+
+struct LinkContent {
+    std::string url;
+    bool isHelp = false;  // the round help button
+};
+
+struct ScrollContent {
+    bool horizontal = false;
+    bool vertical = true;
+    bool showsIndicators = true;
+    Point offset;      // content origin moved by -offset
+    Size contentSize;  // the whole content
+};
+
+struct SectionContent {
+    bool hasHeader = false;  // child 0 is the header
+    bool hasFooter = false;  // last child is the footer
+    Rect box;                // the rounded group behind the rows, window coordinates
+};
+
+struct TableContent {
+    std::vector<std::string> columnTitles;
+    std::vector<double> columnWidths;
+};
+
+struct PlatformViewContent {
+    std::string className;  // the bridged platform view, e.g. "ZqTextField"
+};
+
+using NodeContent =
+    std::variant<std::monostate, TextContent, ImageContent, ShapeContent, CanvasContent, ProgressContent,
+                 ButtonContent, ToggleContent, PickerContent, PickerOptionContent, SliderContent, MenuContent,
+                 MenuItemContent, TextFieldContent, DatePickerContent, LinkContent, ScrollContent,
+                 SectionContent, TableContent, PlatformViewContent>;
+
+}  // namespace zentra

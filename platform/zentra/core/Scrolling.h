@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/zentra/core/View.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+// Scroll views, the scroll position reader and geometry readers. Built inside bodies on the
+// main actor; the proxies they hand out may be kept and used later on main.
+namespace zentra {
+
+class ViewGraph;
+
+struct ScrollAxes {
+    bool horizontal = false;
+    bool vertical = true;
+    static ScrollAxes horizontalOnly() { return {true, false}; }
+    static ScrollAxes verticalOnly() { return {false, true}; }
+};
+
+View ScrollView(View content, ScrollAxes axes = {}, bool showsIndicators = true);
+
+// Scrolls the scroll views inside one ScrollViewReader. Holds its graph weakly: once the
+// graph is gone every call does nothing.
+class ScrollViewProxy {
+public:
+    ScrollViewProxy() = default;
+    ScrollViewProxy(std::weak_ptr<ViewGraph> graph, Identity reader) : _graph(std::move(graph)), _reader(reader) {}
+
+    // Scrolls the scroll view that holds the view with `id` so that the anchor point of that
+    // view meets the same point of the visible area; no anchor: the least movement that shows
+    // it. An id that no view inside carries changes nothing. Returns whether one was found.
+    bool scrollTo(const ViewId& id, std::optional<UnitPoint> anchor = std::nullopt) const;
+    // Brings `rect`, in the content coordinates of the reader's first scroll view, into view.
+    bool scrollRectToVisible(const Rect& rect, std::optional<UnitPoint> anchor = std::nullopt) const;
+
+    Identity reader() const { return _reader; }
+    friend bool operator==(const ScrollViewProxy& a, const ScrollViewProxy& b) { return a._reader == b._reader; }
+
+private:
+    std::weak_ptr<ViewGraph> _graph;
+    Identity _reader;
+};
+
+View ScrollViewReader(std::function<View(ScrollViewProxy)> content);
+
+// The size offered to a geometry reader and its frame in any coordinate space, as of the
+// layout pass that built the reader's content.
+class GeometryProxy {
+public:
+    GeometryProxy() = default;
+    GeometryProxy(std::weak_ptr<ViewGraph> graph, Identity reader, Size size, Rect globalFrame)
+        : _graph(std::move(graph)), _reader(reader), _size(size), _globalFrame(globalFrame) {}
+
+    Size size() const { return _size; }
+    Rect frame(const CoordinateSpace& space) const;
+
+private:
+    std::weak_ptr<ViewGraph> _graph;
+    Identity _reader;
+    Size _size;
+    Rect _globalFrame;
+};
+
+// Takes all the space offered and builds its content for that size.
+View GeometryReader(std::function<View(const GeometryProxy&)> content);
+
+}  // namespace zentra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/zentra/core/Font.h"
+#include "platform/zentra/core/Geometry.h"
+#include "platform/zentra/core/NodeContent.h"
+
+#include <pango/pangocairo.h>
+
+#include <string>
+
+// Text set with Pango, the same way for measuring and for painting: the UI font (Inter,
+// else DejaVu Sans), sizes in points at 72 dots per inch, metrics unhinted so that a text
+// measures the same at scale 1 and 2. The painter calls configureLayout() on a layout of its
+// own Cairo context and gets exactly the lines that layout measured. Main actor only.
+namespace zentra {
+
+// The family every font resolves to ("Inter" when installed, else "DejaVu Sans").
+const std::string& uiFontFamily();
+
+// A new description for `font`; the caller frees it with pango_font_description_free.
+PangoFontDescription* newFontDescription(const Font& font);
+
+// Sets text, font, wrapping, line limit, truncation and alignment of `layout` for a box
+// `width` points wide (a negative width: no wrapping).
+void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width);
+
+// Prepares a Cairo context's Pango settings (resolution, unhinted metrics) as measurement
+// does. Call once on each context before making layouts from it.
+void prepareContext(PangoContext* context);
+
+struct TextMetrics {
+    Size size;
+    double firstBaseline = 0;  // from the top of the text
+    double lastBaseline = 0;
+};
+
+// The size of `text` in `font` when offered `width` (negative: unlimited). Results are
+// cached; the cache holds at most a few thousand entries.
+TextMetrics measureText(const TextContent& text, const Font& font, double width);
+
+}  // namespace zentra

@@ -1,0 +1,362 @@
+#include "platform/zentra/paint/NodePainters.h"
+
+#include "platform/zentra/core/TextLayout.h"
+
+#include "platform/zentra/paint/ControlChrome.h"
+#include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/PanelChrome.h"
+#include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/Symbols.h"
+#include "platform/zentra/paint/TextPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace zentra::paint::detail {
+namespace {
+
+ControlLook lookOf(const Node& node, const PaintScope& scope) {
+    return {node.state.isEnabled || scope.isFaded, node.state.isPressed, node.state.isFocused, node.state.isHovered};
+}
+
+bool isProminent(const ButtonContent& button) {
+    return button.style == ButtonStyleKind::borderedProminent ||
+           (button.isDefaultAction && (button.style == ButtonStyleKind::automatic ||
+                                       button.style == ButtonStyleKind::bordered));
+}
+
+bool hasBezel(const ButtonContent& button) {
+    return button.style == ButtonStyleKind::automatic || button.style == ButtonStyleKind::bordered ||
+           button.style == ButtonStyleKind::borderedProminent;
+}
+
+TextContent oneLine(std::string text, TextAlignment alignment = TextAlignment::leading) {
+    TextContent content;
+    content.text = std::move(text);
+    content.lineLimit = 1;
+    content.alignment = alignment;
+    return content;
+}
+
+// Text set on one line, vertically centred in `box`.
+void drawLabelText(cairo_t* cr, const std::string& text, const Font& font, const Rect& box, const Color& colour,
+                   TextAlignment alignment = TextAlignment::leading) {
+    TextContent content = oneLine(text, alignment);
+    TextMetrics metrics = measureText(content, font, box.width);
+    drawText(cr, content, font, {box.x, box.midY() - metrics.size.height / 2, box.width, metrics.size.height}, colour);
+}
+
+bool paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
+    const auto& button = *node.as<ButtonContent>();
+    if (hasBezel(button) && !node.style.inMenu) {
+        bool prominent = isProminent(button);
+        drawPushButton(cr, node.controlFrame, button.capsule ? BezelShape::capsule : BezelShape::rounded, prominent,
+                       lookOf(node, scope));
+        if (prominent) scope.textColour = palette::kWhite;
+    }
+    if (button.role == ButtonRole::destructive && !scope.textColour) scope.textColour = palette::kDestructive;
+    if (button.style == ButtonStyleKind::link) scope.textColour = node.style.accent;
+    return true;
+}
+
+bool paintToggle(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& toggle = *node.as<ToggleContent>();
+    ControlLook look = lookOf(node, scope);
+    if (node.style.inMenu) {
+        if (toggle.isOn) {
+            Rect mark{node.frame.x + 6, node.frame.midY() - 6, 12, 12};
+            drawSymbol(cr, "checkmark", mark, textColourOf(node, scope), 600);
+        }
+        return true;
+    }
+    bool isSwitch = toggle.style == ToggleStyleKind::switch_ ||
+                    (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
+    if (isSwitch) drawSwitch(cr, node.controlFrame, toggle.isOn, look);
+    else drawCheckbox(cr, node.controlFrame, toggle.isOn, look);
+    return true;
+}
+
+void paintRadioOption(cairo_t* cr, const Node& option, const PaintScope& scope) {
+    const auto* content = option.as<PickerOptionContent>();
+    Rect box = option.controlFrame == option.frame
+                   ? Rect{option.frame.x, option.frame.midY() - metrics::kCheckboxSide / 2, metrics::kCheckboxSide,
+                          metrics::kCheckboxSide}
+                   : option.controlFrame;
+    drawRadioButton(cr, box, content && content->isSelected, lookOf(option, scope));
+}
+
+bool paintPicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& picker = *node.as<PickerContent>();
+    ControlLook look = lookOf(node, scope);
+    Color text = textColourOf(node, scope);
+    switch (picker.style) {
+        case PickerStyleKind::automatic:
+        case PickerStyleKind::menu: {
+            if (node.style.inMenu) return true;
+            Rect label = drawPopUpButton(cr, node.controlFrame, look);
+            drawLabelText(cr, picker.selectedTitle, node.style.font, label, text);
+            return true;
+        }
+        case PickerStyleKind::segmented: {
+            std::vector<const PickerOptionInfo*> segments;
+            int selected = -1;
+            for (const auto& option : picker.options) {
+                if (option.isDivider || option.isSectionHeader) continue;
+                if (option.isSelected) selected = static_cast<int>(segments.size());
+                segments.push_back(&option);
+            }
+            auto boxes = drawSegmentedControl(cr, node.controlFrame, static_cast<int>(segments.size()), selected, look);
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                drawLabelText(cr, segments[i]->title, node.style.font, inset(boxes[i], 6, 0), text,
+                              TextAlignment::center);
+            }
+            return true;
+        }
+        case PickerStyleKind::inline_:
+        case PickerStyleKind::radioGroup:
+            return true;
+    }
+    return true;
+}
+
+bool paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope) {
+    const auto* option = node.as<PickerOptionContent>();
+    if (node.style.inMenu) {
+        if (node.state.isHovered && node.state.isEnabled) {
+            drawMenuHighlight(cr, inset(node.frame, 5, 0));
+            scope.textColour = palette::kWhite;
+        }
+        if (option && option->isSelected) {
+            drawSymbol(cr, "checkmark", {node.frame.x + 9, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope),
+                       600);
+        }
+        return true;
+    }
+    paintRadioOption(cr, node, scope);
+    return true;
+}
+
+bool paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
+    const auto& item = *node.as<MenuItemContent>();
+    using Role = MenuItemContent::Role;
+    if (item.role == Role::divider) {
+        drawRowSeparator(cr, node.frame.x + 10, node.frame.maxX() - 10, node.frame.midY(), scope.scale);
+        return false;
+    }
+    if (item.role != Role::sectionHeader && node.state.isHovered && node.state.isEnabled) {
+        drawMenuHighlight(cr, inset(node.frame, 5, 0));
+        scope.textColour = palette::kWhite;
+    }
+    if (item.role == Role::sectionHeader && !scope.textColour) scope.textColour = palette::kSecondaryLabel;
+    Color colour = textColourOf(node, scope);
+    if (item.isChecked) {
+        drawSymbol(cr, "checkmark", {node.frame.x + 9, node.frame.midY() - 5.5, 11, 11}, colour, 600);
+    }
+    if (item.role == Role::submenu) {
+        drawSymbol(cr, "chevron.right", {node.frame.maxX() - 20, node.frame.midY() - 5, 10, 10}, colour, 600);
+    }
+    if (!item.shortcut.empty()) {
+        Rect box{node.frame.maxX() - 80, node.frame.y, 68, node.frame.height};
+        drawLabelText(cr, item.shortcut, node.style.font, box, scope.textColour.value_or(palette::kSecondaryLabel),
+                      TextAlignment::trailing);
+    }
+    return true;
+}
+
+bool paintMenu(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& menu = *node.as<MenuContent>();
+    if (node.style.inMenu) {
+        drawSymbol(cr, "chevron.right", {node.frame.maxX() - 20, node.frame.midY() - 5, 10, 10},
+                   textColourOf(node, scope), 600);
+        return true;
+    }
+    Rect label = drawPullDownButton(cr, node.controlFrame, lookOf(node, scope));
+    if (node.children.empty()) drawLabelText(cr, menu.title, node.style.font, label, textColourOf(node, scope));
+    return true;
+}
+
+bool paintTextField(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& field = *node.as<TextFieldContent>();
+    ControlLook look = lookOf(node, scope);
+    drawTextField(cr, node.controlFrame, look);
+    Rect box = inset(node.controlFrame, 6, 2);
+    bool showsPlaceholder = field.text.empty();
+    TextContent content = oneLine(showsPlaceholder ? field.placeholder : field.text);
+    Color colour = showsPlaceholder ? palette::kTertiaryLabel : textColourOf(node, scope);
+    double caretX = drawFieldText(cr, content, node.style.font, box, colour, showsPlaceholder ? 0 : field.caret);
+    if (node.state.isFocused) drawCaret(cr, caretX, box.y + 2, box.maxY() - 2, scope.scale);
+    return true;
+}
+
+bool paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& date = *node.as<DatePickerContent>();
+    ControlLook look = lookOf(node, scope);
+    Rect field = node.controlFrame;
+    field.width = std::max(0.0, field.width - metrics::kStepperWidth - 4);
+    drawTextField(cr, field, look);
+    char hour[4], minute[4];
+    std::snprintf(hour, sizeof hour, "%02d", std::clamp(date.hour, 0, 99));
+    std::snprintf(minute, sizeof minute, "%02d", std::clamp(date.minute, 0, 99));
+    Font font = node.style.font.monospaced();
+    TextMetrics digits = measureText(oneLine("00"), font, -1);
+    TextMetrics colon = measureText(oneLine(":"), font, -1);
+    double x = field.x + 6;
+    Color colour = textColourOf(node, scope);
+    for (int part = 0; part < 2; ++part) {
+        Rect box{x, field.y, digits.size.width, field.height};
+        if (date.focusedField == part) fillRoundedRect(cr, inset(box, -1.5, 3), 3, palette::kAccent);
+        drawLabelText(cr, part == 0 ? hour : minute, font, box, date.focusedField == part ? palette::kWhite : colour);
+        x += digits.size.width;
+        if (part == 0) {
+            drawLabelText(cr, ":", font, {x, field.y, colon.size.width, field.height}, colour);
+            x += colon.size.width;
+        }
+    }
+    drawStepper(cr, {field.maxX() + 4, node.controlFrame.y, metrics::kStepperWidth, node.controlFrame.height}, look);
+    return true;
+}
+
+bool paintSlider(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& slider = *node.as<SliderContent>();
+    double span = slider.maximum - slider.minimum;
+    auto fractionOf = [&](double value) { return span > 0 ? (value - slider.minimum) / span : 0.0; };
+    std::vector<double> ticks;
+    for (double tick : slider.ticks) ticks.push_back(fractionOf(tick));
+    drawSlider(cr, node.controlFrame, fractionOf(slider.value), ticks, lookOf(node, scope));
+    return true;
+}
+
+bool paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    const auto& section = *node.as<SectionContent>();
+    if (!section.box.isEmpty()) drawSectionGroup(cr, section.box);
+    std::size_t first = section.hasHeader ? 1 : 0;
+    std::size_t end = node.children.size() - (section.hasFooter && !node.children.empty() ? 1 : 0);
+    const Node* previous = nullptr;
+    for (std::size_t i = first; i < end; ++i) {
+        const Node& row = *node.children[i];
+        if (row.state.isHidden || row.frame.height <= 0) continue;
+        if (previous) {
+            double y = (previous->frame.maxY() + row.frame.y) / 2;
+            drawRowSeparator(cr, section.box.x + metrics::kRowHorizontalInset,
+                             section.box.maxX() - metrics::kRowHorizontalInset, y, scope.scale);
+        }
+        previous = &row;
+    }
+    return true;
+}
+
+bool paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
+    const auto& table = *node.as<TableContent>();
+    fillRoundedRect(cr, node.frame, 6, palette::kWhite);
+    strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
+    scope.columnWidths = &table.columnWidths;
+    return true;
+}
+
+bool paintTableHeader(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    std::vector<double> edges;
+    if (scope.columnWidths) {
+        double x = node.frame.x;
+        for (std::size_t i = 0; i + 1 < scope.columnWidths->size(); ++i) {
+            x += (*scope.columnWidths)[i];
+            edges.push_back(x);
+        }
+    }
+    drawTableHeader(cr, node.frame, edges.data(), static_cast<int>(edges.size()));
+    return true;
+}
+
+}  // namespace
+
+bool paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
+    switch (node.kind) {
+        case NodeKind::text: paintTextNode(cr, node, scope); return true;
+        case NodeKind::image: paintImageNode(cr, node); return true;
+        case NodeKind::shape: paintShapeNode(cr, node); return true;
+        case NodeKind::canvas: paintCanvasNode(cr, node); return true;
+        case NodeKind::divider: {
+            const Rect& f = node.frame;
+            if (f.width >= f.height) drawRowSeparator(cr, f.x, f.maxX(), f.midY(), scope.scale);
+            else {
+                cairo_new_path(cr);
+                double x = (std::floor(f.midX() * scope.scale) + 0.5) / scope.scale;
+                cairo_move_to(cr, x, f.y);
+                cairo_line_to(cr, x, f.maxY());
+                setSource(cr, palette::kSeparator);
+                cairo_set_line_width(cr, 1 / scope.scale);
+                cairo_stroke(cr);
+            }
+            return true;
+        }
+        case NodeKind::progress: {
+            const auto* progress = node.as<ProgressContent>();
+            Rect box = node.frame;
+            if (!progress || !progress->fraction) {
+                double side = std::min(box.width, box.height);
+                box = {box.midX() - side / 2, box.midY() - side / 2, side, side};
+            }
+            drawProgress(cr, box, progress && progress->fraction ? *progress->fraction : -1, 0);
+            return true;
+        }
+        case NodeKind::button:
+            if (node.as<ButtonContent>()) return paintButton(cr, node, scope);
+            return true;
+        case NodeKind::toggle:
+            if (node.as<ToggleContent>()) return paintToggle(cr, node, scope);
+            return true;
+        case NodeKind::picker:
+            if (node.as<PickerContent>()) return paintPicker(cr, node, scope);
+            return true;
+        case NodeKind::pickerOption: return paintPickerOption(cr, node, scope);
+        case NodeKind::slider:
+            if (node.as<SliderContent>()) return paintSlider(cr, node, scope);
+            return true;
+        case NodeKind::menu:
+            if (node.as<MenuContent>()) return paintMenu(cr, node, scope);
+            return true;
+        case NodeKind::menuItem:
+            if (node.as<MenuItemContent>()) return paintMenuItem(cr, node, scope);
+            return true;
+        case NodeKind::textField:
+            if (node.as<TextFieldContent>()) return paintTextField(cr, node, scope);
+            return true;
+        case NodeKind::datePicker:
+            if (node.as<DatePickerContent>()) return paintDatePicker(cr, node, scope);
+            return true;
+        case NodeKind::link: {
+            const auto* link = node.as<LinkContent>();
+            if (link && link->isHelp) {
+                drawHelpButton(cr, node.controlFrame, lookOf(node, scope));
+                return false;
+            }
+            scope.textColour = node.style.accent;
+            return true;
+        }
+        case NodeKind::section:
+            if (node.as<SectionContent>()) return paintSection(cr, node, scope);
+            return true;
+        case NodeKind::list:
+            fillRoundedRect(cr, node.frame, 6, palette::kWhite);
+            strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
+            return true;
+        case NodeKind::listRow:
+        case NodeKind::tableRow:
+            if (node.state.isSelected) {
+                drawTableRow(cr, node.frame, 0, true);
+                scope.textColour = palette::kWhite;
+            }
+            return true;
+        case NodeKind::table:
+            if (node.as<TableContent>()) return paintTable(cr, node, scope);
+            return true;
+        case NodeKind::tableHeader: return paintTableHeader(cr, node, scope);
+        case NodeKind::groupBox:
+            fillRoundedRect(cr, node.frame, 8, palette::kQuinaryLabel);
+            strokeRoundedRect(cr, node.frame, 8, 0.5, palette::kSectionBorder);
+            return true;
+        default: return true;
+    }
+}
+
+}  // namespace zentra::paint::detail

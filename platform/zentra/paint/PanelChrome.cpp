@@ -1,0 +1,125 @@
+#include "platform/zentra/paint/PanelChrome.h"
+
+#include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/Shapes.h"
+
+#include <cmath>
+
+namespace zentra::paint {
+namespace {
+
+constexpr double kPanelRadius = 12;
+constexpr double kMenuRadius = 7;
+
+void hairline(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& colour, double width) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    setSource(cr, colour);
+    cairo_set_line_width(cr, width);
+    cairo_stroke(cr);
+}
+
+}  // namespace
+
+void drawSectionGroup(cairo_t* cr, const Rect& frame) {
+    fillRoundedRect(cr, frame, metrics::kSectionCornerRadius, palette::kSectionBackground);
+    strokeRoundedRect(cr, frame, metrics::kSectionCornerRadius, 0.5, palette::kSectionBorder);
+}
+
+void drawRowSeparator(cairo_t* cr, double x0, double x1, double y, double scale) {
+    // One device pixel thick, centred on a device pixel row, at any scale.
+    double width = 1 / scale;
+    double snapped = (std::floor(y * scale) + 0.5) / scale;
+    hairline(cr, x0, snapped, x1, snapped, palette::kSeparator, width);
+}
+
+void drawDimming(cairo_t* cr, const Rect& window) {
+    cairo_new_path(cr);
+    addRectPath(cr, window);
+    setSource(cr, palette::kDimming);
+    cairo_fill(cr);
+}
+
+void drawSheetPanel(cairo_t* cr, const Rect& frame) {
+    paintShadow(cr, frame, kPanelRadius, 22, 8, palette::kBlack.opacity(0.22));
+    fillRoundedRect(cr, frame, kPanelRadius, palette::kPanelBackground);
+    strokeRoundedRect(cr, frame, kPanelRadius, 0.5, palette::kBlack.opacity(0.18));
+}
+
+void drawMenuPanel(cairo_t* cr, const Rect& frame) {
+    paintShadow(cr, frame, kMenuRadius, 14, 5, palette::kBlack.opacity(0.2));
+    fillRoundedRect(cr, frame, kMenuRadius, palette::kMenuBackground);
+    strokeRoundedRect(cr, frame, kMenuRadius, 0.5, palette::kBlack.opacity(0.16));
+}
+
+void drawMenuHighlight(cairo_t* cr, const Rect& row) {
+    fillRoundedRect(cr, row, 4, palette::kAccent);
+}
+
+void drawPopoverPanel(cairo_t* cr, const Rect& frame, double arrowX) {
+    double h = kPopoverArrowHeight;
+    auto outline = [&] {
+        cairo_new_path(cr);
+        addRoundedRectPath(cr, frame, kPanelRadius, CornerStyle::continuous);
+        cairo_new_sub_path(cr);
+        cairo_move_to(cr, arrowX - h - 2, frame.y + 0.5);
+        cairo_curve_to(cr, arrowX - h / 2, frame.y, arrowX - 2, frame.y - h, arrowX, frame.y - h);
+        cairo_curve_to(cr, arrowX + 2, frame.y - h, arrowX + h / 2, frame.y, arrowX + h + 2, frame.y + 0.5);
+        cairo_close_path(cr);
+    };
+    paintShadow(cr, frame, kPanelRadius, 16, 5, palette::kBlack.opacity(0.18));
+    outline();
+    setSource(cr, palette::kPanelBackground);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    strokeRoundedRect(cr, frame, kPanelRadius, 0.5, palette::kBlack.opacity(0.12));
+    // Repaint the arrow's base over the stroke so panel and arrow read as one surface.
+    cairo_new_path(cr);
+    cairo_move_to(cr, arrowX - h - 1, frame.y + 1);
+    cairo_curve_to(cr, arrowX - h / 2, frame.y + 0.5, arrowX - 2, frame.y - h + 0.5, arrowX, frame.y - h + 0.5);
+    cairo_curve_to(cr, arrowX + 2, frame.y - h + 0.5, arrowX + h / 2, frame.y + 0.5, arrowX + h + 1, frame.y + 1);
+    cairo_close_path(cr);
+    setSource(cr, palette::kPanelBackground);
+    cairo_fill(cr);
+}
+
+void drawTooltip(cairo_t* cr, const Rect& frame) {
+    paintShadow(cr, frame, 4, 6, 2, palette::kBlack.opacity(0.15));
+    fillRoundedRect(cr, frame, 4, palette::kMenuBackground);
+    strokeRoundedRect(cr, frame, 4, 0.5, palette::kBlack.opacity(0.2));
+}
+
+void drawTableHeader(cairo_t* cr, const Rect& frame, const double* columnEdges, int edgeCount) {
+    cairo_new_path(cr);
+    addRectPath(cr, frame);
+    setSource(cr, palette::kSectionBackground);
+    cairo_fill(cr);
+    hairline(cr, frame.x, frame.maxY() - 0.25, frame.maxX(), frame.maxY() - 0.25, palette::kSeparator, 0.5);
+    for (int i = 0; i < edgeCount; ++i) {
+        double x = std::round(columnEdges[i]) + 0.25;
+        hairline(cr, x, frame.y + 4, x, frame.maxY() - 4, palette::kSeparator, 0.5);
+    }
+}
+
+void drawTableRow(cairo_t* cr, const Rect& frame, int index, bool isSelected) {
+    if (isSelected) {
+        fillRoundedRect(cr, inset(frame, 5, 0), 5, palette::kSelectedRowFill);
+        return;
+    }
+    if (index % 2 == 1) {
+        cairo_new_path(cr);
+        addRectPath(cr, frame);
+        setSource(cr, palette::kQuinaryLabel.opacity(0.6));
+        cairo_fill(cr);
+    }
+}
+
+void drawMaterial(cairo_t* cr, const Rect& frame) {
+    cairo_new_path(cr);
+    addRectPath(cr, frame);
+    setSource(cr, palette::kMaterial);
+    cairo_fill(cr);
+}
+
+}  // namespace zentra::paint

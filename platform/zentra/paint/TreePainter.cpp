@@ -1,0 +1,139 @@
+#include "platform/zentra/paint/TreePainter.h"
+
+#include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/core/ViewGraph.h"
+#include "platform/zentra/paint/NodePainters.h"
+#include "platform/zentra/paint/PanelChrome.h"
+#include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/TextPainter.h"
+
+namespace zentra::paint {
+namespace {
+
+using detail::PaintScope;
+
+bool isControl(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::button:
+        case NodeKind::toggle:
+        case NodeKind::picker:
+        case NodeKind::slider:
+        case NodeKind::menu:
+        case NodeKind::textField:
+        case NodeKind::datePicker:
+        case NodeKind::link: return true;
+        default: return false;
+    }
+}
+
+cairo_operator_t operatorFor(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::normal: return CAIRO_OPERATOR_OVER;
+        case BlendMode::multiply: return CAIRO_OPERATOR_MULTIPLY;
+        // Cairo has no plus-darker; multiply darkens the same way on light backgrounds.
+        case BlendMode::plusDarker: return CAIRO_OPERATOR_MULTIPLY;
+        case BlendMode::plusLighter: return CAIRO_OPERATOR_ADD;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
+void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope);
+
+void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    if (node.kind == NodeKind::mask && node.children.size() >= 2) {
+        // Child 0 shows only where child 1 (the mask) is opaque.
+        cairo_push_group(cr);
+        paintSubtree(cr, *node.children[0], scope);
+        cairo_pattern_t* content = cairo_pop_group(cr);
+        cairo_push_group(cr);
+        paintSubtree(cr, *node.children[1], scope);
+        cairo_pattern_t* mask = cairo_pop_group(cr);
+        cairo_set_source(cr, content);
+        cairo_mask(cr, mask);
+        cairo_pattern_destroy(mask);
+        cairo_pattern_destroy(content);
+        return;
+    }
+    bool clips = node.kind == NodeKind::scrollView;
+    if (clips) {
+        cairo_save(cr);
+        cairo_rectangle(cr, node.frame.x, node.frame.y, node.frame.width, node.frame.height);
+        cairo_clip(cr);
+    }
+    for (const Node* child : paintOrder(node)) paintSubtree(cr, *child, scope);
+    if (clips) cairo_restore(cr);
+}
+
+void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
+    if (node.state.isHidden) return;
+    bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
+    bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
+    cairo_save(cr);
+    if (node.style.clipShape) {
+        cairo_new_path(cr);
+        detail::addPath(cr, node.style.clipShape->pathIn(node.frame));
+        cairo_clip(cr);
+    }
+    if (grouped) cairo_push_group(cr);
+    if (fades) scope.isFaded = true;
+    if (detail::paintOwnContent(cr, node, scope)) paintChildren(cr, node, scope);
+    if (grouped) {
+        cairo_pop_group_to_source(cr);
+        cairo_set_operator(cr, operatorFor(node.style.blendMode));
+        double alpha = node.style.opacity * (fades ? palette::kDisabledOpacity : 1);
+        cairo_paint_with_alpha(cr, alpha);
+    }
+    cairo_restore(cr);
+}
+
+void paintPanel(cairo_t* cr, const Layer& layer) {
+    switch (layer.kind) {
+        case LayerKind::sheet:
+        case LayerKind::alert:
+        case LayerKind::confirmationDialog:
+        case LayerKind::filePanel: drawSheetPanel(cr, layer.frame); return;
+        case LayerKind::popover: drawPopoverPanel(cr, layer.frame, layer.anchor.midX()); return;
+        case LayerKind::menu: drawMenuPanel(cr, layer.frame); return;
+        case LayerKind::tooltip: drawTooltip(cr, layer.frame); return;
+    }
+}
+
+void paintTooltip(cairo_t* cr, const Tooltip& tooltip, Size window) {
+    TextContent text;
+    text.text = tooltip.text;
+    Font font = Font::system(11);
+    TextMetrics metrics = measureText(text, font, 300);
+    Rect box{tooltip.location.x, tooltip.location.y + 18, metrics.size.width + 12, metrics.size.height + 6};
+    box.x = std::max(2.0, std::min(box.x, window.width - box.width - 2));
+    if (box.maxY() > window.height) box.y = tooltip.location.y - box.height - 4;
+    drawTooltip(cr, box);
+    drawText(cr, text, font, inset(box, 6, 3), palette::kLabel);
+}
+
+}  // namespace
+
+void paintNode(cairo_t* cr, const Node& node, double scale) {
+    PaintScope scope;
+    scope.scale = scale;
+    paintSubtree(cr, node, scope);
+}
+
+void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
+    if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
+    paintPanel(cr, layer);
+    if (layer.root) paintNode(cr, *layer.root, scale);
+}
+
+void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) {
+    Size window = graph.size();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    setSource(cr, palette::kWindowBackground);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    paintNode(cr, graph.root(), scale);
+    for (const Layer* layer : graph.layers()) paintLayer(cr, *layer, window, scale);
+    if (auto tooltip = graph.tooltip()) paintTooltip(cr, *tooltip, window);
+}
+
+}  // namespace zentra::paint
