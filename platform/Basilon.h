@@ -10,6 +10,9 @@
 #include "platform/basilon/ZqError.h"
 #include "platform/basilon/ZqLocalizedString.h"
 
+// Notification centres (platform/runtime, next to the tasks and streams they feed).
+#include "platform/runtime/NotificationCenter.h"
+
 // Property lists (platform/plist) and user defaults (platform/preferences).
 #include "platform/plist/Coding.h"
 #include "platform/plist/Value.h"

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace runtime {
@@ -42,7 +43,9 @@ public:
         _jobs.pop_front();
         return job;
     }
-    void clear() { _jobs.clear(); }
+    // Hands the queued jobs to the caller, so that they are destroyed outside any lock:
+    // destroying a job can release objects whose destructors queue more work.
+    std::deque<Job> takeAll() { return std::exchange(_jobs, {}); }
 
 private:
     std::deque<Job> _jobs;
@@ -97,10 +100,15 @@ public:
         _available.wait_for(lock, timeout, [this] { return _pending() > 0; });
     }
 
-    void clear() {
-        std::lock_guard lock(_mutex);
-        _normal.clear();
-        _low.clear();
+    // Returns whether any job was dropped.
+    bool discardAll() {
+        std::deque<Job> normal, low;
+        {
+            std::lock_guard lock(_mutex);
+            normal = _normal.takeAll();
+            low = _low.takeAll();
+        }
+        return !normal.empty() || !low.empty();
     }
 
     void notifyWaiters() {
@@ -198,9 +206,14 @@ public:
         job = _queue.pop();
         return true;
     }
-    void clearQueued() {
-        std::lock_guard lock(_mutex);
-        _queue.clear();
+    // Returns whether any job was dropped.
+    bool discardQueued() {
+        std::deque<Job> dropped;
+        {
+            std::lock_guard lock(_mutex);
+            dropped = _queue.takeAll();
+        }
+        return !dropped.empty();
     }
 
 protected:
@@ -291,10 +304,10 @@ std::vector<std::shared_ptr<SerialExecutor>> liveSerialExecutors() {
 struct Timer {
     Instant deadline;
     std::uint64_t sequence;
-    Executor* executor;
-    std::shared_ptr<void> keepAlive;  // a serial executor must outlive its timers
+    std::shared_ptr<Executor> executor;  // a serial executor must outlive its timers
+    Priority priority;
     Job job;
-    std::shared_ptr<bool> cancelled;
+    std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 struct TimerKey {
@@ -318,12 +331,12 @@ public:
         return std::chrono::duration_cast<Instant>(std::chrono::steady_clock::now() - _origin);
     }
 
-    TimerHandle add(Instant deadline, Executor& executor, Job job, std::shared_ptr<void> keepAlive) {
-        auto cancelled = std::make_shared<bool>(false);
+    TimerHandle add(Instant deadline, std::shared_ptr<Executor> executor, Job job, Priority priority) {
+        auto cancelled = std::make_shared<std::atomic<bool>>(false);
         {
             std::lock_guard lock(_mutex);
             TimerKey key{deadline, _nextSequence++};
-            _timers.emplace(key, Timer{deadline, key.sequence, &executor, std::move(keepAlive), std::move(job),
+            _timers.emplace(key, Timer{deadline, key.sequence, std::move(executor), priority, std::move(job),
                                        cancelled});
             if (gMode.load() == Mode::threaded && !_thread.joinable()) {
                 _thread = std::thread([this] { runThread(); });
@@ -353,6 +366,16 @@ public:
         _virtualNow = std::max(_virtualNow, instant);
     }
 
+    // Drops every pending timer; returns whether there was one.
+    bool discardAll() {
+        std::map<TimerKey, Timer> dropped;
+        {
+            std::lock_guard lock(_mutex);
+            dropped.swap(_timers);
+        }
+        return !dropped.empty();
+    }
+
     void stopThread() {
         {
             std::lock_guard lock(_mutex);
@@ -364,11 +387,13 @@ public:
 
 private:
     static void fire(Timer& timer) {
-        if (*timer.cancelled) return;
-        auto cancelled = timer.cancelled;
-        timer.executor->enqueue([cancelled, job = std::move(timer.job), keep = std::move(timer.keepAlive)]() {
-            if (!*cancelled) job();
-        });
+        if (timer.cancelled->load()) return;
+        auto& executor = *timer.executor;
+        executor.enqueue(
+            [cancelled = timer.cancelled, job = std::move(timer.job), keep = std::move(timer.executor)]() {
+                if (!cancelled->load()) job();
+            },
+            timer.priority);
     }
 
     void runThread() {
@@ -413,6 +438,27 @@ std::shared_ptr<Timers> timers() {
 // Round-robin position over the non-main executors in deterministic mode.
 std::size_t gNextQueueIndex = 0;
 
+std::mutex gResetHandlersMutex;
+std::vector<std::function<void()>> gResetHandlers;
+
+void runResetHandlers() {
+    std::vector<std::function<void()>> handlers;
+    {
+        std::lock_guard lock(gResetHandlersMutex);
+        handlers = gResetHandlers;
+    }
+    for (auto& handler : handlers) handler();
+}
+
+// Returns whether anything was dropped.
+bool discardQueuedWork() {
+    bool dropped = mainImpl().discardAll();
+    dropped = concurrentImpl().discardQueued() || dropped;
+    for (auto& serial : liveSerialExecutors()) dropped = serial->discardQueued() || dropped;
+    dropped = timers()->discardAll() || dropped;
+    return dropped;
+}
+
 bool runOneDeterministic() {
     Job job;
     if (mainImpl().take(job, /*includeLow=*/false)) {
@@ -451,6 +497,12 @@ std::shared_ptr<Executor> makeSerialExecutor(std::string name) {
     return executor;
 }
 
+std::shared_ptr<Executor> retainExecutor(Executor& executor) {
+    if (auto* serial = dynamic_cast<SerialExecutor*>(&executor)) return serial->shared_from_this();
+    // Main and the concurrent executor live for the whole process.
+    return std::shared_ptr<Executor>(std::shared_ptr<Executor>(), &executor);
+}
+
 Executor* currentExecutor() {
     if (tlsCurrent) return tlsCurrent;
     return tlsIsMainThread ? &mainExecutor() : nullptr;
@@ -458,24 +510,21 @@ Executor* currentExecutor() {
 
 Instant now() { return timers()->now(); }
 
-void TimerHandle::cancel() {
-    if (_cancelled) *_cancelled = true;
+void TimerHandle::cancel() const {
+    if (_cancelled) _cancelled->store(true);
 }
 
-TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job) {
-    std::shared_ptr<void> keepAlive;
-    if (auto* serial = dynamic_cast<SerialExecutor*>(&executor)) keepAlive = serial->shared_from_this();
-    return timers()->add(deadline, executor, std::move(job), std::move(keepAlive));
+TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job, Priority priority) {
+    return timers()->add(deadline, retainExecutor(executor), std::move(job), priority);
 }
 
 Mode mode() { return gMode.load(); }
 
 void reset(Mode newMode) {
-    // Stop the old world's threads before its queues are cleared.
-    {
-        std::lock_guard lock(gTimersMutex);
-        gTimers->stopThread();
-    }
+    // Stop the old world's threads before its queues are cleared. From here on work queued
+    // by the teardown only queues: no new thread may start while the old world goes away.
+    timers()->stopThread();
+    gMode.store(Mode::deterministic);
     {
         std::unique_ptr<WorkerPool> old;
         {
@@ -483,16 +532,27 @@ void reset(Mode newMode) {
             old = std::move(gPool);
         }
     }
-    mainImpl().clear();
-    concurrentImpl().clearQueued();
-    for (auto& serial : liveSerialExecutors()) serial->clearQueued();
+    // Dropping a task or a job runs destructors that may queue more work or start tasks;
+    // repeat until a pass drops nothing. The bound only guards against a destructor that
+    // queues work forever.
+    constexpr int kMaxTeardownPasses = 16;
+    for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
+        runResetHandlers();
+        if (!discardQueuedWork()) break;
+    }
     gMode.store(newMode);
+    std::shared_ptr<Timers> oldTimers;
     {
         std::lock_guard lock(gTimersMutex);
-        gTimers = std::make_shared<Timers>();
+        oldTimers = std::exchange(gTimers, std::make_shared<Timers>());
     }
     gNextQueueIndex = 0;
     tlsIsMainThread = true;
+}
+
+void addResetHandler(std::function<void()> handler) {
+    std::lock_guard lock(gResetHandlersMutex);
+    gResetHandlers.push_back(std::move(handler));
 }
 
 std::size_t runUntilIdle() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -52,6 +53,9 @@ Executor& mainExecutor();
 Executor& concurrentExecutor();
 // A new serial executor (one job at a time, never on main). Global actors keep one each.
 std::shared_ptr<Executor> makeSerialExecutor(std::string name);
+// A pointer that keeps `executor` alive: owning for serial executors, non-owning for the
+// process-long main and concurrent executors. Work that runs later on an executor holds one.
+std::shared_ptr<Executor> retainExecutor(Executor& executor);
 
 // The executor whose job is running on this thread. The driver thread in deterministic
 // mode, and the thread that called adoptMainThread() in threaded mode, count as main when
@@ -64,26 +68,33 @@ Instant now();
 
 // Runs `job` on `executor` once the continuous clock reaches `deadline`. Timers that fall
 // due together fire in the order they were scheduled.
+// Cancelling is safe from any thread.
 class TimerHandle {
 public:
     TimerHandle() = default;
-    explicit TimerHandle(std::shared_ptr<bool> cancelled) : _cancelled(std::move(cancelled)) {}
+    explicit TimerHandle(std::shared_ptr<std::atomic<bool>> cancelled) : _cancelled(std::move(cancelled)) {}
     // A cancelled timer never runs its job; cancelling after it ran does nothing.
-    void cancel();
+    void cancel() const;
     bool isValid() const { return _cancelled != nullptr; }
 
 private:
-    std::shared_ptr<bool> _cancelled;
+    std::shared_ptr<std::atomic<bool>> _cancelled;
 };
-TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job);
-inline TimerHandle scheduleAfter(Duration delay, Executor& executor, Job job) {
-    return scheduleAt(now() + delay, executor, std::move(job));
+TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job, Priority priority = Priority::normal);
+inline TimerHandle scheduleAfter(Duration delay, Executor& executor, Job job, Priority priority = Priority::normal) {
+    return scheduleAt(now() + delay, executor, std::move(job), priority);
 }
 
 // Mode control. reset() discards all queued work and timers and starts a fresh runtime;
-// tests call it through their fixture so that every test begins from time zero.
+// tests call it through their fixture so that every test begins from time zero. Threads of
+// the old mode are stopped first (threaded work already handed to the pool still runs).
 Mode mode();
 void reset(Mode mode);
+// Runs `handler` on every later reset, after the old mode's threads have stopped and
+// before the queues are cleared. Services that keep per-runtime state register here: the
+// task registry drops every unfinished task, the default notification centre forgets its
+// observers. A handler may queue work or start tasks; reset clears those as well.
+void addResetHandler(std::function<void()> handler);
 
 // Deterministic driver. Both run only in deterministic mode, on the driver thread.
 // runUntilIdle(): runs queued work (main normal band first, then the other executors in

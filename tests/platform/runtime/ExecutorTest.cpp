@@ -2,6 +2,7 @@
 #include "tests/support/RuntimeTest.h"
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,28 @@ TEST_F(ExecutorTest, TimerScheduledFromATimerFiresWithinTheSameAdvance) {
     runtime::scheduleAfter(1s, runtime::mainExecutor(), tick);
     advance(15s);
     EXPECT_EQ(ticks, 15);
+}
+
+// Reset drops jobs whose captures queue more work when destroyed; that work must go too,
+// and queueing it from inside the reset must not block.
+TEST_F(ExecutorTest, ResetAlsoDropsWorkQueuedByWhatItDestroys) {
+    struct QueuesWhenDestroyed {
+        int* ran;
+        ~QueuesWhenDestroyed() {
+            runtime::mainExecutor().enqueue([ran = ran] { ++*ran; });
+            runtime::scheduleAfter(1s, runtime::concurrentExecutor(), [ran = ran] { ++*ran; });
+        }
+    };
+    int ran = 0;
+    auto serial = runtime::makeSerialExecutor("test.serial");
+    for (auto* executor : {&runtime::mainExecutor(), serial.get()}) {
+        executor->enqueue([held = std::make_shared<QueuesWhenDestroyed>(QueuesWhenDestroyed{&ran})] {});
+    }
+    runtime::scheduleAfter(1s, runtime::mainExecutor(),
+                           [held = std::make_shared<QueuesWhenDestroyed>(QueuesWhenDestroyed{&ran})] {});
+    runtime::reset(runtime::Mode::deterministic);
+    advance(10s);
+    EXPECT_EQ(ran, 0);
 }
 
 }  // namespace
