@@ -1,0 +1,38 @@
+#include "platform/sim/Faults.h"
+
+namespace sim {
+
+// The calls of the core frameworks that can be made to fail, and how each fails.
+void declareCoreFaultPoints() {
+    using enum FaultKind;
+    declareFaultPoints({
+        // Window server: signed status codes, 0 for success.
+        {"JvsGetDisplayBounds", "WindowServer", {status}},
+        {"JvsGetDisplayModeDescriptionOfLength", "WindowServer", {status}},
+        {"JvsGetDisplayList", "WindowServer", {status}},
+        {"JvsServiceForDisplayNumber", "WindowServer", {none}},
+        {"JvsRegisterNotifyProc", "WindowServer", {status}},
+        {"JvsBeginDisplayConfiguration", "WindowServer", {status}},
+        {"JvsConfigureDisplayOrigin", "WindowServer", {status}},
+        {"JvsCompleteDisplayConfiguration", "WindowServer", {status}},
+        {"JvsCopyDisplayInfoDictionary", "WindowServer", {none}},
+        {"WqsGetTVConnectDefaultPolicy", "WindowServer", {status}},
+        {"WqsSetTVConnectDefaultPolicy", "WindowServer", {status}},
+        // Display-panel model: missing answers and writes that do not take effect.
+        {"modeWithNumber", "Morvane", {none}},
+        {"modesForResolution", "Morvane", {none, empty}},
+        {"currentMode", "Morvane", {none}},
+        {"defaultMode", "Morvane", {none}},
+        {"displayName", "Morvane", {none}},
+        {"setMode", "Morvane", {noEffect}},
+        {"setOrientation", "Morvane", {noEffect}},
+        {"displayEnclosurePreview", "Morvane", {none}},
+        // Application toolkit and system configuration.
+        {"addGlobalMonitorForEventsMatchingMask", "Halcyra", {none}},
+        {"URLForApplicationWithBundleIdentifier", "Halcyra", {none}},
+        {"openURL", "Halcyra", {error}},
+        {"YcDynamicStoreCopyComputerName", "Sysconfa", {none}},
+    });
+}
+
+}  // namespace sim

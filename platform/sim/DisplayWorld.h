@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/lattica/Geometry.h"
+#include "platform/sim/Scenario.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace sim {
+
+// The displays as the machine knows them: one record per display in the display-panel
+// model's order, holding its arrangement (bounds), modes, settings and mirror source. It
+// is the one source of truth behind the window server's bounds, the XwDisplay flags, the
+// screens and the menu bar. Owned by the Machine and used under its lock; pure reads and
+// rules over it live in DisplayRules.h.
+class DisplayWorld {
+public:
+    explicit DisplayWorld(std::vector<DisplaySpec> displays);
+
+    std::vector<DisplaySpec>& displays() { return _displays; }
+    const std::vector<DisplaySpec>& displays() const { return _displays; }
+    DisplaySpec* find(std::int32_t displayID);
+    const DisplaySpec* find(std::int32_t displayID) const;
+
+    // Bumped by every reconfiguration: display objects handed out for one configuration
+    // compare equal, and a reconfiguration hands out objects that do not.
+    std::uint64_t configuration() const { return _configuration; }
+    void reconfigured() { ++_configuration; }
+
+    // Origin transactions of the window server, staged per handle.
+    std::int32_t beginTransaction();
+    bool isOpenTransaction(std::int32_t handle) const { return _transactions.contains(handle); }
+    void stageOrigin(std::int32_t handle, std::int32_t displayID, JvPoint origin);
+    // Removes the transaction and answers its staged origins (empty for an unknown handle).
+    std::map<std::int32_t, JvPoint> closeTransaction(std::int32_t handle);
+
+private:
+    std::vector<DisplaySpec> _displays;
+    std::uint64_t _configuration = 1;
+    std::int32_t _nextTransaction = 1;
+    std::map<std::int32_t, std::map<std::int32_t, JvPoint>> _transactions;
+};
+
+}  // namespace sim

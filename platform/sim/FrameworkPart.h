@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/sim/Faults.h"
+#include "platform/sim/JsonReader.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class Machine;
+
+// A framework's own part of the machine (Crossdeck's devices, Tandel's tablets, ...): its
+// simulated state, made from the framework's scenario section. The machine owns one per
+// registered section and makes a fresh one with every fresh machine, so shared instances
+// kept in a part follow resets. A part is read and written under the machine's lock.
+//
+// A part type provides:
+//     static constexpr std::string_view kSection = "crossdeck";   // top-level scenario key
+//     // Builds the part from its section; an absent section (isPresent() false) gives the
+//     // framework's defaults. Refuses bad input by throwing through the JsonNode and
+//     // ObjectReader reads (ScenarioFailure), never by crashing.
+//     static std::unique_ptr<CrossdeckPart> fromScenario(const sim::JsonNode& section, sim::Machine& machine);
+//     static std::vector<sim::FaultPoint> faultPoints();             // the calls that can fail
+// and registers itself with one static object in the .cpp that defines the framework's
+// calls (so that every program using the framework links the registration):
+//     static const sim::RegisterSection<CrossdeckPart> registration;
+class FrameworkPart {
+public:
+    virtual ~FrameworkPart() = default;
+};
+
+using PartFactory = std::function<std::unique_ptr<FrameworkPart>(const JsonNode& section, Machine& machine)>;
+
+// Adds a section to every later scenario load; registering a key twice keeps the first.
+void registerSection(std::string key, PartFactory factory, const std::vector<FaultPoint>& faultPoints);
+bool isRegisteredSection(std::string_view key);
+// The factory of a registered section; empty when none.
+PartFactory sectionFactory(std::string_view key);
+std::vector<std::string> registeredSections();
+
+template <class Part>
+class RegisterSection {
+public:
+    RegisterSection() {
+        registerSection(
+            std::string(Part::kSection),
+            [](const JsonNode& section, Machine& machine) -> std::unique_ptr<FrameworkPart> {
+                return Part::fromScenario(section, machine);
+            },
+            Part::faultPoints());
+    }
+};
+
+}  // namespace sim
