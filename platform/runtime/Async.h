@@ -24,6 +24,8 @@ enum AsyncState : int { kRunningInline, kCallerSuspended, kDoneInline, kDoneElse
 // The frame of the Async that this thread is running inline from its caller's await.
 inline thread_local const void* tlsInlineFrame = nullptr;
 
+// The promise of every Async frame: holds the caller to resume and the error to rethrow.
+// Lives in the frame, on whatever executor the task runs.
 class AsyncPromiseBase {
 public:
     std::suspend_always initial_suspend() noexcept { return {}; }

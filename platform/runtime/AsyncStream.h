@@ -75,6 +75,8 @@ private:
     std::shared_ptr<typename Storage::ConsumerToken> _consumer;
 };
 
+// One read of a stream by the task awaiting it: gives an optional element, or with
+// `kTimed` a StreamEvent. Lives in the reading task's frame while the task waits.
 template <class T>
 template <bool kTimed>
 class AsyncStream<T>::ReadAwaiter {
