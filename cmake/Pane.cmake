@@ -46,3 +46,16 @@ function(pane_bench name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options ${ARG_DEPS} benchmark::benchmark)
 endfunction()
+
+# pane_add_subfolders()
+# Adds every immediate subfolder that has a CMakeLists.txt, in name order. Folders are
+# added by their presence, so a new library or test area needs no edit of a shared list.
+function(pane_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
