@@ -1,0 +1,112 @@
+#include "platform/zentra/paint/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <filesystem>
+#include <string>
+
+namespace zentra::paint {
+namespace {
+
+struct RasterSizeCase {
+    const char* name;
+    double width;
+    double height;
+    double scale;
+    int pixelWidth;
+    int pixelHeight;
+};
+
+constexpr RasterSizeCase kRasterSizes[] = {
+    {"whole points at scale 1", 320, 200, 1, 320, 200},
+    {"whole points at scale 2", 320, 200, 2, 640, 400},
+    {"half a point rounds up to a whole pixel", 100.5, 10.25, 1, 101, 11},
+    {"half a point is one pixel at scale 2", 100.5, 10.25, 2, 201, 21},
+    {"an empty size still makes one pixel", 0, 0, 2, 1, 1},
+    {"a negative size makes one pixel", -5, 3, 1, 1, 3},
+    {"a zero scale falls back to 1", 7, 9, 0, 7, 9},
+    {"a huge size is capped", 1e9, 4, 1, 16384, 4},
+};
+
+TEST(Raster, HasOnePixelPerPointTimesScale) {
+    for (const auto& c : kRasterSizes) {
+        SCOPED_TRACE(c.name);
+        Raster raster(c.width, c.height, c.scale);
+        EXPECT_EQ(raster.pixelWidth(), c.pixelWidth);
+        EXPECT_EQ(raster.pixelHeight(), c.pixelHeight);
+    }
+}
+
+TEST(Raster, DrawsInPointsWhateverTheScale) {
+    Raster raster(20, 20, 2);
+    raster.clear(palette::kWhite);
+    cairo_rectangle(raster.context(), 10, 0, 10, 20);
+    cairo_set_source_rgb(raster.context(), 1, 0, 0);
+    cairo_fill(raster.context());
+    EXPECT_EQ(raster.pixel(19, 5), palette::kWhite);
+    EXPECT_EQ(raster.pixel(20, 5), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(raster.pixel(39, 39), (Color{1, 0, 0, 1}));
+}
+
+class RasterFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _directory = std::filesystem::temp_directory_path() /
+                     ("raster-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(_directory);
+    }
+    void TearDown() override { std::filesystem::remove_all(_directory); }
+    std::filesystem::path _directory;
+};
+
+TEST_F(RasterFileTest, WritesAPngThatReadsBackPixelForPixel) {
+    Raster raster(30, 20, 2);
+    raster.clear(palette::kWindowBackground);
+    cairo_rectangle(raster.context(), 0, 0, 15, 20);
+    cairo_set_source_rgb(raster.context(), 0, 0, 1);
+    cairo_fill(raster.context());
+    std::string path = (_directory / "picture.png").string();
+
+    ASSERT_EQ(raster.writePng(path), std::nullopt);
+
+    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
+    ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
+    EXPECT_EQ(cairo_image_surface_get_width(read), 60);
+    EXPECT_EQ(cairo_image_surface_get_height(read), 40);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(read));
+    EXPECT_EQ(row[0], 0xff0000ffu);
+    EXPECT_EQ(row[59], 0xffecececu);
+    cairo_surface_destroy(read);
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+}
+
+TEST_F(RasterFileTest, ReportsAnUnwritablePathAndLeavesNothingBehind) {
+    Raster raster(10, 10, 1);
+    std::string path = (_directory / "missing" / "picture.png").string();
+
+    auto error = raster.writePng(path);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find(path), std::string::npos) << *error;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+}
+
+TEST_F(RasterFileTest, AFailedWriteKeepsTheEarlierPicture) {
+    std::string path = (_directory / "picture.png").string();
+    Raster first(10, 10, 1);
+    ASSERT_EQ(first.writePng(path), std::nullopt);
+    auto sizeBefore = std::filesystem::file_size(path);
+    // A directory where the temporary file would go makes the next write fail.
+    std::filesystem::create_directory(path + ".partial");
+
+    Raster second(40, 40, 1);
+    EXPECT_TRUE(second.writePng(path).has_value());
+    EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+}
+
+}  // namespace
+}  // namespace zentra::paint
