@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/Forward.h"
+
+#include "platform/Runtime.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <variant>
+
+namespace displays {
+
+class DesktopSnapshotProvider;
+
+enum class DesktopSnapshotProviderError {
+    failedToReadWallpaperImagePath,
+    failedToCreateImageSource,
+    failedToCreateImageThumbnail,
+};
+std::string_view caseName(DesktopSnapshotProviderError error);
+
+// One capture: the thumbnail, or why there is none.
+using DesktopSnapshotResult = std::variant<std::shared_ptr<const JvImage>, DesktopSnapshotProviderError>;
+
+// Told of every capture of a provider, on the main actor.
+class DesktopSnapshotProviderDelegate {
+public:
+    virtual ~DesktopSnapshotProviderDelegate() = default;
+    virtual void desktopSnapshotProvider(DesktopSnapshotProvider& provider, const DesktopSnapshotResult& result) = 0;
+};
+
+// Captures thumbnails of one local display's desktop picture: once when made, then every
+// captureInterval seconds while one is set. Owned by its display; holds the display and
+// the delegate weakly, and its capture loop ends with it. Main actor only.
+class DesktopSnapshotProvider : public std::enable_shared_from_this<DesktopSnapshotProvider> {
+public:
+    // Makes the provider and starts a first capture at once.
+    static std::shared_ptr<DesktopSnapshotProvider> make(const DisplayRef& display);
+    ~DesktopSnapshotProvider();
+
+    std::shared_ptr<DesktopSnapshotProviderDelegate> delegate() const { return _delegate.lock(); }
+    void setDelegate(std::weak_ptr<DesktopSnapshotProviderDelegate> delegate);
+
+    // Seconds between captures; a value restarts the loop at that interval, none stops it.
+    std::optional<double> captureInterval() const { return _captureInterval; }
+    void setCaptureInterval(std::optional<double> seconds);
+
+    // Whether a periodic capture loop is running.
+    bool isCapturing() const { return _captureLoop.has_value() && !_captureLoop->isFinished(); }
+
+private:
+    explicit DesktopSnapshotProvider(const DisplayRef& display);
+    void capture();
+
+    std::weak_ptr<Display> _display;
+    std::weak_ptr<DesktopSnapshotProviderDelegate> _delegate;
+    std::optional<double> _captureInterval;
+    std::optional<runtime::Task<>> _firstCapture;
+    std::optional<runtime::Task<>> _captureLoop;
+    std::optional<DesktopSnapshotResult> _lastResult;
+};
+
+}  // namespace displays
