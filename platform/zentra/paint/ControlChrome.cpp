@@ -70,7 +70,7 @@ void drawSwitch(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& lo
 
 void drawCheckbox(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
-    Rect box = centredBox(frame, metrics::kCheckboxSide, metrics::kCheckboxSide);
+    Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
     if (isOn) {
         fillRoundedRect(cr, box, 3.5, palette::kAccent);
         drawSymbol(cr, "checkmark", inset(box, 2, 2), palette::kWhite, 700);
@@ -82,7 +82,7 @@ void drawCheckbox(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& 
 
 void drawRadioButton(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
-    Rect box = centredBox(frame, metrics::kCheckboxSide, metrics::kCheckboxSide);
+    Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
     if (isOn) {
         cairo_new_path(cr);
         addEllipsePath(cr, box);
@@ -115,14 +115,14 @@ Rect drawPopUpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     {
         DisabledFade fade(cr, look.isEnabled);
         drawBezel(cr, frame, metrics::kButtonCornerRadius, palette::kControlFill, look);
-        double side = std::min(metrics::kPopUpIndicatorWidth, frame.height - 5);
+        double side = std::min(metrics::kPopUpIndicator, frame.height - 5);
         Rect indicator{frame.maxX() - side - 2.5, frame.midY() - side / 2, side, side};
         fillRoundedRect(cr, indicator, 3.5, palette::kAccent);
         drawSymbol(cr, "chevron.up.chevron.down", inset(indicator, 2, 1.5), palette::kWhite, 600);
         if (look.isFocused) drawFocusRing(cr, frame, metrics::kButtonCornerRadius);
     }
     double left = frame.x + 9;
-    double right = frame.maxX() - metrics::kPopUpIndicatorWidth - 8;
+    double right = frame.maxX() - metrics::kPopUpIndicator - 8;
     return {left, frame.y, std::max(0.0, right - left), frame.height};
 }
 
@@ -180,7 +180,7 @@ void drawSlider(cairo_t* cr, const Rect& frame, double fraction, const std::vect
                 const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     double half = metrics::kSliderKnobDiameter / 2;
-    double trackY = frame.y + metrics::kSliderHeight / 2;
+    double trackY = frame.y + metrics::kControlHeight / 2;
     Rect track{frame.x + half - 2, trackY - metrics::kSliderTrackHeight / 2, frame.width - 2 * half + 4,
                metrics::kSliderTrackHeight};
     fillRoundedRect(cr, track, track.height / 2, palette::kSliderTrack, CornerStyle::circular);
@@ -274,7 +274,7 @@ void drawProgress(cairo_t* cr, const Rect& frame, double fraction, double phase)
 
 void drawHelpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
-    Rect box = centredBox(frame, metrics::kHelpButtonSide, metrics::kHelpButtonSide);
+    Rect box = centredBox(frame, metrics::kHelpButtonSize, metrics::kHelpButtonSize);
     paintShadow(cr, box, box.height / 2, 1, 0.5, palette::kControlShadow);
     cairo_new_path(cr);
     addEllipsePath(cr, box);

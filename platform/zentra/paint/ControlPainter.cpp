@@ -47,7 +47,7 @@ void drawLabelText(cairo_t* cr, const std::string& text, const Font& font, const
     drawText(cr, content, font, {box.x, box.midY() - metrics.size.height / 2, box.width, metrics.size.height}, colour);
 }
 
-bool paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
+ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& button = *node.as<ButtonContent>();
     if (hasBezel(button) && !node.style.inMenu) {
         bool prominent = isProminent(button);
@@ -57,10 +57,10 @@ bool paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     }
     if (button.role == ButtonRole::destructive && !scope.textColour) scope.textColour = palette::kDestructive;
     if (button.style == ButtonStyleKind::link) scope.textColour = node.style.accent;
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintToggle(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintToggle(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& toggle = *node.as<ToggleContent>();
     ControlLook look = lookOf(node, scope);
     if (node.style.inMenu) {
@@ -68,60 +68,61 @@ bool paintToggle(cairo_t* cr, const Node& node, const PaintScope& scope) {
             Rect mark{node.frame.x + 6, node.frame.midY() - 6, 12, 12};
             drawSymbol(cr, "checkmark", mark, textColourOf(node, scope), 600);
         }
-        return true;
+        return ChildPainting::all;
     }
     bool isSwitch = toggle.style == ToggleStyleKind::switch_ ||
                     (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
     if (isSwitch) drawSwitch(cr, node.controlFrame, toggle.isOn, look);
     else drawCheckbox(cr, node.controlFrame, toggle.isOn, look);
-    return true;
+    return ChildPainting::all;
 }
 
 void paintRadioOption(cairo_t* cr, const Node& option, const PaintScope& scope) {
     const auto* content = option.as<PickerOptionContent>();
     Rect box = option.controlFrame == option.frame
-                   ? Rect{option.frame.x, option.frame.midY() - metrics::kCheckboxSide / 2, metrics::kCheckboxSide,
-                          metrics::kCheckboxSide}
+                   ? Rect{option.frame.x, option.frame.midY() - metrics::kCheckboxSize / 2, metrics::kCheckboxSize,
+                          metrics::kCheckboxSize}
                    : option.controlFrame;
     drawRadioButton(cr, box, content && content->isSelected, lookOf(option, scope));
 }
 
-bool paintPicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintPicker(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& picker = *node.as<PickerContent>();
     ControlLook look = lookOf(node, scope);
-    Color text = textColourOf(node, scope);
     switch (picker.style) {
         case PickerStyleKind::automatic:
         case PickerStyleKind::menu: {
-            if (node.style.inMenu) return true;
+            if (node.style.inMenu) return ChildPainting::all;
             Rect label = drawPopUpButton(cr, node.controlFrame, look);
-            drawLabelText(cr, picker.selectedTitle, node.style.font, label, text);
-            return true;
+            drawLabelText(cr, picker.selectedTitle, node.style.font, label, textColourOf(node, scope));
+            return ChildPainting::labelOnly;
         }
         case PickerStyleKind::segmented: {
-            std::vector<const PickerOptionInfo*> segments;
+            int count = 0;
             int selected = -1;
-            for (const auto& option : picker.options) {
-                if (option.isDivider || option.isSectionHeader) continue;
-                if (option.isSelected) selected = static_cast<int>(segments.size());
-                segments.push_back(&option);
+            for (const auto& child : node.children) {
+                const auto* option = child->as<PickerOptionContent>();
+                if (child->kind != NodeKind::pickerOption || !option) continue;
+                if (option->isSelected) selected = count;
+                ++count;
             }
-            auto boxes = drawSegmentedControl(cr, node.controlFrame, static_cast<int>(segments.size()), selected, look);
-            for (std::size_t i = 0; i < boxes.size(); ++i) {
-                drawLabelText(cr, segments[i]->title, node.style.font, inset(boxes[i], 6, 0), text,
-                              TextAlignment::center);
-            }
-            return true;
+            drawSegmentedControl(cr, node.controlFrame, count, selected, look);
+            scope.inSegmentedPicker = true;
+            return ChildPainting::all;
         }
         case PickerStyleKind::inline_:
         case PickerStyleKind::radioGroup:
-            return true;
+            return ChildPainting::all;
     }
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope) {
+ChildPainting paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto* option = node.as<PickerOptionContent>();
+    if (scope.inSegmentedPicker) {
+        scope.inSegmentedPicker = false;
+        return ChildPainting::all;
+    }
     if (node.style.inMenu) {
         if (node.state.isHovered && node.state.isEnabled) {
             drawMenuHighlight(cr, inset(node.frame, 5, 0));
@@ -131,18 +132,18 @@ bool paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope) {
             drawSymbol(cr, "checkmark", {node.frame.x + 9, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope),
                        600);
         }
-        return true;
+        return ChildPainting::all;
     }
     paintRadioOption(cr, node, scope);
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
+ChildPainting paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& item = *node.as<MenuItemContent>();
     using Role = MenuItemContent::Role;
     if (item.role == Role::divider) {
         drawRowSeparator(cr, node.frame.x + 10, node.frame.maxX() - 10, node.frame.midY(), scope.scale);
-        return false;
+        return ChildPainting::none;
     }
     if (item.role != Role::sectionHeader && node.state.isHovered && node.state.isEnabled) {
         drawMenuHighlight(cr, inset(node.frame, 5, 0));
@@ -161,22 +162,22 @@ bool paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
         drawLabelText(cr, item.shortcut, node.style.font, box, scope.textColour.value_or(palette::kSecondaryLabel),
                       TextAlignment::trailing);
     }
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintMenu(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintMenu(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& menu = *node.as<MenuContent>();
     if (node.style.inMenu) {
         drawSymbol(cr, "chevron.right", {node.frame.maxX() - 20, node.frame.midY() - 5, 10, 10},
                    textColourOf(node, scope), 600);
-        return true;
+        return ChildPainting::all;
     }
     Rect label = drawPullDownButton(cr, node.controlFrame, lookOf(node, scope));
     if (node.children.empty()) drawLabelText(cr, menu.title, node.style.font, label, textColourOf(node, scope));
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintTextField(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintTextField(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& field = *node.as<TextFieldContent>();
     ControlLook look = lookOf(node, scope);
     drawTextField(cr, node.controlFrame, look);
@@ -186,10 +187,10 @@ bool paintTextField(cairo_t* cr, const Node& node, const PaintScope& scope) {
     Color colour = showsPlaceholder ? palette::kTertiaryLabel : textColourOf(node, scope);
     double caretX = drawFieldText(cr, content, node.style.font, box, colour, showsPlaceholder ? 0 : field.caret);
     if (node.state.isFocused) drawCaret(cr, caretX, box.y + 2, box.maxY() - 2, scope.scale);
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& date = *node.as<DatePickerContent>();
     ControlLook look = lookOf(node, scope);
     Rect field = node.controlFrame;
@@ -214,20 +215,20 @@ bool paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
         }
     }
     drawStepper(cr, {field.maxX() + 4, node.controlFrame.y, metrics::kStepperWidth, node.controlFrame.height}, look);
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintSlider(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintSlider(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& slider = *node.as<SliderContent>();
     double span = slider.maximum - slider.minimum;
     auto fractionOf = [&](double value) { return span > 0 ? (value - slider.minimum) / span : 0.0; };
     std::vector<double> ticks;
     for (double tick : slider.ticks) ticks.push_back(fractionOf(tick));
     drawSlider(cr, node.controlFrame, fractionOf(slider.value), ticks, lookOf(node, scope));
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& section = *node.as<SectionContent>();
     if (!section.box.isEmpty()) drawSectionGroup(cr, section.box);
     std::size_t first = section.hasHeader ? 1 : 0;
@@ -238,23 +239,23 @@ bool paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
         if (row.state.isHidden || row.frame.height <= 0) continue;
         if (previous) {
             double y = (previous->frame.maxY() + row.frame.y) / 2;
-            drawRowSeparator(cr, section.box.x + metrics::kRowHorizontalInset,
-                             section.box.maxX() - metrics::kRowHorizontalInset, y, scope.scale);
+            drawRowSeparator(cr, section.box.x + metrics::kRowHorizontalPadding,
+                             section.box.maxX() - metrics::kRowHorizontalPadding, y, scope.scale);
         }
         previous = &row;
     }
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
+ChildPainting paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& table = *node.as<TableContent>();
     fillRoundedRect(cr, node.frame, 6, palette::kWhite);
     strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
     scope.columnWidths = &table.columnWidths;
-    return true;
+    return ChildPainting::all;
 }
 
-bool paintTableHeader(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintTableHeader(cairo_t* cr, const Node& node, const PaintScope& scope) {
     std::vector<double> edges;
     if (scope.columnWidths) {
         double x = node.frame.x;
@@ -264,17 +265,17 @@ bool paintTableHeader(cairo_t* cr, const Node& node, const PaintScope& scope) {
         }
     }
     drawTableHeader(cr, node.frame, edges.data(), static_cast<int>(edges.size()));
-    return true;
+    return ChildPainting::all;
 }
 
 }  // namespace
 
-bool paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
+ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
     switch (node.kind) {
-        case NodeKind::text: paintTextNode(cr, node, scope); return true;
-        case NodeKind::image: paintImageNode(cr, node); return true;
-        case NodeKind::shape: paintShapeNode(cr, node); return true;
-        case NodeKind::canvas: paintCanvasNode(cr, node); return true;
+        case NodeKind::text: paintTextNode(cr, node, scope); return ChildPainting::all;
+        case NodeKind::image: paintImageNode(cr, node); return ChildPainting::all;
+        case NodeKind::shape: paintShapeNode(cr, node); return ChildPainting::all;
+        case NodeKind::canvas: paintCanvasNode(cr, node); return ChildPainting::all;
         case NodeKind::divider: {
             const Rect& f = node.frame;
             if (f.width >= f.height) drawRowSeparator(cr, f.x, f.maxX(), f.midY(), scope.scale);
@@ -287,7 +288,7 @@ bool paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
                 cairo_set_line_width(cr, 1 / scope.scale);
                 cairo_stroke(cr);
             }
-            return true;
+            return ChildPainting::all;
         }
         case NodeKind::progress: {
             const auto* progress = node.as<ProgressContent>();
@@ -297,65 +298,65 @@ bool paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
                 box = {box.midX() - side / 2, box.midY() - side / 2, side, side};
             }
             drawProgress(cr, box, progress && progress->fraction ? *progress->fraction : -1, 0);
-            return true;
+            return ChildPainting::all;
         }
         case NodeKind::button:
             if (node.as<ButtonContent>()) return paintButton(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::toggle:
             if (node.as<ToggleContent>()) return paintToggle(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::picker:
             if (node.as<PickerContent>()) return paintPicker(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::pickerOption: return paintPickerOption(cr, node, scope);
         case NodeKind::slider:
             if (node.as<SliderContent>()) return paintSlider(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::menu:
             if (node.as<MenuContent>()) return paintMenu(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::menuItem:
             if (node.as<MenuItemContent>()) return paintMenuItem(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::textField:
             if (node.as<TextFieldContent>()) return paintTextField(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::datePicker:
             if (node.as<DatePickerContent>()) return paintDatePicker(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::link: {
             const auto* link = node.as<LinkContent>();
             if (link && link->isHelp) {
                 drawHelpButton(cr, node.controlFrame, lookOf(node, scope));
-                return false;
+                return ChildPainting::none;
             }
             scope.textColour = node.style.accent;
-            return true;
+            return ChildPainting::all;
         }
         case NodeKind::section:
             if (node.as<SectionContent>()) return paintSection(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::list:
             fillRoundedRect(cr, node.frame, 6, palette::kWhite);
             strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
-            return true;
+            return ChildPainting::all;
         case NodeKind::listRow:
         case NodeKind::tableRow:
             if (node.state.isSelected) {
                 drawTableRow(cr, node.frame, 0, true);
                 scope.textColour = palette::kWhite;
             }
-            return true;
+            return ChildPainting::all;
         case NodeKind::table:
             if (node.as<TableContent>()) return paintTable(cr, node, scope);
-            return true;
+            return ChildPainting::all;
         case NodeKind::tableHeader: return paintTableHeader(cr, node, scope);
         case NodeKind::groupBox:
             fillRoundedRect(cr, node.frame, 8, palette::kQuinaryLabel);
             strokeRoundedRect(cr, node.frame, 8, 0.5, palette::kSectionBorder);
-            return true;
-        default: return true;
+            return ChildPainting::all;
+        default: return ChildPainting::all;
     }
 }
 

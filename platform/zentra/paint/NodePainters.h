@@ -22,12 +22,20 @@ struct PaintScope {
     bool isFaded = false;
     // The enclosing table's column widths, for its header.
     const std::vector<double>* columnWidths = nullptr;
+    // Options of a segmented picker are segments, drawn by the picker, not radio buttons.
+    bool inSegmentedPicker = false;
 };
 
-// Draws what `node` itself shows before its children: chrome, text, images, shapes.
-// Answers whether its children are still to be painted (false when the node drew them, as a
-// segmented picker draws its options itself).
-bool paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope);
+// Which children are still to be painted after the node's own content.
+enum class ChildPainting {
+    all,
+    labelOnly,  // child 0 only: a pop-up picker's options show only in its open menu
+    none,       // the node drew them itself
+};
+
+// Draws what `node` itself shows before its children: chrome, text, images, shapes; `scope`
+// is updated for its children. Answers which children are still to be painted.
+ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope);
 
 // Content kinds (ContentPainter.cpp).
 void paintTextNode(cairo_t* cr, const Node& node, const PaintScope& scope);

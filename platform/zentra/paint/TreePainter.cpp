@@ -39,7 +39,12 @@ cairo_operator_t operatorFor(BlendMode mode) {
 
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope);
 
-void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope) {
+void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detail::ChildPainting which) {
+    if (which == detail::ChildPainting::none) return;
+    if (which == detail::ChildPainting::labelOnly) {
+        if (!node.children.empty()) paintSubtree(cr, *node.children[0], scope);
+        return;
+    }
     if (node.kind == NodeKind::mask && node.children.size() >= 2) {
         // Child 0 shows only where child 1 (the mask) is opaque.
         cairo_push_group(cr);
@@ -76,7 +81,8 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     }
     if (grouped) cairo_push_group(cr);
     if (fades) scope.isFaded = true;
-    if (detail::paintOwnContent(cr, node, scope)) paintChildren(cr, node, scope);
+    detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);
+    paintChildren(cr, node, scope, which);
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_set_operator(cr, operatorFor(node.style.blendMode));

@@ -1,6 +1,8 @@
 #include "platform/zentra/window/SdlWindow.h"
 
+#include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/TreePainter.h"
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
@@ -13,7 +15,8 @@
 namespace zentra::window {
 namespace {
 
-Key keyFor(SDL_Keycode code) {
+// Keys the graph knows by name; printable input arrives as SDL text events instead.
+std::optional<Key> keyFor(SDL_Keycode code) {
     switch (code) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return Key::returnKey;
@@ -27,17 +30,19 @@ Key keyFor(SDL_Keycode code) {
         case SDLK_DELETE: return Key::deleteForward;
         case SDLK_HOME: return Key::home;
         case SDLK_END: return Key::end;
-        case SDLK_SPACE: return Key::space;
-        default: return Key::other;
+        case SDLK_PAGEUP: return Key::pageUp;
+        case SDLK_PAGEDOWN: return Key::pageDown;
+        default: return std::nullopt;
     }
 }
 
-std::uint64_t modifiersFor(Uint16 mod) {
-    std::uint64_t flags = 0;
-    if (mod & KMOD_SHIFT) flags |= kShift;
-    if (mod & KMOD_CTRL) flags |= kControl;
-    if (mod & KMOD_ALT) flags |= kOption;
-    if (mod & KMOD_GUI) flags |= kCommand;
+Modifiers modifiersFor(Uint16 mod) {
+    Modifiers flags = Modifiers::none;
+    if (mod & KMOD_SHIFT) flags = flags | Modifiers::shift;
+    if (mod & KMOD_CTRL) flags = flags | Modifiers::control;
+    if (mod & KMOD_ALT) flags = flags | Modifiers::option;
+    if (mod & KMOD_GUI) flags = flags | Modifiers::command;
+    if (mod & KMOD_CAPS) flags = flags | Modifiers::capsLock;
     return flags;
 }
 
@@ -52,7 +57,8 @@ bool hasDisplayServer() {
 }
 
 struct SdlWindow::Impl {
-    WindowContent* content = nullptr;
+    std::shared_ptr<ViewGraph> graph;
+    std::uint64_t paintedGeneration = 0;
     std::optional<double> forcedScale;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -65,6 +71,7 @@ struct SdlWindow::Impl {
     double pixelRatio = 1;
     bool sizeChanged = true;
     bool exposed = true;
+    bool suppressSpaceText = false;
 
     ~Impl() {
         runtime::setMainWakeHandler({});
@@ -94,12 +101,16 @@ struct SdlWindow::Impl {
             texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, textureWidth,
                                         textureHeight);
         }
-        content->resize(points);
+        graph->setSize(points);
         sizeChanged = false;
     }
 
+    bool needsPaint() const { return exposed || graph->generation() != paintedGeneration; }
+
     void present() {
-        content->paint(*raster);
+        if (graph->needsUpdate()) graph->update();
+        paint::paintGraph(raster->context(), *graph, scale);
+        paintedGeneration = graph->generation();
         cairo_surface_flush(raster->surface());
         SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(raster->surface()),
                           cairo_image_surface_get_stride(raster->surface()));
@@ -109,6 +120,14 @@ struct SdlWindow::Impl {
         exposed = false;
     }
 
+    MouseEvent mouse(double x, double y, int clicks) const {
+        MouseEvent event;
+        event.location = toPoints(x, y);
+        event.modifiers = modifiersFor(SDL_GetModState());
+        event.clickCount = std::max(1, clicks);
+        return event;
+    }
+
     // Returns false when the window should close.
     bool handle(const SDL_Event& event) {
         switch (event.type) {
@@ -116,40 +135,62 @@ struct SdlWindow::Impl {
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
-                if (event.window.event == SDL_WINDOWEVENT_LEAVE)
-                    content->pointer(PointerPhase::exited, {}, modifiersFor(SDL_GetModState()), 0);
+                if (event.window.event == SDL_WINDOWEVENT_LEAVE) graph->mouseExited();
                 return true;
             case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (event.button.button == SDL_BUTTON_LEFT) {
-                    content->pointer(event.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::down : PointerPhase::up,
-                                     toPoints(event.button.x, event.button.y), modifiersFor(SDL_GetModState()),
-                                     event.button.clicks);
-                }
+            case SDL_MOUSEBUTTONUP: {
+                MouseEvent press = mouse(event.button.x, event.button.y, event.button.clicks);
+                press.button = event.button.button == SDL_BUTTON_RIGHT ? MouseButton::right : MouseButton::left;
+                if (event.type == SDL_MOUSEBUTTONDOWN) graph->mouseDown(press);
+                else graph->mouseUp(press);
                 return true;
+            }
             case SDL_MOUSEMOTION:
-                content->pointer((event.motion.state & SDL_BUTTON_LMASK) ? PointerPhase::dragged : PointerPhase::moved,
-                                 toPoints(event.motion.x, event.motion.y), modifiersFor(SDL_GetModState()), 0);
+                if (event.motion.state & SDL_BUTTON_LMASK) graph->mouseDragged(mouse(event.motion.x, event.motion.y, 1));
+                else graph->mouseMoved(toPoints(event.motion.x, event.motion.y));
                 return true;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
                 SDL_GetMouseState(&x, &y);
                 // One wheel notch scrolls about three lines of body text.
                 constexpr double kPointsPerNotch = 40;
-                double dx = event.wheel.preciseX * kPointsPerNotch;
-                double dy = event.wheel.preciseY * kPointsPerNotch;
-                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
-                    dx = -dx;
-                    dy = -dy;
-                }
-                content->scroll(toPoints(x, y), -dx, -dy);
+                double flip = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+                ScrollEvent scroll;
+                scroll.location = toPoints(x, y);
+                scroll.deltaX = event.wheel.preciseX * kPointsPerNotch * flip;
+                scroll.deltaY = -event.wheel.preciseY * kPointsPerNotch * flip;
+                graph->scrollWheel(scroll);
                 return true;
             }
-            case SDL_KEYDOWN:
-                content->key(keyFor(event.key.keysym.sym), modifiersFor(event.key.keysym.mod));
+            case SDL_KEYDOWN: {
+                KeyEvent press;
+                press.modifiers = modifiersFor(event.key.keysym.mod);
+                SDL_Keycode code = event.key.keysym.sym;
+                if (auto key = keyFor(code)) {
+                    press.key = *key;
+                    graph->keyDown(press);
+                } else if (code == SDLK_SPACE) {
+                    // A space that presses a focused control must not also type into a field.
+                    press.key = Key::space;
+                    suppressSpaceText = graph->keyDown(press);
+                } else if (hasModifier(press.modifiers, Modifiers::command) ||
+                           hasModifier(press.modifiers, Modifiers::control)) {
+                    // Shortcuts type no text, so SDL sends no text event for them.
+                    if (code >= 0x20 && code < 0x7f) {
+                        press.key = Key::character;
+                        press.characters = std::string(1, static_cast<char>(code));
+                        graph->keyDown(press);
+                    }
+                }
                 return true;
+            }
             case SDL_TEXTINPUT:
-                content->text(event.text.text);
+                if (suppressSpaceText && std::strcmp(event.text.text, " ") == 0) {
+                    suppressSpaceText = false;
+                    return true;
+                }
+                suppressSpaceText = false;
+                graph->textInput(event.text.text);
                 return true;
             default:
                 return true;
@@ -160,7 +201,8 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
-std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, WindowContent& content, std::string& whyNot) {
+std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::shared_ptr<ViewGraph> graph,
+                                        std::string& whyNot) {
     if (!hasDisplayServer()) {
         whyNot = "no display server (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
@@ -171,7 +213,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, WindowC
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    impl->content = &content;
+    impl->graph = std::move(graph);
     impl->forcedScale = options.scale;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -208,7 +250,7 @@ void SdlWindow::run() {
     runtime::drainMain();
     for (;;) {
         if (impl.sizeChanged) impl.updateSize();
-        if (impl.exposed || impl.content->needsDisplay()) {
+        if (impl.needsPaint()) {
             impl.present();
             ++_framesPainted;
         }

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "platform/zentra/window/WindowContent.h"
+#include "platform/zentra/core/Geometry.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+namespace zentra {
+class ViewGraph;
+}
 
 namespace zentra::window {
 
@@ -15,22 +19,22 @@ struct WindowOptions {
     std::optional<double> scale;
 };
 
-// The desktop window: an SDL2 window that shows a WindowContent and runs the main
-// executor inside its event loop. Made and run on the thread that becomes main; one per
-// process.
+// The desktop window: an SDL2 window that shows a ViewGraph and runs the main executor
+// inside its event loop. Input goes to the graph's event entry points, the same ones the
+// test driver uses. Made and run on the thread that becomes main; one per process.
 class SdlWindow {
 public:
     // Opens the window, or answers why it could not (no display server, no video driver).
     // The runtime must already be in threaded mode.
-    static std::unique_ptr<SdlWindow> open(const WindowOptions& options, WindowContent& content,
+    static std::unique_ptr<SdlWindow> open(const WindowOptions& options, std::shared_ptr<ViewGraph> graph,
                                            std::string& whyNot);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     // Runs until the window is closed: waits for input or main-executor work (no polling, so
-    // an idle window does not wake), routes input to the content, drains main work, and
-    // repaints only when the content says something changed.
+    // an idle window does not wake), routes input to the graph, drains main work, and
+    // repaints only when the graph's generation moved or the window was exposed or resized.
     void run();
 
     // How many frames were painted; the idle check reads it.
