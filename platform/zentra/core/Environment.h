@@ -4,6 +4,7 @@
 #include "platform/zentra/core/Node.h"
 
 #include <any>
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,18 +25,35 @@ public:
         if (const std::any* value = find(typeid(Key))) return std::any_cast<typename Key::Value>(*value);
         return Key::defaultValue();
     }
+    // Compares two values of one key; none when the value type has no equality.
+    using Equality = bool (*)(const std::any&, const std::any&);
+    template <class Key>
+    static Equality equalityOf() {
+        using Value = typename Key::Value;
+        if constexpr (std::equality_comparable<Value>) {
+            return [](const std::any& a, const std::any& b) {
+                return std::any_cast<const Value&>(a) == std::any_cast<const Value&>(b);
+            };
+        } else {
+            return nullptr;
+        }
+    }
+
     template <class Key>
     EnvironmentValues with(typename Key::Value value) const {
-        return with(typeid(Key), std::any(std::move(value)));
+        return with(typeid(Key), std::any(std::move(value)), equalityOf<Key>());
     }
-    EnvironmentValues with(std::type_index key, std::any value) const;
+    EnvironmentValues with(std::type_index key, std::any value, Equality equal) const;
     const std::any* find(std::type_index key) const;
-    bool isSameAs(const EnvironmentValues& other) const { return _head == other._head; }
+    // Same keys set in the same order to equal values. Values without equality (actions)
+    // compare equal only when they are the very same entry.
+    bool equals(const EnvironmentValues& other) const;
 
 private:
     struct Entry {
         std::type_index key;
         std::any value;
+        Equality equal;
         std::shared_ptr<const Entry> next;
     };
     std::shared_ptr<const Entry> _head;

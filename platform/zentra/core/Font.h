@@ -26,7 +26,9 @@ struct Font {
     bool tightLeading = false;
     friend bool operator==(const Font&, const Font&) = default;
 
-    static Font of(TextStyle style) { return Font{style}; }
+    Font() = default;
+    Font(TextStyle textStyle) : style(textStyle) {}
+    static Font of(TextStyle style) { return Font(style); }
     static Font system(double size, std::optional<FontWeight> weight = std::nullopt) {
         Font font;
         font.size = size;

@@ -57,10 +57,12 @@ class State {
 public:
     State() : _initial() {}
     State(T initial) : _initial(std::move(initial)) {}
-    State(const State& other) : _initial(other._initial), _box(other.storage()) {}
+    // A copy made inside the body shares the storage; one made elsewhere (a parent building
+    // this view) stays unresolved until the view's own body runs.
+    State(const State& other) : _initial(other._initial), _box(other.resolved()) {}
     State& operator=(const State& other) {
         _initial = other._initial;
-        _box = other.storage();
+        _box = other.resolved();
         return *this;
     }
 
@@ -73,12 +75,16 @@ public:
     }
 
 private:
-    std::shared_ptr<detail::StateBox<T>> storage() const {
+    std::shared_ptr<detail::StateBox<T>> resolved() const {
         if (!_box) {
             auto slot = detail::resolveStateSlot(this, [this] { return std::make_shared<detail::StateBox<T>>(_initial); });
-            _box = slot ? std::static_pointer_cast<detail::StateBox<T>>(slot)
-                        : std::make_shared<detail::StateBox<T>>(_initial);
+            if (slot) _box = std::static_pointer_cast<detail::StateBox<T>>(slot);
         }
+        return _box;
+    }
+    // Outside any body (a view used without a graph) the state lives in the value itself.
+    std::shared_ptr<detail::StateBox<T>> storage() const {
+        if (!resolved()) _box = std::make_shared<detail::StateBox<T>>(_initial);
         return _box;
     }
 

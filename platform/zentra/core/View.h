@@ -33,7 +33,9 @@ namespace zentra {
 template <class T>
 using Binding = notara::Binding<T>;
 
+namespace detail {
 struct ViewDesc;
+}
 class View;
 struct ButtonConfiguration;
 // A custom button look: builds the button's appearance from its label and pressed state.
@@ -124,7 +126,7 @@ public:
     View();  // shows nothing and takes no space
     template <CustomView V>
     View(V value);
-    explicit View(std::shared_ptr<const ViewDesc> desc) : _desc(std::move(desc)) {}
+    explicit View(std::shared_ptr<const detail::ViewDesc> desc) : _desc(std::move(desc)) {}
 
     // Layout.
     View padding(double length = 16) const;
@@ -239,10 +241,11 @@ public:
     template <class Key>
     View onPreferenceChange(std::function<void(const typename Key::Value&)> action) const;
 
-    const std::shared_ptr<const ViewDesc>& desc() const { return _desc; }
+    const std::shared_ptr<const detail::ViewDesc>& desc() const { return _desc; }
 
     // Type-erased forms behind the templates.
-    View withEnvironmentValue(std::type_index key, std::any value) const;
+    View withEnvironmentValue(std::type_index key, std::any value,
+                              bool (*equal)(const std::any&, const std::any&)) const;
     View withPreference(std::type_index key, std::any value,
                         std::function<void(std::any&, const std::any&)> reduce, std::any defaultValue) const;
     View withPreferenceHandler(std::type_index key, std::function<void(const std::any&)> action,
@@ -252,8 +255,8 @@ public:
                            std::function<void(const std::any&, const std::any&)> action, bool initial) const;
 
 private:
-    static std::shared_ptr<const ViewDesc> makeCustom(std::shared_ptr<AnyCustomView> custom);
-    std::shared_ptr<const ViewDesc> _desc;
+    static std::shared_ptr<const detail::ViewDesc> makeCustom(std::shared_ptr<AnyCustomView> custom);
+    std::shared_ptr<const detail::ViewDesc> _desc;
 };
 
 struct ButtonConfiguration {
@@ -287,7 +290,14 @@ View::View(V value) : _desc(makeCustom(std::make_shared<detail::CustomHolder<V>>
 
 template <class Key>
 View View::environment(typename Key::Value value) const {
-    return withEnvironmentValue(typeid(Key), std::any(std::move(value)));
+    using Value = typename Key::Value;
+    bool (*equal)(const std::any&, const std::any&) = nullptr;
+    if constexpr (std::equality_comparable<Value>) {
+        equal = [](const std::any& a, const std::any& b) {
+            return std::any_cast<const Value&>(a) == std::any_cast<const Value&>(b);
+        };
+    }
+    return withEnvironmentValue(typeid(Key), std::any(std::move(value)), equal);
 }
 
 template <std::equality_comparable T>

@@ -1,0 +1,505 @@
+#include "platform/zentra/core/Evaluate.h"
+
+#include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/State.h"
+#include "platform/zentra/core/SystemColors.h"
+#include "platform/zentra/core/Text.h"
+
+#include <cxxabi.h>
+
+namespace zentra::evaluation {
+
+namespace {
+
+using detail::Attributes;
+using detail::ViewDesc;
+
+// The slot of the pressed state that a styled button keeps beside its view state.
+constexpr std::size_t kPressedSlot = ~std::size_t(0);
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string result = status == 0 && readable ? readable : name;
+    std::free(readable);
+    const auto colon = result.rfind("::");
+    return colon == std::string::npos ? result : result.substr(colon + 2);
+}
+
+std::uint64_t kindTag(const ViewDesc& desc) {
+    if (desc.kind == NodeKind::custom && desc.custom) return hashText(desc.custom->type().name());
+    return std::uint64_t(desc.kind) + (desc.isGroup ? 1000 : 0);
+}
+
+Identity slotIdentity(Identity parent, const ViewDesc& desc, std::size_t slot) {
+    if (desc.attrs.id) return childIdentity(parent, hashText("#" + desc.attrs.id->key()), kindTag(desc));
+    return childIdentity(parent, slot, kindTag(desc));
+}
+
+EnvironmentValues applyEnvironment(const EnvironmentValues& parent, const Attributes& attrs) {
+    EnvironmentValues env = parent;
+    // The setting made first (innermost) wins, so apply the outer ones first.
+    for (auto it = attrs.environment.rbegin(); it != attrs.environment.rend(); ++it) {
+        env = env.with(it->key, it->value, it->equal);
+    }
+    if (attrs.disabled && env.get<IsEnabledKey>()) env = env.with<IsEnabledKey>(false);
+    return env;
+}
+
+void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& attrs) {
+    NodeStyle& style = node.style;
+    style.font = env.get<detail::FontKey>();
+    if (auto weight = env.get<detail::FontWeightKey>()) style.font.weight = *weight;
+    style.foreground = primaryForeground(env);
+    style.accent = accentColor(env);
+    style.colorScheme = env.get<ColorSchemeKey>();
+    style.contrast = env.get<ColorSchemeContrastKey>();
+    style.layoutDirection = env.get<LayoutDirectionKey>();
+    style.opacity = attrs.opacity;
+    style.blendMode = attrs.blendMode.value_or(BlendMode::normal);
+    style.clipShape = attrs.clipShape;
+    style.inMenu = env.get<detail::InMenuKey>();
+    style.inForm = env.get<detail::InFormKey>();
+    node.state.isEnabled = env.get<IsEnabledKey>();
+    node.state.isHidden = attrs.hidden;
+    node.zIndex = int(attrs.zIndex.value_or(0));
+    AccessibilityInfo& a11y = node.accessibility;
+    a11y.label = attrs.accessibilityLabel.value_or("");
+    a11y.identifier = attrs.accessibilityIdentifier.value_or("");
+    a11y.isHidden = attrs.accessibilityHidden.value_or(false);
+    a11y.combinesChildren = attrs.accessibilityCombined;
+    a11y.traits = attrs.traits;
+    a11y.help = attrs.help.value_or("");
+    node.state.isSelected = hasTrait(attrs.traits, AccessibilityTrait::selected);
+}
+
+// Views flattened out of groups, with the identity each one takes.
+struct Slot {
+    View view;
+    Identity identity;
+};
+
+void flatten(const std::vector<View>& children, Identity parent, std::vector<Slot>& out) {
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const ViewDesc& desc = detail::descOf(children[i]);
+        const Identity identity = slotIdentity(parent, desc, i);
+        if (!desc.isGroup) {
+            out.push_back({children[i], identity});
+            continue;
+        }
+        // A group's environment and disabled state reach each of its views.
+        std::vector<View> inner;
+        for (const auto& child : desc.children) {
+            inner.push_back(detail::modified(child, [&](ViewDesc& d) {
+                d.attrs.environment.insert(d.attrs.environment.end(), desc.attrs.environment.begin(),
+                                           desc.attrs.environment.end());
+                d.attrs.disabled = d.attrs.disabled || desc.attrs.disabled;
+                d.attrs.hidden = d.attrs.hidden || desc.attrs.hidden;
+            }));
+        }
+        flatten(inner, identity, out);
+    }
+}
+
+void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node, const EnvironmentValues& env,
+                   int depth) {
+    std::vector<Slot> slots;
+    flatten(children, node.identity, slots);
+    for (auto& slot : slots) node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
+}
+
+void harvest(GraphState& graph, std::vector<std::unique_ptr<Node>>& children) {
+    for (auto& child : children) {
+        if (!child) continue;
+        if (child->kind == NodeKind::custom) {
+            graph.reusable[child->identity] = std::move(child);
+            continue;
+        }
+        harvest(graph, child->children);
+    }
+}
+
+void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
+    record.tracking.cancel();
+    ++record.evaluations;
+    const ViewDesc* desc = nullptr;
+    EnvironmentValues env = record.environment;
+    EvalContext context{&graph, node.identity, record.view->address(), record.view->size(), &env,
+                        currentEvalContext()};
+    currentEvalContext() = &context;
+    std::unique_ptr<Node> child;
+    auto weakGraph = graph.self;
+    const Identity identity = node.identity;
+    record.tracking = notara::withObservationTracking(
+        [&] {
+            View body = record.view->body();
+            desc = &detail::descOf(body);
+            child = build(graph, body, childIdentity(identity, 0, kindTag(*desc)), env, record.depth + 1);
+        },
+        [weakGraph, identity] {
+            if (auto strong = weakGraph.lock()) strong->state().markDirty(identity);
+        },
+        notara::Nesting::isolated);
+    currentEvalContext() = context.outer;
+    node.children.clear();
+    node.children.push_back(std::move(child));
+    graph.evaluatedThisPass.insert(identity);
+    graph.dirty.erase(identity);
+}
+
+void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
+    if (desc.custom->type() == typeid(detail::ClosureView)) {
+        node.typeName = static_cast<const detail::ClosureView*>(desc.custom->address())->name;
+    } else {
+        node.typeName = demangle(desc.custom->type().name());
+    }
+    auto [it, isNew] = graph.records.try_emplace(node.identity);
+    ViewRecord& record = it->second;
+    auto reusable = graph.reusable.find(node.identity);
+    if (!isNew && reusable != graph.reusable.end() && !graph.dirty.contains(node.identity) && record.view &&
+        record.view->equals(*desc.custom) && record.environment.equals(env)) {
+        // Same value in the same environment: the old subtree still holds.
+        node.children = std::move(reusable->second->children);
+        graph.reusable.erase(reusable);
+        record.depth = depth;
+        return;
+    }
+    record.view = desc.custom;
+    record.environment = env;
+    record.depth = depth;
+    evaluateBody(graph, node, record);
+}
+
+std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity button) {
+    auto& slot = graph.stateSlots[button][kPressedSlot];
+    if (!slot) slot = std::make_shared<detail::StateBox<bool>>(false);
+    return std::static_pointer_cast<detail::StateBox<bool>>(slot);
+}
+
+void requestPresentations(GraphState& graph, Node& node, const Attributes& attrs, const EnvironmentValues& env) {
+    for (std::size_t i = 0; i < attrs.presentations.size(); ++i) {
+        const auto& spec = attrs.presentations[i];
+        PresentationRequest& request = graph.requests[{node.identity.value, int(i)}];
+        request.spec = spec;
+        request.environment = env;
+        request.presented = spec.isPresented && spec.isPresented->get();
+        request.refreshed = true;
+        request.order = ++graph.requestOrder;
+    }
+}
+
+void recordChanges(GraphState& graph, Node& node, const Attributes& attrs) {
+    if (attrs.onChange.empty()) return;
+    LiveRecord& live = graph.live[node.identity];
+    const bool first = live.changeValues.size() != attrs.onChange.size();
+    if (first) live.changeValues.assign(attrs.onChange.size(), std::any());
+    for (std::size_t i = 0; i < attrs.onChange.size(); ++i) {
+        const auto& handler = attrs.onChange[i];
+        std::any& last = live.changeValues[i];
+        if (!last.has_value()) {
+            if (handler.initial) {
+                graph.pendingActions.push_back(
+                    [action = handler.action, value = handler.value] { action(value, value); });
+            }
+        } else if (!handler.equal(last, handler.value)) {
+            graph.pendingActions.push_back(
+                [action = handler.action, old = last, value = handler.value] { action(old, value); });
+        }
+        last = handler.value;
+    }
+}
+
+void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
+    const auto& picker = std::any_cast<const detail::PickerSpec&>(desc.spec).picker;
+    PickerContent content;
+    content.style = env.get<detail::PickerStyleKey>();
+    if (content.style == PickerStyleKind::automatic) {
+        content.style = env.get<detail::InMenuKey>() ? PickerStyleKind::inline_ : PickerStyleKind::menu;
+    }
+    content.labelHidden = env.get<detail::LabelsHiddenKey>();
+    for (const auto& entry : picker.entries) {
+        content.options.push_back(entry.info);
+        if (entry.info.isSelected) content.selectedTitle = entry.info.title;
+    }
+    node.children.push_back(build(graph, desc.children.empty() ? View() : desc.children[0],
+                                  childIdentity(node.identity, 0, 1), env, depth));
+    if (content.style != PickerStyleKind::menu) {
+        for (std::size_t i = 0; i < picker.entries.size(); ++i) {
+            const auto& entry = picker.entries[i];
+            View row;
+            if (entry.info.isDivider) row = detail::makeView(NodeKind::divider, {});
+            else if (entry.info.isSectionHeader) row = Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
+            else row = detail::makeView(NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
+                                        {detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title)
+                                                                                               : entry.label});
+            auto option = build(graph, row, childIdentity(node.identity, i + 1, 2), env, depth);
+            if (option->kind == NodeKind::pickerOption) {
+                option->content = PickerOptionContent{i, entry.info.isSelected};
+                option->state.isSelected = entry.info.isSelected;
+                option->state.isEnabled = option->state.isEnabled && entry.info.isEnabled;
+            }
+            node.children.push_back(std::move(option));
+        }
+    }
+    node.content = std::move(content);
+}
+
+void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
+    switch (desc.kind) {
+        case NodeKind::custom:
+            buildCustom(graph, node, desc, env, depth);
+            return;
+        case NodeKind::text: {
+            TextContent text = std::any_cast<const detail::TextSpec&>(desc.spec).text;
+            text.lineLimit = env.get<detail::LineLimitKey>();
+            text.truncation = env.get<detail::TruncationKey>();
+            text.alignment = env.get<detail::TextAlignmentKey>();
+            node.content = std::move(text);
+            return;
+        }
+        case NodeKind::image: {
+            const auto& spec = std::any_cast<const detail::ImageSpec&>(desc.spec);
+            ImageContent image{spec.source, spec.resizable, std::nullopt, spec.rendering, std::nullopt};
+            if (std::holds_alternative<SymbolImage>(spec.source) || spec.rendering == ImageRendering::template_) {
+                image.tint = ResolvedPaint(node.style.foreground);
+            }
+            node.content = std::move(image);
+            return;
+        }
+        case NodeKind::shape: {
+            const auto& spec = std::any_cast<const detail::ShapeSpec&>(desc.spec);
+            ShapeContent shape;
+            shape.shape = spec.shape;
+            if (spec.fill) shape.fill = resolvePaint(*spec.fill, env);
+            if (spec.stroke) shape.stroke = resolvePaint(*spec.stroke, env);
+            shape.strokeStyle = spec.strokeStyle;
+            shape.strokeInside = spec.strokeInside;
+            node.content = std::move(shape);
+            return;
+        }
+        case NodeKind::canvas: node.content = CanvasContent{}; return;
+        case NodeKind::progress:
+            node.content = ProgressContent{std::any_cast<const detail::ProgressSpec&>(desc.spec).fraction};
+            return;
+        case NodeKind::button: {
+            const auto& spec = std::any_cast<const detail::ButtonSpec&>(desc.spec);
+            const auto [styleKind, styleBody] = env.get<detail::ButtonStyleKey>();
+            ButtonContent button;
+            button.role = spec.role;
+            button.style = styleKind;
+            button.capsule = env.get<detail::CapsuleButtonKey>();
+            button.flexibleWidth = env.get<detail::InAlertKey>();
+            if (desc.attrs.shortcut) {
+                button.isDefaultAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::defaultAction;
+                button.isCancelAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::cancelAction;
+            } else if (auto placement = env.get<detail::ToolbarPlacementKey>()) {
+                button.isDefaultAction = *placement == ToolbarPlacement::confirmationAction;
+                button.isCancelAction = *placement == ToolbarPlacement::cancellationAction;
+            }
+            node.content = button;
+            View label = desc.children.empty() ? View() : desc.children[0];
+            if (styleKind == ButtonStyleKind::custom && styleBody) {
+                // The style's look depends on the pressed state, so it is a boundary of its own
+                // that re-evaluates alone when the button is pressed or released.
+                auto pressed = pressedBox(graph, node.identity);
+                label = detail::closureView("ButtonStyle", [styleBody, label, pressed, role = spec.role] {
+                    return styleBody(ButtonConfiguration{label, pressed->get(), role});
+                });
+            }
+            node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 3), env, depth));
+            return;
+        }
+        case NodeKind::toggle: {
+            const auto& spec = std::any_cast<const detail::ToggleSpec&>(desc.spec);
+            node.content = ToggleContent{spec.isOn.get(), env.get<detail::ToggleStyleKey>(),
+                                         env.get<detail::LabelsHiddenKey>()};
+            break;
+        }
+        case NodeKind::picker: buildPicker(graph, node, desc, env, depth); return;
+        case NodeKind::slider: {
+            const auto& spec = std::any_cast<const detail::SliderSpec&>(desc.spec);
+            SliderContent slider;
+            slider.value = spec.value.get();
+            slider.minimum = spec.minimum;
+            slider.maximum = spec.maximum;
+            slider.step = spec.options.step;
+            slider.ticks = spec.options.ticks;
+            slider.isEditing = graph.drag && graph.drag->target == node.identity;
+            node.content = std::move(slider);
+            break;
+        }
+        case NodeKind::menu: {
+            const auto& spec = std::any_cast<const detail::MenuSpec&>(desc.spec);
+            MenuContent menu;
+            menu.title = spec.title;
+            for (const auto& layer : graph.layers) {
+                if (layer->layer.kind == LayerKind::menu && layer->layer.presenter == node.identity) menu.isOpen = true;
+            }
+            node.content = std::move(menu);
+            break;
+        }
+        case NodeKind::textField: {
+            const auto& spec = std::any_cast<const detail::TextFieldSpec&>(desc.spec);
+            TextFieldContent field;
+            field.placeholder = spec.placeholder;
+            if (graph.editing && graph.editing->field == node.identity) {
+                field.text = graph.editing->text;
+                field.caret = graph.editing->caret;
+                field.isEditing = true;
+                spec.text.get();  // still a reader, so outside writes refresh the field later
+            } else {
+                field.text = spec.text.get();
+                field.caret = field.text.size();
+            }
+            node.content = std::move(field);
+            break;
+        }
+        case NodeKind::datePicker: {
+            const auto& spec = std::any_cast<const detail::DatePickerSpec&>(desc.spec);
+            const TimeOfDay time = spec.time.get();
+            node.content = DatePickerContent{time.hour, time.minute, -1};
+            break;
+        }
+        case NodeKind::link: {
+            const auto& spec = std::any_cast<const detail::LinkSpec&>(desc.spec);
+            node.content = LinkContent{spec.url, spec.isHelp};
+            node.accessibility.traits = node.accessibility.traits | AccessibilityTrait::link;
+            const EnvironmentValues linkEnv = env.with<detail::ForegroundKey>(Paint(SystemColor::link));
+            buildChildren(graph, desc.children, node, linkEnv, depth);
+            return;
+        }
+        case NodeKind::form: {
+            const auto& spec = std::any_cast<const detail::FormSpec&>(desc.spec);
+            const EnvironmentValues rowEnv = env.with<detail::InFormKey>(true);
+            // Rows outside a section form unnamed sections of their own.
+            std::vector<View> sections;
+            std::vector<View> loose;
+            const std::size_t contentCount = desc.children.size() - (spec.hasFooter ? 1 : 0);
+            auto flush = [&] {
+                if (!loose.empty()) sections.push_back(Section(std::move(loose)));
+                loose.clear();
+            };
+            for (std::size_t i = 0; i < contentCount; ++i) {
+                const auto& child = desc.children[i];
+                const ViewDesc& childDesc = detail::descOf(child);
+                if (childDesc.kind == NodeKind::section || childDesc.kind == NodeKind::custom || childDesc.isGroup) {
+                    flush();
+                    sections.push_back(child);
+                } else {
+                    loose.push_back(child);
+                }
+            }
+            flush();
+            buildChildren(graph, sections, node, rowEnv, depth);
+            if (spec.hasFooter) {
+                node.children.push_back(build(graph, desc.children.back(), childIdentity(node.identity, 9999, 4),
+                                              env.with<detail::InFormKey>(false), depth));
+            }
+            node.content = ScrollContent{false, true, true, graph.scrollOffsets[node.identity], {}};
+            return;
+        }
+        case NodeKind::section: {
+            const auto& spec = std::any_cast<const detail::SectionSpec&>(desc.spec);
+            node.content = SectionContent{spec.hasHeader, spec.hasFooter, {}};
+            break;
+        }
+        case NodeKind::list: {
+            const auto& spec = std::any_cast<const detail::ListSpec&>(desc.spec);
+            buildChildren(graph, desc.children, node, env, depth);
+            if (spec.selection) {
+                const auto selected = spec.selection->get();
+                for (auto& row : node.children) {
+                    row->state.isSelected = selected && row->explicitId && *row->explicitId == *selected;
+                }
+            }
+            return;
+        }
+        case NodeKind::table: {
+            const auto& spec = std::any_cast<const detail::TableSpec&>(desc.spec);
+            TableContent table;
+            table.columnTitles = spec.titles;
+            node.content = std::move(table);
+            buildChildren(graph, desc.children, node, env, depth);
+            if (spec.selection) {
+                const auto selected = spec.selection->get();
+                for (auto& row : node.children) {
+                    row->state.isSelected = selected && row->explicitId && *row->explicitId == *selected;
+                }
+            }
+            return;
+        }
+        case NodeKind::scrollView: {
+            const auto& spec = std::any_cast<const detail::ScrollSpec&>(desc.spec);
+            node.content = ScrollContent{spec.axes.horizontal, spec.axes.vertical, spec.showsIndicators,
+                                         graph.scrollOffsets[node.identity], {}};
+            break;
+        }
+        case NodeKind::scrollReader: {
+            const auto& spec = std::any_cast<const detail::ScrollReaderSpec&>(desc.spec);
+            ScrollViewProxy proxy(graph.self, node.identity);
+            node.behaviors->scrollProxy = proxy;
+            View content = detail::closureView("ScrollViewReader", [make = spec.content, proxy] { return make(proxy); });
+            node.children.push_back(build(graph, content, childIdentity(node.identity, 0, 5), env, depth));
+            return;
+        }
+        case NodeKind::geometryReader:
+            // Built during layout, once the offered size is known.
+            return;
+        case NodeKind::toolbar: {
+            const auto& spec = std::any_cast<const detail::ToolbarSpec&>(desc.spec);
+            node.children.push_back(build(graph, desc.children[0], childIdentity(node.identity, 0, 7), env, depth));
+            for (std::size_t i = 1; i < desc.children.size(); ++i) {
+                const auto placement = i - 1 < spec.placements.size() ? spec.placements[i - 1] : ToolbarPlacement::automatic;
+                node.children.push_back(build(graph, desc.children[i], childIdentity(node.identity, i, 7),
+                                              env.with<detail::ToolbarPlacementKey>(placement), depth));
+            }
+            return;
+        }
+        default:
+            break;
+    }
+    buildChildren(graph, desc.children, node, env, depth);
+}
+
+}  // namespace
+
+std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity, const EnvironmentValues& parentEnv,
+                            int depth) {
+    const ViewDesc& desc = detail::descOf(view);
+    const EnvironmentValues env = applyEnvironment(parentEnv, desc.attrs);
+    auto node = std::make_unique<Node>();
+    node->kind = desc.kind;
+    node->identity = identity;
+    node->explicitId = desc.attrs.id;
+    node->behaviors = std::make_shared<Behaviors>(Behaviors{view.desc(), env, std::nullopt});
+    resolveStyle(*node, env, desc.attrs);
+    if (!desc.attrs.presentations.empty()) requestPresentations(graph, *node, desc.attrs, env);
+    if (desc.attrs.focusBinding) node->behaviors->wantsFocus = desc.attrs.focusBinding->get();
+    recordChanges(graph, *node, desc.attrs);
+    buildKind(graph, *node, desc, env, depth);
+    return node;
+}
+
+void reevaluate(GraphState& graph, Node& node) {
+    auto found = graph.records.find(node.identity);
+    if (found == graph.records.end() || !found->second.view) return;
+    harvest(graph, node.children);
+    evaluateBody(graph, node, found->second);
+    graph.reusable.clear();
+}
+
+void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
+    visit(node);
+    for (auto& child : node.children) forEachNode(*child, visit);
+}
+
+void reindex(GraphState& graph) {
+    graph.index.clear();
+    auto add = [&](Node& node) { graph.index[node.identity] = &node; };
+    if (graph.root) forEachNode(*graph.root, add);
+    for (auto& layer : graph.layers) {
+        if (layer->layer.root) forEachNode(*layer->layer.root, add);
+    }
+}
+
+}  // namespace zentra::evaluation

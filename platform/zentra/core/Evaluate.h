@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/zentra/core/GraphState.h"
+
+#include <memory>
+
+// Evaluation: turns view descriptions into nodes, runs custom views' bodies under
+// observation tracking, reuses unchanged subtrees, and records what the lifecycle, the
+// presentations and the events need. Toolkit-internal; main actor only.
+namespace zentra::evaluation {
+
+// Builds `view` and everything inside it at `identity`.
+std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity,
+                            const EnvironmentValues& environment, int depth);
+// Evaluates the custom node (or toolkit boundary) `node` again in place, keeping the parts of
+// its old subtree that can be reused.
+void reevaluate(GraphState& graph, Node& node);
+// Rebuilds the identity index over the tree and every layer.
+void reindex(GraphState& graph);
+// Calls `visit` on every node of `node`'s subtree, parents first.
+void forEachNode(Node& node, const std::function<void(Node&)>& visit);
+
+}  // namespace zentra::evaluation

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/zentra/core/Environment.h"
+#include "platform/zentra/core/Layer.h"
+#include "platform/zentra/core/Node.h"
+#include "platform/zentra/core/ViewDesc.h"
+#include "platform/zentra/core/ViewGraph.h"
+
+#include "platform/Notara.h"
+#include "platform/runtime/Task.h"
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// The ViewGraph's bookkeeping, shared by its parts (evaluation, presentation, layout, events,
+// lifecycle). Toolkit-internal. Main actor only.
+namespace zentra {
+
+// What a node keeps of its view besides what it shows: the description it was built from
+// (actions, bindings, handlers) and the environment it stands in.
+struct Behaviors {
+    std::shared_ptr<const detail::ViewDesc> desc;
+    EnvironmentValues environment;
+    // Scroll readers: their proxy.
+    std::optional<ScrollViewProxy> scrollProxy;
+    // Nodes bound to a focus state: whether that state asked for focus at this evaluation.
+    bool wantsFocus = false;
+
+    const detail::Attributes& attrs() const { return desc->attrs; }
+    template <class T>
+    const T* spec() const { return std::any_cast<T>(&desc->spec); }
+};
+
+// One evaluated custom view (or toolkit boundary): the value its body last ran on, where it
+// stands, and the registration of its observed reads.
+struct ViewRecord {
+    std::shared_ptr<AnyCustomView> view;
+    EnvironmentValues environment;
+    notara::Tracking tracking;
+    int depth = 0;
+    std::uint64_t evaluations = 0;
+};
+
+// What a node's presentation modifier asked for at its last evaluation.
+struct PresentationRequest {
+    detail::PresentationSpec spec;
+    EnvironmentValues environment;
+    bool presented = false;
+    bool refreshed = false;  // evaluated again in the running update
+    int order = 0;           // tree order, so sheets asked for together stack in that order
+};
+
+using PresentationKey = std::pair<std::uint64_t, int>;  // presenter identity, modifier index
+
+enum class PanelAnswer { none, chosen, cancelled, failed };
+
+// A presented layer with what it needs to go away again.
+struct LayerRecord {
+    Layer layer;
+    std::optional<PresentationKey> key;  // presentations bound to a flag; none for menus
+    std::optional<Binding<bool>> binding;
+    std::function<void()> onDismiss;
+    Identity contentIdentity;
+    std::function<View()> content;
+    EnvironmentValues environment;
+    detail::PresentationSpec spec;  // alerts and file panels
+    std::shared_ptr<void> panelBox;  // the file panel's path field
+};
+
+// Kept per live identity for what happens when it goes away or changes.
+struct LiveRecord {
+    std::vector<std::function<void()>> onDisappear;
+    std::vector<std::optional<runtime::Task<>>> tasks;
+    std::vector<std::optional<ViewId>> taskIds;
+    std::vector<std::any> changeValues;
+    std::vector<std::any> deliveredPreferences;
+    bool seen = false;
+};
+
+struct DragSession {
+    Identity target;
+    Point start;     // window coordinates
+    bool started = false;
+    bool isSlider = false;
+};
+
+struct TextEditing {
+    Identity field;
+    std::string text;
+    std::size_t caret = 0;
+};
+
+struct GraphState {
+    std::weak_ptr<ViewGraph> self;
+    View rootView;
+    Size size;
+    std::unique_ptr<Node> root;
+    std::vector<std::unique_ptr<LayerRecord>> layers;
+
+    // Evaluation.
+    std::unordered_map<Identity, ViewRecord> records;
+    std::unordered_set<Identity> dirty;
+    std::unordered_set<Identity> evaluatedThisPass;
+    std::unordered_map<Identity, std::unique_ptr<Node>> reusable;
+    bool updateQueued = false;
+    bool layoutNeeded = true;
+    bool updating = false;
+    std::uint64_t generation = 0;
+    std::function<void()> changeHandler;
+
+    // State by identity; the slot is the member's offset inside its view.
+    std::unordered_map<Identity, std::map<std::size_t, std::shared_ptr<void>>> stateSlots;
+    std::unordered_map<Identity, Node*> index;
+    std::unordered_map<Identity, LiveRecord> live;
+    std::map<PresentationKey, PresentationRequest> requests;
+    int requestOrder = 0;
+    std::vector<std::function<void()>> pendingActions;
+
+    // Interaction.
+    std::optional<Identity> focused;
+    std::optional<Identity> pressed;
+    std::vector<Identity> hoverChain;
+    std::optional<Point> pointer;
+    std::optional<DragSession> drag;
+    std::optional<TextEditing> editing;
+    std::unordered_map<Identity, Point> scrollOffsets;
+    std::optional<Tooltip> tooltip;
+    runtime::TimerHandle tooltipTimer;
+    std::uint64_t modifiers = 0;
+
+    // Geometry readers: the size and frame their content was last built for.
+    std::unordered_map<Identity, Rect> geometryBuilds;
+
+    void markDirty(Identity identity);
+    void requestLayout();
+    void scheduleUpdate();
+    Node* find(Identity identity) const {
+        auto it = index.find(identity);
+        return it == index.end() ? nullptr : it->second;
+    }
+};
+
+// The evaluation running on this thread: which view's body, on which graph.
+struct EvalContext {
+    GraphState* graph = nullptr;
+    Identity identity;
+    const void* base = nullptr;
+    std::size_t size = 0;
+    const EnvironmentValues* environment = nullptr;
+    EvalContext* outer = nullptr;
+};
+EvalContext*& currentEvalContext();
+
+}  // namespace zentra

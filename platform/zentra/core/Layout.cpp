@@ -1,0 +1,439 @@
+#include "platform/zentra/core/LayoutEngine.h"
+
+#include "platform/zentra/core/ControlMetrics.h"
+#include "platform/zentra/core/Evaluate.h"
+#include "platform/zentra/core/Symbols.h"
+#include "platform/zentra/core/SystemColors.h"
+#include "platform/zentra/core/TextLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zentra {
+
+using layout::finite;
+
+namespace layout {
+
+Rect aligned(Rect box, Size size, Alignment alignment, LayoutDirection direction) {
+    return {box.x + alignedOffset(box.width, size.width, fraction(alignment.horizontal, direction)),
+            box.y + alignedOffset(box.height, size.height, fraction(alignment.vertical)), size.width, size.height};
+}
+
+}  // namespace layout
+
+namespace {
+
+Size imageSize(const Node& node, ProposedSize proposal) {
+    const auto* image = node.as<ImageContent>();
+    if (image == nullptr) return {};
+    Size intrinsic;
+    if (const auto* symbol = std::get_if<SymbolImage>(&image->source)) {
+        const SymbolGlyph* glyph = symbolGlyph(symbol->name);
+        const double height = std::round(pointSize(node.style.font) * metrics::kSymbolScale);
+        intrinsic = glyph ? Size{std::round(height * glyph->aspect), height} : Size{};
+    } else if (const auto* named = std::get_if<NamedImage>(&image->source)) {
+        if (auto bitmap = asset(named->name)) intrinsic = bitmap->pointSize();
+    } else if (const auto& bitmap = std::get<std::shared_ptr<const Bitmap>>(image->source)) {
+        intrinsic = bitmap->pointSize();
+    }
+    if (!image->resizable) return intrinsic;
+    return {finite(proposal.width).value_or(intrinsic.width), finite(proposal.height).value_or(intrinsic.height)};
+}
+
+// Shapes, colours, canvases and geometry readers take what they are offered.
+Size greedySize(ProposedSize proposal) {
+    constexpr double kIdeal = 10;
+    return {finite(proposal.width).value_or(kIdeal), finite(proposal.height).value_or(kIdeal)};
+}
+
+ProposedSize inset(ProposedSize p, const EdgeInsets& e) {
+    auto shrink = [](std::optional<double> v, double by) -> std::optional<double> {
+        if (!v) return v;
+        return std::max(*v - by, 0.0);
+    };
+    return {shrink(p.width, e.leading + e.trailing), shrink(p.height, e.top + e.bottom)};
+}
+
+// The flexible frame's rule on one axis: the child's length, pulled up to the minimum and
+// out towards the offer up to the maximum.
+double flexibleLength(double child, std::optional<double> proposed, std::optional<double> minimum,
+                      std::optional<double> ideal, std::optional<double> maximum) {
+    const double offer = proposed.value_or(ideal.value_or(child));
+    double result = child;
+    if (minimum) result = std::max(*minimum, std::min(result, offer));
+    if (maximum) result = std::min(*maximum, std::max(result, offer));
+    if (minimum) result = std::max(result, *minimum);
+    if (!std::isfinite(result)) result = child;
+    return result;
+}
+
+std::optional<double> clampProposal(std::optional<double> proposed, std::optional<double> minimum,
+                                    std::optional<double> ideal, std::optional<double> maximum) {
+    std::optional<double> offer = proposed ? proposed : ideal;
+    if (!offer) return std::nullopt;
+    double value = *offer;
+    if (maximum) value = std::min(value, *maximum);
+    if (minimum) value = std::max(value, *minimum);
+    return value;
+}
+
+ProposedSize childProposalForFrame(const detail::FrameLayoutSpec& spec, ProposedSize p) {
+    const FrameSpec& f = spec.frame;
+    if (spec.isFixed) return {f.idealWidth ? f.idealWidth : p.width, f.idealHeight ? f.idealHeight : p.height};
+    return {clampProposal(p.width, f.minWidth, f.idealWidth, f.maxWidth),
+            clampProposal(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
+}
+
+Size aspectFitted(Size within, double ratio, ContentMode mode) {
+    const double widthForHeight = within.height * ratio;
+    const bool fit = mode == ContentMode::fit;
+    if ((widthForHeight <= within.width) == fit) return {widthForHeight, within.height};
+    return {within.width, within.width / ratio};
+}
+
+}  // namespace
+
+Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
+    auto& entries = _cache[&node];
+    for (const auto& entry : entries) {
+        if (entry.proposal == proposal) return entry.size;
+    }
+    const Size size = measureUncached(node, proposal);
+    entries.push_back({proposal, size});
+    return size;
+}
+
+Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
+    auto behaviors = node.behaviors;
+    switch (node.kind) {
+        case NodeKind::root:
+        case NodeKind::custom:
+        case NodeKind::scrollReader:
+        case NodeKind::formRow:
+        case NodeKind::tableCell:
+            return node.children.empty() ? Size{} : measure(*node.children[0], p);
+        case NodeKind::empty:
+            return node.children.empty() ? Size{} : measureStack(node, p, Axis::vertical);
+        case NodeKind::vstack: return measureStack(node, p, Axis::vertical);
+        case NodeKind::hstack: return measureStack(node, p, Axis::horizontal);
+        case NodeKind::zstack: {
+            Size result;
+            for (auto& child : node.children) {
+                const Size s = measure(*child, p);
+                result.width = std::max(result.width, s.width);
+                result.height = std::max(result.height, s.height);
+            }
+            return result;
+        }
+        case NodeKind::spacer: {
+            const double minimum = behaviors->spec<detail::SpacerSpec>()->minLength.value_or(8);
+            return {std::max(finite(p.width).value_or(minimum), minimum), std::max(finite(p.height).value_or(minimum), minimum)};
+        }
+        case NodeKind::divider: return {finite(p.width).value_or(0), 1};
+        case NodeKind::text: {
+            const auto* text = node.as<TextContent>();
+            return measureText(*text, node.style.font, finite(p.width).value_or(-1)).size;
+        }
+        case NodeKind::image: return imageSize(node, p);
+        case NodeKind::shape:
+        case NodeKind::canvas:
+        case NodeKind::geometryReader:
+            return greedySize(p);
+        case NodeKind::progress: {
+            const auto* progress = node.as<ProgressContent>();
+            if (progress->fraction) return {finite(p.width).value_or(metrics::kProgressBarIdealWidth), metrics::kProgressBarHeight};
+            return {metrics::kSpinnerSize, metrics::kSpinnerSize};
+        }
+        case NodeKind::padding: {
+            const EdgeInsets& e = behaviors->spec<detail::PaddingSpec>()->insets;
+            const Size child = node.children.empty() ? Size{} : measure(*node.children[0], inset(p, e));
+            return {child.width + e.leading + e.trailing, child.height + e.top + e.bottom};
+        }
+        case NodeKind::frame: {
+            const auto& spec = *behaviors->spec<detail::FrameLayoutSpec>();
+            const Size child = measure(*node.children[0], childProposalForFrame(spec, p));
+            const FrameSpec& f = spec.frame;
+            if (spec.isFixed) return {f.idealWidth.value_or(child.width), f.idealHeight.value_or(child.height)};
+            return {flexibleLength(child.width, finite(p.width), f.minWidth, f.idealWidth, f.maxWidth),
+                    flexibleLength(child.height, finite(p.height), f.minHeight, f.idealHeight, f.maxHeight)};
+        }
+        case NodeKind::fixedSize: {
+            const auto& spec = *behaviors->spec<detail::FixedSizeSpec>();
+            return measure(*node.children[0], {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
+        }
+        case NodeKind::offset:
+        case NodeKind::background:
+        case NodeKind::overlay:
+        case NodeKind::mask:
+            return measure(*node.children[0], p);
+        case NodeKind::position: {
+            const Size child = measure(*node.children[0], p);
+            return {finite(p.width).value_or(child.width), finite(p.height).value_or(child.height)};
+        }
+        case NodeKind::aspectRatio: {
+            const auto& spec = *behaviors->spec<detail::AspectSpec>();
+            const Size ideal = measure(*node.children[0], {});
+            const double ratio = spec.ratio.value_or(ideal.height > 0 ? ideal.width / ideal.height : 1);
+            if (!finite(p.width) && !finite(p.height)) return ideal;
+            const Size within{finite(p.width).value_or(finite(p.height).value_or(0) * ratio),
+                              finite(p.height).value_or(finite(p.width).value_or(0) / ratio)};
+            const Size target = aspectFitted(within, ratio, spec.mode);
+            measure(*node.children[0], ProposedSize::of(target));
+            return target;
+        }
+        case NodeKind::safeAreaInset: {
+            const auto& spec = *behaviors->spec<detail::SafeAreaSpec>();
+            const Size inset = measure(*node.children[1], {p.width, std::nullopt});
+            std::optional<double> rest = p.height;
+            if (rest) rest = std::max(*rest - inset.height - spec.spacing, 0.0);
+            const Size content = measure(*node.children[0], {p.width, rest});
+            return {std::max(content.width, inset.width), content.height + inset.height + spec.spacing};
+        }
+        case NodeKind::toolbar: {
+            double barHeight = 0, barWidth = 0;
+            for (std::size_t i = 1; i < node.children.size(); ++i) {
+                const Size s = measure(*node.children[i], {});
+                barHeight = std::max(barHeight, s.height);
+                barWidth += s.width + metrics::kToolbarSpacing;
+            }
+            barHeight += 2 * metrics::kPanelPadding / 2;
+            std::optional<double> rest = p.height;
+            if (rest) rest = std::max(*rest - barHeight, 0.0);
+            const Size content = measure(*node.children[0], {p.width, rest});
+            return {std::max(content.width, barWidth + metrics::kPanelPadding * 2), content.height + barHeight};
+        }
+        case NodeKind::scrollView: {
+            const auto* scroll = node.as<ScrollContent>();
+            const Size content = node.children.empty()
+                                     ? Size{}
+                                     : measure(*node.children[0], {scroll->horizontal ? std::nullopt : p.width,
+                                                                   scroll->vertical ? std::nullopt : p.height});
+            return {finite(p.width).value_or(content.width), finite(p.height).value_or(content.height)};
+        }
+        case NodeKind::platformView: return greedySize(p);
+        default:
+            if (node.kind == NodeKind::form || node.kind == NodeKind::section || node.kind == NodeKind::list ||
+                node.kind == NodeKind::table || node.kind == NodeKind::tableRow || node.kind == NodeKind::listRow ||
+                node.kind == NodeKind::labeledContent || node.kind == NodeKind::groupBox ||
+                node.kind == NodeKind::grid || node.kind == NodeKind::label) {
+                return measureContainer(node, p);
+            }
+            return measureControl(node, p);
+    }
+}
+
+void LayoutEngine::placeChildAt(Node& child, Rect box, Alignment alignment, ProposedSize proposal) {
+    const Size size = measure(child, proposal);
+    place(child, layout::aligned(box, size, alignment, child.style.layoutDirection));
+}
+
+void LayoutEngine::place(Node& node, Rect frame) {
+    node.frame = frame;
+    node.controlFrame = frame;
+    node.clip = _clip;
+    const std::optional<Rect> outerClip = _clip;
+    if (node.style.clipShape) _clip = _clip ? _clip->intersection(frame) : frame;
+    switch (node.kind) {
+        case NodeKind::root:
+        case NodeKind::custom:
+        case NodeKind::scrollReader:
+        case NodeKind::formRow:
+        case NodeKind::tableCell:
+            for (auto& child : node.children) placeChildAt(*child, frame, Alignment::center(), ProposedSize::of(frame.size()));
+            break;
+        case NodeKind::vstack: placeStack(node, frame, Axis::vertical); break;
+        case NodeKind::empty:
+            if (!node.children.empty()) placeStack(node, frame, Axis::vertical);
+            break;
+        case NodeKind::hstack: placeStack(node, frame, Axis::horizontal); break;
+        case NodeKind::zstack: {
+            const auto* spec = node.behaviors->spec<detail::StackSpec>();
+            for (auto& child : node.children) placeChildAt(*child, frame, spec->alignment, ProposedSize::of(frame.size()));
+            break;
+        }
+        case NodeKind::geometryReader: buildGeometryContent(node, frame); break;
+        case NodeKind::canvas: {
+            const auto* spec = node.behaviors->spec<detail::CanvasSpec>();
+            const EnvironmentValues env = node.behaviors->environment;
+            GraphicsContext context([env](const Paint& paint) { return resolvePaint(paint, env); });
+            if (spec->renderer) spec->renderer(context, frame.size());
+            node.content = CanvasContent{context.takeCommands()};
+            break;
+        }
+        case NodeKind::scrollView: {
+            auto* scroll = node.as<ScrollContent>();
+            if (node.children.empty()) break;
+            Node& content = *node.children[0];
+            const Size size = measure(content, {scroll->horizontal ? std::nullopt : std::optional(frame.width),
+                                                scroll->vertical ? std::nullopt : std::optional(frame.height)});
+            scroll->contentSize = {scroll->horizontal ? size.width : frame.width, scroll->vertical ? size.height : frame.height};
+            Point& offset = _graph.scrollOffsets[node.identity];
+            offset.x = scroll->horizontal ? std::clamp(offset.x, 0.0, std::max(size.width - frame.width, 0.0)) : 0;
+            offset.y = scroll->vertical ? std::clamp(offset.y, 0.0, std::max(size.height - frame.height, 0.0)) : 0;
+            scroll->offset = offset;
+            _clip = _clip ? _clip->intersection(frame) : frame;
+            // Content narrower than the view stands at its leading edge, shorter at its top.
+            place(content, {frame.x - offset.x, frame.y - offset.y, scroll->contentSize.width, scroll->contentSize.height});
+            break;
+        }
+        default:
+            if (node.kind == NodeKind::form || node.kind == NodeKind::section || node.kind == NodeKind::list ||
+                node.kind == NodeKind::table || node.kind == NodeKind::tableRow || node.kind == NodeKind::listRow ||
+                node.kind == NodeKind::labeledContent || node.kind == NodeKind::groupBox ||
+                node.kind == NodeKind::grid || node.kind == NodeKind::label) {
+                placeContainer(node, frame);
+            } else if (node.kind >= NodeKind::padding && node.kind <= NodeKind::toolbar) {
+                placeWrapper(node, frame);
+            } else {
+                placeControl(node, frame);
+            }
+            break;
+    }
+    _clip = outerClip;
+}
+
+void LayoutEngine::placeWrapper(Node& node, Rect frame) {
+    auto& behaviors = *node.behaviors;
+    const LayoutDirection direction = node.style.layoutDirection;
+    switch (node.kind) {
+        case NodeKind::padding: {
+            const EdgeInsets& e = behaviors.spec<detail::PaddingSpec>()->insets;
+            const Rect inner{frame.x + e.leading, frame.y + e.top, std::max(frame.width - e.leading - e.trailing, 0.0),
+                             std::max(frame.height - e.top - e.bottom, 0.0)};
+            placeChildAt(*node.children[0], inner, Alignment::center(), ProposedSize::of(inner.size()));
+            break;
+        }
+        case NodeKind::frame: {
+            const auto& spec = *behaviors.spec<detail::FrameLayoutSpec>();
+            placeChildAt(*node.children[0], frame, spec.frame.alignment,
+                         childProposalForFrame(spec, ProposedSize::of(frame.size())));
+            break;
+        }
+        case NodeKind::fixedSize: {
+            const auto& spec = *behaviors.spec<detail::FixedSizeSpec>();
+            placeChildAt(*node.children[0], frame, Alignment::center(),
+                         {spec.horizontal ? std::nullopt : std::optional(frame.width),
+                          spec.vertical ? std::nullopt : std::optional(frame.height)});
+            break;
+        }
+        case NodeKind::offset: {
+            const auto* spec = behaviors.spec<detail::OffsetSpec>();
+            place(*node.children[0], frame.offsetBy(spec->x, spec->y));
+            break;
+        }
+        case NodeKind::position: {
+            const auto* spec = behaviors.spec<detail::OffsetSpec>();
+            const Size size = measure(*node.children[0], ProposedSize::of(frame.size()));
+            place(*node.children[0], {frame.x + spec->x - size.width / 2, frame.y + spec->y - size.height / 2, size.width,
+                                      size.height});
+            break;
+        }
+        case NodeKind::aspectRatio:
+            placeChildAt(*node.children[0], frame, Alignment::center(), ProposedSize::of(frame.size()));
+            break;
+        case NodeKind::background:
+        case NodeKind::overlay:
+        case NodeKind::mask: {
+            const auto* spec = behaviors.spec<detail::DecorationSpec>();
+            place(*node.children[0], frame);
+            if (node.children.size() > 1) {
+                const Size size = measure(*node.children[1], ProposedSize::of(frame.size()));
+                place(*node.children[1], layout::aligned(frame, size, spec->alignment, direction));
+            }
+            break;
+        }
+        case NodeKind::safeAreaInset: {
+            const auto& spec = *behaviors.spec<detail::SafeAreaSpec>();
+            const Size inset = measure(*node.children[1], {frame.width, std::nullopt});
+            const double rest = std::max(frame.height - inset.height - spec.spacing, 0.0);
+            const Alignment alignment{spec.alignment, VerticalAlignment::center};
+            if (spec.edge == Edge::bottom) {
+                placeChildAt(*node.children[0], {frame.x, frame.y, frame.width, rest}, Alignment::center(), {frame.width, rest});
+                placeChildAt(*node.children[1], {frame.x, frame.maxY() - inset.height, frame.width, inset.height}, alignment,
+                             {frame.width, inset.height});
+            } else {
+                placeChildAt(*node.children[1], {frame.x, frame.y, frame.width, inset.height}, alignment,
+                             {frame.width, inset.height});
+                placeChildAt(*node.children[0], {frame.x, frame.y + inset.height + spec.spacing, frame.width, rest},
+                             Alignment::center(), {frame.width, rest});
+            }
+            break;
+        }
+        case NodeKind::toolbar: {
+            const auto& spec = *behaviors.spec<detail::ToolbarSpec>();
+            double barHeight = 0;
+            std::vector<Size> sizes;
+            for (std::size_t i = 1; i < node.children.size(); ++i) {
+                sizes.push_back(measure(*node.children[i], {}));
+                barHeight = std::max(barHeight, sizes.back().height);
+            }
+            barHeight += metrics::kPanelPadding;
+            const double contentHeight = std::max(frame.height - barHeight, 0.0);
+            placeChildAt(*node.children[0], {frame.x, frame.y, frame.width, contentHeight}, Alignment::center(),
+                         {frame.width, contentHeight});
+            // Automatic items at the leading edge; cancellation then confirmation at the trailing
+            // edge, the confirmation outermost.
+            const double y = frame.y + contentHeight + metrics::kPanelPadding / 2;
+            double leading = frame.x + metrics::kPanelPadding;
+            double trailing = frame.maxX() - metrics::kPanelPadding;
+            auto rank = [&](ToolbarPlacement placement) {
+                return placement == ToolbarPlacement::confirmationAction ? 0
+                       : placement == ToolbarPlacement::primaryAction    ? 1
+                       : placement == ToolbarPlacement::cancellationAction ? 2 : 3;
+            };
+            std::vector<std::size_t> trailingItems;
+            for (std::size_t i = 0; i < spec.placements.size() && i + 1 < node.children.size(); ++i) {
+                if (spec.placements[i] == ToolbarPlacement::automatic) {
+                    place(*node.children[i + 1], {leading, y, sizes[i].width, sizes[i].height});
+                    leading += sizes[i].width + metrics::kToolbarSpacing;
+                } else {
+                    trailingItems.push_back(i);
+                }
+            }
+            std::stable_sort(trailingItems.begin(), trailingItems.end(),
+                             [&](std::size_t a, std::size_t b) { return rank(spec.placements[a]) < rank(spec.placements[b]); });
+            for (std::size_t i : trailingItems) {
+                trailing -= sizes[i].width;
+                place(*node.children[i + 1], {trailing, y, sizes[i].width, sizes[i].height});
+                trailing -= metrics::kToolbarSpacing;
+            }
+            break;
+        }
+        default:
+            for (auto& child : node.children) place(*child, frame);
+            break;
+    }
+}
+
+void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
+    auto found = _graph.geometryBuilds.find(node.identity);
+    const bool stale = found == _graph.geometryBuilds.end() || !(found->second == frame) || node.children.empty();
+    if (stale) {
+        const auto* spec = node.behaviors->spec<detail::GeometryReaderSpec>();
+        GeometryProxy proxy(_graph.self, node.identity, frame.size(), frame);
+        // The old content's measurements must not be found again by a node made at the same address.
+        for (auto& child : node.children) evaluation::forEachNode(*child, [&](Node& n) { _cache.erase(&n); });
+        View content = detail::closureView("GeometryReader", [make = spec->content, proxy] { return make(proxy); });
+        node.children.clear();
+        node.children.push_back(evaluation::build(_graph, content, childIdentity(node.identity, 0, 6),
+                                                  node.behaviors->environment, 0));
+        _graph.geometryBuilds[node.identity] = frame;
+    }
+    for (auto& child : node.children) placeChildAt(*child, frame, Alignment::topLeading(), ProposedSize::of(frame.size()));
+}
+
+double LayoutEngine::firstBaseline(Node& node, Size size) {
+    if (node.kind == NodeKind::text) {
+        return measureText(*node.as<TextContent>(), node.style.font, size.width).firstBaseline;
+    }
+    if (node.children.empty()) return size.height;
+    Node& first = *node.children[0];
+    if (node.kind == NodeKind::padding) {
+        const EdgeInsets& e = node.behaviors->spec<detail::PaddingSpec>()->insets;
+        return e.top + firstBaseline(first, {size.width - e.leading - e.trailing, size.height - e.top - e.bottom});
+    }
+    return firstBaseline(first, measure(first, ProposedSize::of(size)));
+}
+
+}  // namespace zentra

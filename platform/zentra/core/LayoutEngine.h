@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/zentra/core/GraphState.h"
+#include "platform/zentra/core/StackLayout.h"
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+// The one layout engine, for tests and the screen: a node answers the size it wants for a
+// proposed size (measure), then places its children inside the frame it was given (place).
+// Frames are in window points. One engine lives for one layout pass; it caches measurements
+// for that pass only. Toolkit-internal; main actor only.
+namespace zentra {
+
+class LayoutEngine {
+public:
+    explicit LayoutEngine(GraphState& graph) : _graph(graph) {}
+
+    Size measure(Node& node, ProposedSize proposal);
+    void place(Node& node, Rect frame);
+
+    // Per kind, split by area (Layout.cpp, ControlLayout.cpp, ContainerLayout.cpp).
+    Size measureStack(Node& node, ProposedSize proposal, Axis axis);
+    void placeStack(Node& node, Rect frame, Axis axis);
+    Size measureInStack(Node& child, ProposedSize proposal, Axis axis);
+    Size measureControl(Node& node, ProposedSize proposal);
+    void placeControl(Node& node, Rect frame);
+    Size measureContainer(Node& node, ProposedSize proposal);
+    void placeContainer(Node& node, Rect frame);
+    // The first text baseline inside `node`, from its top, when laid out at `size`.
+    double firstBaseline(Node& node, Size size);
+
+    std::optional<Rect> clip() const { return _clip; }
+    GraphState& graph() { return _graph; }
+
+private:
+    Size measureUncached(Node& node, ProposedSize proposal);
+    void placeChildAt(Node& child, Rect frame, Alignment alignment, ProposedSize proposal);
+    void placeWrapper(Node& node, Rect frame);
+    void buildGeometryContent(Node& node, Rect frame);
+
+    GraphState& _graph;
+    std::optional<Rect> _clip;
+    struct CacheEntry {
+        ProposedSize proposal;
+        Size size;
+    };
+    std::unordered_map<const Node*, std::vector<CacheEntry>> _cache;
+};
+
+// Helpers shared by the layout files.
+namespace layout {
+inline std::optional<double> finite(std::optional<double> value) {
+    if (value && std::isfinite(*value)) return value;
+    return std::nullopt;
+}
+inline bool isSpacer(const Node& node) { return node.kind == NodeKind::spacer; }
+inline bool isEmpty(const Node& node) { return node.kind == NodeKind::empty && node.children.empty(); }
+// Places `child` of `childSize` inside `box` by `alignment`.
+Rect aligned(Rect box, Size childSize, Alignment alignment, LayoutDirection direction);
+}  // namespace layout
+
+}  // namespace zentra

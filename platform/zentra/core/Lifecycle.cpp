@@ -1,0 +1,149 @@
+#include "platform/zentra/core/Lifecycle.h"
+
+#include "platform/zentra/core/Evaluate.h"
+
+#include <optional>
+#include <unordered_set>
+
+namespace zentra::lifecycle {
+
+namespace {
+
+struct Reported {
+    std::any value;
+    std::function<void(std::any&, const std::any&)> reduce;
+};
+
+// The value of `key` reported inside `node`: its own when it sets one, else its children's
+// in tree order, each later one reduced into the first.
+std::optional<Reported> reported(const Node& node, std::type_index key) {
+    const auto& preferences = node.behaviors->attrs().preferences;
+    for (auto it = preferences.rbegin(); it != preferences.rend(); ++it) {
+        if (it->key == key) return Reported{it->value, it->reduce};
+    }
+    std::optional<Reported> result;
+    for (const auto& child : node.children) {
+        auto value = reported(*child, key);
+        if (!value) continue;
+        if (!result) result = std::move(value);
+        else result->reduce(result->value, value->value);
+    }
+    return result;
+}
+
+bool hasLifecycle(const detail::Attributes& attrs) {
+    return !attrs.onAppear.empty() || !attrs.onDisappear.empty() || !attrs.tasks.empty() ||
+           !attrs.preferenceHandlers.empty();
+}
+
+void startTask(LiveRecord& live, std::size_t i, const detail::TaskSpec& spec) {
+    if (live.tasks.size() <= i) {
+        live.tasks.resize(i + 1);
+        live.taskIds.resize(i + 1);
+    }
+    auto body = spec.body;
+    live.tasks[i] = runtime::Task<>::onMain([body] { return body(); });
+    live.taskIds[i] = spec.restartId;
+}
+
+template <class Map>
+void dropGone(Map& map, const std::unordered_map<Identity, Node*>& index) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (!index.contains(it->first)) it = map.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace
+
+void run(GraphState& graph) {
+    evaluation::reindex(graph);
+    std::vector<std::function<void()>> disappear, appear, preferences;
+
+    // Gone: disappear actions, tasks cancelled, state and bookkeeping dropped.
+    for (auto it = graph.live.begin(); it != graph.live.end();) {
+        if (graph.index.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        for (auto& action : it->second.onDisappear) disappear.push_back(action);
+        for (auto& task : it->second.tasks) {
+            if (task) task->cancel();
+        }
+        it = graph.live.erase(it);
+    }
+    for (auto it = graph.records.begin(); it != graph.records.end();) {
+        if (graph.index.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        it->second.tracking.cancel();
+        it = graph.records.erase(it);
+    }
+    dropGone(graph.stateSlots, graph.index);
+    dropGone(graph.scrollOffsets, graph.index);
+    dropGone(graph.geometryBuilds, graph.index);
+    for (auto it = graph.requests.begin(); it != graph.requests.end();) {
+        if (!graph.index.contains(Identity{it->first.first})) it = graph.requests.erase(it);
+        else ++it;
+    }
+    if (graph.focused && !graph.index.contains(*graph.focused)) graph.focused.reset();
+    if (graph.pressed && !graph.index.contains(*graph.pressed)) graph.pressed.reset();
+    if (graph.editing && !graph.index.contains(graph.editing->field)) graph.editing.reset();
+    std::erase_if(graph.hoverChain, [&](Identity id) { return !graph.index.contains(id); });
+
+    // New and still here, parents before children.
+    auto visit = [&](Node& node) {
+        const auto& attrs = node.behaviors->attrs();
+        if (!hasLifecycle(attrs) && !graph.live.contains(node.identity)) return;
+        LiveRecord& live = graph.live[node.identity];
+        live.onDisappear = attrs.onDisappear;
+        if (!live.seen) {
+            live.seen = true;
+            for (const auto& action : attrs.onAppear) appear.push_back(action);
+            for (std::size_t i = 0; i < attrs.tasks.size(); ++i) {
+                appear.push_back([weak = graph.self, id = node.identity, i, spec = attrs.tasks[i]] {
+                    auto strong = weak.lock();
+                    if (!strong) return;
+                    auto found = strong->state().live.find(id);
+                    if (found != strong->state().live.end()) startTask(found->second, i, spec);
+                });
+            }
+        } else {
+            for (std::size_t i = 0; i < attrs.tasks.size(); ++i) {
+                const auto& spec = attrs.tasks[i];
+                if (spec.restartId && i < live.taskIds.size() && live.taskIds[i] != spec.restartId) {
+                    if (live.tasks[i]) live.tasks[i]->cancel();
+                    startTask(live, i, spec);
+                }
+            }
+        }
+        const auto& handlers = attrs.preferenceHandlers;
+        if (live.deliveredPreferences.size() != handlers.size()) {
+            live.deliveredPreferences.clear();
+            for (const auto& handler : handlers) live.deliveredPreferences.push_back(handler.defaultValue);
+        }
+        for (std::size_t i = 0; i < handlers.size(); ++i) {
+            const auto& handler = handlers[i];
+            auto value = reported(node, handler.key);
+            std::any current = value ? value->value : handler.defaultValue;
+            if (handler.equal(live.deliveredPreferences[i], current)) continue;
+            live.deliveredPreferences[i] = current;
+            preferences.push_back([action = handler.action, current] { action(current); });
+        }
+    };
+    if (graph.root) evaluation::forEachNode(*graph.root, visit);
+    for (auto& layer : graph.layers) {
+        if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
+    }
+
+    auto& pending = graph.pendingActions;
+    // Change actions were queued during evaluation; they run after the lifecycle's.
+    std::vector<std::function<void()>> changes = std::move(pending);
+    pending.clear();
+    for (auto* list : {&disappear, &appear, &changes, &preferences}) {
+        for (auto& action : *list) pending.push_back(std::move(action));
+    }
+}
+
+}  // namespace zentra::lifecycle

@@ -1,0 +1,395 @@
+#include "platform/zentra/core/Presentation.h"
+
+#include "platform/zentra/core/ControlMetrics.h"
+#include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/Evaluate.h"
+#include "platform/zentra/core/LayoutEngine.h"
+#include "platform/zentra/core/Stacks.h"
+#include "platform/zentra/core/State.h"
+#include "platform/zentra/core/Text.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace zentra::presentation {
+
+namespace {
+
+using detail::PresentationKind;
+
+constexpr int kLayerSlot = 5000;
+
+LayerKind layerKind(PresentationKind kind) {
+    switch (kind) {
+        case PresentationKind::sheet: return LayerKind::sheet;
+        case PresentationKind::alert: return LayerKind::alert;
+        case PresentationKind::confirmationDialog: return LayerKind::confirmationDialog;
+        case PresentationKind::popover: return LayerKind::popover;
+        case PresentationKind::fileImporter:
+        case PresentationKind::fileExporter: return LayerKind::filePanel;
+    }
+    return LayerKind::sheet;
+}
+
+std::function<void()> closer(GraphState& graph, PresentationKey key) {
+    return [weak = graph.self, key] {
+        if (auto strong = weak.lock()) dismissKey(strong->state(), key);
+    };
+}
+
+View alertView(const AlertSpec& spec) {
+    View actions = spec.actions ? spec.actions() : View();
+    if (detail::descOf(actions).kind == NodeKind::empty && detail::descOf(actions).children.empty()) {
+        // An alert without buttons still needs a way out.
+        actions = Button("OK", [] {}).keyboardShortcut(KeyboardShortcut::defaultAction());
+    }
+    return VStack(HorizontalAlignment::center, 8,
+                  {Text(spec.title).font(Font::headline).multilineTextAlignment(TextAlignment::center),
+                   spec.message ? spec.message().font(Font::subheadline).multilineTextAlignment(TextAlignment::center)
+                                : View(),
+                   VStack(HorizontalAlignment::center, 6, {actions}).padding(Edges::top, 8)})
+        .padding(metrics::kPanelPadding)
+        .frame(metrics::kAlertWidth, std::nullopt);
+}
+
+View filePanelView(GraphState& graph, PresentationKey key, const detail::PresentationSpec& spec,
+                   std::shared_ptr<detail::StateBox<std::string>> path) {
+    const bool exporting = spec.kind == PresentationKind::fileExporter;
+    auto weak = graph.self;
+    Binding<std::string> pathBinding([path] { return path->get(); }, [path](std::string v) { path->set(std::move(v)); });
+    const bool hasPath = !path->get().empty();
+    return VStack(HorizontalAlignment::leading, 12,
+                  {Text(exporting ? "Save" : "Open").font(Font::headline),
+                   TextField(exporting ? "Save As" : "Path", pathBinding).accessibilityIdentifier("filePanelPath"),
+                   HStack({Spacer(),
+                           Button("Cancel",
+                                  [weak] {
+                                      if (auto g = weak.lock()) cancelFilePanel(g->state());
+                                  })
+                               .keyboardShortcut(KeyboardShortcut::cancelAction()),
+                           Button(exporting ? "Save" : "Open",
+                                  [weak, path] {
+                                      if (auto g = weak.lock()) answerFilePanel(g->state(), path->get());
+                                  })
+                               .keyboardShortcut(KeyboardShortcut::defaultAction())
+                               .disabled(!hasPath)})})
+        .padding(metrics::kPanelPadding)
+        .frame(metrics::kFilePanelWidth, std::nullopt);
+}
+
+void buildLayerContent(GraphState& graph, LayerRecord& layer) {
+    const Identity boundary = childIdentity(layer.contentIdentity, 0, 9);
+    auto root = std::make_unique<Node>();
+    root->kind = NodeKind::root;
+    root->identity = layer.contentIdentity;
+    root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});
+    const char* name = layer.layer.kind == LayerKind::sheet ? "Sheet" : layer.layer.kind == LayerKind::menu ? "Menu" : "Panel";
+    root->children.push_back(evaluation::build(graph, detail::closureView(name, layer.content), boundary,
+                                               layer.environment, 1));
+    layer.layer.root = std::move(root);
+}
+
+void present(GraphState& graph, PresentationKey key, PresentationRequest& request) {
+    auto layer = std::make_unique<LayerRecord>();
+    const auto& spec = request.spec;
+    layer->layer.kind = layerKind(spec.kind);
+    layer->layer.presenter = Identity{key.first};
+    layer->layer.isModal = spec.kind != PresentationKind::popover;
+    layer->layer.title = spec.alert.title;
+    layer->key = key;
+    layer->binding = spec.isPresented;
+    layer->onDismiss = spec.onDismiss;
+    layer->spec = spec;
+    layer->contentIdentity = childIdentity(Identity{key.first}, kLayerSlot + key.second, std::uint64_t(spec.kind));
+    EnvironmentValues env = request.environment.with<DismissKey>(DismissAction{closer(graph, key)}).with<IsPresentedKey>(true);
+    if (Node* presenter = graph.find(Identity{key.first})) layer->layer.anchor = presenter->frame;
+    switch (spec.kind) {
+        case PresentationKind::sheet:
+        case PresentationKind::popover:
+            layer->content = spec.content;
+            break;
+        case PresentationKind::alert:
+        case PresentationKind::confirmationDialog:
+            env = env.with<detail::CloseOnActionKey>(closer(graph, key)).with<detail::InAlertKey>(true);
+            layer->content = [alert = spec.alert] { return alertView(alert); };
+            break;
+        case PresentationKind::fileImporter:
+        case PresentationKind::fileExporter: {
+            layer->layer.title = spec.kind == PresentationKind::fileExporter ? "Save" : "Open";
+            auto path = std::make_shared<detail::StateBox<std::string>>(spec.defaultFilename);
+            auto* graphPtr = &graph;
+            layer->content = [graphPtr, key, spec, path] { return filePanelView(*graphPtr, key, spec, path); };
+            layer->panelBox = path;
+            break;
+        }
+    }
+    layer->environment = env;
+    buildLayerContent(graph, *layer);
+    graph.layers.push_back(std::move(layer));
+    graph.requestLayout();
+}
+
+LayerRecord* topFilePanel(GraphState& graph) {
+    for (auto it = graph.layers.rbegin(); it != graph.layers.rend(); ++it) {
+        if ((*it)->layer.kind == LayerKind::filePanel) return it->get();
+    }
+    return nullptr;
+}
+
+std::size_t indexOf(GraphState& graph, const LayerRecord* layer) {
+    for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+        if (graph.layers[i].get() == layer) return i;
+    }
+    return graph.layers.size();
+}
+
+View menuContent(Node& presenter, bool isContextMenu) {
+    const auto& attrs = presenter.behaviors->attrs();
+    if (isContextMenu) return attrs.contextMenu ? attrs.contextMenu() : View();
+    if (const auto* menu = presenter.behaviors->spec<detail::MenuSpec>()) return menu->content ? menu->content() : View();
+    if (const auto* picker = presenter.behaviors->spec<detail::PickerSpec>()) {
+        std::vector<View> rows;
+        for (const auto& entry : picker->picker.entries) {
+            if (entry.info.isDivider) rows.push_back(Divider());
+            else if (entry.info.isSectionHeader) rows.push_back(Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary).padding(Edges::leading, metrics::kMenuCheckColumn));
+            else {
+                View label = detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title) : entry.label;
+                View row = Button(label, entry.choose).disabled(!entry.info.isEnabled);
+                if (entry.info.isSelected) row = row.accessibilityAddTraits(AccessibilityTrait::selected);
+                rows.push_back(row);
+            }
+        }
+        return Group(std::move(rows));
+    }
+    return View();
+}
+
+}  // namespace
+
+void dismiss(GraphState& graph, std::size_t index) {
+    while (graph.layers.size() > index + 1) dismiss(graph, graph.layers.size() - 1);
+    if (index >= graph.layers.size()) return;
+    std::unique_ptr<LayerRecord> layer = std::move(graph.layers[index]);
+    graph.layers.erase(graph.layers.begin() + std::ptrdiff_t(index));
+    if (layer->key) {
+        auto request = graph.requests.find(*layer->key);
+        if (request != graph.requests.end()) request->second.presented = false;
+    }
+    if (layer->binding && layer->binding->get()) layer->binding->set(false);
+    graph.requestLayout();
+    if (layer->onDismiss) layer->onDismiss();
+}
+
+void dismissKey(GraphState& graph, PresentationKey key) {
+    for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+        if (graph.layers[i]->key == key) return dismiss(graph, i);
+    }
+    // Not shown (any more): still let the flag read false.
+    auto request = graph.requests.find(key);
+    if (request != graph.requests.end() && request->second.spec.isPresented && request->second.spec.isPresented->get()) {
+        request->second.presented = false;
+        request->second.spec.isPresented->set(false);
+    }
+}
+
+void openMenu(GraphState& graph, Node& presenter, Rect anchor, bool isContextMenu) {
+    // One menu at a time.
+    for (std::size_t i = graph.layers.size(); i-- > 0;) {
+        if (graph.layers[i]->layer.kind == LayerKind::menu) dismiss(graph, i);
+    }
+    auto layer = std::make_unique<LayerRecord>();
+    layer->layer.kind = LayerKind::menu;
+    layer->layer.presenter = presenter.identity;
+    layer->layer.anchor = anchor;
+    layer->layer.isModal = false;
+    layer->contentIdentity = childIdentity(presenter.identity, kLayerSlot - 1, isContextMenu ? 2 : 1);
+    auto weak = graph.self;
+    const Identity id = layer->contentIdentity;
+    auto close = [weak, id] {
+        auto strong = weak.lock();
+        if (!strong) return;
+        auto& layers = strong->state().layers;
+        for (std::size_t i = 0; i < layers.size(); ++i) {
+            if (layers[i]->contentIdentity == id) return dismiss(strong->state(), i);
+        }
+    };
+    layer->environment = presenter.behaviors->environment.with<detail::InMenuKey>(true)
+                             .with<detail::CloseOnActionKey>(close)
+                             .with<detail::InFormKey>(false);
+    View content = menuContent(presenter, isContextMenu);
+    layer->content = [content] {
+        return VStack(HorizontalAlignment::leading, 0, {content}).padding(Edges::vertical, metrics::kMenuPadding);
+    };
+    buildLayerContent(graph, *layer);
+    graph.layers.push_back(std::move(layer));
+    graph.requestLayout();
+}
+
+void sync(GraphState& graph) {
+    for (int round = 0; round < 8; ++round) {
+        bool changed = false;
+        evaluation::reindex(graph);
+        for (std::size_t i = graph.layers.size(); i-- > 0;) {
+            if (i >= graph.layers.size()) continue;
+            LayerRecord& layer = *graph.layers[i];
+            const bool presenterLive = graph.find(layer.layer.presenter) != nullptr;
+            if (!layer.key) {
+                if (!presenterLive) {
+                    dismiss(graph, i);
+                    changed = true;
+                }
+                continue;
+            }
+            auto request = graph.requests.find(*layer.key);
+            if (request == graph.requests.end() || !request->second.presented || !presenterLive) {
+                dismiss(graph, i);
+                changed = true;
+            }
+        }
+        std::vector<std::pair<int, PresentationKey>> wanted;
+        for (auto& [key, request] : graph.requests) {
+            if (!request.presented) continue;
+            const bool shown = std::any_of(graph.layers.begin(), graph.layers.end(),
+                                           [&](const auto& layer) { return layer->key == key; });
+            if (!shown) wanted.emplace_back(request.order, key);
+        }
+        std::sort(wanted.begin(), wanted.end());
+        for (const auto& [order, key] : wanted) {
+            present(graph, key, graph.requests[key]);
+            changed = true;
+        }
+        for (auto& layer : graph.layers) {
+            if (!layer->key) continue;
+            auto& request = graph.requests[*layer->key];
+            if (!request.refreshed || layer->layer.kind != LayerKind::sheet) continue;
+            // The presenter ran again: its content builder may show new values.
+            request.refreshed = false;
+            layer->content = request.spec.content;
+            layer->onDismiss = request.spec.onDismiss;
+            layer->binding = request.spec.isPresented;
+            buildLayerContent(graph, *layer);
+            changed = true;
+        }
+        for (auto& [key, request] : graph.requests) request.refreshed = false;
+        if (!changed) break;
+    }
+    evaluation::reindex(graph);
+}
+
+void layoutLayers(GraphState& graph) {
+    LayoutEngine engine(graph);
+    const Size window = graph.size;
+    for (auto& record : graph.layers) {
+        Layer& layer = record->layer;
+        if (!layer.root) continue;
+        Node& root = *layer.root;
+        Rect frame;
+        switch (layer.kind) {
+            case LayerKind::sheet: {
+                const double maxWidth = std::max(window.width - 2 * metrics::kSheetMargin, 0.0);
+                const double maxHeight = std::max(window.height - 2 * metrics::kSheetMargin, 0.0);
+                const Size ideal = engine.measure(root, {});
+                const double width = std::clamp(std::max(ideal.width, metrics::kSheetMinimumWidth), 0.0, std::max(maxWidth, 1.0));
+                const Size size = engine.measure(root, {width, std::nullopt});
+                const double height = std::min(size.height, maxHeight);
+                frame = {(window.width - width) / 2, (window.height - height) / 2, width, height};
+                break;
+            }
+            case LayerKind::alert:
+            case LayerKind::confirmationDialog:
+            case LayerKind::filePanel: {
+                const Size size = engine.measure(root, {});
+                frame = {(window.width - size.width) / 2, (window.height - size.height) / 2, size.width, size.height};
+                break;
+            }
+            case LayerKind::popover: {
+                if (Node* presenter = graph.find(layer.presenter)) layer.anchor = presenter->frame;
+                const Size size = engine.measure(root, {});
+                double y = layer.anchor.maxY() + metrics::kPopoverGap;
+                if (y + size.height > window.height) y = std::max(layer.anchor.minY() - metrics::kPopoverGap - size.height, 0.0);
+                const double x = std::clamp(layer.anchor.midX() - size.width / 2, 0.0, std::max(window.width - size.width, 0.0));
+                frame = {x, y, size.width, size.height};
+                break;
+            }
+            case LayerKind::menu: {
+                const Size ideal = engine.measure(root, {});
+                const double width = std::max(ideal.width, metrics::kMenuMinimumWidth);
+                const Size size = engine.measure(root, {width, std::nullopt});
+                double y = layer.anchor.maxY() + 2;
+                if (y + size.height > window.height) y = std::max(window.height - size.height, 0.0);
+                const double x = std::clamp(layer.anchor.minX(), 0.0, std::max(window.width - width, 0.0));
+                frame = {x, y, width, size.height};
+                break;
+            }
+            case LayerKind::tooltip: break;
+        }
+        layer.frame = frame;
+        engine.place(root, frame);
+    }
+}
+
+std::string writeDocument(const FileDocument& document, const std::string& path) {
+    auto contents = document.fileContents();
+    if (auto* error = std::get_if<std::string>(&contents)) return *error;
+    const auto& bytes = std::get<std::vector<unsigned char>>(contents);
+    const std::string temporary = path + ".zentra-tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) return "Could not write to \u201c" + path + "\u201d: " + std::strerror(errno);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            std::remove(temporary.c_str());
+            return "Could not write to \u201c" + path + "\u201d: " + std::strerror(errno);
+        }
+    }
+    std::error_code failure;
+    std::filesystem::rename(temporary, path, failure);
+    if (failure) {
+        std::remove(temporary.c_str());
+        return "Could not write to \u201c" + path + "\u201d: " + failure.message();
+    }
+    return {};
+}
+
+bool answerFilePanel(GraphState& graph, const std::string& path) {
+    LayerRecord* panel = topFilePanel(graph);
+    if (panel == nullptr || path.empty()) return false;
+    const auto spec = panel->spec;
+    FileResult result;
+    if (spec.kind == PresentationKind::fileExporter) {
+        const std::string error = spec.document ? writeDocument(*spec.document, path) : "There is no document to save.";
+        if (error.empty()) result.path = path;
+        else result.error = error;
+    } else if (std::filesystem::exists(path)) {
+        result.path = path;
+    } else {
+        result.error = "The file \u201c" + std::filesystem::path(path).filename().string() +
+                       "\u201d couldn\u2019t be opened because there is no such file.";
+    }
+    dismiss(graph, indexOf(graph, panel));
+    if (spec.completion) spec.completion(result);
+    return true;
+}
+
+bool cancelFilePanel(GraphState& graph) {
+    LayerRecord* panel = topFilePanel(graph);
+    if (panel == nullptr) return false;
+    dismiss(graph, indexOf(graph, panel));
+    return true;
+}
+
+bool failFilePanel(GraphState& graph, const std::string& error) {
+    LayerRecord* panel = topFilePanel(graph);
+    if (panel == nullptr) return false;
+    const auto completion = panel->spec.completion;
+    dismiss(graph, indexOf(graph, panel));
+    if (completion) completion(FileResult{std::nullopt, error});
+    return true;
+}
+
+}  // namespace zentra::presentation

@@ -1,0 +1,108 @@
+#include "platform/zentra/core/Scrolling.h"
+
+#include "platform/zentra/core/GraphState.h"
+#include "platform/zentra/core/Routing.h"
+#include "platform/zentra/core/StackLayout.h"
+
+namespace zentra {
+
+namespace {
+
+bool scrolls(const Node& node) { return node.as<ScrollContent>() != nullptr; }
+
+// Finds `id` inside `node`, recording the scrolling containers on the way.
+bool findTarget(Node& node, const ViewId& id, std::vector<Node*>& scrollers, Node*& target) {
+    if (node.explicitId && *node.explicitId == id) {
+        target = &node;
+        return true;
+    }
+    if (scrolls(node)) scrollers.push_back(&node);
+    for (auto& child : node.children) {
+        if (findTarget(*child, id, scrollers, target)) return true;
+    }
+    if (scrolls(node)) scrollers.pop_back();
+    return false;
+}
+
+Node* firstScroller(Node& node) {
+    if (scrolls(node)) return &node;
+    for (auto& child : node.children) {
+        if (Node* found = firstScroller(*child)) return found;
+    }
+    return nullptr;
+}
+
+// Moves `scroller` so that `target` (content coordinates) shows as the anchor asks.
+void scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<UnitPoint> anchor) {
+    const auto* scroll = scroller.as<ScrollContent>();
+    Point offset = graph.scrollOffsets[scroller.identity];
+    if (scroll->vertical) {
+        offset.y = layout::scrollOffsetFor(target.y, target.height, scroller.frame.height, scroll->contentSize.height,
+                                           offset.y, anchor ? std::optional(anchor->y) : std::nullopt);
+    }
+    if (scroll->horizontal) {
+        offset.x = layout::scrollOffsetFor(target.x, target.width, scroller.frame.width, scroll->contentSize.width,
+                                           offset.x, anchor ? std::optional(anchor->x) : std::nullopt);
+    }
+    graph.scrollOffsets[scroller.identity] = offset;
+    graph.requestLayout();
+}
+
+Rect inContent(const Node& scroller, const Rect& frame) {
+    const Point offset = scroller.as<ScrollContent>()->offset;
+    return {frame.x - scroller.frame.x + offset.x, frame.y - scroller.frame.y + offset.y, frame.width, frame.height};
+}
+
+}  // namespace
+
+bool ScrollViewProxy::scrollTo(const ViewId& id, std::optional<UnitPoint> anchor) const {
+    auto graph = _graph.lock();
+    if (!graph) return false;
+    GraphState& state = graph->state();
+    Node* reader = state.find(_reader);
+    if (!reader) return false;
+    std::vector<Node*> scrollers;
+    Node* target = nullptr;
+    if (!findTarget(*reader, id, scrollers, target) || scrollers.empty()) return false;
+    // The innermost scroller brings the view into its own area; the outer ones then bring
+    // that scroller's area into theirs.
+    Rect wanted = target->frame;
+    for (auto it = scrollers.rbegin(); it != scrollers.rend(); ++it) {
+        zentra::scrollTo(state, **it, inContent(**it, wanted), anchor);
+        wanted = (*it)->frame;
+    }
+    return true;
+}
+
+bool ScrollViewProxy::scrollRectToVisible(const Rect& rect, std::optional<UnitPoint> anchor) const {
+    auto graph = _graph.lock();
+    if (!graph) return false;
+    GraphState& state = graph->state();
+    Node* reader = state.find(_reader);
+    if (!reader) return false;
+    Node* scroller = firstScroller(*reader);
+    if (!scroller) return false;
+    zentra::scrollTo(state, *scroller, rect, anchor);
+    return true;
+}
+
+Rect GeometryProxy::frame(const CoordinateSpace& space) const {
+    switch (space.kind) {
+        case CoordinateSpaceKind::local: return {0, 0, _size.width, _size.height};
+        case CoordinateSpaceKind::global: return _globalFrame;
+        case CoordinateSpaceKind::named: {
+            auto graph = _graph.lock();
+            if (!graph) return _globalFrame;
+            auto path = routing::pathTo(graph->state(), _reader);
+            for (auto it = path.rbegin(); it != path.rend(); ++it) {
+                if ((*it)->behaviors->attrs().coordinateSpace == space.name) {
+                    return _globalFrame.offsetBy(-(*it)->frame.x, -(*it)->frame.y);
+                }
+            }
+            return _globalFrame;
+        }
+    }
+    return _globalFrame;
+}
+
+}  // namespace zentra

@@ -1,0 +1,154 @@
+#include "platform/zentra/core/TextLayout.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+// Fontconfig, Pango and GLib keep caches for the life of the process by design; the leak
+// checker of sanitized builds would report them at exit.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\nleak:libcairo\n";
+}
+#endif
+
+namespace zentra {
+
+namespace {
+
+constexpr const char* kPreferredFamily = "Inter";
+constexpr const char* kFallbackFamily = "DejaVu Sans";
+constexpr std::size_t kCacheLimit = 4096;
+constexpr double kTightLineSpacing = 0.92;
+
+struct GObjectDeleter {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+
+PangoWeight pangoWeight(FontWeight weight) {
+    switch (weight) {
+        case FontWeight::ultraLight: return PANGO_WEIGHT_ULTRALIGHT;
+        case FontWeight::thin: return PANGO_WEIGHT_THIN;
+        case FontWeight::light: return PANGO_WEIGHT_LIGHT;
+        case FontWeight::regular: return PANGO_WEIGHT_NORMAL;
+        case FontWeight::medium: return PANGO_WEIGHT_MEDIUM;
+        case FontWeight::semibold: return PANGO_WEIGHT_SEMIBOLD;
+        case FontWeight::bold: return PANGO_WEIGHT_BOLD;
+        case FontWeight::heavy: return PANGO_WEIGHT_HEAVY;
+        case FontWeight::black: return PANGO_WEIGHT_ULTRAHEAVY;
+    }
+    return PANGO_WEIGHT_NORMAL;
+}
+
+// The measuring context: a font map of its own and unhinted metrics at 72 dpi, so one point
+// is one unit at any scale.
+PangoContext* measuringContext() {
+    static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
+        PangoFontMap* map = pango_cairo_font_map_get_default();
+        std::unique_ptr<PangoContext, GObjectDeleter> made(pango_font_map_create_context(map));
+        prepareContext(made.get());
+        return made;
+    }();
+    return context.get();
+}
+
+std::string cacheKey(const TextContent& text, const Font& font, double width) {
+    std::string key;
+    key.reserve(text.text.size() + text.markup.size() + 48);
+    key += text.markup.empty() ? text.text : text.markup;
+    key += '\x1f';
+    key += std::to_string(int(text.markup.empty())) + ':' + std::to_string(text.lineLimit) + ':' +
+           std::to_string(int(text.truncation)) + ':' + std::to_string(int(text.alignment)) + ':' +
+           std::to_string(pointSize(font)) + ':' + std::to_string(int(resolvedWeight(font))) + ':' +
+           std::to_string(int(font.design)) + ':' + std::to_string(int(font.italic)) + ':' +
+           std::to_string(int(font.tightLeading)) + ':' + std::to_string(std::lround(width * 64));
+    return key;
+}
+
+}  // namespace
+
+const std::string& uiFontFamily() {
+    static const std::string family = [] {
+        PangoFontFamily** families = nullptr;
+        int count = 0;
+        pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+        std::string found = kFallbackFamily;
+        for (int i = 0; i < count; ++i) {
+            if (std::string(pango_font_family_get_name(families[i])) == kPreferredFamily) found = kPreferredFamily;
+        }
+        g_free(families);
+        return found;
+    }();
+    return family;
+}
+
+PangoFontDescription* newFontDescription(const Font& font) {
+    PangoFontDescription* description = pango_font_description_new();
+    pango_font_description_set_family(description,
+                                      font.design == FontDesign::monospaced ? "DejaVu Sans Mono" : uiFontFamily().c_str());
+    pango_font_description_set_size(description, int(std::lround(pointSize(font) * PANGO_SCALE)));
+    pango_font_description_set_weight(description, pangoWeight(resolvedWeight(font)));
+    pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    return description;
+}
+
+void prepareContext(PangoContext* context) {
+    pango_cairo_context_set_resolution(context, 72.0);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_context_set_round_glyph_positions(context, FALSE);
+}
+
+void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width) {
+    PangoFontDescription* description = newFontDescription(font);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+    if (text.markup.empty()) pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
+    else pango_layout_set_markup(layout, text.markup.c_str(), int(text.markup.size()));
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_width(layout, width >= 0 ? int(std::floor(width * PANGO_SCALE)) : -1);
+    if (text.lineLimit > 0) {
+        pango_layout_set_height(layout, -text.lineLimit);
+        PangoEllipsizeMode mode = text.truncation == TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                                  : text.truncation == TruncationMode::head ? PANGO_ELLIPSIZE_START
+                                                                            : PANGO_ELLIPSIZE_END;
+        pango_layout_set_ellipsize(layout, width >= 0 ? mode : PANGO_ELLIPSIZE_NONE);
+    } else {
+        pango_layout_set_height(layout, -1);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+    }
+    pango_layout_set_alignment(layout, text.alignment == TextAlignment::center   ? PANGO_ALIGN_CENTER
+                                       : text.alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                                   : PANGO_ALIGN_LEFT);
+    pango_layout_set_line_spacing(layout, font.tightLeading ? float(kTightLineSpacing) : 0.0f);
+}
+
+TextMetrics measureText(const TextContent& text, const Font& font, double width) {
+    static std::unordered_map<std::string, TextMetrics> cache;
+    const std::string key = cacheKey(text, font, width);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(measuringContext()));
+    configureLayout(layout.get(), text, font, width);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout.get(), nullptr, &logical);
+    TextMetrics metrics;
+    metrics.size = {std::ceil(double(logical.width) / PANGO_SCALE * 64) / 64,
+                    std::ceil(double(logical.height) / PANGO_SCALE * 64) / 64};
+    if (text.text.empty()) metrics.size.width = 0;
+    metrics.firstBaseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
+    while (pango_layout_iter_next_line(iter)) {
+    }
+    metrics.lastBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    pango_layout_iter_free(iter);
+    if (cache.size() >= kCacheLimit) cache.clear();
+    cache.emplace(key, metrics);
+    return metrics;
+}
+
+}  // namespace zentra

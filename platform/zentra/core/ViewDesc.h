@@ -1,0 +1,280 @@
+#pragma once
+
+#include "platform/zentra/core/Containers.h"
+#include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/Scrolling.h"
+#include "platform/zentra/core/View.h"
+
+#include <any>
+#include <functional>
+#include <optional>
+#include <string>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+// Inside a View: the description a factory or modifier made, before evaluation turns it into
+// a node. Toolkit-internal; bodies never see it. Main actor only.
+namespace zentra::detail {
+
+struct ChangeHandlerSpec {
+    std::any value;
+    std::function<bool(const std::any&, const std::any&)> equal;
+    std::function<void(const std::any&, const std::any&)> action;
+    bool initial = false;
+};
+
+struct TaskSpec {
+    std::optional<ViewId> restartId;
+    std::function<runtime::Async<void>()> body;
+};
+
+struct PreferenceSpec {
+    std::type_index key;
+    std::any value;
+    std::function<void(std::any&, const std::any&)> reduce;
+};
+
+struct PreferenceHandlerSpec {
+    std::type_index key;
+    std::function<void(const std::any&)> action;
+    std::function<bool(const std::any&, const std::any&)> equal;
+    std::any defaultValue;
+};
+
+enum class PresentationKind { sheet, alert, confirmationDialog, popover, fileImporter, fileExporter };
+
+struct PresentationSpec {
+    PresentationKind kind = PresentationKind::sheet;
+    std::optional<Binding<bool>> isPresented;
+    std::function<void()> onDismiss;
+    std::function<View()> content;
+    AlertSpec alert;
+    Edge arrowEdge = Edge::bottom;
+    std::vector<std::string> allowedTypes;
+    std::shared_ptr<const FileDocument> document;
+    std::string contentType;
+    std::string defaultFilename;
+    std::function<void(const FileResult&)> completion;
+};
+
+struct CommandSpec {
+    std::string selector;
+    std::function<void()> action;
+};
+
+// Modifiers that attach to the node they modify rather than wrapping it.
+struct Attributes {
+    std::optional<ViewId> id;
+    double opacity = 1;
+    std::optional<double> zIndex;
+    std::optional<double> layoutPriority;
+    std::optional<BlendMode> blendMode;
+    std::optional<Shape> clipShape;
+    std::optional<Shape> contentShape;
+    bool hidden = false;
+    bool disabled = false;
+    std::optional<bool> hitTesting;
+    struct EnvironmentSetting {
+        std::type_index key;
+        std::any value;
+        bool (*equal)(const std::any&, const std::any&);
+    };
+    std::vector<EnvironmentSetting> environment;  // in the order they were set
+
+    std::optional<std::string> accessibilityLabel;
+    std::optional<std::string> accessibilityIdentifier;
+    std::optional<bool> accessibilityHidden;
+    bool accessibilityCombined = false;
+    AccessibilityTrait traits = AccessibilityTrait::none;
+    std::optional<std::string> help;
+
+    std::vector<std::function<void()>> onAppear;
+    std::vector<std::function<void()>> onDisappear;
+    std::vector<ChangeHandlerSpec> onChange;
+    std::vector<TaskSpec> tasks;
+
+    std::vector<std::function<void(bool)>> onHover;
+    std::vector<std::pair<int, std::function<void()>>> taps;
+    std::optional<DragGesture> drag;
+    std::optional<bool> focusable;
+    std::optional<Binding<bool>> focusBinding;
+    std::vector<CommandSpec> commands;
+    std::vector<std::function<void()>> onSubmit;
+    std::optional<KeyboardShortcut> shortcut;
+    std::function<View()> contextMenu;
+    std::function<void()> contextPrimaryAction;
+
+    std::vector<PresentationSpec> presentations;
+    std::vector<PreferenceSpec> preferences;
+    std::vector<PreferenceHandlerSpec> preferenceHandlers;
+    std::optional<std::string> coordinateSpace;
+};
+
+// Per-kind inputs.
+struct StackSpec {
+    HorizontalAlignment horizontal = HorizontalAlignment::center;
+    VerticalAlignment vertical = VerticalAlignment::center;
+    Alignment alignment;
+    std::optional<double> spacing;
+};
+struct GridSpec {
+    int columns = 1;
+    double minimumWidth = 10;
+    std::optional<double> spacing;
+};
+struct SpacerSpec { std::optional<double> minLength; };
+struct TextSpec { TextContent text; };
+struct ImageSpec {
+    ImageSource source;
+    bool resizable = false;
+    ImageRendering rendering = ImageRendering::original;
+};
+struct ShapeSpec {
+    Shape shape;
+    std::optional<Paint> fill;
+    std::optional<Paint> stroke;
+    StrokeStyle strokeStyle;
+    bool strokeInside = false;
+};
+struct CanvasSpec { std::function<void(GraphicsContext&, Size)> renderer; };
+struct ProgressSpec { std::optional<double> fraction; };
+struct ButtonSpec {
+    std::function<void()> action;
+    ButtonRole role = ButtonRole::none;
+};
+struct ToggleSpec { Binding<bool> isOn; };
+struct PickerSpec { ErasedPicker picker; };
+struct SliderSpec {
+    Binding<double> value;
+    double minimum = 0;
+    double maximum = 1;
+    SliderOptions options;
+};
+struct MenuSpec {
+    std::function<View()> content;
+    std::string title;
+};
+struct TextFieldSpec {
+    std::string placeholder;
+    Binding<std::string> text;
+    std::optional<TextFormatter> formatter;
+};
+struct DatePickerSpec {
+    std::string title;
+    Binding<TimeOfDay> time;
+};
+struct LinkSpec {
+    std::string url;
+    bool isHelp = false;
+};
+struct SectionSpec {
+    bool hasHeader = false;
+    bool hasFooter = false;
+};
+struct FormSpec { bool hasFooter = false; };
+struct ListSpec { std::optional<Binding<std::optional<ViewId>>> selection; };
+struct TableSpec {
+    std::vector<std::string> titles;
+    std::vector<std::optional<double>> widths;
+    std::vector<ViewId> rowIds;
+    std::optional<Binding<std::optional<ViewId>>> selection;
+};
+struct ScrollSpec {
+    ScrollAxes axes;
+    bool showsIndicators = true;
+};
+struct ScrollReaderSpec { std::function<View(ScrollViewProxy)> content; };
+struct GeometryReaderSpec { std::function<View(const GeometryProxy&)> content; };
+struct PaddingSpec { EdgeInsets insets; };
+struct FrameLayoutSpec {
+    FrameSpec frame;
+    bool isFixed = false;  // frame(width:height:): exactly that size where given
+};
+struct FixedSizeSpec {
+    bool horizontal = true;
+    bool vertical = true;
+};
+struct OffsetSpec { double x = 0, y = 0; };
+struct AspectSpec {
+    std::optional<double> ratio;
+    ContentMode mode = ContentMode::fit;
+};
+struct DecorationSpec { Alignment alignment; };
+struct SafeAreaSpec {
+    Edge edge = Edge::top;
+    double spacing = 0;
+    HorizontalAlignment alignment = HorizontalAlignment::center;
+};
+struct ToolbarSpec { std::vector<ToolbarPlacement> placements; };  // one per item child
+struct PlatformViewSpec {
+    std::string className;
+    std::function<std::any()> make;                // once per identity
+    std::function<void(std::any&)> update;         // at every evaluation
+    Size idealSize;
+};
+// The body of a toolkit-made boundary (sheet content, geometry reader content, styled button).
+struct ClosureView {
+    std::function<View()> make;
+    std::string name;
+};
+
+struct ViewDesc {
+    NodeKind kind = NodeKind::empty;
+    bool isGroup = false;  // Group and ForEach: children join the parent's
+    std::any spec;
+    std::vector<View> children;
+    std::shared_ptr<AnyCustomView> custom;
+    Attributes attrs;
+};
+
+// A View holding a new description.
+View makeView(NodeKind kind, std::any spec, std::vector<View> children = {});
+// The description behind a view (an empty one for View()).
+const ViewDesc& descOf(const View& view);
+// A copy of `view` whose description `change` has edited.
+View modified(const View& view, const std::function<void(ViewDesc&)>& change);
+// A boundary that evaluates `make` under its own tracking, as a custom view would.
+View closureView(std::string name, std::function<View()> make);
+
+// Environment keys for styles passed down the tree.
+struct FontKey { using Value = Font; static Value defaultValue() { return Font::body; } };
+struct FontWeightKey { using Value = std::optional<FontWeight>; static Value defaultValue() { return std::nullopt; } };
+struct ForegroundKey { using Value = std::optional<Paint>; static Value defaultValue() { return std::nullopt; } };
+struct TintKey { using Value = std::optional<Paint>; static Value defaultValue() { return std::nullopt; } };
+struct LineLimitKey { using Value = int; static Value defaultValue() { return 0; } };
+struct TruncationKey { using Value = TruncationMode; static Value defaultValue() { return TruncationMode::tail; } };
+struct TextAlignmentKey { using Value = TextAlignment; static Value defaultValue() { return TextAlignment::leading; } };
+// No equality: a custom style is a function, so a view under one is always evaluated again.
+struct ButtonStyleValue {
+    ButtonStyleKind kind = ButtonStyleKind::automatic;
+    ButtonStyleBody body;
+};
+struct ButtonStyleKey {
+    using Value = ButtonStyleValue;
+    static Value defaultValue() { return {}; }
+};
+struct CapsuleButtonKey { using Value = bool; static Value defaultValue() { return false; } };
+struct ToggleStyleKey { using Value = ToggleStyleKind; static Value defaultValue() { return ToggleStyleKind::automatic; } };
+struct PickerStyleKey { using Value = PickerStyleKind; static Value defaultValue() { return PickerStyleKind::automatic; } };
+struct LabelsHiddenKey { using Value = bool; static Value defaultValue() { return false; } };
+struct InMenuKey { using Value = bool; static Value defaultValue() { return false; } };
+struct InFormKey { using Value = bool; static Value defaultValue() { return false; } };
+struct ContentMarginsKey {
+    using Value = std::optional<EdgeInsets>;
+    static Value defaultValue() { return std::nullopt; }
+};
+// Set on toolbar items: a confirmation button takes Return, a cancellation one Escape.
+struct ToolbarPlacementKey {
+    using Value = std::optional<ToolbarPlacement>;
+    static Value defaultValue() { return std::nullopt; }
+};
+// Set inside alerts and dialogs: buttons take the panel's width.
+struct InAlertKey { using Value = bool; static Value defaultValue() { return false; } };
+// Set inside alerts, dialogs and menus: a pressed button also closes them.
+struct CloseOnActionKey {
+    using Value = std::function<void()>;
+    static Value defaultValue() { return nullptr; }
+};
+
+}  // namespace zentra::detail

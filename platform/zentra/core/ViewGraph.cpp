@@ -1,0 +1,160 @@
+#include "platform/zentra/core/ViewGraph.h"
+
+#include "platform/zentra/core/Evaluate.h"
+#include "platform/zentra/core/GraphState.h"
+#include "platform/zentra/core/LayoutEngine.h"
+#include "platform/zentra/core/Lifecycle.h"
+#include "platform/zentra/core/Presentation.h"
+#include "platform/zentra/core/Routing.h"
+
+#include <algorithm>
+
+namespace zentra {
+
+namespace {
+
+constexpr Identity kRootIdentity{1};
+
+void buildRoot(GraphState& graph) {
+    auto root = std::make_unique<Node>();
+    root->kind = NodeKind::root;
+    root->identity = kRootIdentity;
+    root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), EnvironmentValues(), std::nullopt});
+    // The root view runs inside a boundary of its own, so its reads are tracked like a body's.
+    View rootView = graph.rootView;
+    root->children.push_back(evaluation::build(graph, detail::closureView("Root", [rootView] { return rootView; }),
+                                               childIdentity(kRootIdentity, 0, 0), EnvironmentValues(), 1));
+    graph.root = std::move(root);
+}
+
+void reevaluateDirty(GraphState& graph) {
+    std::vector<Identity> dirty(graph.dirty.begin(), graph.dirty.end());
+    std::sort(dirty.begin(), dirty.end(), [&](Identity a, Identity b) {
+        const auto ra = graph.records.find(a), rb = graph.records.find(b);
+        const int da = ra == graph.records.end() ? 0 : ra->second.depth;
+        const int db = rb == graph.records.end() ? 0 : rb->second.depth;
+        return da != db ? da < db : a.value < b.value;
+    });
+    for (Identity identity : dirty) {
+        if (graph.evaluatedThisPass.contains(identity)) continue;
+        evaluation::reindex(graph);
+        if (Node* node = graph.find(identity)) evaluation::reevaluate(graph, *node);
+        graph.dirty.erase(identity);
+    }
+    graph.dirty.clear();
+}
+
+void layoutAll(GraphState& graph) {
+    LayoutEngine engine(graph);
+    engine.place(*graph.root, {0, 0, graph.size.width, graph.size.height});
+    presentation::layoutLayers(graph);
+    evaluation::reindex(graph);
+    routing::decorate(graph);
+}
+
+}  // namespace
+
+void GraphState::markDirty(Identity identity) {
+    dirty.insert(identity);
+    scheduleUpdate();
+}
+
+void GraphState::requestLayout() {
+    layoutNeeded = true;
+    scheduleUpdate();
+}
+
+void GraphState::scheduleUpdate() {
+    if (updateQueued) return;
+    updateQueued = true;
+    runtime::mainExecutor().enqueue([weak = self] {
+        if (auto graph = weak.lock()) graph->update();
+    });
+}
+
+ViewGraph::ViewGraph() : _state(std::make_unique<GraphState>()) {}
+
+ViewGraph::~ViewGraph() {
+    for (auto& [identity, record] : _state->records) record.tracking.cancel();
+    for (auto& [identity, live] : _state->live) {
+        for (auto& task : live.tasks) {
+            if (task) task->cancel();
+        }
+    }
+    _state->tooltipTimer.cancel();
+}
+
+std::shared_ptr<ViewGraph> ViewGraph::make(View root, Size size) {
+    auto graph = std::shared_ptr<ViewGraph>(new ViewGraph());
+    graph->_state->self = graph;
+    graph->_state->rootView = std::move(root);
+    graph->_state->size = size;
+    graph->update();
+    return graph;
+}
+
+const Node& ViewGraph::root() const { return *_state->root; }
+
+std::vector<const Layer*> ViewGraph::layers() const {
+    std::vector<const Layer*> result;
+    for (const auto& layer : _state->layers) result.push_back(&layer->layer);
+    return result;
+}
+
+std::optional<Tooltip> ViewGraph::tooltip() const { return _state->tooltip; }
+Size ViewGraph::size() const { return _state->size; }
+
+void ViewGraph::setSize(Size size) {
+    if (size == _state->size) return;
+    _state->size = size;
+    _state->requestLayout();
+}
+
+bool ViewGraph::needsUpdate() const { return _state->updateQueued || !_state->dirty.empty(); }
+std::uint64_t ViewGraph::generation() const { return _state->generation; }
+void ViewGraph::setChangeHandler(std::function<void()> handler) { _state->changeHandler = std::move(handler); }
+
+void ViewGraph::update() {
+    GraphState& graph = *_state;
+    if (graph.updating) {
+        graph.scheduleUpdate();
+        return;
+    }
+    graph.updating = true;
+    graph.updateQueued = false;
+    graph.evaluatedThisPass.clear();
+    if (!graph.root) buildRoot(graph);
+    else reevaluateDirty(graph);
+    presentation::sync(graph);
+    layoutAll(graph);
+    routing::syncFocus(graph);
+    lifecycle::run(graph);
+    graph.layoutNeeded = false;
+    ++graph.generation;
+    graph.updating = false;
+    // Actions may change state again; that schedules the next update.
+    auto actions = std::move(graph.pendingActions);
+    graph.pendingActions.clear();
+    for (auto& action : actions) action();
+    if (graph.changeHandler) graph.changeHandler();
+}
+
+void ViewGraph::mouseDown(const MouseEvent& event) { routing::mouseDown(*_state, event); }
+void ViewGraph::mouseDragged(const MouseEvent& event) { routing::mouseDragged(*_state, event); }
+void ViewGraph::mouseUp(const MouseEvent& event) { routing::mouseUp(*_state, event); }
+void ViewGraph::mouseMoved(Point location) { routing::mouseMoved(*_state, location); }
+void ViewGraph::mouseExited() { routing::mouseExited(*_state); }
+void ViewGraph::scrollWheel(const ScrollEvent& event) { routing::scrollWheel(*_state, event); }
+bool ViewGraph::keyDown(const KeyEvent& event) { return routing::keyDown(*_state, event); }
+void ViewGraph::textInput(const std::string& text) { routing::textInput(*_state, text); }
+bool ViewGraph::sendCommand(const std::string& selector) { return routing::sendCommand(*_state, selector); }
+std::optional<Identity> ViewGraph::focusedIdentity() const { return _state->focused; }
+void ViewGraph::focus(std::optional<Identity> identity) { routing::moveFocus(*_state, identity); }
+
+bool ViewGraph::dismissTopLayer() {
+    if (_state->layers.empty()) return false;
+    presentation::dismiss(*_state, _state->layers.size() - 1);
+    return true;
+}
+
+}  // namespace zentra

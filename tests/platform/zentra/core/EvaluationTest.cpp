@@ -1,0 +1,75 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zentra {
+namespace {
+
+class CounterModel final : public notara::Observable {
+public:
+    notara::Observed<int> _left{*this, "left", 0};
+    notara::Observed<int> _right{*this, "right", 0};
+};
+
+// How often each named body ran.
+using Evaluations = std::map<std::string, int>;
+
+struct ReadsLeft {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    View body() const {
+        ++(*evaluations)["left"];
+        return Text("left " + std::to_string(model->_left.get()));
+    }
+};
+
+struct ReadsRight {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    View body() const {
+        ++(*evaluations)["right"];
+        return Text("right " + std::to_string(model->_right.get()));
+    }
+};
+
+struct ReadsNothing {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    View body() const {
+        ++(*evaluations)["parent"];
+        return VStack({View(ReadsLeft{model, evaluations}), View(ReadsRight{model, evaluations})});
+    }
+};
+
+class Evaluation : public RuntimeTest {};
+
+TEST_F(Evaluation, AModelWriteReevaluatesOnlyTheViewsThatReadIt) {
+    auto model = std::make_shared<CounterModel>();
+    auto evaluations = std::make_shared<Evaluations>();
+    Driver driver(View(ReadsNothing{model, evaluations}));
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"left", 1}, {"right", 1}}));
+
+    model->_left.set(1);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"left", 2}, {"right", 1}}));
+    EXPECT_TRUE(driver.exists(Query::text("left 1")));
+
+    // Three writes in one turn make one evaluation; an equal write makes none.
+    model->_right.set(1);
+    model->_right.set(2);
+    model->_right.set(3);
+    model->_left.set(1);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"left", 2}, {"right", 2}}));
+    EXPECT_TRUE(driver.exists(Query::text("right 3")));
+}
+
+}  // namespace
+}  // namespace zentra
