@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class TandelDevice;
 class TandelDeviceConfig;
@@ -138,11 +139,13 @@ protected:
     // object, and any subclass part of it, is complete.
     void setUp();
 
-    // Observation keys of the members subclasses read through.
-    void accessRepresentedDisplay() const { access("representedDisplay"); }
+    // The class name ("Display"); a subclass answers its own.
+    virtual std::string_view typeName() const { return "Display"; }
+    // The default textual description: the class name qualified by the program's module name.
+    std::string description() const;
 
 private:
-    void readBounds(const char* failureText);
+    void readBounds(std::string_view failureText, const char* function);
     void startScreenParametersTask();
 
     notara::Observed<XwDisplayPtr, SameXwDisplay> _representedDisplay;

@@ -31,7 +31,7 @@ using TessaryDeviceDisplayRef = std::shared_ptr<TessaryDeviceDisplay>;
 using DisplayModuleRef = std::shared_ptr<DisplayModule>;
 
 // The display-panel model's objects as the pane holds them.
-using XwDisplayPtr = std::shared_ptr<XwDisplay>;
+using XwDisplayPtr = std::shared_ptr<const XwDisplay>;
 using XwDisplayMgrPtr = std::shared_ptr<XwDisplayMgr>;
 
 // The manager's map of displays; iterates in ascending display-ID order, so menus that

@@ -11,7 +11,7 @@ namespace displays {
 // framework's objects and is listed under a synthetic negative display ID. Made and kept
 // by the manager's rebuild, which replaces its device and display snapshots each time it
 // reuses it. Main actor only.
-class TessaryDeviceDisplay final : public Display {
+class TessaryDeviceDisplay : public Display {
 public:
     static TessaryDeviceDisplayRef make(std::shared_ptr<const CrossdeckDevice> device,
                                         std::shared_ptr<const CrossdeckDisplay> display, DisplayID mirrorID,
@@ -50,6 +50,9 @@ public:
     DisplayID mirrorMasterDisplayID() const override;
     bool wantsColorProfile() const override;
     bool wantsAmbitintUI() const override;
+
+protected:
+    std::string_view typeName() const override { return "TessaryDeviceDisplay"; }
 
 private:
     TessaryDeviceDisplay(std::shared_ptr<const CrossdeckDevice> device, std::shared_ptr<const CrossdeckDisplay> display,
