@@ -1,0 +1,80 @@
+#include "platform/sim/Machine.h"
+#include "platform/sim/ScenarioLoader.h"
+
+// Linking the frameworks registers their sections.
+#include "platform/Crossdeck.h"
+#include "platform/Lucerny.h"
+#include "platform/Lumentis.h"
+#include "platform/Sonvira.h"
+#include "platform/Tandel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct BrokenFile {
+    const char* file;
+    const char* error;
+};
+
+// Each file holds one defect and is named after it.
+constexpr BrokenFile kBrokenFiles[] = {
+    {"crossdeck-device-id-not-a-uuid.json", R"($.crossdeck.devices[0].id: "desk-korvo" is not a UUID)"},
+    {"crossdeck-misspelt-connected.json", R"($.crossdeck.devices[0].conected: unknown key "conected")"},
+    {"crossdeck-mirror-of-unknown-display.json", "$.crossdeck.devices[0].displays[0].mirrors: no linked display 12"},
+    {"crossdeck-display-listed-twice.json", "$.crossdeck.devices[1].displays[0].id: linked display 7 is listed twice"},
+    {"crossdeck-connected-but-unavailable.json", "$.crossdeck.devices[0]: a connected device must be available"},
+    {"crossdeck-orientation-unknown.json",
+     R"($.crossdeck.devices[0].displays[0].orientation: expected one of "up", "down", "left", "right", found "sideways")"},
+    {"tandel-display-id-taken.json", "$.tandel.devices[0].displayID: display ID 1 is taken"},
+    {"tandel-tablet-listed-twice.json",
+     "$.tandel.devices[1].id: tablet 00000000-0000-0000-0000-000000000001 is listed twice"},
+    {"tandel-size-not-positive.json", "$.tandel.devices[0].size: a size must be positive"},
+    {"sonvira-output-names-no-receiver.json", R"($.sonvira.output: no receiver "kitchen")"},
+    {"sonvira-receiver-without-name.json", R"($.sonvira.receivers[0]: missing key "name")"},
+    {"sonvira-local-device-listing-unknown.json",
+     R"($.sonvira.listLocalDevice: expected one of "none", "recent", "other", found "everywhere")"},
+    {"lumentis-brightness-above-one.json", "$.lumentis.displays[0].brightness: a brightness is 0.0 to 1.0"},
+    {"lumentis-display-not-in-scenario.json", "$.lumentis.displays[0].id: no display with ID 9"},
+    {"lumentis-negative-commit-interval.json", "$.lumentis.commitInterval: the commit interval must not be negative"},
+    {"lucerny-support-as-text.json", "$.lucerny.eveningShift.supported: expected a Boolean, found a string"},
+};
+
+TEST(DeviceSections, ABrokenSectionIsRefusedWithTheFileAndThePlace) {
+    const std::filesystem::path folder = SIM_DEVICES_FIXTURES;
+    for (const auto& broken : kBrokenFiles) {
+        SCOPED_TRACE(broken.file);
+        auto scenario = sim::loadScenarioFile(folder / broken.file);
+        ASSERT_TRUE(scenario) << scenario.error();
+        auto machine = sim::Machine::load(*scenario);
+        ASSERT_FALSE(machine);
+        EXPECT_EQ(machine.error().text(), std::string(broken.file) + ": " + broken.error);
+    }
+}
+
+TEST(DeviceSections, ARefusedScenarioLeavesTheInstalledMachine) {
+    auto installed = sim::Machine::reset();
+    auto scenario = sim::loadScenarioFile(std::filesystem::path(SIM_DEVICES_FIXTURES) / kBrokenFiles[0].file);
+    ASSERT_TRUE(scenario);
+    EXPECT_FALSE(sim::Machine::reset(*scenario));
+    EXPECT_EQ(sim::Machine::shared(), installed);
+}
+
+TEST(DeviceSections, FaultsOfTheDeviceFrameworksAreKnownToScenarios) {
+    auto scenario = sim::parseScenario(R"({ "faults": [
+        { "call": "beginDisplayConfiguration", "throw": { "description": "No arrangement now." } },
+        { "call": "connectToDevice", "throw": {}, "repeat": "always" },
+        { "call": "setOutputDevice", "status": 3 },
+        { "call": "LumentisGetBrightness", "display": 2, "status": -536870201 } ] })",
+                                       "faults.json");
+    ASSERT_TRUE(scenario) << scenario.error();
+
+    auto wrongKind = sim::parseScenario(R"({ "faults": [ { "call": "commit", "status": 5 } ] })", "wrong-kind.json");
+    ASSERT_FALSE(wrongKind);
+    EXPECT_EQ(wrongKind.error().text(), "wrong-kind.json: $.faults[0]: commit cannot answer status (it answers throw)");
+}
+
+}  // namespace
