@@ -1,0 +1,226 @@
+#include "platform/pictrel/VipsDecoder.h"
+
+#include "platform/pictrel/ThumbnailGeometry.h"
+
+#include <libexif/exif-data.h>
+#include <vips/vips.h>
+
+#include <memory>
+#include <vector>
+
+namespace pictrel {
+
+namespace {
+
+struct ImageRelease {
+    void operator()(VipsImage* image) const { g_object_unref(image); }
+};
+using ImagePtr = std::unique_ptr<VipsImage, ImageRelease>;
+
+void dropLibraryMessage(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+bool startVips() {
+    if (VIPS_INIT("displays-pane") != 0) return false;
+    // Every decode reads a different file once: the operation cache would only hold
+    // memory and file handles.
+    vips_cache_set_max(0);
+    vips_cache_set_max_mem(0);
+    vips_cache_set_max_files(0);
+    // With several worker threads a truncated file is sometimes decoded to the end with
+    // the missing rows left blank instead of failing: the worker that meets the end of
+    // the data is not always the one whose error the sink reports. One thread per
+    // pipeline makes every truncated file a failure.
+    vips_concurrency_set(1);
+    // Damaged files are expected input here; their warnings are not the user's business.
+    g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO),
+                      dropLibraryMessage, nullptr);
+    return true;
+}
+
+// libvips keeps one process-wide error text that grows with every failure; a decoder
+// fed damaged files in a loop must not let it grow without bound.
+class ErrorTextReset {
+public:
+    ~ErrorTextReset() { vips_error_clear(); }
+};
+
+ImagePtr load(std::span<const std::uint8_t> bytes, ImageFormat format, int jpegShrink, bool heifThumbnail) {
+    VipsImage* out = nullptr;
+    // The loaders only read the buffer; their signature predates const.
+    void* data = const_cast<std::uint8_t*>(bytes.data());
+    int result = -1;
+    switch (format) {
+        case ImageFormat::jpeg:
+            result = vips_jpegload_buffer(data, bytes.size(), &out, "shrink", jpegShrink, "fail_on",
+                                          VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+            break;
+        case ImageFormat::png:
+            result = vips_pngload_buffer(data, bytes.size(), &out, "fail_on", VIPS_FAIL_ON_TRUNCATED, "access",
+                                         VIPS_ACCESS_SEQUENTIAL, nullptr);
+            break;
+        case ImageFormat::heif:
+            result = vips_heifload_buffer(data, bytes.size(), &out, "thumbnail", heifThumbnail ? TRUE : FALSE,
+                                          "fail_on", VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL,
+                                          nullptr);
+            break;
+    }
+    if (result != 0) return nullptr;
+    return ImagePtr(out);
+}
+
+// The thumbnail a JPEG carries in its EXIF block, as JPEG bytes.
+std::vector<std::uint8_t> exifThumbnailBytes(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> thumbnail;
+    ExifData* exif = exif_data_new_from_data(bytes.data(), unsigned(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu)));
+    if (!exif) return thumbnail;
+    if (exif->data && exif->size > 0) thumbnail.assign(exif->data, exif->data + exif->size);
+    exif_data_unref(exif);
+    return thumbnail;
+}
+
+// The embedded thumbnail, or none when the file has none. `storage` keeps the bytes the
+// returned image reads from.
+ImagePtr loadEmbedded(std::span<const std::uint8_t> bytes, ImageFormat format, const VipsImage& primary,
+                      std::vector<std::uint8_t>& storage) {
+    switch (format) {
+        case ImageFormat::heif: {
+            // libheif hands out the primary image when there is no thumbnail.
+            auto thumbnail = load(bytes, format, 1, true);
+            if (!thumbnail || (thumbnail->Xsize == primary.Xsize && thumbnail->Ysize == primary.Ysize))
+                return nullptr;
+            return thumbnail;
+        }
+        case ImageFormat::jpeg:
+            storage = exifThumbnailBytes(bytes);
+            if (storage.size() < 3 || storage[0] != 0xFF || storage[1] != 0xD8) return nullptr;
+            return load(storage, ImageFormat::jpeg, 1, false);
+        case ImageFormat::png:
+            return nullptr;
+    }
+    return nullptr;
+}
+
+// Each step replaces `current` with its output; false when a step fails.
+class Pipeline {
+public:
+    explicit Pipeline(ImagePtr image) : _current(std::move(image)) {}
+    VipsImage* get() const { return _current.get(); }
+    ImagePtr take() { return std::move(_current); }
+
+    template <class Step>
+    bool apply(Step step) {
+        VipsImage* out = nullptr;
+        if (step(_current.get(), &out) != 0) return false;
+        _current.reset(out);
+        return true;
+    }
+
+private:
+    ImagePtr _current;
+};
+
+std::uint64_t decodedPixels(const VipsImage& image) {
+    return std::uint64_t(image.Xsize) * std::uint64_t(image.Ysize);
+}
+
+JvImageRef makeBitmap(VipsImage* image, bool hasAlpha) {
+    std::size_t size = 0;
+    void* pixels = vips_image_write_to_memory(image, &size);
+    if (!pixels) return nullptr;
+    const auto width = std::size_t(image->Xsize);
+    const auto height = std::size_t(image->Ysize);
+    auto provider = JvDataProviderCreateWithData(nullptr, pixels, size,
+                                                 [](void*, const void* data, std::size_t) { g_free(const_cast<void*>(data)); });
+    if (!provider) {
+        g_free(pixels);
+        return nullptr;
+    }
+    const JvBitmapInfo info = hasAlpha ? kJvImageAlphaPremultipliedLast : kJvImageAlphaNoneSkipLast;
+    return JvImageCreate(width, height, 8, 32, width * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info,
+                         std::move(provider), nullptr, false, JvColorRenderingIntent::defaultIntent);
+}
+
+}  // namespace
+
+bool isDecoderAvailable() {
+    static const bool started = startVips();
+    return started;
+}
+
+JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                       const Limits& limits) {
+    if (!isDecoderAvailable()) return nullptr;
+    const ErrorTextReset resetErrorText;
+    if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
+
+    // Opening reads the header only; pixels are decoded when the bitmap is written.
+    auto primary = load(bytes, format, 1, false);
+    if (!primary) return nullptr;
+    // Even a JPEG shrunk on load has every block of the full picture decoded, so the
+    // limit holds for the picture as stored as well as for what comes out of the decoder.
+    if (decodedPixels(*primary) > limits.maxDecodedPixels) return nullptr;
+    const int orientation = vips_image_get_orientation(primary.get());
+
+    std::vector<std::uint8_t> embeddedStorage;
+    ImagePtr source;
+    if (request.embedded != EmbeddedThumbnail::never) {
+        source = loadEmbedded(bytes, format, *primary, embeddedStorage);
+        if (!source && request.embedded == EmbeddedThumbnail::only) return nullptr;
+    }
+    if (!source && format == ImageFormat::jpeg && request.maxPixelSize) {
+        const int shrink = jpegShrinkFactor(primary->Xsize, primary->Ysize, *request.maxPixelSize);
+        if (shrink > 1) source = load(bytes, format, shrink, false);
+    }
+    if (!source) source = std::move(primary);
+    if (!source) return nullptr;
+    if (decodedPixels(*source) > limits.maxDecodedPixels) return nullptr;
+
+    Pipeline pipeline(std::move(source));
+    if (!vips_colourspace_issupported(pipeline.get())) return nullptr;
+    if (!pipeline.apply([](VipsImage* in, VipsImage** out) {
+            return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
+        }))
+        return nullptr;
+    const bool hasAlpha = vips_image_hasalpha(pipeline.get());
+    const int colourBands = hasAlpha ? 4 : 3;
+    if (pipeline.get()->Bands < colourBands) return nullptr;
+    if (pipeline.get()->Bands > colourBands &&
+        !pipeline.apply([&](VipsImage* in, VipsImage** out) {
+            return vips_extract_band(in, out, 0, "n", colourBands, nullptr);
+        }))
+        return nullptr;
+    if (hasAlpha && !pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_premultiply(in, out, nullptr); }))
+        return nullptr;
+
+    if (request.maxPixelSize) {
+        const std::uint64_t width = pipeline.get()->Xsize;
+        const std::uint64_t height = pipeline.get()->Ysize;
+        const std::uint64_t longer = std::max(width, height);
+        const std::uint64_t wanted = thumbnailLongerSide(width, height, *request.maxPixelSize);
+        if (wanted < longer) {
+            const double scale = double(wanted) / double(longer);
+            if (!pipeline.apply([&](VipsImage* in, VipsImage** out) {
+                    return vips_resize(in, out, scale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
+                }))
+                return nullptr;
+        }
+    }
+    if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }))
+        return nullptr;
+    if (!hasAlpha &&
+        !pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_bandjoin_const1(in, out, 255.0, nullptr); }))
+        return nullptr;
+
+    if (request.applyOrientation && orientation > 1 && orientation <= 8) {
+        // Rotation reads out of order, so the (already reduced) picture is decoded first.
+        VipsImage* decoded = vips_image_copy_memory(pipeline.get());
+        if (!decoded) return nullptr;
+        pipeline = Pipeline(ImagePtr(decoded));
+        vips_image_set_int(pipeline.get(), VIPS_META_ORIENTATION, orientation);
+        if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }))
+            return nullptr;
+    }
+    return makeBitmap(pipeline.get(), hasAlpha);
+}
+
+}  // namespace pictrel
