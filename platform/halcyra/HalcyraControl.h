@@ -31,6 +31,9 @@ void setOcclusionState(const ZqWindowRef& window, ZqWindowOcclusionState state);
 // reconfiguration or a change of a display's thermal limit.
 void postScreenParametersChanged();
 
+// Installs an application (replacing one with the same bundle identifier).
+void installApplication(InstalledApplication application);
+
 // What the workspace was asked to open (nothing is executed), and the beeps so far.
 std::vector<WorkspaceLaunch> workspaceLaunches();
 std::vector<std::string> openedURLs();

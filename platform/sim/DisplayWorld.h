@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace sim {
@@ -29,6 +30,13 @@ public:
     std::uint64_t configuration() const { return _configuration; }
     void reconfigured() { ++_configuration; }
 
+    // Enclosure previews: how many representations their images carry (1 to 3), and the
+    // displays whose large preview is left out.
+    int previewRepresentations() const { return _previewRepresentations; }
+    void setPreviewRepresentations(int count) { _previewRepresentations = count; }
+    bool lacksLargePreview(std::int32_t displayID) const { return _withoutLargePreview.contains(displayID); }
+    void leaveOutLargePreview(std::int32_t displayID) { _withoutLargePreview.insert(displayID); }
+
     // Origin transactions of the window server, staged per handle.
     std::int32_t beginTransaction();
     bool isOpenTransaction(std::int32_t handle) const { return _transactions.contains(handle); }
@@ -39,6 +47,8 @@ public:
 private:
     std::vector<DisplaySpec> _displays;
     std::uint64_t _configuration = 1;
+    int _previewRepresentations = 2;
+    std::set<std::int32_t> _withoutLargePreview;
     std::int32_t _nextTransaction = 1;
     std::map<std::int32_t, std::map<std::int32_t, JvPoint>> _transactions;
 };

@@ -10,7 +10,9 @@
 #include "platform/sim/ScenarioError.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <typeindex>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,7 +20,7 @@
 namespace sim {
 
 class DisplayWorld;
-class SystemState;
+struct SystemState;
 
 // The simulated machine: one object holding all simulated state (the display world and the
 // window server's arrangement, the computer, input and workspace, and every framework's
@@ -75,6 +77,16 @@ public:
         return static_cast<Part&>(partFor(Part::kSection));
     }
 
+    // One object of type T for this machine, made by `make` on first use: the shared
+    // instances of platform classes (a fresh machine gives fresh ones).
+    template <class T>
+    std::shared_ptr<T> instance(const std::function<std::shared_ptr<T>()>& make) {
+        auto guard = lock();
+        auto& slot = _instances[std::type_index(typeid(T))];
+        if (!slot) slot = make();
+        return std::static_pointer_cast<T>(slot);
+    }
+
 private:
     explicit Machine(Scenario scenario);
     FrameworkPart& partFor(std::string_view key);
@@ -90,6 +102,7 @@ private:
     std::unique_ptr<DisplayWorld> _world;
     std::unique_ptr<SystemState> _system;
     std::map<std::string, std::unique_ptr<FrameworkPart>, std::less<>> _parts;
+    std::map<std::type_index, std::shared_ptr<void>> _instances;
 };
 
 }  // namespace sim

@@ -107,10 +107,10 @@ struct DisplaySpec {
 
 // The computer's identity.
 struct ComputerSpec {
-    std::optional<std::string> name = std::string("Studio Workstation");
-    std::string modelName = "Workstation Pro";
-    std::string productType = "Workstation1,1";
-    std::string enclosureColor = "silver";
+    std::optional<std::string> name = std::string("Studio Workstation");  // none: no name
+    std::optional<std::string> modelName = std::string("Unitrex14,2");
+    std::string productType = "Unitrex14,2";
+    std::int64_t enclosureColor = 1;
     bool isInternalBuild = false;
     bool operator==(const ComputerSpec&) const = default;
 };

@@ -129,7 +129,8 @@ ComputerSpec readComputer(const JsonNode& node) {
     ComputerSpec computer;
     if (auto name = reader.field("name"); name.isPresent())
         computer.name = name.isNull() ? std::nullopt : std::optional(name.asString());
-    computer.modelName = reader.get("modelName", computer.modelName);
+    if (auto model = reader.field("modelName"); model.isPresent())
+        computer.modelName = model.isNull() ? std::nullopt : std::optional(model.asString());
     computer.productType = reader.get("productType", computer.productType);
     computer.enclosureColor = reader.get("enclosureColor", computer.enclosureColor);
     computer.isInternalBuild = reader.get("internalBuild", computer.isInternalBuild);
@@ -193,6 +194,10 @@ FaultSpec readFault(const JsonNode& node) {
     FaultSpec fault;
     fault.call = reader.required("call").asString();
     if (auto display = reader.field("display"); display.isPresent()) fault.subject = display.asInt32();
+    if (auto subject = reader.field("subject"); subject.isPresent()) {
+        if (fault.subject) subject.fail("a fault names a \"display\" or a \"subject\", not both");
+        fault.subject = subject.asInt64();
+    }
     int answers = 0;
     if (auto status = reader.field("status"); status.isPresent()) {
         fault.answer = FaultAnswer::withStatus(status.asInt64());

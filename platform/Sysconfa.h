@@ -1,0 +1,4 @@
+#pragma once
+
+// Sysconfa, system configuration: the computer's name.
+#include "platform/sysconfa/YcDynamicStore.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/runtime/Notification.h"
+#include "platform/sim/Scenario.h"
+
+#include <cstdint>
+#include <vector>
+
+// The control face of the display world, for tests, scripted runs and the device
+// frameworks whose displays join the display-panel model (tablets, streaming receivers).
+// Each control changes the machine's state first and then posts, on main, what a real
+// machine would; a control that changes nothing posts nothing. Call from any thread, never
+// while holding the machine's lock.
+namespace sim {
+
+// A display is connected: it joins at the end of the model's order (at the right edge when
+// it would overlap another display). Posts hardware-change, then reconfigure. False when a
+// display of that ID is already there.
+bool hotPlug(DisplaySpec display);
+// A display is disconnected. Posts hardware-change, then reconfigure. False for an unknown ID.
+bool unplug(std::int32_t displayID);
+// A mode is changed from outside the pane (another application, the user's other tools).
+// Posts will-reconfigure, then reconfigure. False when the mode is unknown or already current.
+bool changeMode(std::int32_t displayID, std::int32_t modeNumber);
+// Posts any sequence of notifications on the default centre, on main, in order (bursts).
+void postNotifications(const std::vector<ZqNotificationName>& names);
+
+// The window server reports a display as thermally limited or not; a change is followed by
+// the toolkit's screen-parameters notification.
+void setThermallyLimited(std::int32_t displayID, bool limited);
+// Whether a display is online (Lattica's JvDisplayIsOnline).
+void setOnline(std::int32_t displayID, bool online);
+
+// Enclosure previews: leave out the large preview of one display; give preview images one,
+// two or three representations.
+void leaveOutLargePreview(std::int32_t displayID);
+void setPreviewRepresentations(int count);
+
+}  // namespace sim

@@ -1,0 +1,264 @@
+#include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/halcyra/ZqScreen.h"
+#include "platform/morvane/DisplayControl.h"
+#include "platform/morvane/MorvaneNotifications.h"
+#include "platform/morvane/Reconfiguration.h"
+#include "platform/morvane/XwDisplayMgr.h"
+#include "platform/sim/ModeCatalogue.h"
+#include "platform/windowserver/Jvs.h"
+#include "tests/platform/sim/SimFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+const std::vector<ZqNotificationName> kReconfiguration{kXwDisplaysWillReconfigureNotification,
+                                                       kXwDisplaysReconfigureNotification,
+                                                       ZqApplicationDidChangeScreenParametersNotification};
+const std::vector<ZqNotificationName> kHardwareChange{kXwDisplaysHardwareChangeNotification,
+                                                      kXwDisplaysReconfigureNotification,
+                                                      ZqApplicationDidChangeScreenParametersNotification};
+
+std::vector<std::int32_t> displayIDs() {
+    std::vector<std::int32_t> ids;
+    for (const auto& display : XwDisplayMgr::sharedMgr()->displays()) ids.push_back(display->displayID());
+    return ids;
+}
+
+// Default scenario: 1 (0, 0, 1512 x 982) with the menu bar, 2 at (1512, -98), 3 at (-1920, 0).
+class Transactions : public SimTest {};
+
+TEST_F(Transactions, CompletingMovesTheStagedOriginsAndThenReconfigures) {
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config, 2, 1512, 0), kJvsErrorSuccess);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config, 3, -1920, 100), kJvsErrorSuccess);
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1920, 1080)) << "staged origins wait for completion";
+    EXPECT_TRUE(notifications.names().empty());
+
+    EXPECT_EQ(JvsCompleteDisplayConfiguration(config), kJvsErrorSuccess);
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, 0, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 100, 1920, 1080));
+    EXPECT_EQ(XwDisplay::initWithJvsDisplayID(3)->displayBounds(), JvRectMake(-1920, 100, 1920, 1080));
+    EXPECT_EQ(notifications.names(), kReconfiguration);
+}
+
+TEST_F(Transactions, TheMenuBarGoesToTheDisplayAtTheOrigin) {
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    JvsConfigureDisplayOrigin(config, 1, -1512, 98);
+    JvsConfigureDisplayOrigin(config, 2, 0, 0);
+    JvsConfigureDisplayOrigin(config, 3, -3432, 98);
+    JvsCompleteDisplayConfiguration(config);
+
+    EXPECT_EQ(XwDisplayMgr::sharedMgr()->mainDisplay()->displayID(), 2);
+    EXPECT_TRUE(XwDisplay::initWithJvsDisplayID(2)->hasMenuBar());
+    EXPECT_FALSE(XwDisplay::initWithJvsDisplayID(1)->hasMenuBar());
+    EXPECT_EQ(ZqScreen::screens().front()->displayID(), 2);
+}
+
+TEST_F(Transactions, MovingTheMainDisplayAloneKeepsTheSpaceAnchoredOnIt) {
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    JvsConfigureDisplayOrigin(config, 1, 100, 0);
+    JvsCompleteDisplayConfiguration(config);
+
+    EXPECT_EQ(boundsOf(1), JvRectMake(0, 0, 1512, 982));
+    EXPECT_EQ(boundsOf(2), JvRectMake(1412, -98, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-2020, 0, 1920, 1080));
+}
+
+TEST_F(Transactions, CancellingDiscardsEveryStagedOrigin) {
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    JvsConfigureDisplayOrigin(config, 2, 0, 982);
+    EXPECT_EQ(JvsCancelDisplayConfiguration(config), kJvsErrorSuccess);
+
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1920, 1080));
+    EXPECT_EQ(JvsCompleteDisplayConfiguration(config), kJvsErrorInvalidOperation) << "the transaction is gone";
+    EXPECT_TRUE(notifications.names().empty());
+}
+
+TEST_F(Transactions, ARefusedOriginLeavesTheMachineUnchanged) {
+    machine()->faults().inject({"JvsConfigureDisplayOrigin", 3, sim::FaultAnswer::withStatus(kJvsErrorIllegalArgument)});
+    auto before = XwDisplay::initWithJvsDisplayID(2);
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config, 2, 1512, 0), kJvsErrorSuccess);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config, 3, -1920, 300), kJvsErrorIllegalArgument);
+    JvsCancelDisplayConfiguration(config);
+
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 0, 1920, 1080));
+    EXPECT_TRUE(before->isEqual(*XwDisplay::initWithJvsDisplayID(2))) << "still the same configuration";
+    EXPECT_TRUE(notifications.names().empty());
+}
+
+TEST_F(Transactions, AnOriginForAnUnknownDisplayIsRefused) {
+    JvsDisplayConfigRef config = 0;
+    ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config, -1, 0, 0), kJvsErrorIllegalArgument);
+    EXPECT_EQ(JvsConfigureDisplayOrigin(config + 1, 2, 0, 0), kJvsErrorInvalidOperation);
+}
+
+class HotPlug : public SimTest {};
+
+TEST_F(HotPlug, ConnectingPostsHardwareChangeThenReconfigure) {
+    sim::DisplaySpec projector;
+    projector.id = 7;
+    projector.name = "Hall Projector";
+    projector.isProjector = true;
+    ASSERT_TRUE(sim::hotPlug(projector));
+
+    EXPECT_EQ(notifications.names(), kHardwareChange);
+    EXPECT_EQ(displayIDs(), (std::vector<std::int32_t>{1, 2, 3, 7}));
+    EXPECT_EQ(boundsOf(7), JvRectMake(3432, 0, 1920, 1080)) << "an overlapping newcomer joins at the right edge";
+    EXPECT_TRUE(XwDisplay::initWithJvsDisplayID(7)->isProjector());
+}
+
+TEST_F(HotPlug, DisconnectingPostsHardwareChangeThenReconfigure) {
+    ASSERT_TRUE(sim::unplug(3));
+    EXPECT_EQ(notifications.names(), kHardwareChange);
+    EXPECT_EQ(displayIDs(), (std::vector<std::int32_t>{1, 2}));
+    EXPECT_NE(JvsGetDisplayBounds(3, nullptr), kJvsErrorSuccess);
+}
+
+TEST_F(HotPlug, DisconnectingTheMainDisplayGivesTheMenuBarToTheFirstOneLeft) {
+    ASSERT_TRUE(sim::unplug(1));
+    EXPECT_EQ(XwDisplayMgr::sharedMgr()->mainDisplay()->displayID(), 2);
+    EXPECT_EQ(boundsOf(2), JvRectMake(0, 0, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-3432, 98, 1920, 1080));
+}
+
+TEST_F(HotPlug, AControlThatChangesNothingPostsNothing) {
+    sim::DisplaySpec again;
+    again.id = 2;
+    EXPECT_FALSE(sim::hotPlug(again));
+    EXPECT_FALSE(sim::unplug(42));
+    EXPECT_FALSE(sim::changeMode(2, XwDisplay::initWithJvsDisplayID(2)->currentMode()->modeNumber()));
+    EXPECT_FALSE(sim::changeMode(2, 999));
+    EXPECT_TRUE(notifications.names().empty());
+}
+
+TEST_F(HotPlug, ObjectsOfANewConfigurationNoLongerEqualTheOldOnes) {
+    auto before = XwDisplay::initWithJvsDisplayID(2);
+    EXPECT_TRUE(before->isEqual(*XwDisplayMgr::sharedMgr()->displays()[1]));
+    sim::unplug(3);
+    auto after = XwDisplay::initWithJvsDisplayID(2);
+    EXPECT_FALSE(before->isEqual(*after));
+    EXPECT_EQ(before->displayName(), after->displayName()) << "an old object still reads its display";
+}
+
+class Modes : public SimTest {};
+
+TEST_F(Modes, SetModeTakesEffectAfterADelayAndReconfigures) {
+    auto monitor = XwDisplay::initWithJvsDisplayID(2);
+    auto target = monitor->modesForResolution("2560 x 1440")->front();
+    auto before = monitor->currentMode();
+    monitor->setMode(target);
+    EXPECT_TRUE(monitor->currentMode()->isEqual(*before));
+    EXPECT_TRUE(notifications.names().empty());
+
+    advance(sim::kReconfigurationDelay);
+    EXPECT_TRUE(monitor->currentMode()->isEqual(*target));
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 2560, 1440));
+    EXPECT_EQ(notifications.names(), kReconfiguration);
+}
+
+TEST_F(Modes, AModeChangedFromOutsideShowsAtOnce) {
+    auto tv = XwDisplay::initWithJvsDisplayID(3);
+    auto small = tv->modesForResolution("1280 x 720")->front();
+    ASSERT_TRUE(sim::changeMode(3, small->modeNumber()));
+    EXPECT_EQ(tv->currentMode()->modeNumber(), small->modeNumber());
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 0, 1280, 720));
+    EXPECT_EQ(notifications.names(), kReconfiguration);
+}
+
+TEST_F(Modes, AQuarterTurnSwapsTheBoundsAndEveryMode) {
+    auto monitor = XwDisplay::initWithJvsDisplayID(2);
+    monitor->setOrientation(90);
+    advance(sim::kReconfigurationDelay);
+    EXPECT_EQ(monitor->orientation(), 90);
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1080, 1920));
+    EXPECT_EQ(monitor->currentMode()->resolutionString(), "1080 x 1920");
+    EXPECT_EQ(monitor->resolutionsOfType(0).front(), "2160 x 3840");
+}
+
+TEST_F(Modes, TheModeDescriptionCarriesTheModesSize) {
+    auto current = XwDisplay::initWithJvsDisplayID(1)->currentMode();
+    std::int32_t number = 0;
+    ASSERT_EQ(JvsGetCurrentDisplayMode(1, &number), kJvsErrorSuccess);
+    EXPECT_EQ(number, current->modeNumber());
+    std::uint8_t bytes[kJvsModeDescriptionLength];
+    ASSERT_EQ(JvsGetDisplayModeDescriptionOfLength(1, number, bytes, sizeof bytes), kJvsErrorSuccess);
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::memcpy(&width, bytes + 8, 4);
+    std::memcpy(&height, bytes + 12, 4);
+    EXPECT_EQ(width, 1512);
+    EXPECT_EQ(height, 982);
+}
+
+TEST_F(Modes, AnUnknownOrLinkedDisplayIDAnswersDefaults) {
+    auto linked = XwDisplay::initWithJvsDisplayID(-1);
+    EXPECT_FALSE(linked->isBuiltIn());
+    EXPECT_EQ(linked->displayName(), std::nullopt);
+    EXPECT_EQ(linked->currentMode(), nullptr);
+    EXPECT_TRUE(linked->modesOfType(0).empty());
+    JvRect untouched = JvRectMake(1, 2, 3, 4);
+    EXPECT_EQ(JvsGetDisplayBounds(-1, &untouched), kJvsErrorIllegalArgument);
+    EXPECT_EQ(untouched, JvRectMake(1, 2, 3, 4));
+}
+
+struct CatalogueCase {
+    std::string_view name;
+    sim::PanelSpec panel;
+    std::vector<std::string> kind0;
+    std::size_t allResolutions;  // kind 5, or kind 2 on a 4K panel
+    std::int32_t allKind;
+    std::string defaultResolution;
+};
+
+TEST(ModeCatalogue, GivesEachKindOfPanelItsScaledSizes) {
+    const CatalogueCase cases[] = {
+        {"high-density built-in panel",
+         {3024, 1964, true, {60}},
+         {"1814 x 1178", "1724 x 1120", "1512 x 982", "1360 x 884", "1150 x 746"},
+         8, 5, "1512 x 982"},
+        {"4K monitor",
+         {3840, 2160, false, {60}},
+         {"3840 x 2160", "3200 x 1800", "2560 x 1440", "1920 x 1080", "1280 x 720"},
+         9, 2, "1920 x 1080"},
+        {"full-HD TV", {1920, 1080, false, {60}}, {"1920 x 1080", "1680 x 946", "1280 x 720"}, 5, 5, "1920 x 1080"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto modes = sim::makeModeCatalogue(c.panel);
+        std::vector<std::string> kind0;
+        std::size_t all = 0;
+        for (const auto& mode : modes) {
+            if (std::find(mode.kinds.begin(), mode.kinds.end(), 0) != mode.kinds.end())
+                kind0.push_back(mode.resolutionString);
+            if (std::find(mode.kinds.begin(), mode.kinds.end(), c.allKind) != mode.kinds.end()) ++all;
+            if (mode.isDefault) EXPECT_EQ(mode.resolutionString, c.defaultResolution);
+            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) EXPECT_TRUE(mode.isNative);
+        }
+        EXPECT_EQ(kind0, c.kind0);
+        EXPECT_EQ(all, c.allResolutions);
+    }
+}
+
+TEST(ModeCatalogue, ListsEachResolutionOncePerRateHighestFirst) {
+    auto modes = sim::makeModeCatalogue({1920, 1080, false, {60, 50}});
+    ASSERT_GE(modes.size(), 2u);
+    EXPECT_EQ(modes[0].resolutionString, modes[1].resolutionString);
+    EXPECT_EQ(modes[0].refreshString, "60 Hertz");
+    EXPECT_EQ(modes[1].refreshString, "50 Hertz");
+    EXPECT_TRUE(modes[0].isDefault);
+    EXPECT_FALSE(modes[1].isDefault);
+    EXPECT_EQ(sim::refreshText(59.94), "59.94 Hertz");
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include "platform/morvane/XwDisplayMgr.h"
+#include "platform/sim/FrameworkPart.h"
+#include "platform/sim/ScenarioLoader.h"
+#include "platform/windowserver/Jvs.h"
+#include "tests/platform/sim/SimFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string_view>
+
+namespace {
+
+const std::filesystem::path kFixtures = SIM_FIXTURES_DIR;
+const std::filesystem::path kScenarios = SIM_SCENARIOS_DIR;
+
+struct BrokenCase {
+    std::string_view file;
+    std::string_view error;
+};
+
+constexpr BrokenCase kBrokenCases[] = {
+    {"not-json.json", "not-json.json: $: not valid JSON at line 1, column 17"},
+    {"unknown-top-level-key.json", "unknown-top-level-key.json: $.display: unknown key \"display\""},
+    {"misspelt-display-key.json", "misspelt-display-key.json: $.displays[0].nmae: unknown key \"nmae\""},
+    {"display-without-id.json", "display-without-id.json: $.displays[0]: missing key \"id\""},
+    {"name-not-a-string.json", "name-not-a-string.json: $.displays[0].name: expected a string, found an integer"},
+    {"mode-without-width.json", "mode-without-width.json: $.displays[0].modes[0]: missing key \"width\""},
+    {"fractional-mode-number.json",
+     "fractional-mode-number.json: $.displays[0].modes[0].number: expected an integer, found a fractional number"},
+    {"duplicate-display-id.json", "duplicate-display-id.json: $.displays[1].id: display ID 1 is used twice"},
+    {"negative-display-id.json", "negative-display-id.json: $.displays[0].id: a display ID must be positive"},
+    {"unknown-current-mode.json", "unknown-current-mode.json: $.displays[0].currentMode: no mode numbered 9"},
+    {"mirror-of-unknown-display.json", "mirror-of-unknown-display.json: $.displays[1].mirrors: no display with ID 7"},
+    {"menu-bar-not-at-origin.json", "menu-bar-not-at-origin.json: $.menuBar: display 2 is not at (0, 0)"},
+    {"fault-of-unknown-call.json", "fault-of-unknown-call.json: $.faults[0].call: no fault point \"JvsGetDisplayBonds\""},
+    {"fault-with-wrong-answer.json",
+     "fault-with-wrong-answer.json: $.faults[0]: JvsGetDisplayBounds cannot answer throw (it answers status)"},
+    {"unknown-modifier-key.json",
+     "unknown-modifier-key.json: $.input.modifiers[0]: expected one of \"capsLock\", \"shift\", \"control\", "
+     "\"option\", \"command\", found \"hyper\""},
+    {"vendor-out-of-range.json",
+     "vendor-out-of-range.json: $.displays[0].vendorID: out of range for an unsigned 32-bit integer"},
+    {"panel-and-modes.json",
+     "panel-and-modes.json: $.displays[0].modes: a display lists modes or describes a panel, not both"},
+    {"no-such-file.json", "no-such-file.json: $: cannot be read"},
+};
+
+TEST(ScenarioLoader, RefusesEachBrokenFileNamingTheFileAndThePlace) {
+    for (const auto& c : kBrokenCases) {
+        SCOPED_TRACE(c.file);
+        auto loaded = sim::loadScenarioFile(kFixtures / c.file);
+        ASSERT_FALSE(loaded.hasValue());
+        EXPECT_EQ(loaded.error().text(), c.error);
+    }
+}
+
+struct BundledCase {
+    std::string_view file;
+    std::size_t displays;
+    std::int32_t menuBar;
+    bool safeBoot;
+    bool mirrored;
+};
+
+constexpr BundledCase kBundledCases[] = {
+    {"default.json", 3, 1, false, false},     {"one-display.json", 1, 1, false, false},
+    {"eight-displays.json", 8, 1, false, false}, {"mirrored-pair.json", 2, 1, false, true},
+    {"safe-boot.json", 2, 1, true, false},
+};
+
+class BundledScenarios : public SimTest {};
+
+TEST_F(BundledScenarios, EachLoadsIntoAMachine) {
+    for (const auto& c : kBundledCases) {
+        SCOPED_TRACE(c.file);
+        auto scenario = sim::loadScenarioFile(kScenarios / c.file);
+        ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+        useScenario(*scenario);
+        auto manager = XwDisplayMgr::sharedMgr();
+        EXPECT_EQ(manager->displays().size(), c.displays);
+        ASSERT_NE(manager->mainDisplay(), nullptr);
+        EXPECT_EQ(manager->mainDisplay()->displayID(), c.menuBar);
+        EXPECT_EQ(JvsServerOperationState(kJvsServerOperationStateSafeBoot) != 0, c.safeBoot);
+        EXPECT_EQ(manager->isAnyDisplayMirrored(), c.mirrored);
+    }
+}
+
+class DefaultScenario : public SimTest {};
+
+TEST_F(DefaultScenario, ListsItsDisplaysInOrderWithNamesPlacesAndTheMenuBar) {
+    struct Expected {
+        std::int32_t id;
+        std::string name;
+        JvRect bounds;
+        bool hasMenuBar;
+    };
+    const Expected expected[] = {
+        {1, "Built-in Crisplane Panel", JvRectMake(0, 0, 1512, 982), true},
+        {2, "Lumen 27 4K", JvRectMake(1512, -98, 1920, 1080), false},
+        {3, "Livingroom TV", JvRectMake(-1920, 0, 1920, 1080), false},
+    };
+    auto displays = XwDisplayMgr::sharedMgr()->displays();
+    ASSERT_EQ(displays.size(), std::size(expected));
+    for (std::size_t i = 0; i < displays.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(displays[i]->displayID(), expected[i].id);
+        EXPECT_EQ(displays[i]->displayName(), expected[i].name);
+        EXPECT_EQ(displays[i]->displayBounds(), expected[i].bounds);
+        EXPECT_EQ(boundsOf(expected[i].id), expected[i].bounds);
+        EXPECT_EQ(displays[i]->hasMenuBar(), expected[i].hasMenuBar);
+    }
+    EXPECT_EQ(XwDisplayMgr::sharedMgr()->mainDisplay()->displayID(), 1);
+}
+
+TEST_F(DefaultScenario, DescribesABuiltInPanelA4KMonitorATVAndALinkedDevice) {
+    auto builtIn = XwDisplay::initWithJvsDisplayID(1);
+    auto monitor = XwDisplay::initWithJvsDisplayID(2);
+    auto tv = XwDisplay::initWithJvsDisplayID(3);
+    EXPECT_TRUE(builtIn->isBuiltIn());
+    EXPECT_TRUE(builtIn->isBuiltInCrisplane());
+    EXPECT_EQ(builtIn->currentMode()->scale(), 2.0f);
+    EXPECT_TRUE(monitor->is4K());
+    EXPECT_EQ(monitor->modesOfType(0).size(), 5u);
+    EXPECT_TRUE(tv->isTV());
+    EXPECT_TRUE(tv->supportsUnderscan());
+    EXPECT_EQ(tv->underscan(), 10);
+    EXPECT_TRUE(machine()->scenario().sections.contains("crossdeck"));
+}
+
+// A framework section, as a device framework plugs one in.
+struct GadgetPart : sim::FrameworkPart {
+    static constexpr std::string_view kSection = "testGadgets";
+    static std::unique_ptr<GadgetPart> fromScenario(const sim::JsonNode& section, sim::Machine&) {
+        auto part = std::make_unique<GadgetPart>();
+        if (!section.isPresent()) return part;
+        auto reader = section.object();
+        part->count = reader.get("count", 0);
+        reader.finish();
+        return part;
+    }
+    static std::vector<sim::FaultPoint> faultPoints() {
+        return {{"gadgetConnect", "Gadgets", {sim::FaultKind::error}}};
+    }
+    std::int32_t count = 0;
+};
+const sim::RegisterSection<GadgetPart> kGadgetRegistration;
+
+class FrameworkSections : public SimTest {};
+
+TEST_F(FrameworkSections, AFrameworkReadsItsOwnSectionIntoAFreshPartPerMachine) {
+    auto scenario = sim::parseScenario(
+        R"({ "testGadgets": { "count": 3 }, "faults": [ { "call": "gadgetConnect", "throw": {} } ] })", "gadgets.json");
+    ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+    useScenario(*scenario);
+    EXPECT_EQ(machine()->part<GadgetPart>().count, 3);
+    machine()->part<GadgetPart>().count = 5;
+
+    useScenario(*scenario);
+    EXPECT_EQ(machine()->part<GadgetPart>().count, 3);
+    EXPECT_EQ(machine()->faults().take("gadgetConnect")->kind, sim::FaultKind::error);
+}
+
+TEST_F(FrameworkSections, ARefusedSectionLeavesTheInstalledMachine) {
+    auto before = machine();
+    auto scenario = sim::parseScenario(R"({ "testGadgets": { "cuont": 3 } })", "gadgets.json");
+    ASSERT_TRUE(scenario.hasValue());
+    auto made = sim::Machine::reset(*scenario);
+    ASSERT_FALSE(made.hasValue());
+    EXPECT_EQ(made.error().text(), "gadgets.json: $.testGadgets.cuont: unknown key \"cuont\"");
+    EXPECT_EQ(machine(), before);
+}
+
+TEST_F(FrameworkSections, AScenarioBuiltInCodeIsCheckedLikeAFile) {
+    auto scenario = sideBySide(2);
+    scenario.displays[1].mirrors = 2;
+    auto made = sim::Machine::reset(scenario);
+    ASSERT_FALSE(made.hasValue());
+    EXPECT_EQ(made.error().text(), "side-by-side: $.displays[1].mirrors: a display cannot mirror itself");
+}
+
+}  // namespace
