@@ -140,6 +140,82 @@ JvImageRef makeBitmap(VipsImage* image, bool hasAlpha) {
                          std::move(provider), nullptr, false, JvColorRenderingIntent::defaultIntent);
 }
 
+struct Source {
+    ImagePtr image;
+    int orientation = 1;
+};
+
+// What to decode: the embedded thumbnail when asked for and present, else the picture,
+// shrunk on load where the format allows. Opening reads headers only; no image when the
+// file cannot be opened or holds more pixels than the limit.
+Source openSource(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                  const Limits& limits, std::vector<std::uint8_t>& embeddedStorage) {
+    auto primary = load(bytes, format, 1, false);
+    // Even a JPEG shrunk on load has every block of the full picture decoded, so the
+    // limit holds for the picture as stored as well as for what comes out of the decoder.
+    if (!primary || decodedPixels(*primary) > limits.maxDecodedPixels) return {};
+    Source source{nullptr, vips_image_get_orientation(primary.get())};
+    if (request.embedded != EmbeddedThumbnail::never) {
+        source.image = loadEmbedded(bytes, format, *primary, embeddedStorage);
+        if (!source.image && request.embedded == EmbeddedThumbnail::only) return {};
+    }
+    if (!source.image && format == ImageFormat::jpeg && request.maxPixelSize) {
+        const int shrink = jpegShrinkFactor(primary->Xsize, primary->Ysize, *request.maxPixelSize);
+        if (shrink > 1) source.image = load(bytes, format, shrink, false);
+    }
+    if (!source.image) source.image = std::move(primary);
+    if (!source.image || decodedPixels(*source.image) > limits.maxDecodedPixels) return {};
+    return source;
+}
+
+// sRGB with three colour bands, and alpha premultiplied so that resizing does not bleed
+// the colour of transparent pixels into their neighbours.
+bool toPremultipliedRGB(Pipeline& pipeline, bool& hasAlpha) {
+    if (!vips_colourspace_issupported(pipeline.get())) return false;
+    if (!pipeline.apply([](VipsImage* in, VipsImage** out) {
+            return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
+        }))
+        return false;
+    hasAlpha = vips_image_hasalpha(pipeline.get());
+    const int bands = hasAlpha ? 4 : 3;
+    if (pipeline.get()->Bands < bands) return false;
+    if (pipeline.get()->Bands > bands &&
+        !pipeline.apply([&](VipsImage* in, VipsImage** out) { return vips_extract_band(in, out, 0, "n", bands, nullptr); }))
+        return false;
+    return !hasAlpha || pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_premultiply(in, out, nullptr); });
+}
+
+bool shrinkToBound(Pipeline& pipeline, std::uint64_t maxPixelSize) {
+    const std::uint64_t width = pipeline.get()->Xsize;
+    const std::uint64_t height = pipeline.get()->Ysize;
+    const std::uint64_t longer = std::max(width, height);
+    const std::uint64_t wanted = thumbnailLongerSide(width, height, maxPixelSize);
+    if (wanted >= longer) return true;
+    const double scale = double(wanted) / double(longer);
+    return pipeline.apply([&](VipsImage* in, VipsImage** out) {
+        return vips_resize(in, out, scale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
+    });
+}
+
+// Four bytes per pixel: RGBA, or RGB and an opaque filler byte.
+bool toEightBitPixels(Pipeline& pipeline, bool hasAlpha) {
+    if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }))
+        return false;
+    return hasAlpha ||
+           pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_bandjoin_const1(in, out, 255.0, nullptr); });
+}
+
+bool turnUpright(Pipeline& pipeline, int orientation) {
+    if (orientation <= 1 || orientation > 8) return true;
+    // Rotation reads out of order, so the (already reduced) picture is decoded first.
+    VipsImage* decoded = vips_image_copy_memory(pipeline.get());
+    if (!decoded) return false;
+    pipeline = Pipeline(ImagePtr(decoded));
+    // An embedded thumbnail carries no orientation of its own: the picture's applies.
+    vips_image_set_int(pipeline.get(), VIPS_META_ORIENTATION, orientation);
+    return pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); });
+}
+
 }  // namespace
 
 bool isDecoderAvailable() {
@@ -153,73 +229,15 @@ JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, 
     const ErrorTextReset resetErrorText;
     if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
 
-    // Opening reads the header only; pixels are decoded when the bitmap is written.
-    auto primary = load(bytes, format, 1, false);
-    if (!primary) return nullptr;
-    // Even a JPEG shrunk on load has every block of the full picture decoded, so the
-    // limit holds for the picture as stored as well as for what comes out of the decoder.
-    if (decodedPixels(*primary) > limits.maxDecodedPixels) return nullptr;
-    const int orientation = vips_image_get_orientation(primary.get());
-
     std::vector<std::uint8_t> embeddedStorage;
-    ImagePtr source;
-    if (request.embedded != EmbeddedThumbnail::never) {
-        source = loadEmbedded(bytes, format, *primary, embeddedStorage);
-        if (!source && request.embedded == EmbeddedThumbnail::only) return nullptr;
-    }
-    if (!source && format == ImageFormat::jpeg && request.maxPixelSize) {
-        const int shrink = jpegShrinkFactor(primary->Xsize, primary->Ysize, *request.maxPixelSize);
-        if (shrink > 1) source = load(bytes, format, shrink, false);
-    }
-    if (!source) source = std::move(primary);
-    if (!source) return nullptr;
-    if (decodedPixels(*source) > limits.maxDecodedPixels) return nullptr;
-
-    Pipeline pipeline(std::move(source));
-    if (!vips_colourspace_issupported(pipeline.get())) return nullptr;
-    if (!pipeline.apply([](VipsImage* in, VipsImage** out) {
-            return vips_colourspace(in, out, VIPS_INTERPRETATION_sRGB, nullptr);
-        }))
-        return nullptr;
-    const bool hasAlpha = vips_image_hasalpha(pipeline.get());
-    const int colourBands = hasAlpha ? 4 : 3;
-    if (pipeline.get()->Bands < colourBands) return nullptr;
-    if (pipeline.get()->Bands > colourBands &&
-        !pipeline.apply([&](VipsImage* in, VipsImage** out) {
-            return vips_extract_band(in, out, 0, "n", colourBands, nullptr);
-        }))
-        return nullptr;
-    if (hasAlpha && !pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_premultiply(in, out, nullptr); }))
-        return nullptr;
-
-    if (request.maxPixelSize) {
-        const std::uint64_t width = pipeline.get()->Xsize;
-        const std::uint64_t height = pipeline.get()->Ysize;
-        const std::uint64_t longer = std::max(width, height);
-        const std::uint64_t wanted = thumbnailLongerSide(width, height, *request.maxPixelSize);
-        if (wanted < longer) {
-            const double scale = double(wanted) / double(longer);
-            if (!pipeline.apply([&](VipsImage* in, VipsImage** out) {
-                    return vips_resize(in, out, scale, "kernel", VIPS_KERNEL_LANCZOS3, nullptr);
-                }))
-                return nullptr;
-        }
-    }
-    if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }))
-        return nullptr;
-    if (!hasAlpha &&
-        !pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_bandjoin_const1(in, out, 255.0, nullptr); }))
-        return nullptr;
-
-    if (request.applyOrientation && orientation > 1 && orientation <= 8) {
-        // Rotation reads out of order, so the (already reduced) picture is decoded first.
-        VipsImage* decoded = vips_image_copy_memory(pipeline.get());
-        if (!decoded) return nullptr;
-        pipeline = Pipeline(ImagePtr(decoded));
-        vips_image_set_int(pipeline.get(), VIPS_META_ORIENTATION, orientation);
-        if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); }))
-            return nullptr;
-    }
+    auto source = openSource(bytes, format, request, limits, embeddedStorage);
+    if (!source.image) return nullptr;
+    Pipeline pipeline(std::move(source.image));
+    bool hasAlpha = false;
+    if (!toPremultipliedRGB(pipeline, hasAlpha)) return nullptr;
+    if (request.maxPixelSize && !shrinkToBound(pipeline, *request.maxPixelSize)) return nullptr;
+    if (!toEightBitPixels(pipeline, hasAlpha)) return nullptr;
+    if (request.applyOrientation && !turnUpright(pipeline, source.orientation)) return nullptr;
     return makeBitmap(pipeline.get(), hasAlpha);
 }
 

@@ -4,12 +4,14 @@
 #include "Tapestrel/WallpaperLookup.h"
 
 #include "platform/DirectoryMembership.h"
+#include "platform/Machine.h"
 #include "platform/Keldra.h"
 #include "platform/SystemIdentity.h"
 #include "platform/Tinsmere.h"
 #include "platform/preferences/ZqUserDefaults.h"
 
 #include <map>
+#include <thread>
 
 namespace tapestrel_test {
 namespace {
@@ -275,6 +277,49 @@ TEST_F(WallpaperLookupTest, DeviceAnswersThatAreIncompleteOrOfTheWrongKindGiveNo
         ASSERT_TRUE(image);
         EXPECT_TRUE(isSolidColor(**image, row.modelPicture ? Rgb{250, 250, 0} : Rgb{250, 0, 250}));
     }
+}
+
+TEST_F(WallpaperLookupTest, CallersOnSeveralThreadsAtOnceEachGetTheirPicture) {
+    writePicture(places().at(Place::desktopOnSystem).path, {PictureFormat::heic, 48, 32, {250, 0, 250}});
+    tinsmere::setAnswers(tinsmere::deviceAnswers("Unitrex9,1", 1));
+    constexpr int kCallers = 4;
+    std::vector<tapestrel::Result<JvImageRef>> results(kCallers, tapestrel::Result<JvImageRef>(JvImageRef()));
+    {
+        std::vector<std::jthread> callers;
+        for (int i = 0; i < kCallers; ++i)
+            callers.emplace_back([&results, i] { results[std::size_t(i)] = defaultWallpaperThumbnail({910, 910}); });
+    }
+    for (const auto& result : results) {
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(*result);
+        EXPECT_EQ((*result)->width(), 48u);
+        EXPECT_TRUE(isSolidColor(**result, {250, 0, 250}));
+    }
+}
+
+TEST_F(WallpaperLookupTest, TheDefaultScenarioShipsReadablePicturesForItsDeviceAndUser) {
+    machine::setFileRoot(machine::defaultFileRoot());
+    for (const char* path : {"/System/Library/Desktop Pictures/Korvo Blue.heic",
+                             "/System/Library/Servira/DefaultDesktop.heic",
+                             "/System/Library/Servira/DefaultBackground.jpg"}) {
+        SCOPED_TRACE(path);
+        const auto image = tapestrel::loadImage(ZqURL::fileURLWithPath(path));
+        ASSERT_TRUE(image);
+        EXPECT_EQ((*image)->width(), 640u);
+        EXPECT_EQ((*image)->height(), 400u);
+    }
+
+    capture.sink().clear();
+    const auto thumbnail = defaultWallpaperThumbnail({910, 910});
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ((*thumbnail)->width(), 640u);
+    EXPECT_EQ(lineTexts("access").front(),
+              "Attempting to load default wallpaper thumbnail from /System/Library/Desktop Pictures/Korvo Blue.heic");
+    EXPECT_EQ(lineTexts("access").size(), 1u);
+
+    const auto user = publicWallpaperImage(std::uint32_t{501});
+    ASSERT_TRUE(user);
+    EXPECT_EQ((*user)->width(), 640u);
 }
 
 }  // namespace
