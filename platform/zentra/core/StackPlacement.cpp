@@ -20,7 +20,10 @@ struct StackPlan {
 Size LayoutEngine::measureInStack(Node& child, ProposedSize proposal, Axis axis) {
     if (child.kind == NodeKind::spacer) {
         const double minimum = child.behaviors->spec<detail::SpacerSpec>()->minLength.value_or(8);
-        return makeSize(std::max(finite(along(proposal, axis)).value_or(minimum), minimum), 0, axis);
+        const auto offer = along(proposal, axis);
+        // Offered infinity (the flexibility probe), a spacer is as flexible as can be.
+        if (offer && std::isinf(*offer)) return makeSize(*offer, 0, axis);
+        return makeSize(std::max(offer.value_or(minimum), minimum), 0, axis);
     }
     if (child.kind == NodeKind::divider) return makeSize(1, finite(across(proposal, axis)).value_or(0), axis);
     return measure(child, proposal);

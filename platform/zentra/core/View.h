@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <variant>
@@ -202,9 +203,10 @@ public:
     // Runs `action(old, new)` when `value` differs from the value of the last evaluation;
     // not for the first value unless `initial` is set.
     template <std::equality_comparable T>
-    View onChange(T value, std::function<void(const T&, const T&)> action, bool initial = false) const;
+    View onChange(T value, std::type_identity_t<std::function<void(const T&, const T&)>> action,
+                  bool initial = false) const;
     template <std::equality_comparable T>
-    View onChange(T value, std::function<void()> action, bool initial = false) const;
+    View onChange(T value, std::type_identity_t<std::function<void()>> action, bool initial = false) const;
     // A task started when the view appears and cancelled when it disappears; with an id,
     // restarted (the old one cancelled) whenever the id changes.
     View task(std::function<runtime::Async<void>()> body) const;
@@ -301,7 +303,7 @@ View View::environment(typename Key::Value value) const {
 }
 
 template <std::equality_comparable T>
-View View::onChange(T value, std::function<void(const T&, const T&)> action, bool initial) const {
+View View::onChange(T value, std::type_identity_t<std::function<void(const T&, const T&)>> action, bool initial) const {
     return withChangeHandler(
         std::any(std::move(value)),
         [](const std::any& a, const std::any& b) { return std::any_cast<const T&>(a) == std::any_cast<const T&>(b); },
@@ -312,7 +314,7 @@ View View::onChange(T value, std::function<void(const T&, const T&)> action, boo
 }
 
 template <std::equality_comparable T>
-View View::onChange(T value, std::function<void()> action, bool initial) const {
+View View::onChange(T value, std::type_identity_t<std::function<void()>> action, bool initial) const {
     return onChange<T>(std::move(value), std::function<void(const T&, const T&)>(
                                              [action = std::move(action)](const T&, const T&) { action(); }),
                        initial);

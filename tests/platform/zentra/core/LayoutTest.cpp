@@ -1,0 +1,111 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+#include <vector>
+
+namespace zentra {
+
+void PrintTo(const Rect& r, std::ostream* out) { *out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")"; }
+
+namespace {
+
+View block(double width, double height, const char* identifier) {
+    return ColorView(Color::gray(0.5)).frame(width, height).accessibilityIdentifier(identifier);
+}
+
+// Frames are relative to the view marked "stack"; the window is 800 x 600.
+struct Expected {
+    const char* identifier;
+    Rect frame;
+};
+
+struct LayoutCase {
+    std::string_view name;
+    View (*make)();
+    std::vector<Expected> expected;
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"negative spacing overlaps the next child",
+     [] { return VStack(HorizontalAlignment::center, -11, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 100, 69}}, {"a", {0, 0, 100, 50}}, {"b", {20, 39, 60, 30}}}},
+    {"default spacing and leading alignment",
+     [] { return VStack(HorizontalAlignment::leading, std::nullopt, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 100, 88}}, {"b", {0, 58, 60, 30}}}},
+    {"trailing alignment",
+     [] { return VStack(HorizontalAlignment::trailing, 0, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     {{"b", {40, 50, 60, 30}}}},
+    {"a spacer takes the free length and keeps no spacing",
+     [] { return HStack({block(50, 20, "a"), Spacer(), block(50, 20, "b")}).frame(200, 20).accessibilityIdentifier("stack"); },
+     {{"a", {0, 0, 50, 20}}, {"b", {150, 0, 50, 20}}}},
+    {"a spacer keeps its minimum length when room runs out, and the row overflows both edges",
+     [] { return HStack({block(50, 20, "a"), Spacer(30), block(50, 20, "b")}).frame(100, 20).accessibilityIdentifier("stack"); },
+     {{"a", {-15, 0, 50, 20}}, {"b", {65, 0, 50, 20}}}},
+    {"bottom alignment in a row",
+     [] { return HStack(VerticalAlignment::bottom, 10, {block(40, 40, "a"), block(40, 10, "b")}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 90, 40}}, {"b", {50, 30, 40, 10}}}},
+    {"a layered stack aligns to its bottom trailing corner",
+     [] { return ZStack(Alignment::bottomTrailing(), {block(100, 80, "a"), block(20, 10, "b")}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 100, 80}}, {"b", {80, 70, 20, 10}}}},
+    {"padding per edge",
+     [] { return block(40, 20, "a").padding(EdgeInsets{1, 2, 3, 4}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 46, 24}}, {"a", {2, 1, 40, 20}}}},
+    {"a frame flexible to infinity fills the width offered",
+     [] {
+         return VStack(HorizontalAlignment::center, 0,
+                       {block(40, 20, "a").frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()}).accessibilityIdentifier("wide")})
+             .frame(300, 20).accessibilityIdentifier("stack");
+     },
+     {{"wide", {0, 0, 300, 20}}, {"a", {0, 0, 40, 20}}}},
+    {"a minimum width grows a narrow child",
+     [] { return block(40, 20, "a").frame(FrameSpec{.minWidth = 120}).accessibilityIdentifier("stack"); },
+     {{"stack", {0, 0, 120, 20}}, {"a", {40, 0, 40, 20}}}},
+    {"offsets move the drawing, not the layout",
+     [] { return VStack(HorizontalAlignment::leading, 0, {block(40, 20, "a").offset(5, 7), block(40, 20, "b")}).accessibilityIdentifier("stack"); },
+     {{"a", {5, 7, 40, 20}}, {"b", {0, 20, 40, 20}}}},
+    {"equal flexible children share a row",
+     [] {
+         return HStack(VerticalAlignment::center, 0,
+                       {ColorView(Color::black()).accessibilityIdentifier("a"), ColorView(Color::white()).accessibilityIdentifier("b")})
+             .frame(300, 10).accessibilityIdentifier("stack");
+     },
+     {{"a", {0, 0, 150, 10}}, {"b", {150, 0, 150, 10}}}},
+};
+
+class Layout : public RuntimeTest {};
+
+TEST_F(Layout, StacksFramesAndPaddingPlaceTheirChildren) {
+    for (const auto& c : kLayoutCases) {
+        SCOPED_TRACE(c.name);
+        Driver driver(c.make());
+        const Rect stack = driver.require(Query::identifier("stack")).frame;
+        for (const auto& e : c.expected) {
+            SCOPED_TRACE(e.identifier);
+            const Rect frame = driver.require(Query::identifier(e.identifier)).frame;
+            EXPECT_EQ(frame.offsetBy(-stack.x, -stack.y), e.frame) << driver.dump();
+        }
+    }
+}
+
+TEST_F(Layout, TextWrapsToTheWidthOfferedAndKeepsItsLineLimit) {
+    const std::string sentence = "Automatically adjust brightness as ambient light changes";
+    Driver driver(VStack(HorizontalAlignment::leading, 0,
+                         {Text(sentence).accessibilityIdentifier("one"),
+                          Text(sentence).frame(120, std::nullopt).accessibilityIdentifier("wrapped"),
+                          Text(sentence).lineLimit(1).frame(120, std::nullopt).accessibilityIdentifier("limited")}));
+    const Node& one = driver.require(Query::identifier("one"));
+    const Node& wrapped = *driver.require(Query::identifier("wrapped")).children[0];
+    const Node& limited = *driver.require(Query::identifier("limited")).children[0];
+    EXPECT_GT(one.frame.width, 120);
+    EXPECT_LE(wrapped.frame.width, 120);
+    EXPECT_GT(wrapped.frame.height, 2 * one.frame.height - 1);
+    EXPECT_EQ(limited.frame.height, one.frame.height);
+}
+
+}  // namespace
+}  // namespace zentra

@@ -1,0 +1,185 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zentra {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class PageModel final : public notara::Observable {
+public:
+    notara::Observed<bool> _showSheet{*this, "showSheet", false};
+    notara::Observed<bool> _showInner{*this, "showInner", false};
+    notara::Observed<bool> _showAlert{*this, "showAlert", false};
+    int opens = 0;
+};
+
+struct SheetContent {
+    std::shared_ptr<PageModel> model;
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto m = model;
+        auto l = log;
+        return VStack({Text("Sheet"), Button("Close", [m] { m->_showSheet.set(false); }),
+                       Button("More", [m] { m->_showInner.set(true); })})
+            .sheet(notara::bind(m, m->_showInner), [l] { l->push_back("inner dismissed"); },
+                   [] { return Text("Inner"); });
+    }
+};
+
+struct Page {
+    std::shared_ptr<PageModel> model;
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto m = model;
+        auto l = log;
+        // The button stands in the window's top-left corner, outside where sheets appear.
+        return Button("Open",
+                      [m] {
+                          ++m->opens;
+                          m->_showSheet.set(true);
+                      })
+            .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .sheet(notara::bind(m, m->_showSheet), [l] { l->push_back("outer dismissed"); },
+                   [m, l] { return View(SheetContent{m, l}); });
+    }
+};
+
+class Presentation : public RuntimeTest {
+protected:
+    std::shared_ptr<PageModel> model = std::make_shared<PageModel>();
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+struct CloseCase {
+    std::string_view name;
+    std::function<void(Driver&, PageModel&)> close;
+};
+
+const CloseCase kCloseCases[] = {
+    {"a button inside writes false", [](Driver& d, PageModel&) { d.click(Query::text("Close")); }},
+    {"the model writes false", [](Driver& d, PageModel& m) { m._showSheet.set(false); d.settle(); }},
+    {"the Escape key", [](Driver& d, PageModel&) { d.press(Key::escape); }},
+    {"the toolkit", [](Driver& d, PageModel&) { d.dismissTopLayer(DismissPath::toolkit); }},
+    {"the dismiss action of the environment", [](Driver& d, PageModel&) { d.dismissTopLayer(DismissPath::dismissAction); }},
+};
+
+TEST_F(Presentation, ASheetClosesByWritingFalseAndRunsItsDismissalActionOncePerClose) {
+    for (const auto& c : kCloseCases) {
+        SCOPED_TRACE(c.name);
+        auto caseModel = std::make_shared<PageModel>();
+        auto caseLog = std::make_shared<Log>();
+        Driver driver(View(Page{caseModel, caseLog}));
+        driver.click(Query::text("Open"));
+        ASSERT_EQ(driver.presented().size(), 1u);
+        EXPECT_EQ(driver.presented()[0].kind, LayerKind::sheet);
+        EXPECT_TRUE(driver.exists(Query::text("Sheet")));
+
+        c.close(driver, *caseModel);
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_FALSE(caseModel->_showSheet.peek());
+        EXPECT_EQ(*caseLog, Log{"outer dismissed"});
+
+        // Opened again, it closes again with one more dismissal.
+        driver.click(Query::text("Open"));
+        c.close(driver, *caseModel);
+        EXPECT_EQ(*caseLog, (Log{"outer dismissed", "outer dismissed"}));
+    }
+}
+
+TEST_F(Presentation, StackedSheetsCloseTopFirst) {
+    Driver driver(View(Page{model, log}));
+    driver.click(Query::text("Open"));
+    driver.click(Query::text("More"));
+    ASSERT_EQ(driver.presented().size(), 2u);
+    EXPECT_TRUE(driver.exists(Query::text("Inner")));
+
+    driver.press(Key::escape);
+    EXPECT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(*log, Log{"inner dismissed"});
+    EXPECT_FALSE(model->_showInner.peek());
+    EXPECT_TRUE(model->_showSheet.peek());
+
+    driver.click(Query::text("More"));
+    // Closing the lower sheet takes the upper one first.
+    model->_showSheet.set(false);
+    driver.settle();
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(*log, (Log{"inner dismissed", "inner dismissed", "outer dismissed"}));
+    EXPECT_FALSE(model->_showInner.peek());
+}
+
+TEST_F(Presentation, ASheetBlocksClicksOnTheWindowBelow) {
+    Driver driver(View(Page{model, log}));
+    driver.click(Query::text("Open"));
+    const Node& open = driver.require(Query::text("Open"));
+    ASSERT_FALSE(driver.graph().layers()[0]->frame.contains(open.frame.center()));
+    driver.clickAt(open.frame.center());
+    EXPECT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(model->opens, 1);
+}
+
+struct AlertPage {
+    std::shared_ptr<PageModel> model;
+    std::shared_ptr<Log> log;
+    bool withButtons = true;
+    View body() const {
+        auto l = log;
+        AlertSpec spec;
+        spec.title = "Are you sure?";
+        if (withButtons) {
+            spec.actions = [l] {
+                return Group({Button("Cancel", [l] { l->push_back("cancel"); }, ButtonRole::cancel),
+                              Button("Change Resolution", [l] { l->push_back("change"); })});
+            };
+        }
+        spec.message = [] { return Text("The display may go dark."); };
+        return Text("Page").alert(notara::bind(model, model->_showAlert), spec);
+    }
+};
+
+struct AlertCase {
+    std::string_view name;
+    bool withButtons;
+    std::function<void(Driver&)> act;
+    Log expected;
+};
+
+const AlertCase kAlertCases[] = {
+    {"Return presses the first button that is not a cancel button", true, [](Driver& d) { d.press(Key::returnKey); }, {"change"}},
+    {"Escape presses the cancel button", true, [](Driver& d) { d.press(Key::escape); }, {"cancel"}},
+    {"a click on a button runs it", true, [](Driver& d) { d.click(Query::text("Cancel")); }, {"cancel"}},
+    {"an alert without buttons closes with its OK button", false, [](Driver& d) { d.click(Query::text("OK")); }, {}},
+    {"an alert without buttons closes with Return", false, [](Driver& d) { d.press(Key::returnKey); }, {}},
+};
+
+TEST_F(Presentation, AlertButtonsRunTheirActionAndCloseTheAlert) {
+    for (const auto& c : kAlertCases) {
+        SCOPED_TRACE(c.name);
+        auto caseModel = std::make_shared<PageModel>();
+        auto caseLog = std::make_shared<Log>();
+        Driver driver(View(AlertPage{caseModel, caseLog, c.withButtons}));
+        caseModel->_showAlert.set(true);
+        driver.settle();
+        ASSERT_EQ(driver.presented().size(), 1u);
+        EXPECT_EQ(driver.presented()[0].kind, LayerKind::alert);
+        EXPECT_EQ(driver.presented()[0].title, "Are you sure?");
+        c.act(driver);
+        EXPECT_EQ(*caseLog, c.expected);
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_FALSE(caseModel->_showAlert.peek());
+    }
+}
+
+}  // namespace
+}  // namespace zentra

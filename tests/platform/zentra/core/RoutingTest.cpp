@@ -1,0 +1,209 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra {
+
+void PrintTo(const Point& p, std::ostream* out) { *out << "(" << p.x << "," << p.y << ")"; }
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class FormModel final : public notara::Observable {
+public:
+    notara::Observed<bool> _canSave{*this, "canSave", false};
+    notara::Observed<bool> _enabled{*this, "enabled", false};
+    notara::Observed<int> _choice{*this, "choice", 1};
+    notara::Observed<double> _level{*this, "level", 0.5};
+    notara::Observed<std::string> _name{*this, "name", ""};
+    notara::Observed<std::string> _number{*this, "number", "10"};
+    int choiceWrites = 0;
+};
+
+struct Dialog {
+    std::shared_ptr<FormModel> model;
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto l = log;
+        return HStack({Button("Revert", [l] { l->push_back("revert"); }, ButtonRole::cancel)
+                           .keyboardShortcut(KeyboardShortcut::defaultAction()),
+                       Button("Confirm", [l] { l->push_back("confirm"); }),
+                       Button("Save Preset", [l] { l->push_back("save"); })
+                           .keyboardShortcut(KeyboardShortcut::cancelAction())
+                           .disabled(!model->_canSave.get())});
+    }
+};
+
+class Routing : public RuntimeTest {
+protected:
+    std::shared_ptr<FormModel> model = std::make_shared<FormModel>();
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+TEST_F(Routing, ReturnPressesTheDefaultButtonWhateverItsRole) {
+    Driver driver(View(Dialog{model, log}));
+    driver.press(Key::returnKey);
+    EXPECT_EQ(*log, Log{"revert"});
+}
+
+TEST_F(Routing, AShortcutOfADisabledButtonDoesNothing) {
+    Driver driver(View(Dialog{model, log}));
+    EXPECT_FALSE(driver.isEnabled(Query::label("Save Preset")));
+    driver.press(Key::escape);
+    driver.click(Query::text("Save Preset"));
+    EXPECT_EQ(*log, Log{});
+    model->_canSave.set(true);
+    driver.settle();
+    driver.press(Key::escape);
+    EXPECT_EQ(*log, Log{"save"});
+}
+
+struct Canvas {
+    std::shared_ptr<std::vector<DragValue>> changes;
+    std::shared_ptr<std::vector<DragValue>> ends;
+    View body() const {
+        DragGesture gesture;
+        gesture.minimumDistance = 0;
+        gesture.coordinateSpace = CoordinateSpace::named("canvas");
+        gesture.onChanged = [c = changes](const DragValue& v) { c->push_back(v); };
+        gesture.onEnded = [e = ends](const DragValue& v) { e->push_back(v); };
+        // The canvas starts 20 points down the window; the tile 40 in and 30 down inside it.
+        return VStack(HorizontalAlignment::leading, 0,
+                      {ColorView(Color::white()).frame(400, 20),
+                       ZStack(Alignment::topLeading(),
+                              {ColorView(Color::gray(0.5)).frame(100, 100).gesture(gesture).padding(EdgeInsets{30, 40, 0, 0})})
+                           .frame(400, 280, Alignment::topLeading())
+                           .coordinateSpace("canvas")});
+    }
+};
+
+TEST_F(Routing, ADragReportsItsLocationAndTranslationInANamedCoordinateSpace) {
+    auto changes = std::make_shared<std::vector<DragValue>>();
+    auto ends = std::make_shared<std::vector<DragValue>>();
+    Driver driver(View(Canvas{changes, ends}), {400, 300});
+    driver.drag({{50, 60}, {70, 65}, {90, 80}});
+    ASSERT_GE(changes->size(), 2u);
+    EXPECT_EQ(changes->front().location, (Point{50, 40}));
+    EXPECT_EQ(changes->back().startLocation, (Point{50, 40}));
+    EXPECT_EQ(changes->back().location, (Point{90, 60}));
+    EXPECT_EQ(changes->back().translation, (Size{40, 20}));
+    ASSERT_EQ(ends->size(), 1u);
+    EXPECT_EQ(ends->front().translation, (Size{40, 20}));
+    EXPECT_FALSE(ends->front().isPressed);
+}
+
+struct Controls {
+    std::shared_ptr<FormModel> model;
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto m = model;
+        auto l = log;
+        Binding<int> choice([m] { return m->_choice.get(); },
+                            [m](int v) {
+                                ++m->choiceWrites;
+                                m->_choice.set(v);
+                            });
+        TextFormatter digits;
+        digits.commit = [](const std::string& text) -> std::optional<std::string> {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+            return text;
+        };
+        return Form({Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
+                     Picker<int>("Refresh rate", choice,
+                                 {Option<int>("60 Hertz", 1), Option<int>("120 Hertz", 2), PickerDivider<int>(),
+                                  PickerAction<int>("Custom…", [l] { l->push_back("custom"); })}),
+                     Picker<int>("Mode", choice, {Option<int>("One", 1), Option<int>("Two", 2)})
+                         .pickerStyle(PickerStyleKind::segmented),
+                     Slider(notara::bind(m, m->_level), 0, 1,
+                            SliderOptions{.step = 0.25, .onEditingChanged = [l](bool editing) {
+                                              l->push_back(editing ? "editing" : "edited");
+                                          }}),
+                     TextField("Name", notara::bind(m, m->_name)),
+                     TextField("Number", notara::bind(m, m->_number), digits)});
+    }
+};
+
+TEST_F(Routing, PickersWriteEveryChoiceAndAuxiliaryItemsOnlyRunTheirAction) {
+    Driver driver(View(Controls{model, log}));
+    driver.pick(Query::label("Refresh rate"), "120 Hertz");
+    EXPECT_EQ(model->_choice.peek(), 2);
+    driver.pick(Query::label("Refresh rate"), "120 Hertz");
+    EXPECT_EQ(model->choiceWrites, 2);
+    driver.pick(Query::label("Refresh rate"), "Custom…");
+    EXPECT_EQ(model->_choice.peek(), 2);
+    EXPECT_EQ(*log, Log{"custom"});
+    EXPECT_TRUE(driver.presented().empty());
+    driver.pick(Query::label("Mode"), "One");
+    EXPECT_EQ(model->_choice.peek(), 1);
+    EXPECT_EQ(driver.require(Query::label("Mode")).as<PickerContent>()->selectedTitle, "One");
+}
+
+TEST_F(Routing, TogglesSlidersAndTextFieldsWriteThroughTheirBindings) {
+    Driver driver(View(Controls{model, log}));
+    driver.toggle(Query::label("Automatically adjust brightness"));
+    EXPECT_TRUE(model->_enabled.peek());
+    EXPECT_TRUE(driver.require(Query::label("Automatically adjust brightness")).as<ToggleContent>()->isOn);
+
+    driver.setSlider(Query::kind(NodeKind::slider), 0.6);
+    EXPECT_EQ(model->_level.peek(), 0.5);  // snapped to the step
+    driver.setSlider(Query::kind(NodeKind::slider), 0.7);
+    EXPECT_EQ(model->_level.peek(), 0.75);
+    EXPECT_EQ(*log, (Log{"editing", "edited", "editing", "edited"}));
+
+    driver.type(Query::label("Name"), "Studio");
+    EXPECT_EQ(model->_name.peek(), "Studio");
+    driver.press(Key::backspace);
+    EXPECT_EQ(model->_name.peek(), "Studi");
+
+    // A formatted field writes only what its formatter accepts, on Return.
+    driver.type(Query::label("Number"), "5");
+    EXPECT_EQ(model->_number.peek(), "10");
+    driver.press(Key::returnKey);
+    EXPECT_EQ(model->_number.peek(), "105");
+    driver.type(Query::label("Number"), "x");
+    driver.press(Key::tab);
+    EXPECT_EQ(model->_number.peek(), "105");
+}
+
+struct Strip {
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto l = log;
+        std::vector<View> items;
+        for (const char* name : {"One", "Two", "Three"}) {
+            items.push_back(Text(name).padding(4).focusable().onCommand("performClick:", [l, name] {
+                l->push_back(std::string("click ") + name);
+            }));
+        }
+        return HStack(std::move(items)).onHover([l](bool inside) { l->push_back(inside ? "in" : "out"); });
+    }
+};
+
+TEST_F(Routing, TabMovesFocusAndCommandsGoToTheFocusedView) {
+    Driver driver(View(Strip{log}));
+    driver.press(Key::tab);
+    driver.press(Key::tab);
+    EXPECT_TRUE(driver.sendCommand("performClick:"));
+    driver.press(Key::tab, Modifiers::shift);
+    driver.press(Key::space);
+    EXPECT_EQ(*log, (Log{"click Two", "click One"}));
+}
+
+TEST_F(Routing, HoverEntersAndLeaves) {
+    Driver driver(View(Strip{log}));
+    driver.hover(Query::text("One"));
+    driver.hover(Query::text("Two"));
+    driver.hoverAt({1, 1});
+    EXPECT_EQ(*log, (Log{"in", "out"}));
+}
+
+}  // namespace
+}  // namespace zentra
