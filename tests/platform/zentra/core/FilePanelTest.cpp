@@ -1,0 +1,145 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PanelModel final : public notara::Observable {
+public:
+    notara::Observed<bool> _importing{*this, "importing", false};
+    notara::Observed<bool> _exporting{*this, "exporting", false};
+};
+
+struct TextDocument final : FileDocument {
+    std::string text;
+    bool fails = false;
+    std::variant<std::vector<unsigned char>, std::string> fileContents() const override {
+        if (fails) return std::string("The preset could not be encoded.");
+        return std::vector<unsigned char>(text.begin(), text.end());
+    }
+};
+
+struct Presets {
+    std::shared_ptr<PanelModel> model;
+    std::shared_ptr<const FileDocument> document;
+    std::shared_ptr<std::vector<FileResult>> results;
+    View body() const {
+        auto m = model;
+        auto r = results;
+        return VStack({Button("Import…", [m] { m->_importing.set(true); })
+                           .fileImporter(notara::bind(m, m->_importing), {"public.data"},
+                                         [r](const FileResult& result) { r->push_back(result); }),
+                       Button("Export…", [m] { m->_exporting.set(true); })
+                           .fileExporter(notara::bind(m, m->_exporting), document, "public.data", "Preset.plist",
+                                         [r](const FileResult& result) { r->push_back(result); })});
+    }
+};
+
+class FilePanels : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        folder = fs::temp_directory_path() / ("zentra-panels-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        fs::remove_all(folder);
+        RuntimeTest::TearDown();
+    }
+    fs::path folder;
+    std::shared_ptr<PanelModel> model = std::make_shared<PanelModel>();
+    std::shared_ptr<std::vector<FileResult>> results = std::make_shared<std::vector<FileResult>>();
+};
+
+TEST_F(FilePanels, AScriptedImporterReturnsTheChosenPath) {
+    const fs::path chosen = folder / "Studio.plist";
+    std::ofstream(chosen) << "preset";
+    Driver driver(View(Presets{model, nullptr, results}));
+    driver.click(Query::text("Import…"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].kind, LayerKind::filePanel);
+    EXPECT_TRUE(driver.answerFilePanel(chosen.string()));
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().path, chosen.string());
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_FALSE(model->_importing.peek());
+}
+
+TEST_F(FilePanels, AnImporterReportsAMissingFileAndACancelReportsNothing) {
+    Driver driver(View(Presets{model, nullptr, results}));
+    driver.click(Query::text("Import…"));
+    driver.answerFilePanel((folder / "Gone.plist").string());
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_FALSE(results->front().isSuccess());
+    EXPECT_EQ(results->front().error, "The file \u201cGone.plist\u201d couldn\u2019t be opened because there is no such file.");
+
+    driver.click(Query::text("Import…"));
+    EXPECT_TRUE(driver.cancelFilePanel());
+    EXPECT_EQ(results->size(), 1u);
+    EXPECT_FALSE(model->_importing.peek());
+}
+
+TEST_F(FilePanels, AnExporterWritesTheDocumentAtTheChosenPath) {
+    auto document = std::make_shared<TextDocument>();
+    document->text = "<plist>studio</plist>";
+    Driver driver(View(Presets{model, document, results}));
+    driver.click(Query::text("Export…"));
+    EXPECT_TRUE(driver.exists(Query::text("Preset.plist")));  // the default name stands in the field
+    const fs::path chosen = folder / "Exported.plist";
+    driver.answerFilePanel(chosen.string());
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().path, chosen.string());
+    std::ifstream in(chosen);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "<plist>studio</plist>");
+    EXPECT_FALSE(model->_exporting.peek());
+}
+
+TEST_F(FilePanels, AFailedExportLeavesTheFileAloneAndReportsWhy) {
+    const fs::path chosen = folder / "Kept.plist";
+    std::ofstream(chosen) << "old";
+    auto document = std::make_shared<TextDocument>();
+    document->fails = true;
+    Driver driver(View(Presets{model, document, results}));
+    driver.click(Query::text("Export…"));
+    driver.answerFilePanel(chosen.string());
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().error, "The preset could not be encoded.");
+    std::ifstream in(chosen);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+
+    driver.click(Query::text("Export…"));
+    driver.answerFilePanel((folder / "missing-folder" / "x.plist").string());
+    ASSERT_EQ(results->size(), 2u);
+    EXPECT_FALSE(results->back().isSuccess());
+    EXPECT_FALSE(fs::exists(folder / "missing-folder"));
+}
+
+TEST_F(FilePanels, APanelAnsweredThroughItsOwnFieldAndButton) {
+    auto document = std::make_shared<TextDocument>();
+    document->text = "typed";
+    Driver driver(View(Presets{model, document, results}));
+    driver.click(Query::text("Export…"));
+    const fs::path chosen = folder / "Typed.plist";
+    driver.focus(Query::identifier("filePanelPath"));
+    for (int i = 0; i < 12; ++i) driver.press(Key::backspace);
+    driver.type(Query::identifier("filePanelPath"), chosen.string());
+    driver.press(Key::returnKey);
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().path, chosen.string());
+    EXPECT_TRUE(fs::exists(chosen));
+}
+
+}  // namespace
+}  // namespace zentra

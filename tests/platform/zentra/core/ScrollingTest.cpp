@@ -1,0 +1,127 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra {
+namespace {
+
+class TargetModel final : public notara::Observable {
+public:
+    notara::Observed<std::string> _target{*this, "target", "section0"};
+};
+
+// A form of ten headed sections, scrolled to the target section when it appears and when
+// the target changes.
+struct LongForm {
+    std::shared_ptr<TargetModel> model;
+    View body() const {
+        auto m = model;
+        return ScrollViewReader([m](ScrollViewProxy proxy) {
+            std::vector<View> sections;
+            for (int i = 0; i < 10; ++i) {
+                const std::string id = "section" + std::to_string(i);
+                sections.push_back(Section({Text("Row A of " + id), Text("Row B of " + id), Text("Row C of " + id)},
+                                           Text("Header " + std::to_string(i)))
+                                       .id(id)
+                                       .accessibilityIdentifier(id));
+            }
+            return Form(std::move(sections))
+                .accessibilityIdentifier("form")
+                .onAppear([proxy, m] { proxy.scrollTo(ViewId(m->_target.peek()), UnitPoint::top()); })
+                .onChange<std::string>(m->_target.get(), [proxy](const std::string&, const std::string& now) {
+                    proxy.scrollTo(ViewId(now), UnitPoint::top());
+                });
+        });
+    }
+};
+
+class Scrolling : public RuntimeTest {
+protected:
+    std::shared_ptr<TargetModel> model = std::make_shared<TargetModel>();
+};
+
+TEST_F(Scrolling, ScrollingToAnIdWithTheTopAnchorBringsThatSectionToTheTop) {
+    model->_target.set("section4");
+    Driver driver(View(LongForm{model}), {400, 300});
+    const Rect form = driver.require(Query::identifier("form")).frame;
+    EXPECT_EQ(driver.require(Query::identifier("section4")).frame.y, form.y) << driver.dump();
+
+    model->_target.set("section6");
+    driver.settle();
+    EXPECT_EQ(driver.require(Query::identifier("section6")).frame.y, form.y);
+    EXPECT_LT(driver.require(Query::identifier("section4")).frame.maxY(), form.y);
+}
+
+TEST_F(Scrolling, ScrollingNearTheEndStopsAtTheContentsEnd) {
+    model->_target.set("section9");
+    Driver driver(View(LongForm{model}), {400, 300});
+    const Rect form = driver.require(Query::identifier("form")).frame;
+    const Rect last = driver.require(Query::identifier("section9")).frame;
+    EXPECT_GT(last.y, form.y);
+    // The form's bottom margin of 20 points stays under the last section.
+    EXPECT_EQ(last.maxY() + 20, form.maxY());
+}
+
+TEST_F(Scrolling, AnUnknownIdLeavesTheFormWhereItIs) {
+    model->_target.set("section3");
+    Driver driver(View(LongForm{model}), {400, 300});
+    const double before = driver.require(Query::identifier("section3")).frame.y;
+    model->_target.set("noSuchSection");
+    driver.settle();
+    EXPECT_EQ(driver.require(Query::identifier("section3")).frame.y, before);
+}
+
+struct Strip {
+    std::shared_ptr<ScrollViewProxy> reader;
+    View body() const {
+        auto keep = reader;
+        return ScrollViewReader([keep](ScrollViewProxy proxy) {
+            *keep = proxy;
+            std::vector<View> items;
+            for (int i = 0; i < 10; ++i) {
+                items.push_back(ColorView(Color::gray(0.1 * i)).frame(100, 50).id(i).accessibilityIdentifier("item" + std::to_string(i)));
+            }
+            return ScrollView(HStack(VerticalAlignment::top, 0, std::move(items)), ScrollAxes::horizontalOnly(), false)
+                .frame(300, 50)
+                .accessibilityIdentifier("strip");
+        });
+    }
+};
+
+TEST_F(Scrolling, ARectangleIsBroughtIntoViewWithTheLeastMovement) {
+    auto reader = std::make_shared<ScrollViewProxy>();
+    Driver driver(View(Strip{reader}), {400, 100});
+    const double left = driver.require(Query::identifier("strip")).frame.x;
+    // One visible width to the right of the start: the content moves by exactly that much.
+    reader->scrollRectToVisible({300, 0, 300, 0});
+    driver.settle();
+    EXPECT_EQ(driver.require(Query::identifier("item3")).frame.x, left);
+    // Past the end, it stops at the content's end.
+    reader->scrollRectToVisible({900, 0, 300, 0});
+    driver.settle();
+    EXPECT_EQ(driver.require(Query::identifier("item9")).frame.maxX(), left + 300);
+    // Centring an item.
+    reader->scrollTo(ViewId(5), UnitPoint::center());
+    driver.settle();
+    EXPECT_EQ(driver.require(Query::identifier("item5")).frame.midX(), left + 150);
+}
+
+TEST_F(Scrolling, TheWheelScrollsTheViewUnderThePointer) {
+    auto reader = std::make_shared<ScrollViewProxy>();
+    Driver driver(View(Strip{reader}), {400, 100});
+    const double start = driver.require(Query::identifier("item0")).frame.x;
+    driver.scroll(Query::identifier("strip"), 120, 0);
+    EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start - 120);
+    driver.scroll(Query::identifier("strip"), -500, 0);
+    EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start);
+}
+
+}  // namespace
+}  // namespace zentra
