@@ -1,15 +1,66 @@
-#include <cstdio>
-#include <cstring>
+#include "host/HostOptions.h"
 
-// The settings application's stand-in. It hosts the pane once the pane's views exist;
-// until then it only answers --help.
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("usage: displays-pane [--help]");
-            return 0;
-        }
+#include "platform/Runtime.h"
+#include "platform/Zentra.h"
+#include "platform/zentra/core/TreeDump.h"
+#include "platform/zentra/gallery/GalleryView.h"
+#include "platform/zentra/window/SdlWindow.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The settings application's stand-in: it hosts a view in a window, or writes a picture of
+// it. Until the pane's own views exist, the control gallery stands in for the pane.
+namespace {
+
+constexpr const char* kHeadlessSnapshot = "displays-pane-snapshot.png";
+
+int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path) {
+    auto raster = zentra::paint::renderGraph(graph, scale);
+    if (auto error = raster->writePng(path)) {
+        std::fprintf(stderr, "displays-pane: %s\n", error->c_str());
+        return 1;
     }
-    std::puts("displays-pane: the pane has no views to show yet");
+    std::error_code ignored;
+    auto shown = std::filesystem::absolute(path, ignored);
+    std::printf("displays-pane: wrote %s (%g × %g points at scale %g)\n", shown.c_str(), graph.size().width,
+                graph.size().height, scale);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
+        return 2;
+    }
+    const host::HostOptions& options = *parsed.options;
+    if (options.showsHelp) {
+        std::fputs(host::hostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.showsGallery) std::puts("displays-pane: the pane's views are not built yet; showing the control gallery");
+
+    runtime::adoptMainThread();
+    auto model = zentra::gallery::GalleryModel::make();
+    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}), options.size);
+
+    if (options.snapshotPath) return writePicture(*graph, options.scale.value_or(1), *options.snapshotPath);
+
+    std::string whyNot;
+    zentra::window::WindowOptions windowOptions;
+    windowOptions.size = options.size;
+    windowOptions.scale = options.scale;
+    if (auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot)) {
+        window->run();
+        return 0;
+    }
+    std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
+    std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
+    std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
+    return writePicture(*graph, options.scale.value_or(1), kHeadlessSnapshot);
 }

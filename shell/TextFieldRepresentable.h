@@ -13,9 +13,12 @@ namespace displays {
 // never updated from the binding afterwards: edits flow from the field into `string`, not
 // back. A view value made inside bodies on the main actor.
 struct TextFieldRepresentable {
+    TextFieldRepresentable(zentra::Binding<std::string> string, std::shared_ptr<ZqFormatter> formatter, double height)
+        : string(std::move(string)), formatter(std::move(formatter)), height(height) {}
+
     zentra::Binding<std::string> string;
     std::shared_ptr<ZqFormatter> formatter;
-    double height = 21;
+    double height;
 
     // The field's delegate: writes every edit of the field into the binding. Owned by the
     // hosted field's holder for as long as the field lives; main actor.

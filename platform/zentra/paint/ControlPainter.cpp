@@ -247,24 +247,39 @@ ChildPainting paintSection(cairo_t* cr, const Node& node, const PaintScope& scop
     return ChildPainting::all;
 }
 
+// A table: its white box, the header strip with the column titles (layout leaves the top
+// kTableHeaderHeight points of the frame to it), and alternate row shading under the rows,
+// which paint their own selection and cells.
 ChildPainting paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& table = *node.as<TableContent>();
     fillRoundedRect(cr, node.frame, 6, palette::kWhite);
-    strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
-    scope.columnWidths = &table.columnWidths;
-    return ChildPainting::all;
-}
-
-ChildPainting paintTableHeader(cairo_t* cr, const Node& node, const PaintScope& scope) {
+    Rect header{node.frame.x, node.frame.y, node.frame.width, metrics::kTableHeaderHeight};
     std::vector<double> edges;
-    if (scope.columnWidths) {
-        double x = node.frame.x;
-        for (std::size_t i = 0; i + 1 < scope.columnWidths->size(); ++i) {
-            x += (*scope.columnWidths)[i];
-            edges.push_back(x);
-        }
+    double x = node.frame.x;
+    for (std::size_t i = 0; i < table.columnWidths.size(); ++i) {
+        if (i > 0) edges.push_back(x);
+        x += table.columnWidths[i];
     }
-    drawTableHeader(cr, node.frame, edges.data(), static_cast<int>(edges.size()));
+    cairo_save(cr);
+    cairo_new_path(cr);
+    addRoundedRectPath(cr, node.frame, 6, CornerStyle::continuous);
+    cairo_clip(cr);
+    drawTableHeader(cr, header, edges.data(), static_cast<int>(edges.size()));
+    Font font = node.style.font;
+    x = node.frame.x;
+    for (std::size_t i = 0; i < table.columnTitles.size() && i < table.columnWidths.size(); ++i) {
+        Rect title{x + metrics::kTableCellPadding, header.y, table.columnWidths[i] - 2 * metrics::kTableCellPadding,
+                   header.height};
+        drawLabelText(cr, table.columnTitles[i], font, title, palette::kSecondaryLabel);
+        x += table.columnWidths[i];
+    }
+    cairo_rectangle(cr, node.frame.x, header.maxY(), node.frame.width, node.frame.maxY() - header.maxY());
+    cairo_clip(cr);
+    for (std::size_t i = 0; i < node.children.size(); ++i) {
+        if (i % 2 == 1) drawTableRow(cr, node.children[i]->frame, 1, false);
+    }
+    cairo_restore(cr);
+    strokeRoundedRect(cr, node.frame, 6, 0.5, palette::kSectionBorder);
     return ChildPainting::all;
 }
 
@@ -351,7 +366,6 @@ ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) 
         case NodeKind::table:
             if (node.as<TableContent>()) return paintTable(cr, node, scope);
             return ChildPainting::all;
-        case NodeKind::tableHeader: return paintTableHeader(cr, node, scope);
         case NodeKind::groupBox:
             fillRoundedRect(cr, node.frame, 8, palette::kQuinaryLabel);
             strokeRoundedRect(cr, node.frame, 8, 0.5, palette::kSectionBorder);

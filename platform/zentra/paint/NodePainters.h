@@ -20,8 +20,6 @@ struct PaintScope {
     // A disabled control fades as a whole; its chrome is then drawn as enabled inside the
     // faded group, so the fade is applied once.
     bool isFaded = false;
-    // The enclosing table's column widths, for its header.
-    const std::vector<double>* columnWidths = nullptr;
     // Options of a segmented picker are segments, drawn by the picker, not radio buttons.
     bool inSegmentedPicker = false;
 };

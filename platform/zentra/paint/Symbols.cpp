@@ -1,5 +1,7 @@
 #include "platform/zentra/paint/Symbols.h"
 
+#include "platform/zentra/core/Symbols.h"
+#include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/Shapes.h"
 
 #include <algorithm>
@@ -250,45 +252,75 @@ double strokeForWeight(int weight) {
 
 }  // namespace
 
-bool hasSymbol(std::string_view name) { return findSymbol(name) != nullptr; }
+bool hasSymbol(std::string_view name) { return findSymbol(name) != nullptr || zentra::symbolGlyph(name) != nullptr; }
 
 std::vector<std::string_view> symbolNames() {
     std::vector<std::string_view> names;
     for (const auto& symbol : symbols()) names.push_back(symbol.name);
+    for (std::string_view name : zentra::symbolNames()) {
+        if (!findSymbol(name)) names.push_back(name);
+    }
     return names;
 }
 
 double symbolAspectRatio(std::string_view name) {
-    const Symbol* symbol = findSymbol(name);
-    return symbol ? symbol->aspect : 1;
+    if (const Symbol* symbol = findSymbol(name)) return symbol->aspect;
+    if (const SymbolGlyph* glyph = zentra::symbolGlyph(name)) return glyph->aspect;
+    return 1;
 }
+
+namespace {
+
+// The toolkit's plain outline of a symbol we have no drawing of, in a box `aspect` wide
+// and 1 tall, scaled into the middle of `box`.
+void drawGlyph(cairo_t* cr, const SymbolGlyph& glyph, const Rect& box, int weight) {
+    double height = std::min(box.height, box.width / glyph.aspect);
+    cairo_translate(cr, box.midX() - height * glyph.aspect / 2, box.midY() - height / 2);
+    cairo_scale(cr, height, height);
+    detail::addPath(cr, glyph.path);
+    if (glyph.stroked) {
+        strokeNow(cr, glyph.strokeWidth * strokeForWeight(weight) / strokeForWeight(400));
+    } else {
+        cairo_fill(cr);
+    }
+}
+
+}  // namespace
 
 bool drawSymbol(cairo_t* cr, std::string_view name, const Rect& box, const Color& colour, int weight) {
     if (box.isEmpty()) return hasSymbol(name);
     const Symbol* symbol = findSymbol(name);
-    double side = std::min(box.width, box.height);
+    const SymbolGlyph* glyph = symbol ? nullptr : zentra::symbolGlyph(name);
     cairo_save(cr);
     // Each symbol draws into its own group, so the cut-outs some of them make with the
     // clear operator punch through the symbol only, never through what lies beneath.
     cairo_push_group(cr);
-    cairo_translate(cr, box.midX() - side / 2, box.midY() - side / 2);
-    cairo_scale(cr, side / kGrid, side / kGrid);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     setSource(cr, colour);
     cairo_new_path(cr);
-    if (symbol) {
-        symbol->draw(cr, strokeForWeight(weight));
+    if (glyph) {
+        drawGlyph(cr, *glyph, box, weight);
     } else {
-        double dash = 2;
-        cairo_set_dash(cr, &dash, 1, 0);
-        cairo_rectangle(cr, 3, 3, 14, 14);
-        strokeNow(cr, 1.2);
+        // Our drawings sit on a 20-unit grid whose content spans `aspect` of its width;
+        // the grid's height meets the box's height unless the box is too narrow for that.
+        double aspect = symbol ? symbol->aspect : 1;
+        double side = std::min(box.height, box.width / std::min(aspect, 1.0));
+        cairo_translate(cr, box.midX() - side / 2, box.midY() - side / 2);
+        cairo_scale(cr, side / kGrid, side / kGrid);
+        if (symbol) {
+            symbol->draw(cr, strokeForWeight(weight));
+        } else {
+            double dash = 2;
+            cairo_set_dash(cr, &dash, 1, 0);
+            cairo_rectangle(cr, 3, 3, 14, 14);
+            strokeNow(cr, 1.2);
+        }
     }
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
     cairo_restore(cr);
-    return symbol != nullptr;
+    return symbol != nullptr || glyph != nullptr;
 }
 
 }  // namespace zentra::paint

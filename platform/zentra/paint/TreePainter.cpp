@@ -74,6 +74,12 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
     cairo_save(cr);
+    // Layout says what each node may draw into (scroll views, clipped frames, a table's
+    // body); a row scrolled half out of view is cut at that edge.
+    if (node.clip) {
+        cairo_rectangle(cr, node.clip->x, node.clip->y, node.clip->width, node.clip->height);
+        cairo_clip(cr);
+    }
     if (node.style.clipShape) {
         cairo_new_path(cr);
         detail::addPath(cr, node.style.clipShape->pathIn(node.frame));

@@ -1,0 +1,65 @@
+#include "host/HostOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+struct OptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    // Expected outcome: an error containing `error`, or these values.
+    std::string error;
+    bool gallery = false;
+    std::optional<std::string> snapshot;
+    zentra::Size size{720, 900};
+    std::optional<double> scale;
+};
+
+const OptionsCase kOptionsCases[] = {
+    {"no arguments keep the defaults", {}, ""},
+    {"gallery snapshot at scale 2", {"--gallery", "--snapshot", "g.png", "--scale", "2"}, "", true, "g.png",
+     {720, 900}, 2.0},
+    {"a size in points", {"--size", "1024x640.5"}, "", false, std::nullopt, {1024, 640.5}},
+    {"the largest size", {"--size", "16384x16384"}, "", false, std::nullopt, {16384, 16384}},
+    {"a size past the largest", {"--size", "16385x10"}, "--size needs"},
+    {"a size without a height", {"--size", "800"}, "--size needs"},
+    {"a zero size", {"--size", "0x600"}, "--size needs"},
+    {"a negative size", {"--size", "-800x600"}, "--size needs"},
+    {"a size with trailing text", {"--size", "800x600px"}, "--size needs"},
+    {"a size with nothing after it", {"--size"}, "--size needs"},
+    {"scale 3 is not offered", {"--scale", "3"}, "--scale needs 1 or 2"},
+    {"scale needs a value", {"--scale"}, "--scale needs 1 or 2"},
+    {"a snapshot needs a file", {"--snapshot"}, "--snapshot needs a file name"},
+    {"an unknown flag is named", {"--galery"}, "unknown argument \"--galery\""},
+};
+
+TEST(HostOptions, ParsesTheCommandLineOrSaysWhatIsWrong) {
+    for (const auto& c : kOptionsCases) {
+        SCOPED_TRACE(c.name);
+        ParsedOptions parsed = parseHostOptions(c.arguments);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(parsed.options.has_value());
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.options->showsGallery, c.gallery);
+        EXPECT_EQ(parsed.options->snapshotPath, c.snapshot);
+        EXPECT_EQ(parsed.options->size, c.size);
+        EXPECT_EQ(parsed.options->scale, c.scale);
+    }
+}
+
+TEST(HostOptions, HelpIsAskedForAnywhereOnTheLine) {
+    ParsedOptions parsed = parseHostOptions({"--gallery", "--help"});
+    ASSERT_TRUE(parsed.options.has_value());
+    EXPECT_TRUE(parsed.options->showsHelp);
+    EXPECT_NE(hostUsage().find("--snapshot FILE"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace host

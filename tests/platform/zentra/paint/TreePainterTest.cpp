@@ -1,0 +1,135 @@
+#include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/TreePainter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace zentra::paint {
+namespace {
+
+// Laid-out nodes made by hand, as evaluation and layout would leave them, so the painter is
+// checked against the node contract alone.
+std::unique_ptr<Node> node(NodeKind kind, Rect frame, NodeContent content = {}) {
+    auto made = std::make_unique<Node>();
+    made->kind = kind;
+    made->frame = frame;
+    made->controlFrame = frame;
+    made->content = std::move(content);
+    made->style.foreground = palette::kLabel;
+    made->style.accent = palette::kAccent;
+    return made;
+}
+
+std::unique_ptr<Node> filledRect(Rect frame, Color colour) {
+    ShapeContent shape;
+    shape.fill = ResolvedPaint(colour);
+    return node(NodeKind::shape, frame, shape);
+}
+
+Raster paintOn(const Node& root, Size size, double scale = 1) {
+    Raster raster(size.width, size.height, scale);
+    raster.clear(palette::kWhite);
+    paintNode(raster.context(), root, scale);
+    return raster;
+}
+
+bool isAccent(const Color& c) { return c.blue > 0.9 && c.red < 0.2; }
+
+TEST(TreePainter, DrawsASwitchAtItsControlFrameInItsState) {
+    for (bool isOn : {false, true}) {
+        SCOPED_TRACE(isOn ? "on" : "off");
+        auto toggle = node(NodeKind::toggle, {0, 0, 200, 22}, ToggleContent{isOn, ToggleStyleKind::switch_});
+        toggle->controlFrame = {160, 2, 32, 18};
+        Raster raster = paintOn(*toggle, {200, 22});
+        EXPECT_EQ(isAccent(raster.pixel(166, 11)), isOn);
+        // Nothing of the switch outside its control frame (the label's place stays blank).
+        EXPECT_EQ(raster.pixel(100, 11), palette::kWhite);
+    }
+}
+
+TEST(TreePainter, HiddenNodesAreNotDrawn) {
+    auto root = node(NodeKind::zstack, {0, 0, 40, 40});
+    root->children.push_back(filledRect({0, 0, 20, 40}, palette::kBlack));
+    root->children.push_back(filledRect({20, 0, 20, 40}, palette::kBlack));
+    root->children[1]->state.isHidden = true;
+    Raster raster = paintOn(*root, {40, 40});
+    EXPECT_EQ(raster.pixel(10, 20), palette::kBlack);
+    EXPECT_EQ(raster.pixel(30, 20), palette::kWhite);
+}
+
+TEST(TreePainter, OpacityAppliesOnceToAWholeSubtree) {
+    // Two overlapping black squares at half opacity as one group: the overlap is no darker
+    // than the rest.
+    auto group = node(NodeKind::zstack, {0, 0, 40, 40});
+    group->style.opacity = 0.5;
+    group->children.push_back(filledRect({0, 0, 30, 40}, palette::kBlack));
+    group->children.push_back(filledRect({10, 0, 30, 40}, palette::kBlack));
+    Raster raster = paintOn(*group, {40, 40});
+    EXPECT_NEAR(raster.pixel(5, 20).red, 0.5, 0.01);
+    EXPECT_EQ(raster.pixel(20, 20), raster.pixel(5, 20));
+}
+
+TEST(TreePainter, AScrollViewClipsItsContentToItsFrame) {
+    auto scroll = node(NodeKind::scrollView, {0, 10, 40, 20}, ScrollContent{});
+    scroll->children.push_back(filledRect({0, 0, 40, 60}, palette::kBlack));
+    Raster raster = paintOn(*scroll, {40, 60});
+    EXPECT_EQ(raster.pixel(20, 5), palette::kWhite);
+    EXPECT_EQ(raster.pixel(20, 20), palette::kBlack);
+    EXPECT_EQ(raster.pixel(20, 45), palette::kWhite);
+}
+
+TEST(TreePainter, ADisabledControlFadesWithItsLabel) {
+    auto toggle = node(NodeKind::toggle, {0, 0, 60, 22}, ToggleContent{true, ToggleStyleKind::switch_});
+    toggle->controlFrame = {20, 2, 32, 18};
+    toggle->children.push_back(filledRect({0, 0, 10, 22}, palette::kBlack));
+    toggle->state.isEnabled = false;
+    Raster raster = paintOn(*toggle, {60, 22});
+    // The label part and the track are both faded to the same share.
+    EXPECT_NEAR(raster.pixel(5, 11).red, 1 - palette::kDisabledOpacity, 0.02);
+    Color track = raster.pixel(26, 11);
+    EXPECT_GT(track.red, 0.5);
+    EXPECT_GT(track.blue, 0.95);
+}
+
+TEST(TreePainter, SeparatesTheRowsOfASectionButNotItsHeaderOrLastRow) {
+    SectionContent content;
+    content.hasHeader = true;
+    content.box = {0, 20, 100, 80};
+    auto section = node(NodeKind::section, {0, 0, 100, 100}, content);
+    section->children.push_back(node(NodeKind::text, {10, 0, 80, 16}));
+    section->children.push_back(node(NodeKind::formRow, {0, 20, 100, 40}));
+    section->children.push_back(node(NodeKind::formRow, {0, 60, 100, 40}));
+    Raster raster = paintOn(*section, {100, 110});
+    Color body = raster.pixel(50, 40);
+    // One line between the two rows, inset from the group's edges.
+    EXPECT_NE(raster.pixel(50, 60), body);
+    EXPECT_EQ(raster.pixel(5, 60), body);
+    // None under the header or under the last row.
+    EXPECT_EQ(raster.pixel(50, 21), body);
+    EXPECT_EQ(raster.pixel(50, 97), body);
+}
+
+TEST(TreePainter, AModalLayerDimsTheWindowUnderItsPanel) {
+    Layer sheet;
+    sheet.kind = LayerKind::sheet;
+    sheet.frame = {50, 20, 100, 60};
+    sheet.root = node(NodeKind::vstack, sheet.frame);
+    Layer popover;
+    popover.kind = LayerKind::popover;
+    popover.isModal = false;
+    popover.frame = {50, 20, 100, 60};
+    popover.anchor = {90, 0, 20, 10};
+    popover.root = node(NodeKind::vstack, popover.frame);
+    for (const Layer* layer : {&sheet, &popover}) {
+        SCOPED_TRACE(layer->isModal ? "sheet" : "popover");
+        Raster raster(200, 100, 1);
+        raster.clear(palette::kWhite);
+        paintLayer(raster.context(), *layer, {200, 100}, 1);
+        EXPECT_EQ(raster.pixel(5, 95).red < 0.95, layer->isModal);
+        EXPECT_NEAR(raster.pixel(100, 50).red, palette::kPanelBackground.red, 0.01);
+    }
+}
+
+}  // namespace
+}  // namespace zentra::paint
