@@ -20,8 +20,8 @@ void changeModifierFlags(const std::function<ZqEventModifierFlags(ZqEventModifie
         if (flags == held) return;
         held = flags;
     }
-    runOnMain([monitors = EventMonitors::of(*machine), flags] {
-        monitors->deliver(ZqEvent(ZqEventType::flagsChanged, flags));
+    runOnMain([machine, flags] {
+        EventMonitors::of(*machine)->deliver(*machine, ZqEvent(ZqEventType::flagsChanged, flags));
     });
 }
 

@@ -31,7 +31,7 @@ ZqEventMonitorRef ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMask mas
     auto machine = sim::Machine::shared();
     ZqEventMonitorRef monitor;
     if (!machine->faults().take("addGlobalMonitorForEventsMatchingMask")) {
-        monitor = sim::EventMonitors::of(*machine)->add(mask, std::move(handler));
+        monitor = sim::EventMonitors::of(*machine)->add(*machine, mask, std::move(handler));
     }
     machine->journal().record("Halcyra", "addGlobalMonitorForEventsMatchingMask", "mask=" + hex(mask),
                               monitor ? "monitor " + std::to_string(monitor->number()) : "none");
@@ -41,6 +41,6 @@ ZqEventMonitorRef ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMask mas
 void ZqEvent::removeMonitor(const ZqEventMonitorRef& monitor) {
     if (!monitor) return;
     auto machine = sim::Machine::shared();
-    sim::EventMonitors::of(*machine)->remove(monitor->number());
+    sim::EventMonitors::of(*machine)->remove(*machine, monitor->number());
     machine->journal().record("Halcyra", "removeMonitor", "monitor " + std::to_string(monitor->number()), "");
 }

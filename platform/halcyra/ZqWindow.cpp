@@ -8,12 +8,6 @@ ZqWindowRef ZqWindow::make() {
     return window;
 }
 
-ZqWindowOcclusionState ZqWindow::occlusionState() const {
-    std::lock_guard guard(_mutex);
-    return _state;
-}
+ZqWindowOcclusionState ZqWindow::occlusionState() const { return _state.load(); }
 
-void ZqWindow::setOcclusionStateFromMachine(ZqWindowOcclusionState state) {
-    std::lock_guard guard(_mutex);
-    _state = state;
-}
+void ZqWindow::setOcclusionStateFromMachine(ZqWindowOcclusionState state) { _state.store(state); }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <atomic>
 
 using ZqWindowOcclusionState = std::uint64_t;
 inline constexpr ZqWindowOcclusionState ZqWindowOcclusionStateVisible = 2;
@@ -27,6 +27,5 @@ public:
     void setOcclusionStateFromMachine(ZqWindowOcclusionState state);
 
 private:
-    mutable std::mutex _mutex;
-    ZqWindowOcclusionState _state;
+    std::atomic<ZqWindowOcclusionState> _state;
 };

@@ -1,6 +1,7 @@
 #include "platform/sim/Machine.h"
 
 #include "platform/sim/DisplayWorld.h"
+#include "platform/sim/MachineSettings.h"
 #include "platform/sim/ModeCatalogue.h"
 #include "platform/sim/ScenarioLoader.h"
 #include "platform/sim/SystemState.h"
@@ -115,6 +116,7 @@ plist::Expected<std::shared_ptr<Machine>, ScenarioError> Machine::reset(const Sc
 }
 
 void Machine::install(std::shared_ptr<Machine> machine) {
+    if (machine) applyMachineSettings(machine->scenario());
     auto& current = installed();
     std::shared_ptr<Machine> previous;
     {

@@ -51,13 +51,6 @@ public:
     // Journal and faults.
     Journal& journal() { return _journal; }
     Faults& faults() { return _faults; }
-    // Records a call of the current executor and returns `result` (for one-line journalling).
-    template <class Result>
-    const Result& record(std::string framework, std::string call, std::string arguments, const Result& result,
-                         std::string resultText) {
-        _journal.record(std::move(framework), std::move(call), std::move(arguments), std::move(resultText));
-        return result;
-    }
 
     // Callbacks the platform delivers "on any thread".
     void setCallbackDelivery(CallbackDelivery delivery);

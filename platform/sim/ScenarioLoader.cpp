@@ -363,7 +363,11 @@ plist::Expected<Scenario, ScenarioError> loadScenarioFile(const std::filesystem:
     if (!stream) return plist::unexpected(ScenarioError{file, "$", "cannot be read"});
     std::ostringstream text;
     text << stream.rdbuf();
-    return parseScenario(text.str(), file);
+    auto scenario = parseScenario(text.str(), file);
+    // A relative file root names a folder next to the scenario file.
+    if (scenario && scenario->fileRoot && std::filesystem::path(*scenario->fileRoot).is_relative())
+        scenario->fileRoot = (path.parent_path() / *scenario->fileRoot).lexically_normal().string();
+    return scenario;
 }
 
 }  // namespace sim

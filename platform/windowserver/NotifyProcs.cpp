@@ -12,8 +12,8 @@ std::shared_ptr<NotifyProcs> NotifyProcs::of(Machine& machine) {
     return machine.instance<NotifyProcs>([] { return std::make_shared<NotifyProcs>(); });
 }
 
-bool NotifyProcs::add(JvsNotifyProc proc, JvsNotificationType type, void* context) {
-    std::lock_guard guard(_mutex);
+bool NotifyProcs::add(Machine& machine, JvsNotifyProc proc, JvsNotificationType type, void* context) {
+    auto guard = machine.lock();
     bool known = std::any_of(_registrations.begin(), _registrations.end(), [&](const auto& registration) {
         return registration->proc == proc && registration->type == type && registration->context == context;
     });
@@ -26,10 +26,10 @@ bool NotifyProcs::add(JvsNotifyProc proc, JvsNotificationType type, void* contex
     return true;
 }
 
-bool NotifyProcs::remove(JvsNotifyProc proc, JvsNotificationType type, void* context) {
+bool NotifyProcs::remove(Machine& machine, JvsNotifyProc proc, JvsNotificationType type, void* context) {
     std::shared_ptr<Registration> removed;
     {
-        std::lock_guard guard(_mutex);
+        auto guard = machine.lock();
         auto found = std::find_if(_registrations.begin(), _registrations.end(), [&](const auto& registration) {
             return registration->proc == proc && registration->type == type && registration->context == context;
         });
@@ -37,27 +37,22 @@ bool NotifyProcs::remove(JvsNotifyProc proc, JvsNotificationType type, void* con
         removed = *found;
         _registrations.erase(found);
     }
-    std::lock_guard call(removed->callMutex);
+    // Not under the machine's lock: a running callback may call into the machine.
+    std::lock_guard running(removed->running);
     removed->active = false;
     return true;
-}
-
-std::size_t NotifyProcs::count(JvsNotificationType type) {
-    std::lock_guard guard(_mutex);
-    return std::count_if(_registrations.begin(), _registrations.end(),
-                         [type](const auto& registration) { return registration->type == type; });
 }
 
 void NotifyProcs::fire(Machine& machine, JvsNotificationType type, std::vector<std::uint8_t> payload) {
     std::vector<std::shared_ptr<Registration>> matching;
     {
-        std::lock_guard guard(_mutex);
+        auto guard = machine.lock();
         for (const auto& registration : _registrations)
             if (registration->type == type) matching.push_back(registration);
     }
     for (auto& registration : matching) {
         machine.callbackExecutor()->enqueue([registration, type, payload]() mutable {
-            std::lock_guard call(registration->callMutex);
+            std::lock_guard running(registration->running);
             if (!registration->active) return;
             registration->proc(type, payload.data(), payload.size(), registration->context);
         });
@@ -73,7 +68,7 @@ JvsError JvsRegisterNotifyProc(JvsNotifyProc proc, JvsNotificationType type, voi
     auto arguments = "type=" + std::to_string(type) + ", context=" + contextText;
     if (auto status = sim::injectedStatus(*machine, "JvsRegisterNotifyProc", type))
         return sim::journalled(*machine, "JvsRegisterNotifyProc", arguments, status);
-    bool added = proc != nullptr && sim::NotifyProcs::of(*machine)->add(proc, type, context);
+    bool added = proc != nullptr && sim::NotifyProcs::of(*machine)->add(*machine, proc, type, context);
     return sim::journalled(*machine, "JvsRegisterNotifyProc", arguments,
                            added ? kJvsErrorSuccess : kJvsErrorIllegalArgument);
 }
@@ -82,7 +77,7 @@ JvsError JvsRemoveNotifyProc(JvsNotifyProc proc, JvsNotificationType type, void*
     auto machine = sim::Machine::shared();
     char contextText[32];
     std::snprintf(contextText, sizeof contextText, "%p", context);
-    bool removed = sim::NotifyProcs::of(*machine)->remove(proc, type, context);
+    bool removed = sim::NotifyProcs::of(*machine)->remove(*machine, proc, type, context);
     return sim::journalled(*machine, "JvsRemoveNotifyProc",
                            "type=" + std::to_string(type) + ", context=" + contextText,
                            removed ? kJvsErrorSuccess : kJvsErrorIllegalArgument);

@@ -1,6 +1,9 @@
+#include "platform/identity/SystemIdentity.h"
+#include "platform/machine/FileRoot.h"
 #include "platform/morvane/XwDisplayMgr.h"
 #include "platform/sim/FrameworkPart.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/tinsmere/Tinsmere.h"
 #include "platform/windowserver/Jvs.h"
 #include "tests/platform/sim/SimFixture.h"
 
@@ -177,6 +180,33 @@ TEST_F(FrameworkSections, AScenarioBuiltInCodeIsCheckedLikeAFile) {
     auto made = sim::Machine::reset(scenario);
     ASSERT_FALSE(made.hasValue());
     EXPECT_EQ(made.error().text(), "side-by-side: $.displays[1].mirrors: a display cannot mirror itself");
+}
+
+}  // namespace
+
+namespace {
+
+class MachineSettings : public SimTest {};
+
+TEST_F(MachineSettings, AnInstalledMachineHandsItsIdentityAndFileRootToTheirServices) {
+    const auto root = std::filesystem::temp_directory_path() / "sim-machine-settings";
+    auto scenario = sim::parseScenario(R"({
+        "computer": { "modelName": "Unitrex9,1", "productType": "Unitrex9,1", "enclosureColor": 3,
+                      "internalBuild": true },
+        "fileRoot": ")" + root.string() + R"(" })",
+                                       "identity.json");
+    ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+    useScenario(*scenario);
+    EXPECT_EQ(Tsi_CopyComputerModelName(true), "Unitrex9,1");
+    EXPECT_TRUE(IsTavrelInternalBuild());
+    EXPECT_EQ(machine::fileRoot(), root);
+    auto answers = TmCopyMultipleAnswers({kTmQuestionProductType}, std::nullopt);
+    ASSERT_TRUE(answers.has_value());
+    EXPECT_EQ(*answers->asDictionary()->find(kTmQuestionProductType), plist::Value("Unitrex9,1"));
+
+    sim::Machine::reset();
+    EXPECT_EQ(machine::fileRoot(), machine::defaultFileRoot());
+    EXPECT_FALSE(IsTavrelInternalBuild());
 }
 
 }  // namespace
