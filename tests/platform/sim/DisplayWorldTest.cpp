@@ -6,6 +6,7 @@
 #include "platform/morvane/XwDisplayMgr.h"
 #include "platform/sim/ModeCatalogue.h"
 #include "platform/windowserver/Jvs.h"
+#include "platform/windowserver/Wqs.h"
 #include "tests/platform/sim/SimFixture.h"
 
 #include <gtest/gtest.h>
@@ -142,6 +143,14 @@ TEST_F(HotPlug, AControlThatChangesNothingPostsNothing) {
     EXPECT_TRUE(notifications.names().empty());
 }
 
+TEST_F(HotPlug, AThermalLimitChangeIsFollowedByScreenParameters) {
+    sim::setThermallyLimited(1, true);
+    sim::setThermallyLimited(1, true);
+    EXPECT_TRUE(WqsDisplayIsThermallyLimited(1));
+    EXPECT_EQ(notifications.names(),
+              (std::vector<ZqNotificationName>{ZqApplicationDidChangeScreenParametersNotification}));
+}
+
 TEST_F(HotPlug, ObjectsOfANewConfigurationNoLongerEqualTheOldOnes) {
     auto before = XwDisplay::initWithJvsDisplayID(2);
     EXPECT_TRUE(before->isEqual(*XwDisplayMgr::sharedMgr()->displays()[1]));
@@ -259,6 +268,58 @@ TEST(ModeCatalogue, ListsEachResolutionOncePerRateHighestFirst) {
     EXPECT_TRUE(modes[0].isDefault);
     EXPECT_FALSE(modes[1].isDefault);
     EXPECT_EQ(sim::refreshText(59.94), "59.94 Hertz");
+}
+
+}  // namespace
+
+namespace {
+
+class EnclosurePreviews : public SimTest {};
+
+TEST_F(EnclosurePreviews, TheCatalogueKnowsTheMakersTypesVendorPairsAndEveryLocalDisplay) {
+    using Size = XwDisplayEnclosurePreviewSize;
+    auto monitorType = KrType::typeWithIdentifier("com.example.monitor");
+    ASSERT_TRUE(monitorType.has_value());
+    EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::small, KrType::display(), 0), nullptr);
+    EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 90,
+                                                 false),
+              nullptr);
+    EXPECT_EQ(XwDisplay::displayEnclosurePreview(Size::large, *monitorType, 0, false), nullptr);
+    EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::large, 4268, 41337, 0, false), nullptr);
+    EXPECT_EQ(XwDisplay::displayEnclosurePreview(Size::large, 0, 41337, 0, false), nullptr);
+    EXPECT_NE(XwDisplay::initWithJvsDisplayID(3)->displayEnclosurePreview(Size::large), nullptr);
+    EXPECT_EQ(XwDisplay::initWithJvsDisplayID(-1)->displayEnclosurePreview(Size::small), nullptr);
+}
+
+TEST_F(EnclosurePreviews, ADisplayCanLackItsLargePreviewOnly) {
+    using Size = XwDisplayEnclosurePreviewSize;
+    sim::leaveOutLargePreview(2);
+    auto monitor = XwDisplay::initWithJvsDisplayID(2);
+    EXPECT_EQ(monitor->displayEnclosurePreview(Size::large, false), nullptr);
+    auto small = monitor->displayEnclosurePreview(Size::small);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->size(), Size::small);
+}
+
+TEST_F(EnclosurePreviews, ImagesCarryTheChosenNumberOfRepresentations) {
+    using Size = XwDisplayEnclosurePreviewSize;
+    for (int count : {1, 2, 3}) {
+        SCOPED_TRACE(count);
+        sim::setPreviewRepresentations(count);
+        auto preview = XwDisplay::initWithJvsDisplayID(1)->displayEnclosurePreview(Size::large);
+        ASSERT_NE(preview, nullptr);
+        const auto& representations = preview->image()->representations();
+        ASSERT_EQ(representations.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(representations.back().pixelsWide, 320 * count);
+        EXPECT_EQ(preview->image()->size(), (JvSize{320, 240}));
+    }
+}
+
+TEST_F(EnclosurePreviews, AQuarterTurnSwapsThePictureAndItsScreenArea) {
+    auto upright = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 0);
+    auto turned = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 270);
+    EXPECT_EQ(turned->image()->size(), (JvSize{240, 320}));
+    EXPECT_EQ(turned->rect().size, (JvSize{upright->rect().size.height, upright->rect().size.width}));
 }
 
 }  // namespace
