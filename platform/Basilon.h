@@ -17,3 +17,6 @@
 #include "platform/plist/Coding.h"
 #include "platform/plist/Value.h"
 #include "platform/preferences/ZqUserDefaults.h"
+
+// File URLs and the file manager over the machine's file tree (platform/files).
+#include "platform/Files.h"
