@@ -11,6 +11,7 @@
 #include "platform/zentra/core/Containers.h"
 #include "platform/zentra/core/Controls.h"
 #include "platform/zentra/core/Environment.h"
+#include "platform/zentra/core/ObservedObject.h"
 #include "platform/zentra/core/PreferenceKey.h"
 #include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/Shapes.h"

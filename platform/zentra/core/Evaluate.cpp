@@ -121,6 +121,7 @@ void harvest(GraphState& graph, std::vector<std::unique_ptr<Node>>& children) {
 
 void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
     record.tracking.cancel();
+    graph.subscriptions.erase(node.identity);
     ++record.evaluations;
     const ViewDesc* desc = nullptr;
     EnvironmentValues env = record.environment;

@@ -6,6 +6,7 @@
 #include "platform/zentra/core/ViewDesc.h"
 #include "platform/zentra/core/ViewGraph.h"
 
+#include "platform/Confluxa.h"
 #include "platform/Notara.h"
 #include "platform/runtime/Task.h"
 
@@ -136,6 +137,9 @@ struct GraphState {
     std::optional<Tooltip> tooltip;
     runtime::TimerHandle tooltipTimer;
     std::uint64_t modifiers = 0;
+
+    // Change-publisher subscriptions of views, made anew at each evaluation of the view.
+    std::unordered_map<Identity, std::vector<confluxa::Cancellable>> subscriptions;
 
     // Geometry readers: the size and frame their content was last built for.
     std::unordered_map<Identity, Rect> geometryBuilds;

@@ -81,6 +81,7 @@ void run(GraphState& graph) {
         it = graph.records.erase(it);
     }
     dropGone(graph.stateSlots, graph.index);
+    dropGone(graph.subscriptions, graph.index);
     dropGone(graph.scrollOffsets, graph.index);
     dropGone(graph.geometryBuilds, graph.index);
     for (auto it = graph.requests.begin(); it != graph.requests.end();) {

@@ -130,6 +130,7 @@ void present(GraphState& graph, PresentationKey key, PresentationRequest& reques
     layer->environment = env;
     buildLayerContent(graph, *layer);
     graph.layers.push_back(std::move(layer));
+    request.refreshed = false;
     graph.requestLayout();
 }
 
@@ -265,10 +266,15 @@ void sync(GraphState& graph) {
         for (auto& layer : graph.layers) {
             if (!layer->key) continue;
             auto& request = graph.requests[*layer->key];
-            if (!request.refreshed || layer->layer.kind != LayerKind::sheet) continue;
+            if (!request.refreshed || layer->layer.kind == LayerKind::filePanel) continue;
             // The presenter ran again: its content builder may show new values.
             request.refreshed = false;
-            layer->content = request.spec.content;
+            if (layer->layer.kind == LayerKind::alert || layer->layer.kind == LayerKind::confirmationDialog) {
+                layer->content = [alert = request.spec.alert] { return alertView(alert); };
+                layer->layer.title = request.spec.alert.title;
+            } else {
+                layer->content = request.spec.content;
+            }
             layer->onDismiss = request.spec.onDismiss;
             layer->binding = request.spec.isPresented;
             buildLayerContent(graph, *layer);

@@ -1,0 +1,179 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/Driver.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Preset {
+    std::string name;
+    bool inMenu = false;
+};
+
+class PresetsModel final : public notara::Observable, public confluxa::ObservableObject {
+public:
+    notara::Observed<std::optional<ViewId>> _selection{*this, "selection", std::nullopt};
+    notara::Observed<std::vector<Preset>, notara::NeverEqual> _presets{
+        *this, "presets", {{"Studio", true}, {"Photography", false}, {"Cinema", true}}};
+    notara::Observed<bool> _showsAll{*this, "showsAll", false};
+    notara::Observed<int> _sort{*this, "sort", 0};
+    notara::Observed<bool> _showPopover{*this, "showPopover", false};
+    confluxa::Published<int> update{*this, 0};
+};
+
+struct PresetTable {
+    std::shared_ptr<PresetsModel> model;
+    View body() const {
+        auto m = model;
+        std::vector<TableColumn<Preset>> columns;
+        columns.push_back({"Preset", [](const Preset& p) { return Text(p.name); }, std::nullopt});
+        columns.push_back({"Show in Menu",
+                           [m](const Preset& p) {
+                               const std::string name = p.name;
+                               Binding<bool> inMenu(
+                                   [m, name] {
+                                       for (const auto& q : m->_presets.get()) {
+                                           if (q.name == name) return q.inMenu;
+                                       }
+                                       return false;
+                                   },
+                                   [m, name](bool on) {
+                                       m->_presets.mutate([&](auto& list) {
+                                           for (auto& q : list) {
+                                               if (q.name == name) q.inMenu = on;
+                                           }
+                                       });
+                                   });
+                               return Toggle(Text(name + " in menu"), inMenu).labelsHidden().toggleStyle(ToggleStyleKind::checkbox);
+                           },
+                           120.0});
+        return Table(m->_presets.get(), [](const Preset& p) { return p.name; }, columns, notara::bind(m, m->_selection))
+            .frame(400, 200);
+    }
+};
+
+class Containers : public RuntimeTest {
+protected:
+    std::shared_ptr<PresetsModel> model = std::make_shared<PresetsModel>();
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+};
+
+TEST_F(Containers, TableRowsSelectByTheirIdAndTheirCellsKeepTheirControls) {
+    Driver driver(View(PresetTable{model}));
+    driver.click(Query::text("Photography"));
+    EXPECT_EQ(model->_selection.peek(), ViewId("Photography"));
+    EXPECT_TRUE(driver.node(*driver.find(Query::kind(NodeKind::tableRow).nth(1)))->state.isSelected);
+    EXPECT_FALSE(driver.node(*driver.find(Query::kind(NodeKind::tableRow).nth(0)))->state.isSelected);
+
+    // A control in a cell acts on its own and leaves the selection.
+    driver.toggle(Query::label("Studio in menu"));
+    EXPECT_FALSE(model->_presets.peek()[0].inMenu);
+    EXPECT_EQ(model->_selection.peek(), ViewId("Photography"));
+}
+
+struct MenuPage {
+    std::shared_ptr<PresetsModel> model;
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto m = model;
+        auto l = log;
+        return VStack({Menu(Label("Customize", "ellipsis"),
+                            [m, l] {
+                                return Group({Section({Toggle("Show All Presets", notara::bind(m, m->_showsAll))},
+                                                      Text("Presets")),
+                                              Picker<int>("Sort", notara::bind(m, m->_sort),
+                                                          {Option<int>("By Name", 0), Option<int>("By Date", 1)}),
+                                              Divider(), Button("Remove All…", [l] { l->push_back("remove all"); })
+                                                             .disabled(true),
+                                              Button("Import…", [l] { l->push_back("import"); })});
+                            })
+                           .accessibilityIdentifier("menu"),
+                       Text("Tile")
+                           .contextMenu([l] { return Button("Mirror", [l] { l->push_back("mirror"); }); })
+                           .help("Drag to arrange")
+                           .popover(notara::bind(model, model->_showPopover), [] { return Text("Details"); })});
+    }
+};
+
+TEST_F(Containers, MenusHoldToggleInlinePickersAndButtonsAndCloseAfterAChoice) {
+    Driver driver(View(MenuPage{model, log}));
+    driver.pick(Query::identifier("menu"), "Show All Presets");
+    EXPECT_TRUE(model->_showsAll.peek());
+    EXPECT_TRUE(driver.presented().empty());
+    driver.pick(Query::identifier("menu"), "By Date");
+    EXPECT_EQ(model->_sort.peek(), 1);
+    driver.pick(Query::identifier("menu"), "Remove All…");
+    EXPECT_EQ(*log, Log{});
+    ASSERT_EQ(driver.presented().size(), 1u) << "a disabled item leaves the menu open";
+    driver.press(Key::escape);
+    EXPECT_TRUE(driver.presented().empty());
+    driver.pick(Query::identifier("menu"), "Import…");
+    EXPECT_EQ(*log, Log{"import"});
+}
+
+TEST_F(Containers, ContextMenusOpenWithASecondaryClickAndCloseOnAClickOutside) {
+    Driver driver(View(MenuPage{model, log}));
+    driver.rightClick(Query::text("Tile"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].kind, LayerKind::menu);
+    driver.clickAt({1, 1});
+    EXPECT_TRUE(driver.presented().empty());
+    driver.rightClick(Query::text("Tile"));
+    driver.click(Query::text("Mirror"));
+    EXPECT_EQ(*log, Log{"mirror"});
+}
+
+TEST_F(Containers, APopoverFollowsItsFlagAndATooltipShowsAfterTheHoverDelay) {
+    Driver driver(View(MenuPage{model, log}));
+    model->_showPopover.set(true);
+    driver.settle();
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].kind, LayerKind::popover);
+    const Rect tile = driver.require(Query::text("Tile")).frame;
+    EXPECT_GE(driver.graph().layers()[0]->frame.y, tile.maxY());
+    driver.clickAt({1, 1});
+    EXPECT_FALSE(model->_showPopover.peek());
+
+    driver.hover(Query::text("Tile"));
+    EXPECT_FALSE(driver.graph().tooltip());
+    advance(std::chrono::seconds(1));
+    ASSERT_TRUE(driver.graph().tooltip());
+    EXPECT_EQ(driver.graph().tooltip()->text, "Drag to arrange");
+}
+
+struct ChooserState final : confluxa::ObservableObject {
+    confluxa::Published<double> height{*this, 0};
+};
+
+struct HeightView {
+    std::shared_ptr<ChooserState> state;
+    std::shared_ptr<int> evaluations;
+    View body() const {
+        ++*evaluations;
+        observeObject(*state);
+        return Text("height " + std::to_string(int(state->height.get())));
+    }
+};
+
+TEST_F(Containers, APublishedWriteEvaluatesTheViewsThatObserveTheObject) {
+    auto state = std::make_shared<ChooserState>();
+    auto evaluations = std::make_shared<int>(0);
+    Driver driver(View(HeightView{state, evaluations}));
+    state->height.set(40);
+    state->height.set(44);
+    driver.settle();
+    EXPECT_TRUE(driver.exists(Query::text("height 44")));
+    EXPECT_EQ(*evaluations, 2);
+}
+
+}  // namespace
+}  // namespace zentra
