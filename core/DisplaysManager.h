@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/Display.h"
+#include "core/Forward.h"
+#include "core/ModuleType.h"
+
+#include "platform/Confluxa.h"
+#include "platform/Notara.h"
+#include "platform/Runtime.h"
+#include "platform/basilon/ZqDateComponentsFormatter.h"
+#include "platform/crossdeck/CrossdeckIdentifiers.h"
+#include "platform/runtime/Notification.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace displays {
+
+inline const ZqNotificationName kDisplaysWillReconfigureNotification = "DisplaysManager_DisplaysWillReconfigure";
+inline const ZqNotificationName kDisplaysDidReconfigureNotification = "DisplaysManager_DisplaysDidReconfigure";
+inline constexpr const char* kDisplaysDidReconfigureSuccessKey = "success";
+
+// Restores a change that needed confirmation, given the display as the map holds it then.
+using RestoreOperation = std::function<void(const DisplayRef&)>;
+// One element of the update stream: "the displays may have changed".
+struct DisplaysUpdate {};
+
+// The one observable model of the display list: the map of displays by ID, the main and the
+// selected display, the fallback desktop picture, the confirm-or-revert countdown and the
+// origin transaction. One shared instance for the process (shared()); a runtime reset drops
+// it, so each test gets a fresh one. It owns its displays, its notification tasks, the
+// update stream with its debounced reader and the linked-device subscription. Main actor.
+class DisplaysManager : public notara::Observable, public std::enable_shared_from_this<DisplaysManager> {
+public:
+    static std::shared_ptr<DisplaysManager> shared();
+    ~DisplaysManager();
+
+    // State (observed reads).
+    const DisplayMap& allDisplaysMap() const { return _allDisplaysMap.get(); }
+    std::shared_ptr<const ZqImage> osHeroImage() const { return _osHeroImage.get(); }
+    bool hasRemoteDevices() const { return _hasRemoteDevices.get(); }
+    DisplayRef mainDisplay() const { return _mainDisplay.get(); }
+    DisplayRef selectedDisplay() const;
+    // Deactivates the modules of the display that was selected and activates those of the
+    // new one; none never clears a selection once made.
+    void setSelectedDisplay(DisplayRef display);
+    bool isChangingConfiguration() const { return _isChangingConfiguration.get(); }
+    bool displayStateChangedByRearrangement() const { return _displayStateChangedByRearrangement.get(); }
+    const XwDisplayMgrPtr& displayManager() const { return _displayManager; }
+    const std::map<CrossdeckDisplayID, DisplayID>& tessaryIDToDisplayID() const { return _tessaryIDToDisplayID.get(); }
+    DisplayID nextDisplayID() const { return _nextDisplayID.get(); }
+
+    // Rebuild of the display list: phase 1 now, phase 2 in a low-priority main task.
+    void rebuildDisplaysList();
+    void updateModules(ModuleType type);
+
+    // Confirm-or-revert countdown.
+    bool showConfirmationAlert() const { return _showConfirmationAlert.get(); }
+    void setShowConfirmationAlert(bool show);
+    const std::string& countdownRemainingString() const { return _countdownRemainingString.get(); }
+    double countdownSeconds() const { return _countdownSeconds.get(); }
+    const std::optional<runtime::Task<>>& countdownTask() const { return _countdownTask.get(); }
+    const std::optional<DisplayID>& restoreDisplayID() const { return _restoreDisplayID.get(); }
+    bool hasRestoreOperation() const { return static_cast<bool>(_restoreOperation.get()); }
+    void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation);
+    void confirmIfNeeded();
+    void startCountdown();
+    void countdownTick();
+    void revertOperation();
+    void completeOperation();
+
+    // Origin transaction and the main display.
+    void applyDisplayConfiguration(bool displaysRearranged);
+    void setMainDisplay(const DisplayRef& display);
+
+    // Mirroring.
+    std::vector<DisplayRef> mirrorSet(const DisplayRef& display) const;
+    void setMirrorSource(const DisplayRef& display, bool useBestMode);
+    void mirror(const DisplayRef& display, const DisplayRef& target, bool useBestMode);
+
+private:
+    struct RebuildPhase2;
+    struct Transaction;
+
+    using UpdateStream = runtime::AsyncStream<DisplaysUpdate>;
+    DisplaysManager();
+    explicit DisplaysManager(std::pair<UpdateStream, UpdateStream::Continuation> updateStream);
+    void start();
+    void startDesktopThumbnailTask();
+    void startNotificationTasks();
+    void startDebouncedReader();
+    void subscribeToCrossdeck();
+    void writeMainDisplay(const DisplayRef& candidate);
+    void finishRebuild(RebuildPhase2& phase);
+    void addLinkedDisplays(RebuildPhase2& phase);
+    void takeSyntheticID(const CrossdeckDisplayID& linked, DisplayID displayID);
+    void cancelCountdownTask();
+    runtime::Async<void> applyConfigurationChanges(bool displaysRearranged);
+    void postTransactionResult(std::int32_t code);
+
+    using DisplayMapEqual = notara::MapEqual<notara::Unwrapped<notara::ByValue>>;
+    using SameDisplay = notara::Unwrapped<notara::ByValue>;
+
+    notara::Observed<DisplayMap, DisplayMapEqual> _allDisplaysMap{*this, "allDisplaysMap"};
+    notara::Observed<std::shared_ptr<const ZqImage>, SameImage> _osHeroImage;
+    notara::Observed<bool> _hasRemoteDevices{*this, "hasRemoteDevices", false};
+    notara::Observed<DisplayRef, SameDisplay> _mainDisplay{*this, "mainDisplay"};
+    notara::Observed<DisplayRef, SameDisplay> _selectedDisplay{*this, "_selectedDisplay"};
+    notara::Observed<bool> _showConfirmationAlert{*this, "showConfirmationAlert", false};
+    notara::Observed<std::string> _countdownRemainingString{*this, "countdownRemainingString"};
+    const ZqDateComponentsFormatter _countdownFormatter;
+    notara::Observed<std::optional<runtime::Task<>>> _countdownTask{*this, "countdownTask"};
+    notara::Observed<double> _countdownSeconds{*this, "countdownSeconds", 0.0};
+    notara::Observed<bool> _isChangingConfiguration{*this, "isChangingConfiguration", false};
+    notara::Observed<std::optional<DisplayID>> _restoreDisplayID{*this, "restoreDisplayID"};
+    notara::Observed<RestoreOperation, notara::NeverEqual> _restoreOperation{*this, "restoreOperation"};
+    const XwDisplayMgrPtr _displayManager;
+    notara::Observed<std::map<CrossdeckDisplayID, DisplayID>> _tessaryIDToDisplayID{*this, "tessaryIDToDisplayID"};
+    notara::Observed<DisplayID> _nextDisplayID;
+    std::optional<std::vector<runtime::Task<>>> _observationTasks;
+    std::optional<confluxa::Cancellable> _crossdeckCancellable;
+    const UpdateStream _displaysUpdateStream;
+    const UpdateStream::Continuation _displaysUpdateContinuation;
+    std::optional<runtime::Task<>> _displaysUpdateObservationTask;
+    notara::Observed<bool> _displayStateChangedByRearrangement{*this, "_displayStateChangedByRearrangement", false};
+    // Origin transactions still running; the changing flag drops only when the last ends.
+    std::size_t _runningTransactions = 0;
+};
+
+}  // namespace displays

@@ -1,0 +1,179 @@
+#include "core/DeviceLookups.h"
+#include "core/DisplayModule.h"
+#include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
+#include "core/SyntheticDisplayIDs.h"
+#include "core/TessaryDeviceDisplay.h"
+
+#include "platform/crossdeck/CrossdeckManager.h"
+#include "platform/morvane/XwDisplayMgr.h"
+
+#include <set>
+#include <string>
+
+namespace displays {
+
+namespace {
+
+constexpr const char* kRebuildFunction = "rebuildDisplaysList()";
+
+std::string nameAndID(const Display& display) {
+    return display.localizedName() + ": " + std::to_string(display.displayID());
+}
+
+}  // namespace
+
+// What the first phase of a rebuild hands to the second: the displays it could not place
+// yet and the map it began, which the second phase goes on filling.
+struct DisplaysManager::RebuildPhase2 {
+    std::vector<XwDisplayRef> pending;
+    DisplayMap working;
+    bool remote = false;
+    bool mainDisplayReused = false;
+};
+
+void DisplaysManager::writeMainDisplay(const DisplayRef& candidate) {
+    // A new object for the same display ID replaces the old one without telling readers.
+    _mainDisplay.set(candidate);
+}
+
+void DisplaysManager::rebuildDisplaysList() {
+    log(ulog::Level::debug, "rebuildDisplaysList mainDisplay:" + nameAndID(*_mainDisplay.peek()), kRebuildFunction);
+    auto phase = std::make_shared<RebuildPhase2>();
+    bool foundMain = false;
+    const DisplayMap known = _allDisplaysMap.peek();
+    for (const auto& platformDisplay : _displayManager->displays()) {
+        const DisplayID displayID = platformDisplay->displayID();
+        if (const auto entry = known.find(displayID); entry != known.end() && entry->second) {
+            const DisplayRef& display = entry->second;
+            display->update(platformDisplay);
+            phase->working[displayID] = display;
+            if (display->hasMenuBar()) {
+                writeMainDisplay(display);
+                foundMain = true;
+                phase->mainDisplayReused = true;
+            }
+        } else if (platformDisplay->hasMenuBar()) {
+            auto display = Display::make(platformDisplay);
+            writeMainDisplay(display);
+            phase->working[displayID] = display;
+            foundMain = true;
+        } else {
+            phase->pending.push_back(platformDisplay);
+        }
+    }
+    if (!foundMain) {
+        log(ulog::Level::error, "Display list was rebuilt before the main display was identified... dropping the notification",
+            kRebuildFunction);
+        return;
+    }
+    log(ulog::Level::debug, "New Main Display " + nameAndID(*_mainDisplay.peek()), kRebuildFunction);
+
+    std::set<std::string> connectedNames;
+    for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) connectedNames.insert(device->displayName());
+    for (const auto& [displayID, display] : known) {
+        const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
+        if (linked && linked->device() && connectedNames.contains(linked->device()->displayName())) {
+            phase->working[displayID] = display;
+        }
+    }
+    _allDisplaysMap.set(phase->working);
+
+    const DisplayRef selected = _selectedDisplay.peek();
+    if (!selected || !_allDisplaysMap.peek().contains(selected->displayID())) setSelectedDisplay(_mainDisplay.peek());
+
+    // The second phase keeps the manager until it has written its map.
+    auto self = shared_from_this();
+    runtime::Task<>::onMain(
+        [self, phase]() -> runtime::Async<void> {
+            self->finishRebuild(*phase);
+            co_return;
+        },
+        runtime::Priority::low);
+}
+
+void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
+    for (const auto& platformDisplay : phase.pending) {
+        const DisplayID displayID = platformDisplay->displayID();
+        // An overlapping rebuild's second phase may have made this display already: keep that
+        // object, so that one display never has two models with their own modules.
+        const DisplayMap& current = _allDisplaysMap.peek();
+        const auto entry = current.find(displayID);
+        if (entry != current.end() && entry->second && !entry->second->remoteDisplay()) {
+            entry->second->update(platformDisplay);
+            phase.working[displayID] = entry->second;
+        } else {
+            phase.working[displayID] = Display::make(platformDisplay);
+        }
+    }
+    addLinkedDisplays(phase);
+    for (const auto& [displayID, display] : phase.working) {
+        display->updateModules();
+        if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
+    }
+    _allDisplaysMap.set(phase.working);
+    _hasRemoteDevices.set(phase.remote);
+    if (!phase.mainDisplayReused) _mainDisplay.peek()->activateModules();
+    _displayStateChangedByRearrangement.set(false);
+    log(ulog::Level::info,
+        "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
+            std::to_string(_displayManager->displays().size()) + " from DisplayManager)",
+        kRebuildFunction);
+}
+
+void DisplaysManager::takeSyntheticID(const CrossdeckDisplayID& linked, DisplayID displayID) {
+    auto table = _tessaryIDToDisplayID.peek();
+    table.insert_or_assign(linked, displayID);
+    _tessaryIDToDisplayID.set(std::move(table));
+    _nextDisplayID.set(displayID - 1);
+}
+
+void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
+    const auto crossdeck = CrossdeckManager::shared();
+    log(ulog::Level::debug,
+        "Found " + std::to_string(availableRealDevices(*crossdeck).size()) + " available and " +
+            std::to_string(connectedRealDevices(*crossdeck).size()) + " connected XdM devices",
+        kRebuildFunction);
+    for (const auto& device : connectedRealDevices(*crossdeck)) {
+        if (device->displays().empty()) {
+            log(ulog::Level::error, "Connected device " + device->displayName() + " has no displays", kRebuildFunction);
+        }
+        for (const auto& linked : device->displays()) {
+            const auto assignment = assignSyntheticID(_tessaryIDToDisplayID.peek(), _nextDisplayID.peek(), linked->id(),
+                                                      linked->mirrorPrimary());
+            for (const auto& [linkedID, displayID] : assignment.newEntries) takeSyntheticID(linkedID, displayID);
+
+            const JvRect reported = linked->screenRect();
+            const DisplayMap& current = _allDisplaysMap.peek();
+            const auto entry = current.find(assignment.displayID);
+            auto reused = entry == current.end() ? nullptr : std::dynamic_pointer_cast<TessaryDeviceDisplay>(entry->second);
+            if (reused) {
+                reused->setDevice(device);
+                reused->setDisplay(linked);
+                // A rect the device reports again is not news: the arrangement may have moved
+                // the display since, and that place stands until the device reports another.
+                if (reported != reused->lastXdScreenRect()) {
+                    reused->setScreenRect(reported);
+                    reused->setLastXdScreenRect(reported);
+                }
+                phase.working[assignment.displayID] = reused;
+            } else {
+                auto made = TessaryDeviceDisplay::make(device, linked, assignment.mirrorID, assignment.displayID);
+                made->setScreenRect(reported);
+                made->setLastXdScreenRect(reported);
+                phase.working[assignment.displayID] = made;
+                made->updateModules();
+            }
+            phase.remote = true;
+        }
+    }
+}
+
+void DisplaysManager::updateModules(ModuleType type) {
+    for (const auto& [displayID, display] : _allDisplaysMap.peek()) {
+        const auto& modules = display->typeToModule();
+        if (const auto entry = modules.find(type); entry != modules.end() && entry->second) entry->second->update();
+    }
+}
+
+}  // namespace displays

@@ -1,0 +1,165 @@
+#include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
+#include "core/OriginShift.h"
+#include "core/TessaryDeviceDisplay.h"
+#include "core/WindowServerOrigin.h"
+
+#include "platform/crossdeck/CrossdeckDisplay.h"
+#include "platform/crossdeck/CrossdeckError.h"
+#include "platform/crossdeck/CrossdeckManager.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/windowserver/Jvs.h"
+
+#include <string>
+
+namespace displays {
+
+namespace {
+
+constexpr const char* kWorkerFunction = "applyConfigurationChanges(displaysRearranged:)";
+// The result code of a linked-device origin the framework refused.
+constexpr std::int32_t kLinkedOriginRefused = 1000;
+
+std::string originLine(const Display& display, JvPoint origin) {
+    return "Processing: \u201c" + display.localizedName() + "\u201d (" + std::to_string(display.displayID()) +
+           "), origin: " + JvPointText(origin);
+}
+
+}  // namespace
+
+void DisplaysManager::applyDisplayConfiguration(bool displaysRearranged) {
+    _displayStateChangedByRearrangement.set(displaysRearranged);
+    ZqNotificationCenter::defaultCenter().post(kDisplaysWillReconfigureNotification);
+    ++_runningTransactions;
+    _isChangingConfiguration.set(true);
+    // The transaction keeps the manager until it has posted its result.
+    auto self = shared_from_this();
+    runtime::Task<>::onMain([self, displaysRearranged]() -> runtime::Async<void> {
+        co_await self->applyConfigurationChanges(displaysRearranged);
+    });
+}
+
+runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRearranged) {
+    // The linked-device framework may block while it opens a configuration: off main.
+    std::shared_ptr<CrossdeckDisplayConfiguration> linked;
+    std::string linkedError;
+    co_await runtime::hop(runtime::concurrentExecutor());
+    try {
+        linked = CrossdeckManager::shared()->beginDisplayConfiguration();
+    } catch (const CrossdeckError& error) {
+        linkedError = error.description();
+    }
+    co_await runtime::hop(runtime::mainExecutor());
+    if (!linked) log(ulog::Level::error, "Could not fetch Crossdeck config: " + linkedError, kWorkerFunction);
+
+    std::int32_t code = kJvsErrorSuccess;
+    JvsDisplayConfigRef config = 0;
+    const JvsError began = JvsBeginDisplayConfiguration(&config);
+    const bool isOpen = began == kJvsErrorSuccess;
+    if (!isOpen) {
+        log(ulog::Level::error, "JvsBeginDisplayConfiguration failed. Error = " + std::to_string(began), kWorkerFunction);
+        code = began;
+    }
+    const DisplayMap displays = isOpen ? _allDisplaysMap.peek() : DisplayMap{};
+    for (const auto& [displayID, display] : displays) {
+        const JvRect rect = display->screenRect();
+        if (rect == display->savedScreenRect() || display->mirrorMasterDisplayID() != 0) continue;
+        const JvPoint origin = rect.origin;
+        log(ulog::Level::info, originLine(*display, origin), kWorkerFunction);
+        const auto tessary = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
+        if (tessary && !linked) continue;
+        const auto integral = windowServerOrigin(origin);
+        if (!integral) {
+            // Neither framework can place a display at such a point; sending a clamped or
+            // wrapped value would put it somewhere the user never asked for.
+            log(ulog::Level::error,
+                "Refused display origin " + JvPointText(origin) + " for \u201c" + display->localizedName() +
+                    "\u201d: not a finite 32-bit point",
+                kWorkerFunction);
+            code = kJvsErrorIllegalArgument;
+            break;
+        }
+        if (tessary) {
+            try {
+                linked->setOrigin(origin, tessary->display()->id());
+            } catch (const CrossdeckError& error) {
+                log(ulog::Level::error, "Failed to set display origin for Tessary device: " + error.localizedDescription(),
+                    kWorkerFunction);
+                code = kLinkedOriginRefused;
+                break;
+            }
+            continue;
+        }
+        if (linked) {
+            try {
+                linked->setOrigin(origin, displayID);
+            } catch (const CrossdeckError& error) {
+                log(ulog::Level::error, "Failed to reflect display origin to Tessary: " + error.localizedDescription(),
+                    kWorkerFunction);
+            }
+        }
+        if (const JvsError error = JvsConfigureDisplayOrigin(config, displayID, integral->x, integral->y); error) {
+            log(ulog::Level::error, "Failed to configure display origin. Error = " + std::to_string(error),
+                kWorkerFunction);
+            code = error;
+            break;
+        }
+    }
+
+    if (code == kJvsErrorSuccess) {
+        JvsCompleteDisplayConfiguration(config);
+        std::string commitError;
+        bool commitFailed = false;
+        if (linked) {
+            co_await runtime::hop(runtime::concurrentExecutor());
+            try {
+                linked->commit();
+            } catch (const CrossdeckError& error) {
+                commitFailed = true;
+                commitError = error.description();
+            }
+            co_await runtime::hop(runtime::mainExecutor());
+        }
+        // The window server took the origins; a linked device that could not follow only
+        // leaves its own displays where they were, so the outcome stays a success.
+        if (commitFailed) log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
+        CrossdeckManager::shared()->objectWillChange().send();
+    } else {
+        if (isOpen) JvsCancelDisplayConfiguration(config);
+        if (linked) {
+            co_await runtime::hop(runtime::concurrentExecutor());
+            linked->cancel();
+            co_await runtime::hop(runtime::mainExecutor());
+        }
+    }
+    postTransactionResult(code);
+}
+
+void DisplaysManager::postTransactionResult(std::int32_t code) {
+    // The result is always posted, and the changing flag always cleared, even when nobody
+    // holds the manager any more.
+    auto self = shared_from_this();
+    runtime::Task<>::onMain([self, code]() -> runtime::Async<void> {
+        ZqNotificationCenter::defaultCenter().post(kDisplaysDidReconfigureNotification, {},
+                                                   ZqUserInfo{{kDisplaysDidReconfigureSuccessKey, code == 0}});
+        // With overlapping transactions the displays are still changing until the last ends.
+        if (self->_runningTransactions > 0) --self->_runningTransactions;
+        if (self->_runningTransactions == 0) self->_isChangingConfiguration.set(false);
+        co_return;
+    });
+}
+
+void DisplaysManager::setMainDisplay(const DisplayRef& display) {
+    log(ulog::Level::info, "setMainDisplay: " + display->localizedName(), "setMainDisplay(_:)");
+    const OriginOffset offset = mainDisplayOffset(display->screenRect().origin);
+    const DisplayMap displays = _allDisplaysMap.peek();
+    for (const auto& [displayID, each] : displays) {
+        each->offsetScreenRect(offset.dx, offset.dy);
+        const JvPoint origin = each->screenRect().origin;
+        log(ulog::Level::debug, "New origin is x = " + JvFloatText(origin.x) + ", y = " + JvFloatText(origin.y),
+            "setMainDisplay(_:)");
+    }
+    applyDisplayConfiguration(false);
+}
+
+}  // namespace displays
