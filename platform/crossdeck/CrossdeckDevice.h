@@ -2,6 +2,7 @@
 
 #include "platform/crossdeck/CrossdeckDisplay.h"
 #include "platform/crossdeck/CrossdeckIdentifiers.h"
+#include "platform/kindrel/KrType.h"
 
 #include <memory>
 #include <optional>
@@ -22,7 +23,7 @@ public:
     };
 
     CrossdeckDevice(CrossdeckDeviceID id, std::string displayName, std::string model,
-                    std::optional<std::string> typeIdentifier, std::vector<CrossdeckDisplayRef> displays)
+                    std::optional<KrType> typeIdentifier, std::vector<CrossdeckDisplayRef> displays)
         : _id(id),
           _displayName(std::move(displayName)),
           _model(std::move(model)),
@@ -32,8 +33,8 @@ public:
     CrossdeckDeviceID id() const { return _id; }
     const std::string& displayName() const { return _displayName; }
     const std::string& model() const { return _model; }
-    // The device's uniform type identifier, when the framework knows it.
-    const std::optional<std::string>& typeIdentifier() const { return _typeIdentifier; }
+    // The device's uniform type, when the framework knows it.
+    const std::optional<KrType>& typeIdentifier() const { return _typeIdentifier; }
     const std::vector<CrossdeckDisplayRef>& displays() const { return _displays; }
 
     // "CrossdeckDevice(id: <UUID>, name: <name>, model: <model>)".
@@ -45,7 +46,7 @@ private:
     CrossdeckDeviceID _id;
     std::string _displayName;
     std::string _model;
-    std::optional<std::string> _typeIdentifier;
+    std::optional<KrType> _typeIdentifier;
     std::vector<CrossdeckDisplayRef> _displays;
 };
 

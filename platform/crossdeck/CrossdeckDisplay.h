@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/crossdeck/CrossdeckIdentifiers.h"
+#include "platform/kindrel/KrType.h"
 #include "platform/lattica/Geometry.h"
 
 #include <cstdint>
@@ -31,7 +32,7 @@ public:
         bool isTandel = false;
         bool isBeamora = false;
         std::optional<CrossdeckDisplayOrientation> orientation;
-        std::optional<std::string> typeIdentifier;
+        std::optional<KrType> typeIdentifier;
         std::optional<std::uint32_t> vendorID;
         std::optional<std::uint32_t> productID;
         bool operator==(const Values&) const = default;
@@ -52,7 +53,7 @@ public:
     bool isTandel() const { return _values.isTandel; }
     bool isBeamora() const { return _values.isBeamora; }
     std::optional<CrossdeckDisplayOrientation> orientation() const { return _values.orientation; }
-    const std::optional<std::string>& typeIdentifier() const { return _values.typeIdentifier; }
+    const std::optional<KrType>& typeIdentifier() const { return _values.typeIdentifier; }
     std::optional<std::uint32_t> vendorID() const { return _values.vendorID; }
     std::optional<std::uint32_t> productID() const { return _values.productID; }
 

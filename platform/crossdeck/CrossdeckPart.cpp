@@ -20,6 +20,15 @@ CrossdeckDisplayOrientation readOrientation(const JsonNode& node) {
     return CrossdeckDisplayOrientation::right;
 }
 
+std::optional<KrType> readType(ObjectReader& reader, std::string_view key) {
+    auto node = reader.field(key);
+    if (!node.isPresent()) return std::nullopt;
+    auto identifier = node.asString();
+    auto type = KrType::typeWithIdentifier(identifier);
+    if (!type) node.fail("\"" + identifier + "\" is not a type identifier");
+    return type;
+}
+
 CrossdeckDisplay::Values readDisplay(const JsonNode& node) {
     auto reader = node.object();
     CrossdeckDisplay::Values display;
@@ -38,7 +47,7 @@ CrossdeckDisplay::Values readDisplay(const JsonNode& node) {
     display.isBeamora = reader.get("beamora", display.isBeamora);
     if (auto orientation = reader.field("orientation"); orientation.isPresent())
         display.orientation = readOrientation(orientation);
-    display.typeIdentifier = reader.optionalString("typeIdentifier");
+    display.typeIdentifier = readType(reader, "typeIdentifier");
     if (auto vendor = reader.field("vendorID"); vendor.isPresent()) display.vendorID = vendor.asUInt32();
     if (auto product = reader.field("productID"); product.isPresent()) display.productID = product.asUInt32();
     reader.finish();
@@ -51,7 +60,7 @@ LinkedDeviceState readDevice(const JsonNode& node) {
     device.id = CrossdeckDeviceID::fromUUID(readUUID(reader.required("id")));
     device.displayName = reader.required("name").asString();
     device.model = reader.get("model", device.model);
-    device.typeIdentifier = reader.optionalString("typeIdentifier");
+    device.typeIdentifier = readType(reader, "typeIdentifier");
     device.isAvailable = reader.get("available", device.isAvailable);
     device.isConnected = reader.get("connected", device.isConnected);
     if (device.isConnected && !device.isAvailable) node.fail("a connected device must be available");

@@ -25,13 +25,15 @@ struct LinkedDeviceState {
     CrossdeckDeviceID id;
     std::string displayName;
     std::string model = "Korvo1,1";
-    std::optional<std::string> typeIdentifier;
+    std::optional<KrType> typeIdentifier;
     bool isAvailable = true;
     bool isConnected = false;
     std::vector<CrossdeckDisplay::Values> displays;
     bool operator==(const LinkedDeviceState&) const = default;
 };
 
+// The feature's switches: whether this computer supports it, whether it is on, whether it
+// reconnects known devices by itself, and whether pushing through a display edge connects.
 struct CrossdeckSettings {
     bool isSupported = true;
     bool enabled = true;

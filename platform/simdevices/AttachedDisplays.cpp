@@ -1,6 +1,9 @@
 #include "platform/simdevices/AttachedDisplays.h"
 
+#include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/morvane/MorvaneNotifications.h"
 #include "platform/sim/Delivery.h"
+#include "platform/sim/DisplayRules.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/ModeCatalogue.h"
 
@@ -8,20 +11,6 @@
 #include <cmath>
 
 namespace sim {
-
-namespace {
-
-// The display-panel model's notification names, as it posts them.
-const ZqNotificationName kHardwareChange = "kXwDisplaysHardwareChangeNotification";
-const ZqNotificationName kReconfigure = "kXwDisplaysReconfigureNotification";
-
-const DisplaySpec* menuBarDisplay(const DisplayWorld& world) {
-    auto found = std::find_if(world.displays().begin(), world.displays().end(),
-                              [](const DisplaySpec& display) { return display.bounds.origin == JvPoint{0, 0}; });
-    return found == world.displays().end() ? nullptr : &*found;
-}
-
-}  // namespace
 
 std::int32_t nextFreeDisplayID(const DisplayWorld& world) {
     std::int32_t largest = 0;
@@ -37,36 +26,33 @@ DisplaySpec attachedDisplaySpec(const DisplayWorld& world, const AttachedDisplay
     spec.isBeamora = display.isBeamora;
     spec.panel = PanelSpec{static_cast<std::int32_t>(std::lround(display.size.width * 2)),
                            static_cast<std::int32_t>(std::lround(display.size.height * 2)), true, {60.0}};
-    JvFloat right = 0;
-    for (const auto& other : world.displays()) right = std::max(right, other.bounds.origin.x + other.bounds.size.width);
-    spec.bounds = {{right, 0}, display.size};
-    if (const auto* main = menuBarDisplay(world); main && display.mirrorsMain) {
-        spec.mirrors = main->id;
-        spec.bounds.origin = main->bounds.origin;
-    }
+    spec.bounds = {placeAtRightEdge(world.displays(), id), display.size};
+    if (display.mirrorsMain) spec.mirrors = menuBarDisplay(world.displays());
     return completedDisplay(spec);
 }
 
 std::int32_t attachDisplay(DisplayWorld& world, const AttachedDisplay& display) {
     auto id = display.id.value_or(nextFreeDisplayID(world));
-    auto spec = attachedDisplaySpec(world, display, id);
-    world.displays().push_back(std::move(spec));
+    world.displays() = withDisplay(world.displays(), attachedDisplaySpec(world, display, id));
     world.reconfigured();
     return id;
 }
 
 bool detachDisplay(DisplayWorld& world, std::int32_t id) {
-    auto& displays = world.displays();
-    auto found = std::find_if(displays.begin(), displays.end(), [id](const DisplaySpec& d) { return d.id == id; });
-    if (found == displays.end()) return false;
-    displays.erase(found);
+    if (!world.find(id)) return false;
+    world.displays() = withoutDisplay(world.displays(), id);
     world.reconfigured();
     return true;
 }
 
 void postDisplaysChanged() {
-    postOnMain(kHardwareChange);
-    postOnMain(kReconfigure);
+    // What the machine posts for every display that comes or goes.
+    runOnMain([] {
+        auto& center = ZqNotificationCenter::defaultCenter();
+        center.post(kXwDisplaysHardwareChangeNotification);
+        center.post(kXwDisplaysReconfigureNotification);
+        center.post(ZqApplicationDidChangeScreenParametersNotification);
+    });
 }
 
 }  // namespace sim

@@ -29,16 +29,17 @@ struct AttachedDisplay {
 
 // One more than the largest display ID in the world (1 for an empty world).
 std::int32_t nextFreeDisplayID(const DisplayWorld& world);
-// The display as the world holds it: a high-density panel of twice the size in pixels, to
-// the right of the rightmost display (or on the main display's place when it mirrors).
+// The display as the world holds it: a high-density panel of twice the size in pixels, at
+// the arrangement's right edge (or on the main display's place when it mirrors).
 DisplaySpec attachedDisplaySpec(const DisplayWorld& world, const AttachedDisplay& display, std::int32_t id);
 // Adds the display and starts a new configuration; answers its ID.
 std::int32_t attachDisplay(DisplayWorld& world, const AttachedDisplay& display);
 // Removes the display and starts a new configuration; false when it was not there.
 bool detachDisplay(DisplayWorld& world, std::int32_t id);
 
-// Posts what a real machine posts when a display comes or goes: hardware change, then
-// reconfigure, on main. Call without holding the machine's lock.
+// Posts what a real machine posts when a display comes or goes, on main: hardware change,
+// reconfigure, then the toolkit's screen-parameters change. Call without holding the
+// machine's lock.
 void postDisplaysChanged();
 
 }  // namespace sim

@@ -12,7 +12,7 @@ constexpr std::string_view kScenario = R"({
   "crossdeck": {
     "devices": [
       { "id": "11111111-2222-3333-4444-555555555555", "name": "Studio Tablet", "model": "Pellin8,1",
-        "connected": true,
+        "typeIdentifier": "com.tavrel.pellin.8", "connected": true,
         "displays": [ { "id": 7, "name": "Tablet", "origin": { "x": 1920, "y": 0 },
                         "size": { "width": 1366, "height": 1024 } } ] },
       { "id": "AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE", "name": "Desk Korvo", "model": "Korvo14,2",
@@ -77,6 +77,10 @@ TEST_F(CrossdeckTest, ScenarioListsDevicesInOrderWithTheirDisplaysAndMirrorSets)
     EXPECT_EQ(mirror.mirrorPrimary(), kKorvoDisplay);
     EXPECT_FALSE(device("Studio Tablet")->displays()[0]->isMirror());
     EXPECT_EQ(korvo->id().uuid(), kKorvo);
+
+    ASSERT_TRUE(device("Studio Tablet")->typeIdentifier());
+    EXPECT_TRUE(device("Studio Tablet")->typeIdentifier()->conformsToType(KrType::pellinTablet()));
+    EXPECT_FALSE(korvo->typeIdentifier());
 
     EXPECT_FALSE(CrossdeckDevice::DeviceType::isSimulator(korvo->model()));
     EXPECT_TRUE(CrossdeckDevice::DeviceType::isSimulator(device("Test Rig")->model()));

@@ -29,6 +29,8 @@ constexpr BrokenFile kBrokenFiles[] = {
     {"crossdeck-connected-but-unavailable.json", "$.crossdeck.devices[0]: a connected device must be available"},
     {"crossdeck-orientation-unknown.json",
      R"($.crossdeck.devices[0].displays[0].orientation: expected one of "up", "down", "left", "right", found "sideways")"},
+    {"crossdeck-type-identifier-with-a-space.json",
+     R"($.crossdeck.devices[0].typeIdentifier: "com.tavrel.korvo laptop" is not a type identifier)"},
     {"tandel-display-id-taken.json", "$.tandel.devices[0].displayID: display ID 1 is taken"},
     {"tandel-tablet-listed-twice.json",
      "$.tandel.devices[1].id: tablet 00000000-0000-0000-0000-000000000001 is listed twice"},
@@ -75,6 +77,37 @@ TEST(DeviceSections, FaultsOfTheDeviceFrameworksAreKnownToScenarios) {
     auto wrongKind = sim::parseScenario(R"({ "faults": [ { "call": "commit", "status": 5 } ] })", "wrong-kind.json");
     ASSERT_FALSE(wrongKind);
     EXPECT_EQ(wrongKind.error().text(), "wrong-kind.json: $.faults[0]: commit cannot answer status (it answers throw)");
+}
+
+TEST(DeviceSections, TheDefaultScenarioHasOneConnectedLinkedDeviceWithOneDisplay) {
+    sim::Machine::reset();
+    auto devices = CrossdeckManager::shared()->connectedDevices();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_EQ(devices[0]->displayName(), "Studio Tablet");
+    ASSERT_EQ(devices[0]->displays().size(), 1u);
+    EXPECT_EQ(devices[0]->displays()[0]->screenRect(), JvRectMake(3432, -98, 1366, 1024));
+    EXPECT_TRUE(devices[0]->displays()[0]->isBuiltIn());
+}
+
+TEST(DeviceSections, TheRemoteDevicesScenarioOffersEveryKindOfRemoteDisplay) {
+    auto scenario = sim::loadScenarioFile(std::filesystem::path(SIM_SCENARIOS_DIR) / "remote-devices.json");
+    ASSERT_TRUE(scenario) << scenario.error();
+    auto machine = sim::Machine::reset(*scenario);
+    ASSERT_TRUE(machine) << machine.error();
+
+    EXPECT_TRUE(CrossdeckManager::shared()->connectedDevices().empty());
+    auto linked = CrossdeckManager::shared()->availableDevices();
+    ASSERT_EQ(linked.size(), 2u);
+    auto tablets = TandelDisplayManager::sharedManager()->devices();
+    ASSERT_EQ(tablets.size(), 1u);
+    EXPECT_EQ(tablets[0]->identifier(), linked[1]->id().uuid()) << "the tablet is also a linked device";
+    DqOutputDeviceDiscoverySession session(2);
+    auto receivers = session.availableOutputDevicesObject();
+    ASSERT_EQ(receivers->otherDevices().size(), 1u);
+    EXPECT_EQ(receivers->otherDevices()[0]->name(), linked[1]->displayName());
+    float brightness = 0;
+    EXPECT_EQ(LumentisGetBrightness(1, &brightness), kLumentisSuccess);
+    EXPECT_FLOAT_EQ(brightness, 0.6f);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "tests/platform/sim_devices/DevicesTest.h"
 
+#include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/morvane/MorvaneNotifications.h"
+
 #include "platform/Sonvira.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sonvira/SonviraPart.h"
@@ -36,8 +39,8 @@ protected:
         DevicesTest::SetUp();
         machine = load(kScenario);
         context = DqOutputContext::sharedSystemScreenContext();
-        listen({kDeviceChanged, kAvailableChanged, "kXwDisplaysHardwareChangeNotification",
-                "kXwDisplaysReconfigureNotification"});
+        listen({kDeviceChanged, kAvailableChanged, kXwDisplaysHardwareChangeNotification,
+                kXwDisplaysReconfigureNotification});
     }
 
     DqOutputDeviceRef receiver(const std::string& id) {
@@ -71,8 +74,8 @@ TEST_F(SonviraTest, StreamingToAReceiverListsAStreamedDisplayAfterTheCompletion)
     runUntilIdle();
 
     EXPECT_EQ(events(), (std::vector<std::string>{"request 2 - Living Room@sim.frameworkQueue", kDeviceChanged + "@main",
-                                                  "kXwDisplaysHardwareChangeNotification@main",
-                                                  "kXwDisplaysReconfigureNotification@main"}));
+                                                  kXwDisplaysHardwareChangeNotification + "@main",
+                                                  kXwDisplaysReconfigureNotification + "@main"}));
     auto display = worldDisplay(30);
     ASSERT_TRUE(display);
     EXPECT_TRUE(display->isBeamora);

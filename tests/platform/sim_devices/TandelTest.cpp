@@ -1,5 +1,8 @@
 #include "tests/platform/sim_devices/DevicesTest.h"
 
+#include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/morvane/MorvaneNotifications.h"
+
 #include "platform/Tandel.h"
 #include "platform/sim/DisplayWorld.h"
 
@@ -21,8 +24,9 @@ constexpr std::string_view kScenario = R"({
 })";
 
 const std::vector<std::string> kDisplayNotifications{TandelDisplayMenuControllerMenuItemsChangedNotification,
-                                                     "kXwDisplaysHardwareChangeNotification",
-                                                     "kXwDisplaysReconfigureNotification"};
+                                                     kXwDisplaysHardwareChangeNotification,
+                                                     kXwDisplaysReconfigureNotification,
+                                                     ZqApplicationDidChangeScreenParametersNotification};
 
 class TandelTest : public DevicesTest {
 protected:
@@ -74,8 +78,9 @@ TEST_F(TandelTest, ConnectAddsTheDisplayThenCompletesOnTheFrameworkQueueThenPost
 
     EXPECT_EQ(events(), (std::vector<std::string>{"connected ok 2@sim.frameworkQueue",
                                                   TandelDisplayMenuControllerMenuItemsChangedNotification + "@main",
-                                                  "kXwDisplaysHardwareChangeNotification@main",
-                                                  "kXwDisplaysReconfigureNotification@main"}));
+                                                  kXwDisplaysHardwareChangeNotification + "@main",
+                                                  kXwDisplaysReconfigureNotification + "@main",
+                                                  ZqApplicationDidChangeScreenParametersNotification + "@main"}));
     auto display = worldDisplay(20);
     ASSERT_TRUE(display);
     EXPECT_TRUE(display->isTandel);
@@ -91,8 +96,9 @@ TEST_F(TandelTest, DisconnectRemovesTheDisplayWithTheSameNotifications) {
 
     EXPECT_EQ(events(), (std::vector<std::string>{"disconnected ok 0@sim.frameworkQueue",
                                                   TandelDisplayMenuControllerMenuItemsChangedNotification + "@main",
-                                                  "kXwDisplaysHardwareChangeNotification@main",
-                                                  "kXwDisplaysReconfigureNotification@main"}));
+                                                  kXwDisplaysHardwareChangeNotification + "@main",
+                                                  kXwDisplaysReconfigureNotification + "@main",
+                                                  ZqApplicationDidChangeScreenParametersNotification + "@main"}));
     EXPECT_FALSE(worldDisplay(2));
 }
 
