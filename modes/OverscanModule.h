@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/DisplayModule.h"
+
+namespace displays {
+
+// The overscan model of one display; it reads and writes the display's overscanEnabled.
+// Owned by its display's module map; main actor only.
+class OverscanModule : public DisplayModule {
+public:
+    explicit OverscanModule(const DisplayRef& display);
+
+    std::string_view typeName() const override { return "OverscanModule"; }
+};
+
+}  // namespace displays

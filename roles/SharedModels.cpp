@@ -1,0 +1,81 @@
+#include "roles/AddDisplayMenuViewModel.h"
+#include "roles/DisplayAdvancedSettingsController.h"
+#include "roles/TandelSettings.h"
+
+#include "core/DisplaysLogger.h"
+
+#include "platform/Basilon.h"
+#include "platform/Runtime.h"
+#include "platform/Sonvira.h"
+#include "platform/windowserver/Jvs.h"
+
+namespace displays {
+
+namespace {
+
+constexpr std::int64_t kScreenReceivers = 2;
+constexpr std::int64_t kPresenceMode = 1;
+constexpr std::int64_t kDetailedMode = 2;
+
+// One shared instance per runtime: a reset drops it so that each test starts afresh.
+template <class T>
+std::shared_ptr<T> sharedInstance() {
+    static std::shared_ptr<T> instance;
+    static const bool resetRegistered = [] {
+        runtime::addResetHandler([] { instance.reset(); });
+        return true;
+    }();
+    (void)resetRegistered;
+    if (!instance) instance = std::make_shared<T>();
+    return instance;
+}
+
+bool boolOr(const ZqUserDefaults& defaults, std::string_view key, bool absent) {
+    return defaults.objectForKey(key) ? defaults.boolForKey(key) : absent;
+}
+
+}  // namespace
+
+std::shared_ptr<AddDisplayMenuViewModel> AddDisplayMenuViewModel::shared() {
+    return sharedInstance<AddDisplayMenuViewModel>();
+}
+
+AddDisplayMenuViewModel::AddDisplayMenuViewModel()
+    : _avSession(std::make_shared<DqOutputDeviceDiscoverySession>(kScreenReceivers)) {
+    _avSession->setDiscoveryMode(kPresenceMode);
+}
+
+void AddDisplayMenuViewModel::enableDiscovery() {
+    log(ulog::Level::info, "Setting discoveryMode to .detailed", "enableDiscovery()");
+    _avSession->setDiscoveryMode(kDetailedMode);
+}
+
+void AddDisplayMenuViewModel::disableDiscovery() {
+    log(ulog::Level::info, "Setting discoveryMode to .presence", "disableDiscovery()");
+    _avSession->setDiscoveryMode(kPresenceMode);
+}
+
+std::shared_ptr<TandelSettings> TandelSettings::shared() { return sharedInstance<TandelSettings>(); }
+
+TandelSettings::TandelSettings() : _defaults(std::make_unique<ZqUserDefaults>("com.tavrel.tandel.display")) {}
+TandelSettings::~TandelSettings() = default;
+
+bool TandelSettings::sidebarShownKey() const { return boolOr(*_defaults, "sidebarShown", true); }
+bool TandelSettings::sidebarRightKey() const { return boolOr(*_defaults, "sidebarRight", false); }
+bool TandelSettings::showFendrowKey() const { return boolOr(*_defaults, "showFendrow", true); }
+bool TandelSettings::fendrowTopKey() const { return boolOr(*_defaults, "fendrowTop", false); }
+
+bool TandelSettings::spacesSpanDisplays() {
+    if (!_spacesSpanDisplays) _spacesSpanDisplays = JvsGetSpaceManagementMode(JvsMainConnectionID()) == 0;
+    return *_spacesSpanDisplays;
+}
+
+std::shared_ptr<DisplayAdvancedSettingsController> DisplayAdvancedSettingsController::shared() {
+    return sharedInstance<DisplayAdvancedSettingsController>();
+}
+
+bool DisplayAdvancedSettingsController::showResolutionsAsList() const {
+    return ZqUserDefaults::standardUserDefaults().boolForKey("showListByDefault");
+}
+
+}  // namespace displays

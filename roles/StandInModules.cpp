@@ -1,0 +1,19 @@
+#include "roles/DisplayModePicker.h"
+#include "roles/TandelModule.h"
+
+// The roles subsystem's modules as the module factory needs them; each is replaced by its
+// real model when that subsystem lands.
+namespace displays {
+
+DisplayModePicker::DisplayModePicker(const DisplayRef& display, bool needsHeader, bool settingsView)
+    : DisplayModule(display), _needsHeader(needsHeader), _settingsView(settingsView) {
+    refresh();
+}
+
+void DisplayModePicker::update() { refresh(); }
+
+TandelModule::TandelModule(const DisplayRef& display) : DisplayModule(display) {}
+
+void TandelModule::update() { DisplayModule::update(); }
+
+}  // namespace displays
