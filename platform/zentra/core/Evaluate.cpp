@@ -1,7 +1,5 @@
 #include "platform/zentra/core/Evaluate.h"
 
-#include "platform/zentra/core/Controls.h"
-#include "platform/zentra/core/State.h"
 #include "platform/zentra/core/SystemColors.h"
 #include "platform/zentra/core/Text.h"
 
@@ -13,9 +11,6 @@ namespace {
 
 using detail::Attributes;
 using detail::ViewDesc;
-
-// The slot of the pressed state that a styled button keeps beside its view state.
-constexpr std::size_t kPressedSlot = ~std::size_t(0);
 
 std::string demangle(const char* name) {
     int status = 0;
@@ -101,12 +96,16 @@ void flatten(const std::vector<View>& children, Identity parent, std::vector<Slo
     }
 }
 
+}  // namespace
+
 void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node, const EnvironmentValues& env,
                    int depth) {
     std::vector<Slot> slots;
     flatten(children, node.identity, slots);
     for (auto& slot : slots) node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
 }
+
+namespace {
 
 void harvest(GraphState& graph, std::vector<std::unique_ptr<Node>>& children) {
     for (auto& child : children) {
@@ -171,12 +170,6 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
     evaluateBody(graph, node, record);
 }
 
-std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity button) {
-    auto& slot = graph.stateSlots[button][kPressedSlot];
-    if (!slot) slot = std::make_shared<detail::StateBox<bool>>(false);
-    return std::static_pointer_cast<detail::StateBox<bool>>(slot);
-}
-
 void requestPresentations(GraphState& graph, Node& node, const Attributes& attrs, const EnvironmentValues& env) {
     for (std::size_t i = 0; i < attrs.presentations.size(); ++i) {
         const auto& spec = attrs.presentations[i];
@@ -208,41 +201,6 @@ void recordChanges(GraphState& graph, Node& node, const Attributes& attrs) {
         }
         last = handler.value;
     }
-}
-
-void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
-    const auto& picker = std::any_cast<const detail::PickerSpec&>(desc.spec).picker;
-    PickerContent content;
-    content.style = env.get<detail::PickerStyleKey>();
-    if (content.style == PickerStyleKind::automatic) {
-        content.style = env.get<detail::InMenuKey>() ? PickerStyleKind::inline_ : PickerStyleKind::menu;
-    }
-    content.labelHidden = env.get<detail::LabelsHiddenKey>();
-    for (const auto& entry : picker.entries) {
-        content.options.push_back(entry.info);
-        if (entry.info.isSelected) content.selectedTitle = entry.info.title;
-    }
-    node.children.push_back(build(graph, desc.children.empty() ? View() : desc.children[0],
-                                  childIdentity(node.identity, 0, 1), env, depth));
-    if (content.style != PickerStyleKind::menu) {
-        for (std::size_t i = 0; i < picker.entries.size(); ++i) {
-            const auto& entry = picker.entries[i];
-            View row;
-            if (entry.info.isDivider) row = detail::makeView(NodeKind::divider, {});
-            else if (entry.info.isSectionHeader) row = Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
-            else row = detail::makeView(NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
-                                        {detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title)
-                                                                                               : entry.label});
-            auto option = build(graph, row, childIdentity(node.identity, i + 1, 2), env, depth);
-            if (option->kind == NodeKind::pickerOption) {
-                option->content = PickerOptionContent{i, entry.info.isSelected};
-                option->state.isSelected = entry.info.isSelected;
-                option->state.isEnabled = option->state.isEnabled && entry.info.isEnabled;
-            }
-            node.children.push_back(std::move(option));
-        }
-    }
-    node.content = std::move(content);
 }
 
 void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
@@ -282,93 +240,6 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
         case NodeKind::progress:
             node.content = ProgressContent{std::any_cast<const detail::ProgressSpec&>(desc.spec).fraction};
             return;
-        case NodeKind::button: {
-            const auto& spec = std::any_cast<const detail::ButtonSpec&>(desc.spec);
-            const auto [styleKind, styleBody] = env.get<detail::ButtonStyleKey>();
-            ButtonContent button;
-            button.role = spec.role;
-            button.style = styleKind;
-            button.capsule = env.get<detail::CapsuleButtonKey>();
-            button.flexibleWidth = env.get<detail::InAlertKey>();
-            if (desc.attrs.shortcut) {
-                button.isDefaultAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::defaultAction;
-                button.isCancelAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::cancelAction;
-            } else if (auto placement = env.get<detail::ToolbarPlacementKey>()) {
-                button.isDefaultAction = *placement == ToolbarPlacement::confirmationAction;
-                button.isCancelAction = *placement == ToolbarPlacement::cancellationAction;
-            }
-            node.content = button;
-            View label = desc.children.empty() ? View() : desc.children[0];
-            if (styleKind == ButtonStyleKind::custom && styleBody) {
-                // The style's look depends on the pressed state, so it is a boundary of its own
-                // that re-evaluates alone when the button is pressed or released.
-                auto pressed = pressedBox(graph, node.identity);
-                label = detail::closureView("ButtonStyle", [styleBody, label, pressed, role = spec.role] {
-                    return styleBody(ButtonConfiguration{label, pressed->get(), role});
-                });
-            }
-            node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 3), env, depth));
-            return;
-        }
-        case NodeKind::toggle: {
-            const auto& spec = std::any_cast<const detail::ToggleSpec&>(desc.spec);
-            node.content = ToggleContent{spec.isOn.get(), env.get<detail::ToggleStyleKey>(),
-                                         env.get<detail::LabelsHiddenKey>()};
-            break;
-        }
-        case NodeKind::picker: buildPicker(graph, node, desc, env, depth); return;
-        case NodeKind::slider: {
-            const auto& spec = std::any_cast<const detail::SliderSpec&>(desc.spec);
-            SliderContent slider;
-            slider.value = spec.value.get();
-            slider.minimum = spec.minimum;
-            slider.maximum = spec.maximum;
-            slider.step = spec.options.step;
-            slider.ticks = spec.options.ticks;
-            slider.isEditing = graph.drag && graph.drag->target == node.identity;
-            node.content = std::move(slider);
-            break;
-        }
-        case NodeKind::menu: {
-            const auto& spec = std::any_cast<const detail::MenuSpec&>(desc.spec);
-            MenuContent menu;
-            menu.title = spec.title;
-            for (const auto& layer : graph.layers) {
-                if (layer->layer.kind == LayerKind::menu && layer->layer.presenter == node.identity) menu.isOpen = true;
-            }
-            node.content = std::move(menu);
-            break;
-        }
-        case NodeKind::textField: {
-            const auto& spec = std::any_cast<const detail::TextFieldSpec&>(desc.spec);
-            TextFieldContent field;
-            field.placeholder = spec.placeholder;
-            if (graph.editing && graph.editing->field == node.identity) {
-                field.text = graph.editing->text;
-                field.caret = graph.editing->caret;
-                field.isEditing = true;
-                spec.text.get();  // still a reader, so outside writes refresh the field later
-            } else {
-                field.text = spec.text.get();
-                field.caret = field.text.size();
-            }
-            node.content = std::move(field);
-            break;
-        }
-        case NodeKind::datePicker: {
-            const auto& spec = std::any_cast<const detail::DatePickerSpec&>(desc.spec);
-            const TimeOfDay time = spec.time.get();
-            node.content = DatePickerContent{time.hour, time.minute, -1};
-            break;
-        }
-        case NodeKind::link: {
-            const auto& spec = std::any_cast<const detail::LinkSpec&>(desc.spec);
-            node.content = LinkContent{spec.url, spec.isHelp};
-            node.accessibility.traits = node.accessibility.traits | AccessibilityTrait::link;
-            const EnvironmentValues linkEnv = env.with<detail::ForegroundKey>(Paint(SystemColor::link));
-            buildChildren(graph, desc.children, node, linkEnv, depth);
-            return;
-        }
         case NodeKind::form: {
             const auto& spec = std::any_cast<const detail::FormSpec&>(desc.spec);
             const EnvironmentValues rowEnv = env.with<detail::InFormKey>(true);
@@ -457,6 +328,7 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
             return;
         }
         default:
+            if (buildControl(graph, node, desc, env, depth)) return;
             break;
     }
     buildChildren(graph, desc.children, node, env, depth);

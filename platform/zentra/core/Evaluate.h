@@ -12,6 +12,12 @@ namespace zentra::evaluation {
 // Builds `view` and everything inside it at `identity`.
 std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity,
                             const EnvironmentValues& environment, int depth);
+// Builds `children` into `node`, groups flattened, each with its slot's identity.
+void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node, const EnvironmentValues& environment,
+                   int depth);
+// Builds a control's node (button to link); false for other kinds.
+bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, const EnvironmentValues& environment,
+                  int depth);
 // Evaluates the custom node (or toolkit boundary) `node` again in place, keeping the parts of
 // its old subtree that can be reused.
 void reevaluate(GraphState& graph, Node& node);

@@ -1,0 +1,258 @@
+#include "platform/zentra/core/Routing.h"
+
+#include "platform/zentra/core/Evaluate.h"
+#include "platform/zentra/core/Presentation.h"
+#include "platform/zentra/core/RoutingSupport.h"
+#include "platform/zentra/core/State.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+// The pointer: pressing and releasing controls, drags and drag gestures, context menus,
+// hover with its tooltip, and the scroll wheel.
+namespace zentra::routing {
+
+namespace {
+
+constexpr auto kTooltipDelay = std::chrono::milliseconds(1000);
+
+bool isControl(const Node& node) {
+    switch (node.kind) {
+        case NodeKind::button:
+        case NodeKind::toggle:
+        case NodeKind::pickerOption:
+        case NodeKind::slider:
+        case NodeKind::menu:
+        case NodeKind::link:
+        case NodeKind::textField:
+        case NodeKind::datePicker:
+        case NodeKind::tableRow:
+            return true;
+        case NodeKind::picker: {
+            const auto* picker = node.as<PickerContent>();
+            return picker && picker->style == PickerStyleKind::menu;
+        }
+        default: return false;
+    }
+}
+
+// The element a click acts on: the deepest control, row of a selectable list, or view with a
+// tap, drag, context menu or focus of its own. Returns its index in `path`.
+std::optional<std::size_t> targetIndex(const std::vector<Node*>& path) {
+    for (std::size_t i = path.size(); i-- > 0;) {
+        const Node& node = *path[i];
+        const auto& attrs = attrsOf(node);
+        if (isControl(node) || !attrs.taps.empty() || attrs.drag || attrs.focusable.value_or(false)) return i;
+        if (i > 0 && hasSelection(*path[i - 1])) return i;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity button) {
+    auto slots = graph.stateSlots.find(button);
+    if (slots == graph.stateSlots.end()) return nullptr;
+    auto slot = slots->second.find(~std::size_t(0));
+    if (slot == slots->second.end()) return nullptr;
+    return std::static_pointer_cast<detail::StateBox<bool>>(slot->second);
+}
+
+void setPressed(GraphState& graph, std::optional<Identity> identity) {
+    if (graph.pressed == identity) return;
+    if (graph.pressed) {
+        if (auto box = pressedBox(graph, *graph.pressed)) box->set(false);
+    }
+    graph.pressed = identity;
+    if (identity) {
+        if (auto box = pressedBox(graph, *identity)) box->set(true);
+    }
+    graph.requestLayout();
+}
+
+void setHover(GraphState& graph, std::vector<Identity> chain) {
+    if (chain == graph.hoverChain) return;
+    std::vector<std::function<void(bool)>> leaving, entering;
+    for (Identity id : graph.hoverChain) {
+        if (std::find(chain.begin(), chain.end(), id) != chain.end()) continue;
+        if (Node* node = graph.find(id)) {
+            for (const auto& action : attrsOf(*node).onHover) leaving.push_back(action);
+        }
+    }
+    for (Identity id : chain) {
+        if (std::find(graph.hoverChain.begin(), graph.hoverChain.end(), id) != graph.hoverChain.end()) continue;
+        if (Node* node = graph.find(id)) {
+            for (const auto& action : attrsOf(*node).onHover) entering.push_back(action);
+        }
+    }
+    graph.hoverChain = std::move(chain);
+    graph.requestLayout();
+    for (auto& action : leaving) action(false);
+    for (auto& action : entering) action(true);
+}
+
+}  // namespace
+
+void mouseDown(GraphState& graph, const MouseEvent& event) {
+    graph.modifiers = std::uint64_t(event.modifiers);
+    graph.tooltip.reset();
+    LayerRecord* top = topLayer(graph);
+    if (top && !top->layer.isModal && !top->layer.frame.contains(event.location)) {
+        // A click outside a menu or popover only closes it.
+        presentation::dismiss(graph, graph.layers.size() - 1);
+        return;
+    }
+    auto path = hitTest(graph, event.location);
+    if (path.empty()) return;
+    const bool secondary = event.button == MouseButton::right || hasModifier(event.modifiers, Modifiers::control);
+    if (secondary || event.clickCount == 2) {
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            const auto& attrs = attrsOf(**it);
+            if (secondary && attrs.contextMenu) {
+                presentation::openMenu(graph, **it, {event.location.x, event.location.y, 0, 0}, true);
+                return;
+            }
+            if (!secondary) {
+                if (attrs.contextPrimaryAction) {
+                    auto action = attrs.contextPrimaryAction;
+                    action();
+                    return;
+                }
+                for (const auto& [count, action] : attrs.taps) {
+                    if (count == 2) {
+                        auto copy = action;
+                        copy();
+                        return;
+                    }
+                }
+            }
+        }
+        if (secondary) return;
+    }
+    auto index = targetIndex(path);
+    if (!index) return;
+    Node& target = *path[*index];
+    if (!target.state.isEnabled) return;
+    if (target.kind == NodeKind::slider) {
+        graph.drag = DragSession{target.identity, event.location, true, true};
+        const auto* spec = target.behaviors->spec<detail::SliderSpec>();
+        if (spec->options.onEditingChanged) spec->options.onEditingChanged(true);
+        auto binding = spec->value;
+        binding.set(sliderValue(*target.as<SliderContent>(), target.controlFrame, event.location.x));
+        graph.requestLayout();
+        return;
+    }
+    if (attrsOf(target).drag) {
+        graph.drag = DragSession{target.identity, event.location, false, false};
+        if (attrsOf(target).drag->minimumDistance <= 0) mouseDragged(graph, event);
+        return;
+    }
+    if (target.kind == NodeKind::textField || target.kind == NodeKind::datePicker) {
+        moveFocus(graph, target.identity);
+        return;
+    }
+    setPressed(graph, target.identity);
+}
+
+void mouseDragged(GraphState& graph, const MouseEvent& event) {
+    graph.modifiers = std::uint64_t(event.modifiers);
+    if (!graph.drag) return;
+    Node* target = graph.find(graph.drag->target);
+    if (!target) {
+        graph.drag.reset();
+        return;
+    }
+    if (graph.drag->isSlider) {
+        auto binding = target->behaviors->spec<detail::SliderSpec>()->value;
+        binding.set(sliderValue(*target->as<SliderContent>(), target->controlFrame, event.location.x));
+        return;
+    }
+    const DragGesture gesture = *attrsOf(*target).drag;
+    const double dx = event.location.x - graph.drag->start.x, dy = event.location.y - graph.drag->start.y;
+    if (!graph.drag->started && std::hypot(dx, dy) < gesture.minimumDistance) return;
+    graph.drag->started = true;
+    if (gesture.onChanged) gesture.onChanged(dragValue(graph, *target, gesture, graph.drag->start, event.location));
+}
+
+void mouseUp(GraphState& graph, const MouseEvent& event) {
+    graph.modifiers = std::uint64_t(event.modifiers);
+    if (graph.drag) {
+        const DragSession session = *graph.drag;
+        graph.drag.reset();
+        Node* target = graph.find(session.target);
+        if (!target) return;
+        if (session.isSlider) {
+            const auto* spec = target->behaviors->spec<detail::SliderSpec>();
+            auto editing = spec->options.onEditingChanged;
+            graph.requestLayout();
+            if (editing) editing(false);
+            return;
+        }
+        const DragGesture gesture = *attrsOf(*target).drag;
+        if (session.started) {
+            DragValue value = dragValue(graph, *target, gesture, session.start, event.location);
+            value.isPressed = false;
+            if (gesture.onEnded) gesture.onEnded(value);
+        } else {
+            auto path = pathTo(graph, session.target);
+            activate(graph, path, *target);
+        }
+        return;
+    }
+    if (!graph.pressed) return;
+    const Identity pressed = *graph.pressed;
+    setPressed(graph, std::nullopt);
+    auto path = pathTo(graph, pressed);
+    if (path.empty()) return;
+    Node& target = *path.back();
+    if (!target.frame.contains(event.location)) return;
+    activate(graph, path, target);
+}
+
+void mouseMoved(GraphState& graph, Point location) {
+    graph.pointer = location;
+    auto path = hitTest(graph, location);
+    std::vector<Identity> chain;
+    for (Node* node : path) chain.push_back(node->identity);
+    const bool changed = chain != graph.hoverChain;
+    setHover(graph, std::move(chain));
+    if (!changed) return;
+    graph.tooltip.reset();
+    graph.tooltipTimer.cancel();
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const std::string help = (*it)->accessibility.help;
+        if (help.empty()) continue;
+        graph.tooltipTimer = runtime::scheduleAfter(kTooltipDelay, runtime::mainExecutor(), [weak = graph.self, help, location] {
+            if (auto strong = weak.lock()) {
+                strong->state().tooltip = Tooltip{help, location};
+                strong->state().requestLayout();
+            }
+        });
+        break;
+    }
+}
+
+void mouseExited(GraphState& graph) {
+    graph.pointer.reset();
+    graph.tooltipTimer.cancel();
+    graph.tooltip.reset();
+    setHover(graph, {});
+}
+
+void scrollWheel(GraphState& graph, const ScrollEvent& event) {
+    auto path = hitTest(graph, event.location);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        Node& node = **it;
+        const auto* scroll = node.as<ScrollContent>();
+        if (!scroll) continue;
+        const bool horizontal = scroll->horizontal && event.deltaX != 0;
+        const bool vertical = scroll->vertical && event.deltaY != 0;
+        if (!horizontal && !vertical) continue;
+        Point& offset = graph.scrollOffsets[node.identity];
+        if (horizontal) offset.x += event.deltaX;
+        if (vertical) offset.y += event.deltaY;
+        graph.requestLayout();
+        return;
+    }
+}
+
+}  // namespace zentra::routing
