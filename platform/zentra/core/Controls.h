@@ -113,12 +113,12 @@ View Picker(View label, Binding<T> selection, std::vector<PickerEntry<T>> entrie
     return Picker(std::move(label), std::move(erased));
 }
 struct SliderOptions {
-    std::optional<double> step;
-    View label;
-    View minimumValueLabel;
-    View maximumValueLabel;
-    std::function<void(bool)> onEditingChanged;
-    std::vector<double> ticks;
+    std::optional<double> step{};
+    View label{};
+    View minimumValueLabel{};
+    View maximumValueLabel{};
+    std::function<void(bool)> onEditingChanged{};
+    std::vector<double> ticks{};
 };
 View Slider(Binding<double> value, double minimum, double maximum, SliderOptions options = {});
 

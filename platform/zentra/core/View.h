@@ -59,8 +59,8 @@ struct AnyCustomView {
 
 // A size range for .frame(...): any bound may be left out; maxWidth kInfinity fills.
 struct FrameSpec {
-    std::optional<double> minWidth, idealWidth, maxWidth;
-    std::optional<double> minHeight, idealHeight, maxHeight;
+    std::optional<double> minWidth{}, idealWidth{}, maxWidth{};
+    std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
     Alignment alignment = Alignment::center();
 };
 
@@ -167,6 +167,10 @@ public:
     View scaledToFit() const { return aspectRatio(std::nullopt, ContentMode::fit); }
     View scaledToFill() const { return aspectRatio(std::nullopt, ContentMode::fill); }
     View animation() const { return *this; }  // changes apply at once
+    template <class T>
+    View animation(const T&) const {
+        return *this;
+    }
 
     // Style, passed down to everything inside.
     View font(Font font) const;
@@ -227,6 +231,12 @@ public:
     // Presentation.
     View sheet(Binding<bool> isPresented, std::function<void()> onDismiss, std::function<View()> content) const;
     View alert(Binding<bool> isPresented, AlertSpec spec) const;
+    // Presented while `item` holds a value; closing sets it to none. The builders get the value.
+    template <class T>
+    View sheet(Binding<std::optional<T>> item, std::function<void()> onDismiss,
+               std::type_identity_t<std::function<View(const T&)>> content) const;
+    template <class T>
+    View alert(Binding<std::optional<T>> item, std::type_identity_t<std::function<AlertSpec(const T&)>> spec) const;
     View confirmationDialog(Binding<bool> isPresented, AlertSpec spec) const;
     View popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge = Edge::bottom) const;
     View fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,
@@ -318,6 +328,33 @@ View View::onChange(T value, std::type_identity_t<std::function<void()>> action,
     return onChange<T>(std::move(value), std::function<void(const T&, const T&)>(
                                              [action = std::move(action)](const T&, const T&) { action(); }),
                        initial);
+}
+
+namespace detail {
+// A flag that reads whether `item` holds a value; writing false clears it.
+template <class T>
+Binding<bool> presenceOf(Binding<std::optional<T>> item) {
+    return Binding<bool>([item] { return item.get().has_value(); },
+                         [item](bool present) {
+                             if (!present && item.get().has_value()) item.set(std::nullopt);
+                         });
+}
+}  // namespace detail
+
+template <class T>
+View View::sheet(Binding<std::optional<T>> item, std::function<void()> onDismiss,
+                 std::type_identity_t<std::function<View(const T&)>> content) const {
+    return sheet(detail::presenceOf(item), std::move(onDismiss), [item, content = std::move(content)] {
+        const auto value = item.get();
+        return value ? content(*value) : View();
+    });
+}
+
+template <class T>
+View View::alert(Binding<std::optional<T>> item, std::type_identity_t<std::function<AlertSpec(const T&)>> spec) const {
+    // The alert's texts are those of the value it was shown for, kept after the value is cleared.
+    const auto value = item.get();
+    return alert(detail::presenceOf(item), value ? spec(*value) : AlertSpec{});
 }
 
 template <class Key>

@@ -181,5 +181,33 @@ TEST_F(Presentation, AlertButtonsRunTheirActionAndCloseTheAlert) {
     }
 }
 
+class ErrorModel final : public notara::Observable {
+public:
+    notara::Observed<std::optional<std::string>> _errorInAlert{*this, "errorInAlert", std::nullopt};
+};
+
+struct ErrorPage {
+    std::shared_ptr<ErrorModel> model;
+    View body() const {
+        return Text("Page").alert<std::string>(notara::bind(model, model->_errorInAlert), [](const std::string& error) {
+            AlertSpec spec;
+            spec.title = error;
+            return spec;
+        });
+    }
+};
+
+TEST_F(Presentation, AnAlertShownForAnItemClearsTheItemWhenItCloses) {
+    auto errors = std::make_shared<ErrorModel>();
+    Driver driver(View(ErrorPage{errors}));
+    errors->_errorInAlert.set("The preset could not be imported.");
+    driver.settle();
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].title, "The preset could not be imported.");
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_FALSE(errors->_errorInAlert.peek().has_value());
+}
+
 }  // namespace
 }  // namespace zentra
