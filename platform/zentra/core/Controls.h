@@ -112,6 +112,7 @@ View Picker(View label, Binding<T> selection, std::vector<PickerEntry<T>> entrie
     flattenPicker(entries, selection, current, erased);
     return Picker(std::move(label), std::move(erased));
 }
+// Everything about a slider besides its value and range.
 struct SliderOptions {
     std::optional<double> step{};
     View label{};
@@ -138,6 +139,7 @@ struct TextFormatter {
 View TextField(std::string placeholder, Binding<std::string> text,
                std::optional<TextFormatter> formatter = std::nullopt);
 
+// A time picker's value: hour 0 to 23 and minute 0 to 59.
 struct TimeOfDay {
     int hour = 0;
     int minute = 0;

@@ -9,14 +9,12 @@
 #include <string>
 #include <vector>
 
-// The test driver: finds views in an evaluated tree the way a person would (by text,
-// accessibility identifier or label, role or kind) and works them through the same event
-// routing the window uses, then lets the deterministic runtime settle. Tests own one per
-// view under test; it runs on the driver (main) thread of the deterministic runtime.
 namespace zentra {
 
+// What a view is to a person using it, for finding it without knowing its text.
 enum class Role { button, toggle, picker, slider, textField, datePicker, text, image, link, menu };
 
+// How the driver finds a view; the n-th match when several match.
 struct Query {
     enum class By { text, identifier, label, role, kind };
     By by = By::text;
@@ -56,11 +54,16 @@ private:
 // The ways a presented sheet, alert or panel can go away.
 enum class DismissPath { escapeKey, toolkit, dismissAction, presentationFlag };
 
+// One presented layer, bottom to top, as the driver lists them.
 struct PresentedItem {
     LayerKind kind;
     std::string title;
 };
 
+// The test driver: finds views in an evaluated tree the way a person would (by text,
+// accessibility identifier or label, role or kind) and works them through the same event
+// routing the window uses, then lets the deterministic runtime settle. Tests own one per
+// view under test; it runs on the driver (main) thread of the deterministic runtime.
 class Driver {
 public:
     explicit Driver(View root, Size size = {800, 600});

@@ -24,6 +24,7 @@ constexpr bool hasModifier(Modifiers set, Modifiers m) { return (std::uint64_t(s
 
 enum class MouseButton { left, right };
 
+// A press, drag or release of a mouse button.
 struct MouseEvent {
     Point location;  // window points
     MouseButton button = MouseButton::left;
@@ -36,12 +37,14 @@ enum class Key {
     left, right, up, down, home, end, pageUp, pageDown, character
 };
 
+// A key press; typed text that is not a shortcut arrives through textInput as well.
 struct KeyEvent {
     Key key = Key::character;
     std::string characters;  // for Key::character: the text the key types
     Modifiers modifiers = Modifiers::none;
 };
 
+// A turn of the wheel or a trackpad scroll.
 struct ScrollEvent {
     Point location;
     double deltaX = 0;  // points; positive moves the content left (shows what is to the right)

@@ -17,6 +17,7 @@ enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold
 
 enum class FontDesign { standard, monospaced };
 
+// A font as a view names it; resolved to a Pango description when text is measured or drawn.
 struct Font {
     TextStyle style = TextStyle::body;
     std::optional<double> size;  // set by system(size:); otherwise the style's size

@@ -62,8 +62,6 @@ struct PresentationRequest {
 
 using PresentationKey = std::pair<std::uint64_t, int>;  // presenter identity, modifier index
 
-enum class PanelAnswer { none, chosen, cancelled, failed };
-
 // A presented layer with what it needs to go away again.
 struct LayerRecord {
     Layer layer;
@@ -87,6 +85,7 @@ struct LiveRecord {
     bool seen = false;
 };
 
+// A press that became a drag: of a slider's thumb, or of a view with a drag gesture.
 struct DragSession {
     Identity target;
     Point start;     // window coordinates
@@ -94,12 +93,14 @@ struct DragSession {
     bool isSlider = false;
 };
 
+// The text of the field being edited and its caret; the field's binding holds the last commit.
 struct TextEditing {
     Identity field;
     std::string text;
     std::size_t caret = 0;
 };
 
+// Everything a ViewGraph keeps between updates, owned by it through a unique pointer.
 struct GraphState {
     std::weak_ptr<ViewGraph> self;
     View rootView;

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-// A presented layer over the window's tree: a sheet, an alert, a confirmation dialog, a
-// popover, an open menu or a file panel. The ViewGraph keeps them bottom to top; the
-// topmost modal layer takes the keyboard and the clicks. Main actor only.
 namespace zentra {
 
 enum class LayerKind { sheet, alert, confirmationDialog, popover, menu, filePanel, tooltip };
 
+// A presented layer over the window's tree: a sheet, an alert, a confirmation dialog, a
+// popover, an open menu or a file panel. The ViewGraph keeps them bottom to top; the
+// topmost modal layer takes the keyboard and the clicks. Main actor only.
 struct Layer {
     LayerKind kind = LayerKind::sheet;
     Identity presenter;       // the node whose modifier presented it

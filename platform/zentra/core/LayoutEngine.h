@@ -7,12 +7,12 @@
 #include <unordered_map>
 #include <vector>
 
+namespace zentra {
+
 // The one layout engine, for tests and the screen: a node answers the size it wants for a
 // proposed size (measure), then places its children inside the frame it was given (place).
 // Frames are in window points. One engine lives for one layout pass; it caches measurements
 // for that pass only. Toolkit-internal; main actor only.
-namespace zentra {
-
 class LayoutEngine {
 public:
     explicit LayoutEngine(GraphState& graph) : _graph(graph) {}

@@ -13,10 +13,6 @@
 #include <string>
 #include <vector>
 
-// One node of an evaluated and laid-out view tree: what the painter draws and what the test
-// driver inspects. The ViewGraph owns the tree and rebuilds parts of it at each evaluation,
-// so nodes are only valid until the graph's next update; hold an Identity (or a driver
-// handle) across updates, never a Node pointer. Main actor only.
 namespace zentra {
 
 struct Behaviors;
@@ -64,6 +60,10 @@ struct AccessibilityInfo {
     std::string help;  // tooltip text
 };
 
+// One node of an evaluated and laid-out view tree: what the painter draws and what the test
+// driver inspects. The ViewGraph owns the tree and rebuilds parts of it at each evaluation,
+// so nodes are only valid until the graph's next update; hold an Identity (or a driver
+// handle) across updates, never a Node pointer. Main actor only.
 struct Node {
     NodeKind kind = NodeKind::empty;
     Identity identity;

@@ -23,12 +23,6 @@
 #include <variant>
 #include <vector>
 
-// A view: a value that describes part of the interface. Built-in views come from the factory
-// functions (Stacks.h, Controls.h, ...); a custom view is any value type with a
-// `View body() const`, made a View by View(MyView{...}). Modifiers return a new View and
-// leave the original unchanged, so views can be kept and reused. Views are built inside
-// bodies, on the main actor; the ViewGraph turns them into nodes. This is the toolkit's one
-// wide type: every modifier is a member so that bodies chain them.
 namespace zentra {
 
 template <class T>
@@ -122,6 +116,12 @@ struct FileResult {
     bool isSuccess() const { return path.has_value(); }
 };
 
+// A view: a value that describes part of the interface. Built-in views come from the factory
+// functions (Stacks.h, Controls.h, ...); a custom view is any value type with a
+// `View body() const`, made a View by View(MyView{...}). Modifiers return a new View and
+// leave the original unchanged, so views can be kept and reused. Views are built inside
+// bodies, on the main actor; the ViewGraph turns them into nodes. This is the toolkit's one
+// wide type: every modifier is a member so that bodies chain them.
 class View {
 public:
     View();  // shows nothing and takes no space

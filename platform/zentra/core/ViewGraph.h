@@ -12,11 +12,6 @@
 #include <string>
 #include <vector>
 
-// The live instance of a view hierarchy: it evaluates the root view into a node tree, keeps
-// view state, focus, hover, scroll offsets and presented layers by identity, re-evaluates the
-// views whose observed reads changed (once per main-executor turn), lays everything out, and
-// routes input events. The window owns one for its content; tests own one through the driver.
-// Main actor only; made with make() and always shared.
 namespace zentra {
 
 struct GraphState;
@@ -26,6 +21,11 @@ struct Tooltip {
     Point location;
 };
 
+// The live instance of a view hierarchy: it evaluates the root view into a node tree, keeps
+// view state, focus, hover, scroll offsets and presented layers by identity, re-evaluates the
+// views whose observed reads changed (once per main-executor turn), lays everything out, and
+// routes input events. The window owns one for its content; tests own one through the driver.
+// Main actor only; made with make() and always shared.
 class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
 public:
     // Evaluates and lays out `root` at once for a window of `size` points.
