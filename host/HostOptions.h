@@ -13,7 +13,8 @@ struct HostOptions {
     bool showsHelp = false;
     bool showsGallery = false;
     std::optional<std::string> snapshotPath;
-    zentra::Size size{720, 900};
+    // None: 720 × 900 points for a window; a picture grows taller to show all the content.
+    std::optional<zentra::Size> size;
     std::optional<double> scale;  // none: the display's own (1 for snapshots)
 };
 

@@ -6,6 +6,8 @@
 #include "platform/zentra/gallery/GalleryView.h"
 #include "platform/zentra/window/SdlWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -16,6 +18,15 @@
 namespace {
 
 constexpr const char* kHeadlessSnapshot = "displays-pane-snapshot.png";
+constexpr zentra::Size kDefaultSize{720, 900};
+constexpr double kPictureMargin = 20;
+
+// The bottom of the lowest thing laid out, scrolled content included.
+double contentBottom(const zentra::Node& node) {
+    double bottom = node.frame.maxY();
+    for (const auto& child : node.children) bottom = std::max(bottom, contentBottom(*child));
+    return bottom;
+}
 
 int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path) {
     auto raster = zentra::paint::renderGraph(graph, scale);
@@ -47,13 +58,20 @@ int main(int argc, char** argv) {
 
     runtime::adoptMainThread();
     auto model = zentra::gallery::GalleryModel::make();
-    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}), options.size);
+    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}),
+                                         options.size.value_or(kDefaultSize));
 
-    if (options.snapshotPath) return writePicture(*graph, options.scale.value_or(1), *options.snapshotPath);
+    if (options.snapshotPath) {
+        if (!options.size) {
+            double bottom = contentBottom(graph->root()) + kPictureMargin;
+            if (bottom > kDefaultSize.height) graph->setSize({kDefaultSize.width, std::ceil(bottom)});
+        }
+        return writePicture(*graph, options.scale.value_or(1), *options.snapshotPath);
+    }
 
     std::string whyNot;
     zentra::window::WindowOptions windowOptions;
-    windowOptions.size = options.size;
+    windowOptions.size = options.size.value_or(kDefaultSize);
     windowOptions.scale = options.scale;
     if (auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot)) {
         window->run();

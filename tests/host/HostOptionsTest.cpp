@@ -15,16 +15,16 @@ struct OptionsCase {
     std::string error;
     bool gallery = false;
     std::optional<std::string> snapshot;
-    zentra::Size size{720, 900};
+    std::optional<zentra::Size> size;
     std::optional<double> scale;
 };
 
 const OptionsCase kOptionsCases[] = {
     {"no arguments keep the defaults", {}, ""},
     {"gallery snapshot at scale 2", {"--gallery", "--snapshot", "g.png", "--scale", "2"}, "", true, "g.png",
-     {720, 900}, 2.0},
-    {"a size in points", {"--size", "1024x640.5"}, "", false, std::nullopt, {1024, 640.5}},
-    {"the largest size", {"--size", "16384x16384"}, "", false, std::nullopt, {16384, 16384}},
+     std::nullopt, 2.0},
+    {"a size in points", {"--size", "1024x640.5"}, "", false, std::nullopt, zentra::Size{1024, 640.5}},
+    {"the largest size", {"--size", "16384x16384"}, "", false, std::nullopt, zentra::Size{16384, 16384}},
     {"a size past the largest", {"--size", "16385x10"}, "--size needs"},
     {"a size without a height", {"--size", "800"}, "--size needs"},
     {"a zero size", {"--size", "0x600"}, "--size needs"},

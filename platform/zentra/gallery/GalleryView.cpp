@@ -95,7 +95,7 @@ View GalleryTextSection::body() const {
                     Text("A very long display name that is truncated in the middle of the line")
                         .lineLimit(1)
                         .truncationMode(TruncationMode::middle),
-                    Label("Built-in Retina Display", "laptopcomputer"),
+                    Label("Built-in Retina Display", "display"),
                     HStack(symbols)},
                    Text("Text and symbols"));
 }

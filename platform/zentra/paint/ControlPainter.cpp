@@ -47,8 +47,22 @@ void drawLabelText(cairo_t* cr, const std::string& text, const Font& font, const
     drawText(cr, content, font, {box.x, box.midY() - metrics.size.height / 2, box.width, metrics.size.height}, colour);
 }
 
+// A row of an open menu: the accent highlight under the pointer (its text turns white) and
+// a checkmark in the leading column when the row is the chosen one.
+ChildPainting paintMenuRow(cairo_t* cr, const Node& node, PaintScope& scope, bool isChecked) {
+    if (node.state.isHovered && node.state.isEnabled) {
+        drawMenuHighlight(cr, inset(node.frame, 5, 0));
+        scope.textColour = palette::kWhite;
+    }
+    if (isChecked) {
+        drawSymbol(cr, "checkmark", {node.frame.x + 6, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope), 600);
+    }
+    return ChildPainting::all;
+}
+
 ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& button = *node.as<ButtonContent>();
+    if (node.style.inMenu) return paintMenuRow(cr, node, scope, node.state.isSelected);
     if (hasBezel(button) && !node.style.inMenu) {
         bool prominent = isProminent(button);
         drawPushButton(cr, node.controlFrame, button.capsule ? BezelShape::capsule : BezelShape::rounded, prominent,
@@ -60,16 +74,10 @@ ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     return ChildPainting::all;
 }
 
-ChildPainting paintToggle(cairo_t* cr, const Node& node, const PaintScope& scope) {
+ChildPainting paintToggle(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& toggle = *node.as<ToggleContent>();
     ControlLook look = lookOf(node, scope);
-    if (node.style.inMenu) {
-        if (toggle.isOn) {
-            Rect mark{node.frame.x + 6, node.frame.midY() - 6, 12, 12};
-            drawSymbol(cr, "checkmark", mark, textColourOf(node, scope), 600);
-        }
-        return ChildPainting::all;
-    }
+    if (node.style.inMenu) return paintMenuRow(cr, node, scope, toggle.isOn);
     bool isSwitch = toggle.style == ToggleStyleKind::switch_ ||
                     (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
     if (isSwitch) drawSwitch(cr, node.controlFrame, toggle.isOn, look);
@@ -123,17 +131,7 @@ ChildPainting paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope
         scope.inSegmentedPicker = false;
         return ChildPainting::all;
     }
-    if (node.style.inMenu) {
-        if (node.state.isHovered && node.state.isEnabled) {
-            drawMenuHighlight(cr, inset(node.frame, 5, 0));
-            scope.textColour = palette::kWhite;
-        }
-        if (option && option->isSelected) {
-            drawSymbol(cr, "checkmark", {node.frame.x + 9, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope),
-                       600);
-        }
-        return ChildPainting::all;
-    }
+    if (node.style.inMenu) return paintMenuRow(cr, node, scope, option && option->isSelected);
     paintRadioOption(cr, node, scope);
     return ChildPainting::all;
 }
@@ -152,7 +150,7 @@ ChildPainting paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
     if (item.role == Role::sectionHeader && !scope.textColour) scope.textColour = palette::kSecondaryLabel;
     Color colour = textColourOf(node, scope);
     if (item.isChecked) {
-        drawSymbol(cr, "checkmark", {node.frame.x + 9, node.frame.midY() - 5.5, 11, 11}, colour, 600);
+        drawSymbol(cr, "checkmark", {node.frame.x + 6, node.frame.midY() - 5.5, 11, 11}, colour, 600);
     }
     if (item.role == Role::submenu) {
         drawSymbol(cr, "chevron.right", {node.frame.maxX() - 20, node.frame.midY() - 5, 10, 10}, colour, 600);
