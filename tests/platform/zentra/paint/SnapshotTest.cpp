@@ -1,0 +1,67 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/paint/Snapshot.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace zentra::paint {
+namespace {
+
+class Snapshots : public RuntimeTest {};
+
+const Node* findText(const Node& node, const std::string& text) {
+    if (const auto* content = node.as<TextContent>(); content && content->text == text) return &node;
+    for (const auto& child : node.children) {
+        if (const Node* found = findText(*child, text)) return found;
+    }
+    return nullptr;
+}
+
+// How much darker than the background a box of the picture is, summed over its pixels.
+double inkIn(const Raster& raster, const Rect& box) {
+    double ink = 0;
+    double s = raster.scale();
+    for (int y = int(box.y * s); y < int(box.maxY() * s); ++y)
+        for (int x = int(box.x * s); x < int(box.maxX() * s); ++x)
+            ink += std::max(0.0, palette::kWindowBackground.red - raster.pixel(x, y).red);
+    return ink;
+}
+
+TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto graph = ViewGraph::make(VStack({Text("Brightness"), Text("Resolution").font(Font::headline)}),
+                                     {240, 120});
+        auto raster = renderGraph(*graph, scale);
+        for (const char* text : {"Brightness", "Resolution"}) {
+            SCOPED_TRACE(text);
+            const Node* node = findText(graph->root(), text);
+            ASSERT_NE(node, nullptr);
+            Rect box = node->frame;
+            double inside = inkIn(*raster, box);
+            double around = inkIn(*raster, {box.x - 6, box.y - 6, box.width + 12, box.height + 12});
+            EXPECT_GT(inside, 20);
+            // Glyphs may touch the box's edge by antialiasing, no more.
+            EXPECT_LT(around - inside, 0.03 * inside);
+        }
+    }
+}
+
+TEST_F(Snapshots, WritesAPictureOfAViewAtTheSizeAndScaleAsked) {
+    auto path = (std::filesystem::temp_directory_path() / "zentra-snapshot-test.png").string();
+    ASSERT_EQ(writeSnapshot(Text("Displays").padding(), {300, 200}, 2, path), std::nullopt);
+    cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
+    EXPECT_EQ(cairo_image_surface_get_width(read), 600);
+    EXPECT_EQ(cairo_image_surface_get_height(read), 400);
+    cairo_surface_destroy(read);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace zentra::paint
