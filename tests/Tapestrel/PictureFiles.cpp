@@ -6,13 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 
-// The HEVC encoder behind libheif keeps a few small blocks for the life of the process,
-// which LeakSanitizer reports when a test writes HEIC files. Only the encoder's own
-// allocations are excused; the decoders the product uses are still checked.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libx265.so\n";
-}
-
 namespace tapestrel_test {
 
 namespace {

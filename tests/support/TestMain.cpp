@@ -2,6 +2,19 @@
 
 #include <gtest/gtest.h>
 
+// The leak checker's one list of excused allocations, for every test binary (the hook
+// lives here because this object is always linked):
+// - Fontconfig, Pango, GLib, HarfBuzz and Cairo keep caches for the life of the process by
+//   design, which would be reported at exit;
+// - the HEVC encoder behind libheif keeps a few small blocks when a test writes HEIC files.
+//   Only the encoder is excused; the decoders the product uses are still checked.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\n"
+           "leak:libcairo\nleak:libx265.so\n";
+}
+#endif
+
 // Every test binary runs the runtime in deterministic mode: one thread, virtual time.
 int main(int argc, char** argv) {
     runtime::reset(runtime::Mode::deterministic);

@@ -5,14 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-// Fontconfig, Pango and GLib keep caches for the life of the process by design; the leak
-// checker of sanitized builds would report them at exit.
-#if defined(__SANITIZE_ADDRESS__)
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\nleak:libcairo\n";
-}
-#endif
-
 namespace zentra {
 
 namespace {
