@@ -1,0 +1,143 @@
+#include "tests/core/ManagerFixture.h"
+
+#include "core/Display.h"
+
+#include "platform/morvane/DisplayControl.h"
+#include "platform/morvane/MorvaneNotifications.h"
+#include "platform/morvane/XwDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace displays {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A restore operation that only records the displays it was given.
+struct RestoreLog {
+    std::vector<DisplayRef> displays;
+    RestoreOperation operation() {
+        return [this](const DisplayRef& display) { displays.push_back(display); };
+    }
+};
+
+class CountdownTest : public ManagerTest {
+protected:
+    // What the window server does after a change: a reconfiguration, then the debounced rebuild.
+    void reconfigureAndRebuild() {
+        sim::postNotifications({kXwDisplaysReconfigureNotification});
+        advance(500ms);
+    }
+    bool isIdle() {
+        return !manager().restoreDisplayID() && !manager().hasRestoreOperation() && !manager().countdownTask() &&
+               !manager().showConfirmationAlert();
+    }
+};
+
+TEST_F(CountdownTest, UnconfirmedChangeRevertsAfterFifteenTicksOnTheDisplayOfItsID) {
+    start();
+    RestoreLog restored;
+    // Another object for display 2: the revert must use the one the map holds then.
+    manager().requestConfirmation(Display::make(XwDisplay::initWithJvsDisplayID(2)), restored.operation());
+    EXPECT_FALSE(manager().showConfirmationAlert());
+
+    reconfigureAndRebuild();
+    EXPECT_TRUE(manager().showConfirmationAlert());
+    EXPECT_EQ(manager().countdownSeconds(), 15.0);
+    EXPECT_EQ(manager().countdownRemainingString(), "15 seconds");
+    EXPECT_TRUE(manager().countdownTask());
+
+    advance(5s);
+    EXPECT_EQ(manager().countdownSeconds(), 10.0);
+    // A rebuild while the alert is up leaves the countdown running from where it is.
+    reconfigureAndRebuild();
+    EXPECT_EQ(manager().countdownSeconds(), 10.0);
+    EXPECT_EQ(countMessages("Countdown already in progress. Ignoring..."), 0u);
+
+    advance(9s);
+    EXPECT_EQ(manager().countdownSeconds(), 1.0);
+    EXPECT_EQ(manager().countdownRemainingString(), "1 second");
+    EXPECT_TRUE(restored.displays.empty());
+
+    advance(500ms);
+    ASSERT_EQ(restored.displays.size(), 1u);
+    EXPECT_EQ(restored.displays[0], manager().allDisplaysMap().at(2));
+    EXPECT_EQ(manager().countdownSeconds(), 0.0);
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(countMessagesStartingWith("Could not wait for 1 second: "), 1u);
+}
+
+TEST_F(CountdownTest, ConfirmAfterFiveTicksKeepsTheChange) {
+    start();
+    RestoreLog restored;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
+    reconfigureAndRebuild();
+    advance(5s);
+    manager().completeOperation();
+    manager().setShowConfirmationAlert(false);
+
+    advance(20s);
+    EXPECT_EQ(manager().countdownSeconds(), 10.0);
+    EXPECT_TRUE(restored.displays.empty());
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(CountdownTest, UnpluggedDisplayRevertsNothing) {
+    start();
+    RestoreLog restored;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
+    reconfigureAndRebuild();
+    ASSERT_TRUE(sim::unplug(2));
+    advance(15s);
+    EXPECT_FALSE(manager().allDisplaysMap().contains(2));
+    EXPECT_TRUE(restored.displays.empty());
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(CountdownTest, NothingPendingRaisesNoAlert) {
+    start();
+    reconfigureAndRebuild();
+    EXPECT_TRUE(isIdle());
+    EXPECT_EQ(manager().countdownRemainingString(), "");
+}
+
+TEST_F(CountdownTest, DismissalWithoutRevertKeepsTheRestorePendingForTheNextRebuild) {
+    start();
+    RestoreLog restored;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
+    reconfigureAndRebuild();
+    advance(3s);
+    manager().setShowConfirmationAlert(false);
+    EXPECT_FALSE(manager().countdownTask());
+    EXPECT_EQ(manager().restoreDisplayID(), 2);
+
+    reconfigureAndRebuild();
+    EXPECT_EQ(manager().countdownSeconds(), 15.0);
+    EXPECT_TRUE(restored.displays.empty());
+}
+
+TEST_F(CountdownTest, SecondRequestForTheSameDisplayKeepsTheFirstRestore) {
+    start();
+    RestoreLog first, second;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), first.operation());
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), second.operation());
+    manager().revertOperation();
+    EXPECT_EQ(first.displays.size(), 1u);
+    EXPECT_TRUE(second.displays.empty());
+}
+
+TEST_F(CountdownTest, RequestForAnotherDisplayReplacesThePendingRestore) {
+    start();
+    RestoreLog first, second;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), first.operation());
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), second.operation());
+    manager().revertOperation();
+    EXPECT_TRUE(first.displays.empty());
+    ASSERT_EQ(second.displays.size(), 1u);
+    EXPECT_EQ(second.displays[0]->displayID(), 3);
+}
+
+}  // namespace
+}  // namespace displays

@@ -1,0 +1,209 @@
+#include "tests/core/ManagerFixture.h"
+
+#include "core/Display.h"
+
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/sim/Faults.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace displays {
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the notifications of the transaction carried, with the changing flag at that moment.
+struct Announcement {
+    std::string name;
+    bool changing = false;
+    std::optional<bool> success;
+};
+
+class TransactionTest : public ManagerTest {
+protected:
+    void listen() {
+        auto& center = ZqNotificationCenter::defaultCenter();
+        for (const auto& name : {kDisplaysWillReconfigureNotification, kDisplaysDidReconfigureNotification}) {
+            center.addObserver(_token, [this](const ZqNotification& notification) {
+                Announcement announcement{notification.name(), manager().isChangingConfiguration(), std::nullopt};
+                if (const auto& info = notification.userInfo()) {
+                    announcement.success = std::get<bool>(info->at(kDisplaysDidReconfigureSuccessKey));
+                }
+                _announcements.push_back(announcement);
+            }, name);
+        }
+    }
+    std::optional<bool> lastSuccess() const {
+        return _announcements.empty() ? std::nullopt : _announcements.back().success;
+    }
+    void failOnce(std::string call, std::optional<std::int64_t> subject, sim::FaultAnswer answer) {
+        machine().faults().inject(sim::FaultSpec{std::move(call), subject, answer, sim::FaultRepeat::once});
+    }
+
+    std::shared_ptr<int> _token = std::make_shared<int>();
+    std::vector<Announcement> _announcements;
+};
+
+TEST_F(TransactionTest, MovesOnlyMovedDisplaysThatMirrorNothing) {
+    sim::Scenario scenario = sim::defaultScenario();
+    scenario.displays[2].mirrors = 1;  // the TV shows the built-in display
+    startWith(scenario);
+    listen();
+    saveAllRects();
+    moveDisplay(2, {1600, 0});
+    moveDisplay(3, {-1000, 0});
+    moveDisplay(-1, {3520, 0});
+
+    manager().applyDisplayConfiguration(true);
+    EXPECT_TRUE(manager().isChangingConfiguration());
+    EXPECT_TRUE(manager().displayStateChangedByRearrangement());
+    runUntilIdle();
+
+    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"), (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
+    EXPECT_EQ(journalArguments("setOriginForJvsDisplay").size(), 1u);
+    EXPECT_EQ(journalArguments("setOrigin"), (std::vector<std::string>{"origin=(3520.0, 0.0), display=1"}));
+    EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
+    EXPECT_EQ(journalCount("commit"), 1u);
+    ASSERT_EQ(_announcements.size(), 2u);
+    EXPECT_EQ(_announcements[0].name, kDisplaysWillReconfigureNotification);
+    EXPECT_FALSE(_announcements[0].changing);
+    EXPECT_EQ(_announcements[1].name, kDisplaysDidReconfigureNotification);
+    EXPECT_TRUE(_announcements[1].changing);
+    EXPECT_EQ(lastSuccess(), true);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+struct RefusalCase {
+    std::string_view name;
+    std::string call;
+    std::optional<std::int64_t> subject;
+    sim::FaultAnswer answer;
+};
+
+TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurations) {
+    const RefusalCase cases[] = {
+        {"the window server refuses display 2", "JvsConfigureDisplayOrigin", 2, sim::FaultAnswer::withStatus(1001)},
+        {"the linked device refuses its display", "setOrigin", std::nullopt,
+         sim::FaultAnswer::thrown("CrossdeckErrorDomain", 2, "Display not connected")},
+        {"no window-server transaction can be opened", "JvsBeginDisplayConfiguration", std::nullopt,
+         sim::FaultAnswer::withStatus(1003)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::reset(runtime::Mode::deterministic);
+        _announcements.clear();
+        start();
+        listen();
+        saveAllRects();
+        moveDisplay(-1, {3520, 0});
+        moveDisplay(2, {1600, 0});
+        moveDisplay(3, {-2000, 0});
+        failOnce(c.call, c.subject, c.answer);
+        manager().applyDisplayConfiguration(true);
+        runUntilIdle();
+
+        EXPECT_EQ(lastSuccess(), false);
+        EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 0u);
+        EXPECT_EQ(journalCount("commit"), 0u);
+        EXPECT_EQ(journalCount("cancel"), 1u);
+        // Display 3 comes after the refusal and is never looked at.
+        for (const auto& arguments : journalArguments("JvsConfigureDisplayOrigin")) {
+            EXPECT_EQ(arguments.find("display=3"), std::string::npos);
+        }
+        EXPECT_FALSE(manager().isChangingConfiguration());
+    }
+}
+
+TEST_F(TransactionTest, LinkedDisplaysStayPutWithoutALinkedConfiguration) {
+    start();
+    listen();
+    saveAllRects();
+    moveDisplay(-1, {3520, 0});
+    moveDisplay(2, {1600, 0});
+    failOnce("beginDisplayConfiguration", std::nullopt, sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
+    manager().applyDisplayConfiguration(true);
+    runUntilIdle();
+
+    EXPECT_EQ(countMessagesStartingWith("Could not fetch Crossdeck config: "), 1u);
+    EXPECT_EQ(journalCount("setOrigin"), 0u);
+    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"), (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
+    EXPECT_EQ(lastSuccess(), true);
+}
+
+struct OriginCase {
+    std::string_view name;
+    JvPoint origin;
+    std::optional<std::string> sent;  // none: refused before the window server
+};
+
+TEST_F(TransactionTest, OriginsAreTruncatedOrRefused) {
+    const OriginCase cases[] = {
+        {"fractions truncate toward zero", {-1919.6, 0.4}, "config=1, display=2, x=-1919, y=0"},
+        {"not a number", {std::numeric_limits<double>::quiet_NaN(), 0}, std::nullopt},
+        {"beyond 32 bits", {3e9, 0}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::reset(runtime::Mode::deterministic);
+        _announcements.clear();
+        start();
+        listen();
+        saveAllRects();
+        moveDisplay(-1, {3520, 0});
+        moveDisplay(2, c.origin);
+        manager().applyDisplayConfiguration(true);
+        runUntilIdle();
+
+        if (c.sent) {
+            EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"), (std::vector<std::string>{*c.sent}));
+            EXPECT_EQ(lastSuccess(), true);
+        } else {
+            EXPECT_EQ(journalCount("JvsConfigureDisplayOrigin"), 0u);
+            EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 1u);
+            EXPECT_EQ(journalCount("cancel"), 1u);
+            EXPECT_EQ(lastSuccess(), false);
+        }
+    }
+}
+
+TEST_F(TransactionTest, SetMainDisplayShiftsEveryDisplayAndTheNextRebuildFindsIt) {
+    start();
+    saveAllRects();
+    const auto chosen = manager().allDisplaysMap().at(2);  // at (1512, -98)
+    manager().setMainDisplay(chosen);
+    EXPECT_EQ(chosen->screenRect().origin, (JvPoint{0, 0}));
+    EXPECT_EQ(manager().allDisplaysMap().at(1)->screenRect().origin, (JvPoint{-1512, 98}));
+    EXPECT_EQ(manager().allDisplaysMap().at(3)->screenRect().origin, (JvPoint{-3432, 98}));
+    EXPECT_EQ(countMessages("New origin is x = 0.0, y = 0.0"), 1u);
+    EXPECT_EQ(countMessages("New origin is x = -1512.0, y = 98.0"), 1u);
+    EXPECT_FALSE(manager().displayStateChangedByRearrangement());
+
+    runUntilIdle();
+    advance(500ms);
+    EXPECT_EQ(manager().mainDisplay()->displayID(), 2);
+}
+
+TEST_F(TransactionTest, OverlappingTransactionsKeepTheFlagUntilTheLastEnds) {
+    start();
+    listen();
+    saveAllRects();
+    moveDisplay(2, {1600, 0});
+    manager().applyDisplayConfiguration(true);
+    manager().applyDisplayConfiguration(false);
+    runUntilIdle();
+
+    ASSERT_EQ(_announcements.size(), 4u);
+    EXPECT_EQ(_announcements[2].name, kDisplaysDidReconfigureNotification);
+    EXPECT_EQ(_announcements[3].name, kDisplaysDidReconfigureNotification);
+    // The second result still finds the flag up: the first did not drop it under the second.
+    EXPECT_TRUE(_announcements[3].changing);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+}  // namespace
+}  // namespace displays
