@@ -41,10 +41,10 @@ void BM_GalleryUpdateAfterOneModelWrite(benchmark::State& state) {
     runtime::reset(runtime::Mode::deterministic);
     auto model = zentra::gallery::GalleryModel::make();
     auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}), kWindow);
-    bool isOn = model->_trueTone.peek();
+    bool isOn = model->_ambitint.peek();
     for (auto _ : state) {
         isOn = !isOn;
-        model->_trueTone.set(isOn);
+        model->_ambitint.set(isOn);
         // The write queued the graph's update on main; running main performs it.
         runtime::runUntilIdle();
     }

@@ -17,7 +17,7 @@ public:
     static std::shared_ptr<GalleryModel> make() { return std::shared_ptr<GalleryModel>(new GalleryModel()); }
 
     notara::Observed<bool> _automaticBrightness{*this, "automaticBrightness", true};
-    notara::Observed<bool> _trueTone{*this, "trueTone", false};
+    notara::Observed<bool> _ambitint{*this, "ambitint", false};
     notara::Observed<bool> _showsInMenu{*this, "showsInMenu", true};
     notara::Observed<double> _brightness{*this, "brightness", 0.65};
     notara::Observed<double> _refreshStep{*this, "refreshStep", 2};

@@ -33,7 +33,7 @@ View GallerySettingsSection::body() const {
          Toggle(LabelGroup("Automatically adjust brightness", "Adjusts to the light around you"),
                 notara::bind(model, model->_automaticBrightness))
              .toggleStyle(ToggleStyleKind::switch_),
-         Toggle("True Tone", notara::bind(model, model->_trueTone)).toggleStyle(ToggleStyleKind::switch_),
+         Toggle("Ambitint", notara::bind(model, model->_ambitint)).toggleStyle(ToggleStyleKind::switch_),
          LabeledContent("Key repeat", Slider(notara::bind(model, model->_refreshStep), 0, 4, refresh)),
          Toggle("Show in menu bar", notara::bind(model, model->_showsInMenu)).toggleStyle(ToggleStyleKind::checkbox),
          LabeledContent("Preset name", TextField("Name", notara::bind(model, model->_presetName))),
@@ -128,7 +128,7 @@ View GalleryTableSection::body() const {
         bool shown;
     };
     static const std::vector<Preset> presets = {
-        {"Apple Display (P3-500 nits)", "Default", true},
+        {"Reference Display (P3-500 nits)", "Default", true},
         {"Photography (P3-D65)", "Reference", true},
         {"Internet & Web (sRGB)", "Reference", false},
         {"My Print Proof", "Custom", true},

@@ -169,7 +169,7 @@ const std::vector<Symbol>& symbols() {
              line(cr, 1, 15.5, 19, 15.5);
              strokeNow(cr, s);
          }},
-        {"ipad", 0.8,
+        {"tablet", 0.8,
          [](cairo_t* cr, double s) {
              addRoundedRectPath(cr, {4, 2, 12, 16}, 2, CornerStyle::continuous);
              strokeNow(cr, s);
