@@ -99,6 +99,31 @@ std::map<std::string, SymbolGlyph, std::less<>> makeSymbols() {
         s["exclamationmark.triangle"] = stroked(1.1, std::move(p), 0.08);
     }
     {
+        Path p = polyline({{0.5, 0.08}, {0.95, 0.9}, {0.05, 0.9}});
+        p.close();
+        s["exclamationmark.triangle.fill"] = filled(1.1, std::move(p));
+    }
+    {
+        Path p;
+        addCircle(p, {0.5, 0.5}, 0.44);
+        for (double x : {0.3, 0.5, 0.7}) {
+            p.move({x, 0.5});
+            p.line({x + 0.001, 0.5});
+        }
+        s["ellipsis.circle"] = stroked(1, std::move(p), 0.08);
+    }
+    {
+        Path p;
+        p.addRoundedRect({0.04, 0.1, 0.92, 0.62}, 0.06, true);
+        p.move({0.42, 0.26});
+        p.line({0.62, 0.41});
+        p.line({0.42, 0.56});
+        p.close();
+        p.move({0.3, 0.9});
+        p.line({0.7, 0.9});
+        s["beamoravideo"] = stroked(1.15, std::move(p), 0.07);
+    }
+    {
         Path p;
         p.addRoundedRect({0.04, 0.08, 0.92, 0.62}, 0.06, true);
         p.move({0.5, 0.7});
