@@ -58,7 +58,7 @@ public:
     std::optional<std::uint32_t> productID() const { return _values.productID; }
 
     const Values& values() const { return _values; }
-    // "CrossdeckDisplay(id: 7, name: Studio Display, rect: (0.0, 0.0, 1920.0, 1080.0))".
+    // "CrossdeckDisplay(id: 7, name: Reference Monitor, rect: (0.0, 0.0, 1920.0, 1080.0))".
     std::string description() const;
     bool isEqual(const CrossdeckDisplay& other) const { return id() == other.id(); }
     friend bool operator==(const CrossdeckDisplay& a, const CrossdeckDisplay& b) { return a.isEqual(b); }

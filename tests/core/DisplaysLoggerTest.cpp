@@ -21,7 +21,7 @@ std::string lineText(std::int64_t line, std::string_view function, std::string_v
 
 TEST(DisplaysLogger, StandardLineCarriesFileLineFunctionAndMessage) {
     ulog::ScopedCapture capture;
-    const std::string name = "Studio Display";
+    const std::string name = "Reference Monitor";
     displays::log(Level::info, "Display “" + name + "” is the main display", "init()");
     const std::int64_t line = __LINE__ - 1;
 
@@ -31,9 +31,9 @@ TEST(DisplaysLogger, StandardLineCarriesFileLineFunctionAndMessage) {
     EXPECT_EQ(lines[0].category, "prefpane");
     EXPECT_EQ(lines[0].level, Level::info);
     EXPECT_EQ(lines[0].format, "%{public}s:%ld %{public}s %{public}s");
-    EXPECT_EQ(lines[0].text, lineText(line, "init()", "Display “Studio Display” is the main display"));
+    EXPECT_EQ(lines[0].text, lineText(line, "init()", "Display “Reference Monitor” is the main display"));
     EXPECT_EQ(lines[0].sourceLine, (ulog::SourceLine{std::string(kThisFile), line, "init()",
-                                                     "Display “Studio Display” is the main display"}));
+                                                     "Display “Reference Monitor” is the main display"}));
 }
 
 TEST(DisplaysLogger, ConstantFormShowsProgramTextsWithoutPrivateData) {

@@ -43,7 +43,7 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"named external display", [](CrossdeckDisplay::Values& v) { v.displayName = "Studio Display"; }, "Studio Display"},
+    {"named external display", [](CrossdeckDisplay::Values& v) { v.displayName = "Reference Monitor"; }, "Reference Monitor"},
     {"built-in display, named or not", [](CrossdeckDisplay::Values& v) { v.isBuiltIn = true; v.displayName = "Panel"; },
      "Built-in Display"},
     {"unnamed display that is not built in", [](CrossdeckDisplay::Values&) {}, "Built-in Display"},

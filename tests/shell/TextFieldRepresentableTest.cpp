@@ -44,7 +44,7 @@ protected:
         return representable.makeZqView(_coordinator);
     }
 
-    BoundText _text{"Studio Display"};
+    BoundText _text{"Reference Monitor"};
     std::shared_ptr<TextFieldRepresentable::Coordinator> _coordinator;
 };
 
@@ -70,7 +70,7 @@ TEST_F(TextFieldRepresentableTest, MakesTheFieldWithItsPropertiesAndHeight) {
         EXPECT_EQ(field->cell().isScrollable(), c.scrolls);
         ASSERT_NE(field->heightAnchor().activeConstraint(), nullptr);
         EXPECT_EQ(field->heightAnchor().activeConstraint()->constant(), c.height);
-        EXPECT_EQ(field->stringValue(), "Studio Display");
+        EXPECT_EQ(field->stringValue(), "Reference Monitor");
         EXPECT_EQ(field->formatter(), formatter);
         EXPECT_EQ(field->font(), ZqFont::systemFontOfSize(13));
         EXPECT_FALSE(field->translatesAutoresizingMaskIntoConstraints());
@@ -83,15 +83,15 @@ TEST_F(TextFieldRepresentableTest, EditsFlowFromTheFieldIntoTheBindingOnly) {
     TextFieldRepresentable representable{_text.binding(), nullptr, 21};
     auto field = makeField(representable);
 
-    EXPECT_TRUE(field->userEdited("Studio Display 2"));
-    EXPECT_EQ(_text.value, "Studio Display 2");
+    EXPECT_TRUE(field->userEdited("Reference Monitor 2"));
+    EXPECT_EQ(_text.value, "Reference Monitor 2");
     EXPECT_EQ(_text.writes, 1);
 
     // A change of the bound text from elsewhere does not reach the field, and updating the
     // platform view does nothing.
     _text.value = "Renamed elsewhere";
     representable.updateZqView(*field, _coordinator);
-    EXPECT_EQ(field->stringValue(), "Studio Display 2");
+    EXPECT_EQ(field->stringValue(), "Reference Monitor 2");
 
     EXPECT_TRUE(field->userEdited("Studio"));
     EXPECT_EQ(_text.value, "Studio");
@@ -101,9 +101,9 @@ TEST_F(TextFieldRepresentableTest, EditsFlowFromTheFieldIntoTheBindingOnly) {
 TEST_F(TextFieldRepresentableTest, ARefusedKeystrokeChangesNeitherFieldNorBinding) {
     auto field = makeField({_text.binding(), std::make_shared<LengthLimit>(15), 21});
 
-    EXPECT_FALSE(field->userEdited("Studio Display XDR"));
+    EXPECT_FALSE(field->userEdited("Reference Monitor Pro"));
 
-    EXPECT_EQ(field->stringValue(), "Studio Display");
+    EXPECT_EQ(field->stringValue(), "Reference Monitor");
     EXPECT_EQ(_text.writes, 0);
 }
 
@@ -115,7 +115,7 @@ TEST_F(TextFieldRepresentableTest, IgnoresAnEditNotificationFromSomethingElse) {
     _coordinator->controlTextDidChange(ZqNotification(kZqControlTextDidChangeNotification));
 
     EXPECT_EQ(_text.writes, 0);
-    EXPECT_EQ(_text.value, "Studio Display");
+    EXPECT_EQ(_text.value, "Reference Monitor");
 }
 
 TEST_F(TextFieldRepresentableTest, WritesTheTextOfWhicheverFieldSentTheNotification) {

@@ -76,7 +76,7 @@ TEST_F(ViewHelpers, TheGeometryModifierReportsAtEveryLayoutWithoutChangingTheVie
 class NameModel : public notara::Observable {
 public:
     static std::shared_ptr<NameModel> make() { return std::shared_ptr<NameModel>(new NameModel()); }
-    notara::Observed<std::string> _name{*this, "name", "Studio Display"};
+    notara::Observed<std::string> _name{*this, "name", "Reference Monitor"};
     notara::Observed<int> _generation{*this, "generation", 0};
 
 private:
@@ -95,20 +95,20 @@ TEST_F(ViewHelpers, AHostedFieldIsMadeOncePerIdentityAndNeverUpdatedFromTheBindi
     auto model = NameModel::make();
     Driver driver(zentra::View(NameForm{model}));
     const auto field = Query::role(zentra::Role::textField);
-    EXPECT_EQ(driver.require(field).as<zentra::TextFieldContent>()->text, "Studio Display");
+    EXPECT_EQ(driver.require(field).as<zentra::TextFieldContent>()->text, "Reference Monitor");
 
     driver.type(field, " 2");
-    EXPECT_EQ(model->_name.peek(), "Studio Display 2");
+    EXPECT_EQ(model->_name.peek(), "Reference Monitor 2");
 
     // A write from elsewhere and a new evaluation of the parent leave the field as it was.
     model->_name.set("Renamed elsewhere");
     model->_generation.set(1);
     driver.settle();
     ASSERT_TRUE(driver.exists(Query::text("generation 1")));
-    EXPECT_EQ(driver.require(field).as<zentra::TextFieldContent>()->text, "Studio Display 2");
+    EXPECT_EQ(driver.require(field).as<zentra::TextFieldContent>()->text, "Reference Monitor 2");
 
     driver.type(field, "!");
-    EXPECT_EQ(model->_name.peek(), "Studio Display 2!");
+    EXPECT_EQ(model->_name.peek(), "Reference Monitor 2!");
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ public:
     notara::Observed<int> _resolution{*this, "resolution", 1};
     notara::Observed<int> _appearance{*this, "appearance", 0};
     notara::Observed<int> _rotation{*this, "rotation", 0};
-    notara::Observed<std::string> _presetName{*this, "presetName", "Studio Display"};
-    notara::Observed<TimeOfDay> _nightShiftStart{*this, "nightShiftStart", TimeOfDay{22, 0}};
+    notara::Observed<std::string> _presetName{*this, "presetName", "Reference Monitor"};
+    notara::Observed<TimeOfDay> _dusklumeStart{*this, "dusklumeStart", TimeOfDay{22, 0}};
     notara::Observed<std::optional<ViewId>> _selectedPreset{*this, "selectedPreset", std::nullopt};
     notara::Observed<bool> _showSheet{*this, "showSheet", false};
     notara::Observed<bool> _showAlert{*this, "showAlert", false};

@@ -37,7 +37,7 @@ View GallerySettingsSection::body() const {
          LabeledContent("Key repeat", Slider(notara::bind(model, model->_refreshStep), 0, 4, refresh)),
          Toggle("Show in menu bar", notara::bind(model, model->_showsInMenu)).toggleStyle(ToggleStyleKind::checkbox),
          LabeledContent("Preset name", TextField("Name", notara::bind(model, model->_presetName))),
-         DatePicker("Night Shift from", notara::bind(model, model->_nightShiftStart))},
+         DatePicker("Dusklume from", notara::bind(model, model->_dusklumeStart))},
         Text("Display"));
 }
 
@@ -53,7 +53,7 @@ View GalleryChoicesSection::body() const {
                      {Option("Standard", 0), Option("90°", 90), Option("180°", 180)})
              .pickerStyle(PickerStyleKind::radioGroup),
          LabeledContent("Add display", Menu("Mirror or extend to", [] {
-                            return Group({Button("Studio Display", [] {}), Divider(), Toggle("Show all", Binding<bool>::constant(true))});
+                            return Group({Button("Reference Monitor", [] {}), Divider(), Toggle("Show all", Binding<bool>::constant(true))});
                         }))},
         Text("Arrangement"));
 }
@@ -95,7 +95,7 @@ View GalleryTextSection::body() const {
                     Text("A very long display name that is truncated in the middle of the line")
                         .lineLimit(1)
                         .truncationMode(TruncationMode::middle),
-                    Label("Built-in Retina Display", "display"),
+                    Label("Built-in Display", "display"),
                     HStack(symbols)},
                    Text("Text and symbols"));
 }

@@ -156,7 +156,7 @@ const FaultCase kFaultCases[] = {
                    std::nullopt);
      }},
     {"an open that completes with an error",
-     {"openURL", std::nullopt, FaultAnswer::thrown("ZqCocoaErrorDomain", 4, "The application cannot be opened.")},
+     {"openURL", std::nullopt, FaultAnswer::thrown("ZqWorkspaceErrorDomain", 4, "The application cannot be opened.")},
      [] {
          ZqErrorRef received;
          ZqWorkspace::sharedWorkspace()->openURL("file:///Applications/Calibrator.app", {},
