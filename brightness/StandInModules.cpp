@@ -10,22 +10,8 @@
 // its real model when that subsystem lands.
 namespace displays {
 
-namespace {
-std::shared_ptr<BrightnessManager>& sharedBrightnessManager() {
-    static std::shared_ptr<BrightnessManager> manager;
-    static const bool resetRegistered = [] {
-        runtime::addResetHandler([] { sharedBrightnessManager().reset(); });
-        return true;
-    }();
-    (void)resetRegistered;
-    return manager;
-}
-}  // namespace
-
 std::shared_ptr<BrightnessManager> BrightnessManager::shared() {
-    auto& manager = sharedBrightnessManager();
-    if (!manager) manager = std::make_shared<BrightnessManager>();
-    return manager;
+    return runtime::resetScopedInstance<BrightnessManager>();
 }
 
 void BrightnessManager::startMonitoring(const Display& display) { _monitored.insert(display.displayID()); }

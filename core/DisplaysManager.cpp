@@ -12,6 +12,7 @@
 #include "platform/morvane/XwDisplayMgr.h"
 #include "platform/runtime/Debounce.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/ResetScopedInstance.h"
 
 #include <chrono>
 
@@ -26,11 +27,6 @@ constexpr runtime::Duration kUpdateDebounce = 500ms;
 // The fallback picture's size in points.
 constexpr JvSize kHeroThumbnailSize{910, 910};
 
-std::shared_ptr<DisplaysManager>& sharedSlot() {
-    static std::shared_ptr<DisplaysManager> slot;
-    return slot;
-}
-
 XwDisplayRef initialMainDisplay(const XwDisplayMgr& manager) {
     // A machine without displays still gets a display object to stand for the main one;
     // the first rebuild that finds a menu bar replaces it.
@@ -43,12 +39,7 @@ XwDisplayRef initialMainDisplay(const XwDisplayMgr& manager) {
 std::shared_ptr<DisplaysManager> DisplaysManager::shared() {
     // The manager's tasks belong to one run of the runtime; a reset ends them, so the
     // manager goes with them and the next use makes a fresh one on the current machine.
-    static const bool registered = [] {
-        runtime::addResetHandler([] { sharedSlot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    auto& slot = sharedSlot();
+    auto& slot = runtime::resetScopedSlot<DisplaysManager>();
     if (!slot) {
         slot = std::shared_ptr<DisplaysManager>(new DisplaysManager());
         slot->start();

@@ -2,27 +2,17 @@
 
 #include "core/ModifierFlags.h"
 
-#include "platform/runtime/Executor.h"
+#include "platform/runtime/ResetScopedInstance.h"
 
 namespace displays {
 
 namespace {
 
-std::shared_ptr<KeyboardModifierMonitor>& sharedSlot() {
-    static std::shared_ptr<KeyboardModifierMonitor> slot;
-    return slot;
-}
-
 }  // namespace
 
 std::shared_ptr<KeyboardModifierMonitor> KeyboardModifierMonitor::shared() {
     // The flags at launch belong to one run of the runtime: a reset starts a new "launch".
-    static const bool registered = [] {
-        runtime::addResetHandler([] { sharedSlot().reset(); });
-        return true;
-    }();
-    (void)registered;
-    auto& slot = sharedSlot();
+    auto& slot = runtime::resetScopedSlot<KeyboardModifierMonitor>();
     if (!slot) {
         slot = std::shared_ptr<KeyboardModifierMonitor>(new KeyboardModifierMonitor());
         slot->installMonitor();

@@ -8,5 +8,6 @@
 #include "platform/runtime/GlobalActor.h"
 #include "platform/runtime/Hop.h"
 #include "platform/runtime/MainQueue.h"
+#include "platform/runtime/ResetScopedInstance.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/Task.h"

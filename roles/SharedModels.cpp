@@ -17,19 +17,6 @@ constexpr std::int64_t kScreenReceivers = 2;
 constexpr std::int64_t kPresenceMode = 1;
 constexpr std::int64_t kDetailedMode = 2;
 
-// One shared instance per runtime: a reset drops it so that each test starts afresh.
-template <class T>
-std::shared_ptr<T> sharedInstance() {
-    static std::shared_ptr<T> instance;
-    static const bool resetRegistered = [] {
-        runtime::addResetHandler([] { instance.reset(); });
-        return true;
-    }();
-    (void)resetRegistered;
-    if (!instance) instance = std::make_shared<T>();
-    return instance;
-}
-
 bool boolOr(const ZqUserDefaults& defaults, std::string_view key, bool absent) {
     return defaults.objectForKey(key) ? defaults.boolForKey(key) : absent;
 }
@@ -37,7 +24,7 @@ bool boolOr(const ZqUserDefaults& defaults, std::string_view key, bool absent) {
 }  // namespace
 
 std::shared_ptr<AddDisplayMenuViewModel> AddDisplayMenuViewModel::shared() {
-    return sharedInstance<AddDisplayMenuViewModel>();
+    return runtime::resetScopedInstance<AddDisplayMenuViewModel>();
 }
 
 AddDisplayMenuViewModel::AddDisplayMenuViewModel()
@@ -55,7 +42,7 @@ void AddDisplayMenuViewModel::disableDiscovery() {
     _avSession->setDiscoveryMode(kPresenceMode);
 }
 
-std::shared_ptr<TandelSettings> TandelSettings::shared() { return sharedInstance<TandelSettings>(); }
+std::shared_ptr<TandelSettings> TandelSettings::shared() { return runtime::resetScopedInstance<TandelSettings>(); }
 
 TandelSettings::TandelSettings() : _defaults(std::make_unique<ZqUserDefaults>("com.tavrel.tandel.display")) {}
 TandelSettings::~TandelSettings() = default;
@@ -71,7 +58,7 @@ bool TandelSettings::spacesSpanDisplays() {
 }
 
 std::shared_ptr<DisplayAdvancedSettingsController> DisplayAdvancedSettingsController::shared() {
-    return sharedInstance<DisplayAdvancedSettingsController>();
+    return runtime::resetScopedInstance<DisplayAdvancedSettingsController>();
 }
 
 bool DisplayAdvancedSettingsController::showResolutionsAsList() const {
