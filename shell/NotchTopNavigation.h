@@ -122,9 +122,9 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                    auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
                                                  {probe, self.itemRow(m, visibleWidth, reader)});
                    return zentra::ScrollView(content, zentra::ScrollAxes::horizontalOnly(), false)
-                       .frame(fullHeight)
                        .coordinateSpace("scrollView")
                        .accessibilityLabel(basilon::localized("Displays", "Accessibility label for screens"))
+                       .frame(fullHeight)
                        .template onPreferenceChange<NotchNavigationPreferenceKey>([self, visibleWidth](const zentra::Rect& frame) {
                            self.scrollOffset.set(frame.minX());
                            self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});

@@ -196,6 +196,12 @@ TEST_F(NotchNavigationView, OnlyASelectionAmongTheItemsShowsTheNotchUnderIt) {
     const zentra::Rect tile = frameOf(*driver, tileName(1));
     EXPECT_DOUBLE_EQ(notches[0].midX(), tile.midX());
     EXPECT_DOUBLE_EQ(notches[0].maxY(), stripFrame(*driver).maxY());
+
+    // Accessibility: every row is a button, and the selected one says so.
+    using zentra::AccessibilityTrait;
+    EXPECT_EQ(driver->require(Query::identifier(tileName(1))).accessibility.traits,
+              AccessibilityTrait::button | AccessibilityTrait::selected);
+    EXPECT_EQ(driver->require(Query::identifier(tileName(0))).accessibility.traits, AccessibilityTrait::button);
 }
 
 TEST_F(NotchNavigationView, NarrowItemsStandCentredWithoutPageButtons) {
