@@ -3,11 +3,14 @@
 #include "core/Display.h"
 #include "tests/shell/ChooserFixture.h"
 
+#include "platform/Notara.h"
 #include "platform/Zentra.h"
+#include "platform/morvane/DisplayControl.h"
 #include "platform/zentra/core/Driver.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -154,6 +157,84 @@ TEST_F(DisplayNavigationView, ThePictureFillsTheScreenAreaOfThePreview) {
     // The machine's large preview: screen (10, 60, 300, 170) in a 320 × 240 picture, at scale 1.
     EXPECT_DOUBLE_EQ(picture.frame.width, 301);
     EXPECT_DOUBLE_EQ(picture.frame.height, 171);
+}
+
+// The displays a root view hands its chooser; a new list renders the root again, which makes
+// a new chooser, as the pane's root view does.
+class DisplayList : public notara::Observable {
+public:
+    static std::shared_ptr<DisplayList> make(std::vector<DisplayRef> displays) {
+        auto list = std::shared_ptr<DisplayList>(new DisplayList());
+        list->_displays.set(std::move(displays));
+        return list;
+    }
+    notara::Observed<std::vector<DisplayRef>> _displays{*this, "displays"};
+
+private:
+    DisplayList() = default;
+};
+
+TEST_F(DisplayNavigationView, AfterTheDisplaysChangeTheHeightsAreMeasuredAfreshAndMayShrink) {
+    struct Root {
+        std::shared_ptr<DisplayList> list;
+        std::function<DisplayNavigation(std::vector<DisplayRef>)> make;
+        zentra::View body() const { return zentra::View(make(list->_displays.get())); }
+    };
+    auto list = DisplayList::make({local(1), local(2)});
+    Driver driver(zentra::View(Root{list, [this](std::vector<DisplayRef> d) { return chooser(std::move(d)); }}),
+                  {1400, 600});
+    ASSERT_DOUBLE_EQ(state->displayHeight(), 240);
+    const double titleHeight = state->titleHeight();
+
+    // Display 3 has only small previews, so every display now shows a small one.
+    sim::leaveOutLargePreview(3);
+    list->_displays.set({local(1), local(2), local(3)});
+    driver.settle();
+
+    EXPECT_EQ(state->update(), 2u);
+    EXPECT_EQ(state->displayPreviewSize(), XwDisplayEnclosurePreviewSize::small);
+    EXPECT_DOUBLE_EQ(state->displayHeight(), 120);
+    EXPECT_DOUBLE_EQ(state->titleHeight(), titleHeight);
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier(itemId(3))).frame.width, 164);
+}
+
+const zentra::Node* namedImage(const Driver& driver, std::string_view name) {
+    for (auto identity : driver.findAll(Query::kind(zentra::NodeKind::image))) {
+        const auto* node = driver.node(identity);
+        const auto* image = node ? node->as<zentra::ImageContent>() : nullptr;
+        const auto* named = image ? std::get_if<zentra::NamedImage>(&image->source) : nullptr;
+        if (named && named->name == name) return node;
+    }
+    return nullptr;
+}
+
+TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelowWithThePictureTopRight) {
+    useTabletScenario(false, false);
+    state = DisplayNavigationState::make();
+    Driver driver(zentra::View(chooser({local(20)})), {1400, 600});
+
+    // The screen area of the machine's large preview is 301 × 171 points.
+    const zentra::Rect picture = driver.require(Query::identifier("picture-20")).frame;
+    const double screenLeft = picture.maxX() - 301, screenTop = picture.y;
+    const auto* sidebar = namedImage(driver, "TandelSidebar");
+    const auto* fendrow = namedImage(driver, "TandelFendrow");
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(fendrow, nullptr);
+    // Each artwork keeps its aspect ratio inside its frame, centred on the frame's centre.
+    auto expectFitted = [](const zentra::Rect& image, zentra::Point centre, zentra::Size frame) {
+        EXPECT_NEAR(image.x + image.width / 2, centre.x, 1e-6);
+        EXPECT_NEAR(image.y + image.height / 2, centre.y, 1e-6);
+        EXPECT_LE(image.width, frame.width + 1e-6);
+        EXPECT_LE(image.height, frame.height + 1e-6);
+        EXPECT_TRUE(std::abs(image.width - frame.width) < 1e-6 || std::abs(image.height - frame.height) < 1e-6);
+    };
+    const double sidebarWidth = 301 * 13.0 / 199;
+    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 171 * 257.0 / 556},
+                 {sidebarWidth, 171 * 257.0 / 278});
+    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 301 * 173.0 / 398, screenTop + 171 * 535.0 / 556},
+                 {301 * 173.0 / 199, 171 * 21.0 / 278});
+    EXPECT_GE(picture.x, screenLeft + sidebarWidth - 1e-6);
+    EXPECT_LE(picture.height, 171 * 257.0 / 278 + 1e-6);
 }
 
 }  // namespace
