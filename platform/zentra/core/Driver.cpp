@@ -89,7 +89,10 @@ const Node* findKind(const Node& node, NodeKind kind) {
 
 }  // namespace
 
-Driver::Driver(View root, Size size) : _graph(ViewGraph::make(std::move(root), size)) { settle(); }
+Driver::Driver(View root, Size size, std::shared_ptr<ZqWindow> window)
+    : _graph(ViewGraph::make(std::move(root), size, std::move(window))) {
+    settle();
+}
 
 void Driver::settle() { runtime::runUntilIdle(); }
 

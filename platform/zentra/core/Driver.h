@@ -66,7 +66,8 @@ struct PresentedItem {
 // view under test; it runs on the driver (main) thread of the deterministic runtime.
 class Driver {
 public:
-    explicit Driver(View root, Size size = {800, 600});
+    // `window`: the platform window the views are shown in, for the current-window action.
+    explicit Driver(View root, Size size = {800, 600}, std::shared_ptr<ZqWindow> window = nullptr);
 
     ViewGraph& graph() { return *_graph; }
     // Runs queued work until nothing is left (deterministic runtime only).

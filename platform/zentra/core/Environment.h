@@ -11,6 +11,8 @@
 #include <string>
 #include <typeindex>
 
+class ZqWindow;
+
 // Environment values: settings that flow down the view tree from where they are set
 // (.environment<Key>(value), .font(...), .disabled(...)) to every view inside. A key is any
 // type with a `Value` and a `static Value defaultValue()`. Bodies read them with
@@ -82,6 +84,20 @@ struct OpenURLAction {
     }
 };
 
+// Calls a closure with the window that shows the view, or with none when the view stands in
+// no window (a graph that was given none). The window is the one at the time of the call.
+struct WithCurrentWindowAction {
+    using Body = std::function<void(std::shared_ptr<ZqWindow>)>;
+    std::function<void(const Body&)> action;
+    void operator()(const Body& body) const {
+        if (action) {
+            action(body);
+        } else if (body) {
+            body(nullptr);
+        }
+    }
+};
+
 // Where links and the open-URL action go when no view sets its own; the host connects it to
 // the workspace. The default records nothing and opens nothing.
 void setSystemOpenURLHandler(std::function<void(const std::string&)> handler);
@@ -107,6 +123,11 @@ struct LayoutDirectionKey {
 struct BackgroundMaterialKey {
     using Value = std::optional<Material>;
     static Value defaultValue() { return std::nullopt; }
+};
+// Set by the graph for everything it shows; outside a graph it answers none.
+struct WithCurrentWindowKey {
+    using Value = WithCurrentWindowAction;
+    static Value defaultValue() { return {}; }
 };
 // Whether the view stands inside a presented sheet (set by the toolkit).
 struct IsPresentedKey { using Value = bool; static Value defaultValue() { return false; } };

@@ -68,7 +68,7 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
             button.role = spec.role;
             button.style = styleKind;
             button.capsule = env.get<detail::CapsuleButtonKey>();
-            button.flexibleWidth = env.get<detail::InAlertKey>();
+            button.flexibleWidth = env.get<detail::InAlertKey>() || env.get<detail::FlexibleButtonKey>();
             if (desc.attrs.shortcut) {
                 button.isDefaultAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::defaultAction;
                 button.isCancelAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::cancelAction;

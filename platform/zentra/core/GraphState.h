@@ -104,6 +104,9 @@ struct TextEditing {
 struct GraphState {
     std::weak_ptr<ViewGraph> self;
     View rootView;
+    // What the graph hands every view it shows: the current-window action.
+    EnvironmentValues rootEnvironment;
+    std::shared_ptr<ZqWindow> window;
     Size size;
     std::unique_ptr<Node> root;
     std::vector<std::unique_ptr<LayerRecord>> layers;

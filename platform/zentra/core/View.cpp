@@ -171,6 +171,7 @@ View View::buttonStyle(ButtonStyleBody style) const {
     return withKey<detail::ButtonStyleKey>(*this, {ButtonStyleKind::custom, std::move(style)});
 }
 View View::buttonBorderShapeCapsule() const { return withKey<detail::CapsuleButtonKey>(*this, true); }
+View View::buttonSizingFlexible() const { return withKey<detail::FlexibleButtonKey>(*this, true); }
 View View::toggleStyle(ToggleStyleKind style) const { return withKey<detail::ToggleStyleKey>(*this, style); }
 View View::pickerStyle(PickerStyleKind style) const { return withKey<detail::PickerStyleKey>(*this, style); }
 View View::labelsHidden() const { return withKey<detail::LabelsHiddenKey>(*this, true); }

@@ -183,6 +183,8 @@ public:
     View buttonStyle(ButtonStyleKind style) const;
     View buttonStyle(ButtonStyleBody style) const;
     View buttonBorderShapeCapsule() const;
+    // Bordered buttons inside stretch to the width offered, sharing a row evenly.
+    View buttonSizingFlexible() const;
     View toggleStyle(ToggleStyleKind style) const;
     View pickerStyle(PickerStyleKind style) const;
     View labelsHidden() const;

@@ -255,6 +255,8 @@ struct ButtonStyleKey {
     static Value defaultValue() { return {}; }
 };
 struct CapsuleButtonKey { using Value = bool; static Value defaultValue() { return false; } };
+// Bordered buttons take the width they are offered instead of their label's.
+struct FlexibleButtonKey { using Value = bool; static Value defaultValue() { return false; } };
 struct ToggleStyleKey { using Value = ToggleStyleKind; static Value defaultValue() { return ToggleStyleKind::automatic; } };
 struct PickerStyleKey { using Value = PickerStyleKind; static Value defaultValue() { return PickerStyleKind::automatic; } };
 struct LabelsHiddenKey { using Value = bool; static Value defaultValue() { return false; } };

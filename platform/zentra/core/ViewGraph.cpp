@@ -19,11 +19,11 @@ void buildRoot(GraphState& graph) {
     auto root = std::make_unique<Node>();
     root->kind = NodeKind::root;
     root->identity = kRootIdentity;
-    root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), EnvironmentValues(), std::nullopt});
+    root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), graph.rootEnvironment, std::nullopt});
     // The root view runs inside a boundary of its own, so its reads are tracked like a body's.
     View rootView = graph.rootView;
     root->children.push_back(evaluation::build(graph, detail::closureView("Root", [rootView] { return rootView; }),
-                                               childIdentity(kRootIdentity, 0, 0), EnvironmentValues(), 1));
+                                               childIdentity(kRootIdentity, 0, 0), graph.rootEnvironment, 1));
     graph.root = std::move(root);
 }
 
@@ -84,11 +84,19 @@ ViewGraph::~ViewGraph() {
     _state->tooltipTimer.cancel();
 }
 
-std::shared_ptr<ViewGraph> ViewGraph::make(View root, Size size) {
+std::shared_ptr<ViewGraph> ViewGraph::make(View root, Size size, std::shared_ptr<ZqWindow> window) {
     auto graph = std::shared_ptr<ViewGraph>(new ViewGraph());
     graph->_state->self = graph;
+    std::weak_ptr<ViewGraph> weak = graph;
+    graph->_state->rootEnvironment = EnvironmentValues().with<WithCurrentWindowKey>(
+        WithCurrentWindowAction{[weak](const WithCurrentWindowAction::Body& body) {
+            if (!body) return;
+            const auto live = weak.lock();
+            body(live ? live->window() : nullptr);
+        }});
     graph->_state->rootView = std::move(root);
     graph->_state->size = size;
+    graph->_state->window = std::move(window);
     graph->update();
     return graph;
 }
@@ -103,6 +111,9 @@ std::vector<const Layer*> ViewGraph::layers() const {
 
 std::optional<Tooltip> ViewGraph::tooltip() const { return _state->tooltip; }
 Size ViewGraph::size() const { return _state->size; }
+
+void ViewGraph::setWindow(std::shared_ptr<ZqWindow> window) { _state->window = std::move(window); }
+std::shared_ptr<ZqWindow> ViewGraph::window() const { return _state->window; }
 
 void ViewGraph::setSize(Size size) {
     if (size == _state->size) return;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class ZqWindow;
+
 namespace zentra {
 
 struct GraphState;
@@ -28,8 +30,8 @@ struct Tooltip {
 // Main actor only; made with make() and always shared.
 class ViewGraph : public std::enable_shared_from_this<ViewGraph> {
 public:
-    // Evaluates and lays out `root` at once for a window of `size` points.
-    static std::shared_ptr<ViewGraph> make(View root, Size size);
+    // Evaluates and lays out `root` at once for a window of `size` points, shown in `window`.
+    static std::shared_ptr<ViewGraph> make(View root, Size size, std::shared_ptr<ZqWindow> window = nullptr);
     ~ViewGraph();
     ViewGraph(const ViewGraph&) = delete;
     ViewGraph& operator=(const ViewGraph&) = delete;
@@ -41,6 +43,11 @@ public:
 
     Size size() const;
     void setSize(Size size);
+
+    // The platform window that shows the graph, handed to views through the environment's
+    // current-window action (WithCurrentWindowKey); none until the host or a test gives one.
+    void setWindow(std::shared_ptr<ZqWindow> window);
+    std::shared_ptr<ZqWindow> window() const;
 
     // Updating. Changes (model writes read by a body, state writes, scrolling, events) mark
     // the graph and queue one update on the main executor; update() runs it now.

@@ -1,5 +1,7 @@
 #include "platform/zentra/window/SdlWindow.h"
 
+#include "platform/halcyra/HalcyraControl.h"
+#include "platform/halcyra/ZqWindow.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/TreePainter.h"
@@ -128,6 +130,17 @@ struct SdlWindow::Impl {
         return event;
     }
 
+    // A hidden or minimised window is occluded; shown or restored, visible again.
+    void followOcclusion(Uint8 windowEvent) {
+        const auto shown = graph->window();
+        if (!shown) return;
+        if (windowEvent == SDL_WINDOWEVENT_HIDDEN || windowEvent == SDL_WINDOWEVENT_MINIMIZED) {
+            sim::setOcclusionState(shown, 0);
+        } else if (windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_RESTORED) {
+            sim::setOcclusionState(shown, ZqWindowOcclusionStateVisible);
+        }
+    }
+
     // Returns false when the window should close.
     bool handle(const SDL_Event& event) {
         switch (event.type) {
@@ -136,6 +149,7 @@ struct SdlWindow::Impl {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) graph->mouseExited();
+                followOcclusion(event.window.event);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -214,6 +228,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     }
     auto impl = std::make_unique<Impl>();
     impl->graph = std::move(graph);
+    // The views ask for the window they are shown in; a graph made without one gets this one.
+    if (!impl->graph->window()) impl->graph->setWindow(ZqWindow::make());
     impl->forcedScale = options.scale;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -119,5 +119,24 @@ TEST_F(Layout, ARowOnTheFirstTextBaselineLinesUpTextsOfDifferentSizes) {
     EXPECT_DOUBLE_EQ(large.frame.y + largeBaseline, small.frame.y + smallBaseline);
 }
 
+TEST_F(Layout, FlexibleButtonsShareTheirRowWhilePlainOnesKeepTheirLabelsWidth) {
+    auto row = [](bool flexible) {
+        View buttons = HStack(VerticalAlignment::center, 8,
+                              {Button("Revert", [] {}).accessibilityIdentifier("short"),
+                               Button("Confirm the change", [] {}).accessibilityIdentifier("long")});
+        return (flexible ? buttons.buttonSizingFlexible() : buttons).frame(408, std::nullopt);
+    };
+    Driver plain(row(false));
+    Driver flexible(row(true));
+    const double plainShort = plain.require(Query::identifier("short")).frame.width;
+    const double plainLong = plain.require(Query::identifier("long")).frame.width;
+    EXPECT_LT(plainShort, plainLong);
+
+    const double flexibleShort = flexible.require(Query::identifier("short")).frame.width;
+    const double flexibleLong = flexible.require(Query::identifier("long")).frame.width;
+    EXPECT_DOUBLE_EQ(flexibleShort, flexibleLong) << flexible.dump();
+    EXPECT_DOUBLE_EQ(flexibleShort + flexibleLong + 8, 408);
+}
+
 }  // namespace
 }  // namespace zentra

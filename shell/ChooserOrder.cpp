@@ -1,0 +1,115 @@
+#include "shell/ChooserOrder.h"
+
+#include "core/Display.h"
+#include "core/TessaryDeviceDisplay.h"
+
+#include "platform/Basilon.h"
+#include "platform/Crossdeck.h"
+#include "platform/Morvane.h"
+
+#include <string_view>
+
+namespace displays {
+namespace {
+
+constexpr std::string_view kPellinTypePrefix = "com.tavrel.pellin";
+
+const TessaryDeviceDisplay* asLinked(const Display& display) {
+    return dynamic_cast<const TessaryDeviceDisplay*>(&display);
+}
+
+double midX(const JvRect& rect) { return rect.origin.x + rect.size.width / 2; }
+double midY(const JvRect& rect) { return rect.origin.y + rect.size.height / 2; }
+
+// -1: a before b, 1: a after b or not comparable, 0: equal.
+int compareCentres(double a, double b) {
+    if (a < b) return -1;
+    if (a == b) return 0;
+    return 1;
+}
+
+}  // namespace
+
+JvRect chooserRect(const Display& display) {
+    if (asLinked(display)) return display.screenRect();
+    const auto represented = display.representedDisplay();
+    return represented ? represented->displayBounds() : JvRect{};
+}
+
+std::string chooserSortName(const Display& display) {
+    std::optional<std::string> name;
+    if (const auto* linked = asLinked(display)) {
+        if (const auto& remote = linked->display()) name = remote->displayName();
+    } else if (const auto represented = display.representedDisplay()) {
+        name = represented->displayName();
+    }
+    return name.value_or(std::string());
+}
+
+bool mirrorsAnotherDisplay(const Display& display) {
+    if (const auto* linked = asLinked(display)) {
+        const auto& remote = linked->display();
+        return remote && remote->isMirror() && remote->mirrorPrimary().has_value();
+    }
+    const auto represented = display.representedDisplay();
+    return represented && represented->isMirrored() && !represented->isMirrorMaster();
+}
+
+bool chooserOrder(const Display& a, const Display& b) {
+    const JvRect rectA = chooserRect(a);
+    const JvRect rectB = chooserRect(b);
+    if (const int byX = compareCentres(midX(rectA), midX(rectB)); byX != 0) return byX < 0;
+    if (const int byY = compareCentres(midY(rectA), midY(rectB)); byY != 0) return byY < 0;
+
+    const bool aMirrors = mirrorsAnotherDisplay(a);
+    const bool bMirrors = mirrorsAnotherDisplay(b);
+    if (aMirrors != bMirrors) return bMirrors;
+
+    return chooserSortName(a) < chooserSortName(b);
+}
+
+bool chooserOrder(const DisplayRef& a, const DisplayRef& b) {
+    // A missing display sorts last, so a list with a hole in it still sorts.
+    if (!a || !b) return a && !b;
+    return chooserOrder(*a, *b);
+}
+
+std::optional<KrType> linkedTypeIdentifier(const CrossdeckDisplay& display) {
+    if (display.typeIdentifier()) return display.typeIdentifier();
+    if (!display.isBuiltIn()) return std::nullopt;
+    const auto manager = CrossdeckManager::shared();
+    if (!manager) return std::nullopt;
+    for (const auto& device : manager->connectedDevices()) {
+        for (const auto& candidate : device->displays()) {
+            if (candidate && candidate->id() == display.id()) return device->typeIdentifier();
+        }
+    }
+    return std::nullopt;
+}
+
+bool isLinkedPellin(const Display& display) {
+    const auto* linked = asLinked(display);
+    if (!linked || !linked->display()) return false;
+    const auto type = linkedTypeIdentifier(*linked->display());
+    return type && type->identifier().starts_with(kPellinTypePrefix);
+}
+
+bool showsDeviceName(const Display& display, bool hasRemoteDevices) {
+    return hasRemoteDevices && !display.isTandelDisplay() && !display.isBeamoraDisplay() && !isLinkedPellin(display);
+}
+
+ChooserName nameText(const Display& display) {
+    if (display.isTandelDisplay()) return {kStreamingSymbol, display.deviceName()};
+    if (display.isBeamoraDisplay()) return {kStreamingSymbol, display.localizedName()};
+    if (isLinkedPellin(display)) return {"", display.deviceName()};
+    return {"", display.localizedName()};
+}
+
+std::string pageAccessibilityLabel(const Display* selected) {
+    if (!selected) return basilon::localized("Display settings", "Accessibility label for screen");
+    const std::string name = selected->isTandelDisplay() ? selected->deviceName() : selected->localizedName();
+    return basilon::formatLocalized(
+        basilon::localized("Display settings for %@", "Accessibility label, variable is screen name"), {name});
+}
+
+}  // namespace displays
