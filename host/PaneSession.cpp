@@ -34,13 +34,18 @@ double contentBottom(const zentra::Node& node) {
 
 }  // namespace
 
+plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario) {
+    scenario.input.applicationActive = false;
+    return sim::Machine::reset(scenario);
+}
+
 std::shared_ptr<PreferraHostProtocol> makeHostObject() { return std::make_shared<HostObject>(); }
 
 PaneSession::PaneSession(zentra::Size size) : _window(ZqWindow::make()) {
     auto scene = displays::Extension{}.body();
     _pane = scene.pane;
-    _pane->setSettingsHost(makeHostObject());
-    _driver = std::make_unique<zentra::Driver>(scene.makeRootView(), size);
+    paneProtocol()->setSettingsHost(makeHostObject());
+    _driver = std::make_unique<zentra::Driver>(scene.makeRootView(), size, _window);
     willSelect();
     activate();
 }
@@ -53,24 +58,33 @@ void PaneSession::callFromHostThread(const std::function<void()>& call) {
     runtime::runUntilIdle();
 }
 
+// The settings application sends an optional selector only to a pane that answers to it.
 void PaneSession::willSelect() {
-    callFromHostThread([pane = _pane] { pane->willSelect(); });
+    callFromHostThread([pane = paneProtocol()] {
+        if (pane->respondsToSelector("willSelect")) pane->willSelect();
+    });
 }
 
 void PaneSession::didUnselect() {
-    callFromHostThread([pane = _pane] { pane->didUnselect(); });
+    callFromHostThread([pane = paneProtocol()] {
+        if (pane->respondsToSelector("didUnselect")) pane->didUnselect();
+    });
 }
 
 void PaneSession::revealElement(const std::string& key) {
-    callFromHostThread([pane = _pane, key] { pane->revealElement(key); });
+    callFromHostThread([pane = paneProtocol(), key] {
+        if (pane->respondsToSelector("revealElementForKey:")) pane->revealElementForKey(key);
+    });
 }
 
 void PaneSession::handleOpenParameter(const std::vector<std::uint8_t>& bytes) {
-    callFromHostThread([pane = _pane, bytes] {
+    callFromHostThread([pane = paneProtocol(), bytes] {
         TqDescCodable parameter(TqDesc{kTextDescriptorType, bytes});
-        pane->handleOpenParameter(parameter);
+        if (pane->respondsToSelector("handleOpenParameterWithTqDesc:")) pane->handleOpenParameterWithTqDesc(parameter);
     });
 }
+
+std::shared_ptr<PreferraProtocol> PaneSession::paneProtocol() const { return _pane; }
 
 void PaneSession::activate() {
     sim::activateApplication();
@@ -83,10 +97,7 @@ void PaneSession::deactivate() {
 }
 
 void PaneSession::setOccluded(bool occluded) {
-    // The window the root view handed to the pane, or the host's own until it has.
-    ZqWindowRef window = _pane->zqWindow();
-    if (!window) window = _window;
-    sim::setOcclusionState(window, occluded ? ZqWindowOcclusionState{0} : ZqWindowOcclusionStateVisible);
+    sim::setOcclusionState(_window, occluded ? ZqWindowOcclusionState{0} : ZqWindowOcclusionStateVisible);
     runtime::runUntilIdle();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/halcyra/ZqWindow.h"
 #include "platform/plist/Expected.h"
+#include "platform/sim/Machine.h"
 #include "platform/sim/Scenario.h"
 #include "platform/zentra/core/Driver.h"
 
@@ -20,11 +21,16 @@ class PanorelExtension;
 }  // namespace displays
 
 class PreferraHostProtocol;
+class PreferraProtocol;
 
 namespace host {
 
 // The object the settings application hands to the pane as its host; the pane calls none of it.
 std::shared_ptr<PreferraHostProtocol> makeHostObject();
+
+// Installs a fresh machine for `scenario` as the shared one, with the application not yet
+// active: the host makes it active when it starts the pane, as a launch does.
+plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario);
 
 // The settings application's side of a hosted pane, on the deterministic runtime: it starts
 // the extension's entry, shows the root view in a window of `size` points, hands over its
@@ -77,6 +83,8 @@ public:
                                                             bool growToContent) const;
 
 private:
+    // The pane object as the settings application addresses it: by selector.
+    std::shared_ptr<PreferraProtocol> paneProtocol() const;
     // Runs `call` on a thread other than main and waits for it, then runs main until idle.
     void callFromHostThread(const std::function<void()>& call);
 

@@ -7,6 +7,7 @@
 #include "shell/Extension.h"
 #include "shell/PanorelExtension.h"
 
+#include "platform/Preferra.h"
 #include "platform/Runtime.h"
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
@@ -113,7 +114,7 @@ int runHeadlessSession(const host::HostOptions& options, const std::optional<hos
 int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario, const std::optional<host::Script>& script,
                 const std::optional<std::string>& snapshotPath) {
     runtime::reset(runtime::Mode::deterministic);
-    if (auto machine = sim::Machine::reset(scenario); !machine) return failWith(machine.error().text(), 2);
+    if (auto machine = host::installMachine(scenario); !machine) return failWith(machine.error().text(), 2);
     int status = runHeadlessSession(options, script, snapshotPath);
     std::fflush(stdout);
     // The pane's shared objects and their tasks go before the process's statics do.
@@ -126,13 +127,13 @@ int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario,
 bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, std::string& whyNot) {
     runtime::reset(runtime::Mode::threaded);
     runtime::adoptMainThread();
-    if (auto machine = sim::Machine::reset(scenario); !machine) {
+    if (auto machine = host::installMachine(scenario); !machine) {
         whyNot = machine.error().text();
         return false;
     }
     {
         auto scene = displays::Extension{}.body();
-        scene.pane->setSettingsHost(host::makeHostObject());
+        std::shared_ptr<PreferraProtocol>(scene.pane)->setSettingsHost(host::makeHostObject());
         auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize));
         zentra::window::WindowOptions windowOptions;
         windowOptions.size = options.size.value_or(kDefaultSize);
@@ -141,7 +142,9 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         if (window) {
             // The settings application selects the pane from a thread of its own, and the
             // application becomes active as its window comes to the front.
-            std::thread([pane = scene.pane] { pane->willSelect(); }).join();
+            std::thread([pane = std::shared_ptr<PreferraProtocol>(scene.pane)] {
+                if (pane->respondsToSelector("willSelect")) pane->willSelect();
+            }).join();
             sim::activateApplication();
             window->run();
         }
