@@ -69,7 +69,9 @@ TEST_F(ScenarioLookupTest, AnUnknownNameSaysWhereItLookedAndWhatThereIs) {
         auto found = findScenario(c.nameOrPath, folders());
         ASSERT_FALSE(found.hasValue());
         EXPECT_NE(found.error().find(c.expected), std::string::npos) << found.error();
-        if (!c.nameOrPath.empty()) EXPECT_NE(found.error().find("holds: desk wall"), std::string::npos) << found.error();
+        if (!c.nameOrPath.empty()) {
+            EXPECT_NE(found.error().find("holds: desk wall"), std::string::npos) << found.error();
+        }
     }
 }
 

@@ -141,6 +141,13 @@ struct SdlWindow::Impl {
         }
     }
 
+    // The application is active while its window has the keyboard focus, as on a desktop
+    // where the focused window's application is the frontmost one.
+    static void followActivation(Uint8 windowEvent) {
+        if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED) sim::activateApplication();
+        if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST) sim::resignApplication();
+    }
+
     // Returns false when the window should close.
     bool handle(const SDL_Event& event) {
         switch (event.type) {
@@ -150,6 +157,7 @@ struct SdlWindow::Impl {
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) graph->mouseExited();
                 followOcclusion(event.window.event);
+                followActivation(event.window.event);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
