@@ -2,6 +2,8 @@
 
 #include "platform/Zentra.h"
 
+#include <functional>
+
 #include <memory>
 
 namespace displays {
