@@ -121,7 +121,8 @@ View DisplayOptionsView::body() const {
     const auto pane = settings;
     auto form = [page, pane](zentra::ScrollViewProxy proxy) {
         auto footer = zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, {footerRow(page)});
-        return zentra::Form({View(DisplayModulesView{})}, footer)
+        View sections = page.sections ? page.sections() : View(DisplayModulesView{});
+        return zentra::Form({sections}, footer)
             .contentMargins(zentra::Edges::top, kFormTopInset)
             .onAppear([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); })
             .onChange(pane->scrollTarget(),

@@ -5,6 +5,7 @@
 
 #include "platform/Zentra.h"
 
+#include <functional>
 #include <memory>
 
 namespace displays {
@@ -19,6 +20,8 @@ struct DisplayOptionsView {
     std::shared_ptr<DusklumeModule> dusklumeModule;
     std::shared_ptr<DisplaysManager> displaysModel;
     std::shared_ptr<PanorelExtension> settings;
+    // The form's sections; none shows DisplayModulesView (other sections serve previews and tests).
+    std::function<zentra::View()> sections = {};
 
     zentra::View body() const;
 
