@@ -3,7 +3,9 @@
 #include "platform/Zentra.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,3 +46,11 @@ struct DeepLinkModifier {
 };
 
 }  // namespace displays
+
+// Keys hash as their raw values do.
+template <>
+struct std::hash<displays::DeepLinkAnchorKey> {
+    std::size_t operator()(displays::DeepLinkAnchorKey key) const noexcept {
+        return std::hash<std::string_view>{}(displays::rawValue(key));
+    }
+};

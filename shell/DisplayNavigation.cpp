@@ -1,27 +1,129 @@
 #include "shell/DisplayNavigation.h"
 
 #include "core/Display.h"
+#include "core/TessaryDeviceDisplay.h"
+#include "shell/DisplayNavigationPreviews.h"
+#include "shell/DisplayNavigationProvider.h"
+#include "shell/DisplayNavigationViews.h"
+
+#if __has_include("shell/ChooserOrder.h")
+#include "shell/ChooserOrder.h"
+#define DISPLAYS_HAS_CHOOSER_ORDER 1
+#endif
+
+#include "platform/morvane/XwDisplay.h"
+
+#include <algorithm>
 
 namespace displays {
 
-std::shared_ptr<DisplayNavigationState> DisplayNavigationState::make() {
-    struct Made : DisplayNavigationState {};
-    return std::make_shared<Made>();
+namespace {
+
+using zentra::View;
+
+#if DISPLAYS_HAS_CHOOSER_ORDER
+bool listsBefore(const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); }
+#else
+// Stand-in for the root view's chooser order until it lands: left to right by centre, then
+// top to bottom. Centres that cannot be ordered keep the caller's order.
+JvRect placementRect(const Display& display) {
+    if (dynamic_cast<const TessaryDeviceDisplay*>(&display) != nullptr) return display.screenRect();
+    const auto represented = display.representedDisplay();
+    return represented ? represented->displayBounds() : JvRect{};
 }
 
-void DisplayNavigationState::refreshLayout() {
-    _displayHeight.set(0);
-    _titleHeight.set(0);
+bool listsBefore(const DisplayRef& a, const DisplayRef& b) {
+    const JvRect ra = placementRect(*a);
+    const JvRect rb = placementRect(*b);
+    const double ax = ra.origin.x + ra.size.width / 2, bx = rb.origin.x + rb.size.width / 2;
+    if (ax != bx) return ax < bx;
+    return ra.origin.y + ra.size.height / 2 < rb.origin.y + rb.size.height / 2;
 }
+#endif
 
-zentra::View DisplayNavigation::body() const {
-    // Placeholder until the chooser is built: the titles in the caller's order, then the page.
-    std::vector<zentra::View> titles;
-    for (const auto& display : displays) {
-        if (titleContent) titles.push_back(titleContent(display));
+}  // namespace
+
+std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<DisplayRef>& displays,
+                                                          const std::shared_ptr<DisplayNavigationState>& state) {
+    refreshDisplayPreviews(state, displays);
+    std::vector<DisplayRef> sorted;
+    std::copy_if(displays.begin(), displays.end(), std::back_inserter(sorted), [](const auto& d) { return d != nullptr; });
+    std::stable_sort(sorted.begin(), sorted.end(), listsBefore);
+    std::vector<DisplayNavigationItemHandle> items;
+    items.reserve(sorted.size());
+    for (auto& display : sorted) {
+        auto item = DisplayNavigationItem::make(display, state);
+        item->scaledThumbSize = item->thumbSize;
+        item->scaledScreenFrame = item->screenFrame;
+        item->scaledScreenSize = item->screenSize;
+        item->scaledDeviceFrame = item->deviceFrame;
+        items.push_back({std::move(item)});
     }
-    return zentra::VStack(zentra::HorizontalAlignment::center, 0,
-                          {zentra::HStack(zentra::VerticalAlignment::top, 8, std::move(titles)), mainContent()});
+    return items;
+}
+
+const std::vector<DisplayNavigationItemHandle>& DisplayNavigation::displayItems() const {
+    if (!madeDisplayItems)
+        madeDisplayItems = std::make_shared<std::vector<DisplayNavigationItemHandle>>(makeDisplayItems(displays, state));
+    return *madeDisplayItems;
+}
+
+zentra::Binding<std::optional<DisplayNavigationItemHandle>> DisplayNavigation::selectedItem() const {
+    auto items = displayItems();
+    auto selection = selectedDisplay;
+    return zentra::Binding<std::optional<DisplayNavigationItemHandle>>(
+        [items, selection]() -> std::optional<DisplayNavigationItemHandle> {
+            const auto selected = selection.get();
+            if (!selected) return std::nullopt;
+            for (const auto& item : items) {
+                if (DisplayNavigationProvider::isSame(item.item->displayProvider, selected)) return item;
+            }
+            return std::nullopt;
+        },
+        [selection](std::optional<DisplayNavigationItemHandle> item) {
+            selection.set(item ? item->item->displayProvider : nullptr);
+        });
+}
+
+View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const {
+    const auto& item = handle.item;
+    const bool isSelected = DisplayNavigationProvider::isSame(selectedDisplay.get(), item->displayProvider);
+    const double width = displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth,
+                                          minimumItemWidth);
+    auto preview = zentra::VStack(
+        zentra::HorizontalAlignment::center, 0,
+        {zentra::Spacer(0).frame(zentra::FrameSpec{.minHeight = 0}),
+         zentra::ZStack({View(DisplayNavigationContainer{displayContent, item})})
+             .overlay(measuringOverlay(state, MeasuredHeight::display))
+             .frame(std::nullopt, state->displayHeight())});
+    auto title = View(DisplayNavigationTitle{item, titleContent, subtitleContent, width})
+                     .overlay(measuringOverlay(state, MeasuredHeight::title))
+                     .frame(std::nullopt, state->titleHeight());
+    auto traits = isSelected ? zentra::AccessibilityTrait::button | zentra::AccessibilityTrait::selected
+                             : zentra::AccessibilityTrait::button;
+    return zentra::VStack(zentra::HorizontalAlignment::center, 0, {preview, title})
+        .padding(zentra::EdgeInsets{.top = 0, .leading = 2, .bottom = 10, .trailing = 2})
+        .contentShape(zentra::Shape::rectangle())
+        .frame(width + 4, std::nullopt)
+        .accessibilityIdentifier("DisplayNavigationItem-" + std::to_string(item->id))
+        .accessibilityCombined()
+        .accessibilityAddTraits(traits);
+}
+
+View DisplayNavigation::body() const {
+    zentra::observeObject(*state);
+    displayItems();  // made before the copy, so the rows share this chooser's items
+    auto self = *this;
+    NotchNavigation<DisplayNavigationItemHandle> navigation{
+        .items = displayItems(),
+        .state = state,
+        .rowContent = [self](const DisplayNavigationItemHandle& item) { return self.rowView(item); },
+        .content = mainContent,
+        .selectedItem = selectedItem(),
+        .rowHeight = state->displayHeight() + state->titleHeight(),
+        .titleHeight = state->titleHeight(),
+    };
+    return View(std::move(navigation));
 }
 
 }  // namespace displays

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "shell/DisplayNavigationItem.h"
+#include "shell/DisplayNavigationState.h"
 #include "shell/NotchNavigation.h"
 
 #include "platform/Zentra.h"
@@ -11,30 +13,12 @@
 #include <string>
 #include <vector>
 
-// The display chooser: its state (records of the displays last shown, two generations of
-// enclosure previews, the measured heights) and the chooser view over the paging container.
-// The provider of an item is a Display. Main actor only.
+// The display chooser: one device-shaped preview with its title per display, in chooser
+// order, in the paging container's strip over the page of the selected display. Made anew
+// at every render of the root view; the state persists in the pane object and the selection
+// in the caller's binding. The provider of an item is a Display. Main actor.
 namespace displays {
 
-class DisplayNavigationState : public NotchNavigationState {
-public:
-    static std::shared_ptr<DisplayNavigationState> make();
-
-    double displayHeight() const { return _displayHeight.get(); }
-    double titleHeight() const { return _titleHeight.get(); }
-
-    void refreshLayout() override;
-
-protected:
-    DisplayNavigationState() = default;
-
-private:
-    confluxa::Published<double> _displayHeight{*this, 0};
-    confluxa::Published<double> _titleHeight{*this, 0};
-};
-
-// The chooser: one item per display in chooser order over the page of the selected display.
-// Made anew at every render of the root view; the state persists.
 struct DisplayNavigation {
     std::vector<DisplayRef> displays;  // in the caller's order
     std::shared_ptr<DisplayNavigationState> state;
@@ -45,8 +29,25 @@ struct DisplayNavigation {
     std::function<zentra::View(const DisplayRef&)> titleContent;
     std::function<std::optional<zentra::View>(const DisplayRef&)> subtitleContent;
     std::function<zentra::View()> mainContent;
+    double singleItemWidth = 300;
+    double minimumItemWidth = 120;
 
+    // The items in chooser order. The first call of a chooser does the model work (the
+    // preview rebuild when the displays changed); later calls of the same chooser, and its
+    // copies, answer the same items.
+    const std::vector<DisplayNavigationItemHandle>& displayItems() const;
+    // The item selection made from `selectedDisplay`: the first item of that display.
+    zentra::Binding<std::optional<DisplayNavigationItemHandle>> selectedItem() const;
+    zentra::View rowView(const DisplayNavigationItemHandle& item) const;
     zentra::View body() const;
+
+    // The items once made; left empty by the caller (the chooser stays an aggregate).
+    mutable std::shared_ptr<std::vector<DisplayNavigationItemHandle>> madeDisplayItems{};
 };
+
+// The items for `displays`: the preview rebuild when they changed, then one item per
+// display in chooser order, with the drawn geometry set from the item's own.
+std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<DisplayRef>& displays,
+                                                          const std::shared_ptr<DisplayNavigationState>& state);
 
 }  // namespace displays

@@ -1,43 +1,24 @@
 #pragma once
 
-#include "platform/Confluxa.h"
+#include "shell/NotchNavigationPieces.h"
+#include "shell/NotchNavigationState.h"
+#include "shell/NotchStripGeometry.h"
+#include "shell/NotchTopNavigation.h"
+
 #include "platform/Zentra.h"
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// The paging container: a strip of items over the content of the selected item, the state
-// the strip keeps, and the pieces the container and the strip share. Main actor only.
+// The paging container: a strip of items over the content of the selected item. It keeps
+// no state of its own; the state object belongs to whoever makes it and the selection to the
+// caller's binding. Main actor only.
 namespace displays {
 
-// The strip's observable state. Only subclasses are made.
-class NotchNavigationState : public confluxa::ObservableObject {
-public:
-    virtual ~NotchNavigationState() = default;
-
-    std::uint64_t update() const { return _update.get(); }
-    void setUpdate(std::uint64_t value) { _update.set(value); }
-    confluxa::Published<std::uint64_t>& updatePublished() { return _update; }
-
-    // The strip's scroll position reader, stored at each evaluation of its scroll area.
-    const std::optional<zentra::ScrollViewProxy>& scrollReader() const { return _scrollReader; }
-    void setScrollReader(std::optional<zentra::ScrollViewProxy> reader) { _scrollReader = std::move(reader); }
-
-    virtual void refreshLayout() {}
-
-protected:
-    NotchNavigationState() = default;
-
-private:
-    confluxa::Published<std::uint64_t> _update{*this, 0};
-    std::optional<zentra::ScrollViewProxy> _scrollReader;
-};
-
-// The container. Item: a copyable, equality-comparable value with an `id()` whose value
-// converts to a zentra::ViewId.
+// Item: a copyable, equality-comparable value with an `id()` whose value converts to a
+// zentra::ViewId (NotchNavigationItem).
 template <class Item>
 struct NotchNavigation {
     std::vector<Item> items;
@@ -45,17 +26,19 @@ struct NotchNavigation {
     std::function<zentra::View(const Item&)> rowContent;
     std::function<zentra::View()> content;
     zentra::Binding<std::optional<Item>> selectedItem;
-    double rowHeight = 0;
-    double titleHeight = 0;
+    double rowHeight = 0;    // 0: the strip uses the tallest row it has measured
+    double titleHeight = 0;  // the title part at the bottom of each row
 
+    // The content area starts one notch band above the strip's lower edge, under the band;
+    // its own layout starts below the band, while backgrounds that fill it reach up under it.
     zentra::View body() const {
-        std::vector<zentra::View> rows;
-        for (const auto& item : items) rows.push_back(rowContent(item));
-        // Placeholder layout until the strip is built.
-        return zentra::VStack(zentra::HorizontalAlignment::center, 0,
-                              {zentra::HStack(zentra::VerticalAlignment::top, 0, std::move(rows)),
-                               content().frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity,
-                                                                 .maxHeight = zentra::kInfinity})});
+        auto strip = zentra::View(NotchTopNavigation<Item>{items, state, rowHeight, titleHeight, rowContent, selectedItem})
+                         .zIndex(1);  // drawn over the top of the content area
+        auto band = zentra::Spacer().frame(std::nullopt, kNotchBandHeight);
+        auto area = zentra::VStack({content ? content() : zentra::EmptyView()})
+                        .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .maxHeight = zentra::kInfinity})
+                        .safeAreaInset(zentra::Edge::top, band);
+        return zentra::VStack(zentra::HorizontalAlignment::center, -kNotchBandHeight, {strip, area});
     }
 };
 

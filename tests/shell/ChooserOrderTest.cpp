@@ -2,7 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
-#include "tests/shell/PaneFixture.h"
+#include "tests/shell/PageFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +32,7 @@ sim::Scenario arrangedDisplays() {
     });
 }
 
-class ChooserOrderTest : public PaneTest {};
+class ChooserOrderTest : public PageTest {};
 
 TEST_F(ChooserOrderTest, ComparesCentresThenMirroringThenNames) {
     startWith(arrangedDisplays());

@@ -1,57 +1,68 @@
 #include "tests/shell/PaneFixture.h"
 
-#include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "roles/AddDisplayMenuViewModel.h"
 
+#include "platform/Notara.h"
 #include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
 
+namespace displays {
+
 void PaneTest::SetUp() {
     RuntimeTest::SetUp();
-    _capture = std::make_unique<ulog::ScopedCapture>();
+    startWith(sim::defaultScenario());
 }
 
-void PaneTest::startWith(const sim::Scenario& scenario) {
+void PaneTest::startWith(sim::Scenario scenario) {
+    runtime::reset(runtime::Mode::deterministic);
+    _capture.reset();
+    _capture = std::make_unique<ulog::ScopedCapture>();
+    scenario.input.applicationActive = false;
     auto installed = sim::Machine::reset(scenario);
     ASSERT_TRUE(installed.hasValue()) << installed.error().text();
-    _manager = displays::DisplaysManager::shared();
+    AddDisplayMenuViewModel::shared();
+    DisplaysManager::shared();
     runUntilIdle();
+    sim::Machine::shared()->journal().clear();
+    _capture->sink().clear();
 }
 
-displays::DisplayRef PaneTest::display(displays::DisplayID displayID) const {
-    const auto& map = _manager->allDisplaysMap();
-    const auto found = map.find(displayID);
-    return found == map.end() ? nullptr : found->second;
+std::vector<std::string> PaneTest::modesSent() const {
+    std::vector<std::string> modes;
+    for (const auto& entry : sim::Machine::shared()->journal().entriesFor("setDiscoveryMode"))
+        modes.push_back(entry.arguments);
+    return modes;
 }
 
-displays::DisplayRef PaneTest::firstLinkedDisplay() const {
-    for (const auto& [displayID, display] : _manager->allDisplaysMap()) {
-        if (displayID < 0) return display;
-    }
-    return nullptr;
-}
+std::size_t PaneTest::journalCount(std::string_view call) const { return sim::Machine::shared()->journal().count(call); }
 
-std::vector<std::string> PaneTest::messages() const {
-    std::vector<std::string> result;
+std::vector<PaneTest::Line> PaneTest::lines() const {
+    std::vector<Line> result;
     for (const auto& line : _capture->lines()) {
-        if (line.sourceLine) result.push_back(line.sourceLine->message);
+        if (line.sourceLine && line.category == "prefpane") result.push_back({line.level, line.sourceLine->message});
     }
     return result;
 }
 
-sim::DisplaySpec plainDisplay(int displayID, std::optional<std::string> name, JvRect bounds, std::optional<int> mirrors) {
-    sim::DisplaySpec display;
-    display.id = displayID;
-    display.name = std::move(name);
-    display.bounds = bounds;
-    display.mirrors = mirrors;
-    return display;
+std::vector<std::string> PaneTest::messages() const {
+    std::vector<std::string> result;
+    for (const auto& line : lines()) result.push_back(line.message);
+    return result;
 }
 
-sim::Scenario scenarioOf(std::vector<sim::DisplaySpec> displays) {
-    sim::Scenario scenario;
-    scenario.name = "shell";
-    scenario.displays = std::move(displays);
-    return scenario;
+ChangeWatch::ChangeWatch(std::function<void()> read)
+    : _read(std::make_shared<std::function<void()>>(std::move(read))), _changes(std::make_shared<int>(0)) {
+    arm(_read, _changes);
 }
+
+void ChangeWatch::arm(const std::shared_ptr<std::function<void()>>& read, const std::shared_ptr<int>& changes) {
+    notara::withObservationTracking([&] { (*read)(); },
+                                    [read, changes] {
+                                        ++*changes;
+                                        runtime::mainExecutor().enqueue([read, changes] { arm(read, changes); });
+                                    });
+}
+
+}  // namespace displays

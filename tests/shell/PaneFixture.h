@@ -1,35 +1,58 @@
 #pragma once
 
-#include "core/Forward.h"
+#include "shell/PanorelExtension.h"
 
 #include "platform/UnifiedLog.h"
 #include "platform/sim/Scenario.h"
 #include "tests/support/RuntimeTest.h"
 
 #include <memory>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// A fresh runtime, machine and display manager per test, with the pane's log captured.
-class PaneTest : public RuntimeTest {
-protected:
-    void SetUp() override;
-    // Installs `scenario` and starts the manager; its first rebuild has run.
-    void startWith(const sim::Scenario& scenario);
+namespace displays {
 
-    displays::DisplaysManager& manager() { return *_manager; }
-    displays::DisplayRef display(displays::DisplayID displayID) const;
-    // The first display of a linked device in the map (negative IDs), or null.
-    displays::DisplayRef firstLinkedDisplay() const;
-    std::vector<std::string> messages() const;
-
-    std::unique_ptr<ulog::ScopedCapture> _capture;
-    std::shared_ptr<displays::DisplaysManager> _manager;
+// A fresh runtime, machine and log capture, with the application inactive at start (so the
+// first activation notification is a change). The add-display model and the displays
+// manager exist and have settled before the test; the journal and the log are then empty.
+// One pane log line: its level and message.
+struct LogLine {
+    ulog::Level level;
+    std::string message;
+    friend bool operator==(const LogLine&, const LogLine&) = default;
 };
 
-// A display of `name` at `bounds`; `mirrors` names the source it shows.
-sim::DisplaySpec plainDisplay(int displayID, std::optional<std::string> name, JvRect bounds,
-                              std::optional<int> mirrors = std::nullopt);
-// A scenario with `displays` and no linked devices.
-sim::Scenario scenarioOf(std::vector<sim::DisplaySpec> displays);
+class PaneTest : public RuntimeTest {
+protected:
+    using Line = LogLine;
+
+    void SetUp() override;
+    // Starts over on `scenario`: new runtime, machine, capture and shared models.
+    void startWith(sim::Scenario scenario);
+
+    // The modes sent to the add-display model's discovery session, oldest first ("1", "2").
+    std::vector<std::string> modesSent() const;
+    std::size_t journalCount(std::string_view call) const;
+    // The pane's log lines.
+    std::vector<Line> lines() const;
+    std::vector<std::string> messages() const;
+    std::vector<ulog::CapturedLine> capturedLines() const { return _capture->lines(); }
+
+    std::unique_ptr<ulog::ScopedCapture> _capture;
+};
+
+// Counts the changes of what `read` reads, arming again after every change, once the write
+// that caused it is done. Main actor.
+class ChangeWatch {
+public:
+    explicit ChangeWatch(std::function<void()> read);
+    int changes() const { return *_changes; }
+
+private:
+    static void arm(const std::shared_ptr<std::function<void()>>& read, const std::shared_ptr<int>& changes);
+    std::shared_ptr<std::function<void()>> _read;
+    std::shared_ptr<int> _changes;
+};
+
+}  // namespace displays

@@ -31,12 +31,14 @@ bool search(Node& node, Point point, std::vector<Node*>& path) {
         if (search(const_cast<Node&>(**it), point, path)) return true;
     }
     // Plain stacks and wrappers are not hit themselves, only what they hold; shapes, text,
-    // controls and views with handlers are.
+    // controls and views with handlers are. A positioned or offset view's wrapper keeps the
+    // place it was offered (for .position the whole parent), which it does not cover.
     const bool transparent = (node.kind == NodeKind::vstack || node.kind == NodeKind::hstack ||
                               node.kind == NodeKind::zstack || node.kind == NodeKind::custom ||
                               node.kind == NodeKind::empty || node.kind == NodeKind::root ||
                               node.kind == NodeKind::padding || node.kind == NodeKind::frame ||
-                              node.kind == NodeKind::spacer) &&
+                              node.kind == NodeKind::spacer || node.kind == NodeKind::position ||
+                              node.kind == NodeKind::offset) &&
                              !attrs.contentShape && attrs.taps.empty() && !attrs.drag && attrs.onHover.empty() &&
                              !attrs.contextMenu && !attrs.focusable;
     if (!transparent && hittable(node, point)) return true;

@@ -205,5 +205,21 @@ TEST_F(Routing, HoverEntersAndLeaves) {
     EXPECT_EQ(*log, (Log{"in", "out"}));
 }
 
+TEST_F(Routing, PositionedAndOffsetViewsDoNotHideWhatIsBesideThem) {
+    auto l = log;
+    // Each .position wrapper spans the whole stack and the .offset wrapper keeps the middle
+    // its button left, yet clicks reach the buttons under the pointer.
+    Driver driver(View(ZStack({Button("Under", [l] { l->push_back("under"); }).frame(40, 20),
+                               Button("Left", [l] { l->push_back("left"); }).frame(40, 20).position(20, 10),
+                               Button("Right", [l] { l->push_back("right"); }).frame(40, 20).position(180, 10),
+                               Button("Moved", [l] { l->push_back("moved"); }).frame(40, 20).offset(0, 30)})),
+                  {200, 100});
+    driver.clickAt({20, 10});
+    driver.clickAt({180, 10});
+    driver.clickAt({100, 50});
+    driver.clickAt({100, 80});
+    EXPECT_EQ(*log, (Log{"left", "right", "under", "moved"}));
+}
+
 }  // namespace
 }  // namespace zentra

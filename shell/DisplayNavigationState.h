@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/Forward.h"
+#include "shell/DisplayNavigationPreview.h"
+#include "shell/NotchNavigation.h"
+
+#include "platform/Confluxa.h"
+#include "platform/crossdeck/CrossdeckDisplay.h"
+#include "platform/kindrel/KrType.h"
+#include "platform/morvane/XwDisplayEnclosurePreview.h"
+#include "platform/runtime/Notification.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The display chooser's state: the tallest preview and title the strip measured, the
+// displays last handed to the chooser, and two generations of enclosure previews (the
+// current one and the one before, kept until the chooser's records catch up). One
+// instance, made by the pane object for the life of the process. Main actor; the tablet
+// preferences handler runs where the notification is posted.
+namespace displays {
+
+using ProvidedDisplayPreviews = std::map<std::int32_t, DisplayNavigationPreview>;
+using CrossdeckDisplayPreviews = std::map<CrossdeckDisplayID, DisplayNavigationPreview>;
+
+class DisplayNavigationState : public NotchNavigationState {
+public:
+    // A new state, registered for the tablet framework's preferences notification.
+    static std::shared_ptr<DisplayNavigationState> make();
+
+    // Measured heights (published).
+    double displayHeight() const { return _displayHeight.get(); }
+    double titleHeight() const { return _titleHeight.get(); }
+    confluxa::Published<double>& displayHeightPublished() { return _displayHeight; }
+    confluxa::Published<double>& titleHeightPublished() { return _titleHeight; }
+
+    // Records and previews (not published).
+    const std::vector<DisplayNavigationRecord>& unorderedDisplays() const { return _unorderedDisplays; }
+    void setUnorderedDisplays(std::vector<DisplayNavigationRecord> records) { _unorderedDisplays = std::move(records); }
+    XwDisplayEnclosurePreviewSize displayPreviewSize() const { return _displayPreviewSize; }
+    void setDisplayPreviewSize(XwDisplayEnclosurePreviewSize size) { _displayPreviewSize = size; }
+    ProvidedDisplayPreviews providedDisplayPreviews;
+    CrossdeckDisplayPreviews crossdeckDisplayPreviews;
+    ProvidedDisplayPreviews oldProvidedDisplayPreviews;
+    CrossdeckDisplayPreviews oldCrossdeckDisplayPreviews;
+    // The fallback preview, asked of the platform on first read and then kept.
+    const DisplayNavigationPreview& generic();
+
+    // Actions.
+    // Replaces the records with the given displays, forgets the older preview generation and
+    // measures the strip again.
+    void setDisplays(const std::vector<DisplayRef>& displays);
+    // Bumps `update` and clears both heights, so the strip's overlays measure afresh.
+    void refreshLayout() override;
+    // Re-evaluates every view that observes the state.
+    void tandelDisplayManagerPreferencesChanged(const ZqNotification& notification);
+
+    // Orientation and type questions.
+    static XwDisplayEnclosurePreviewOrientation rotation(const Display& provider);
+    static XwDisplayEnclosurePreviewOrientation degrees(std::optional<CrossdeckDisplayOrientation> orientation);
+    // A local display's orientation in degrees as a preview orientation: 90, 180 and 270
+    // as they are, anything else 0.
+    static XwDisplayEnclosurePreviewOrientation previewOrientation(std::int32_t degrees);
+    // The linked display's own type, else for a built-in display the type of the connected
+    // device that owns it.
+    static std::optional<KrType> typeIdentifier(const CrossdeckDisplay& display);
+    static std::vector<DisplayNavigationRecord> records(const std::vector<DisplayRef>& displays);
+
+protected:
+    DisplayNavigationState() = default;
+
+private:
+    confluxa::Published<double> _displayHeight{*this, 0};
+    confluxa::Published<double> _titleHeight{*this, 0};
+    std::vector<DisplayNavigationRecord> _unorderedDisplays;
+    XwDisplayEnclosurePreviewSize _displayPreviewSize = XwDisplayEnclosurePreviewSize::small;
+    std::optional<DisplayNavigationPreview> _generic;
+};
+
+}  // namespace displays

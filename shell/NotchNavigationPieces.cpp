@@ -1,0 +1,171 @@
+#include "shell/NotchNavigationPieces.h"
+
+#include "shell/NotchStripGeometry.h"
+
+#include <algorithm>
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+
+namespace displays {
+namespace {
+
+using zentra::View;
+
+// The notch artwork is 20 by 11 points, drawn at two pixels per point.
+constexpr int kArtScale = 2;
+constexpr double kArtWidth = kNotchColumnWidth;
+constexpr double kArtHeight = kNotchBandHeight;
+// The notch rises this far from the bottom edge at its middle and spans the column but for
+// one point at each side, so the divider line of the neighbouring band runs into its edge.
+constexpr double kNotchDepth = 8;
+constexpr double kNotchHalfSpan = 9;
+// The contour line: as wide as a divider, in the separator's grey.
+constexpr double kContourHalfWidth = 0.5;
+constexpr double kContourWhite = 0;
+constexpr double kContourAlpha = 0.16;
+constexpr int kSamplesPerAxis = 4;
+
+// y of the notch's edge at x (points, y down): the bottom edge outside the notch, a cosine
+// bump inside it.
+double notchEdgeY(double x) {
+    const double u = (x - kArtWidth / 2) / kNotchHalfSpan;
+    if (std::abs(u) >= 1) return kArtHeight;
+    return kArtHeight - kNotchDepth * (1 + std::cos(std::numbers::pi * u)) / 2;
+}
+
+double distanceToEdge(double x, double y) {
+    double best = std::abs(y - notchEdgeY(x));
+    constexpr int kSteps = 80;
+    for (int i = 0; i <= kSteps; ++i) {
+        const double px = kArtWidth * i / kSteps;
+        best = std::min(best, std::hypot(x - px, y - notchEdgeY(px)));
+    }
+    return best;
+}
+
+std::uint32_t premultiplied(double white, double alpha) {
+    const auto a = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0, 1.0) * 255));
+    const auto c = static_cast<std::uint32_t>(std::lround(std::clamp(white * alpha, 0.0, 1.0) * 255));
+    return (a << 24) | (c << 16) | (c << 8) | c;
+}
+
+// Draws a 20 by 11 point image whose coverage at each point `covers` gives.
+template <class Covers>
+std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Covers covers) {
+    auto bitmap = std::make_shared<zentra::Bitmap>();
+    bitmap->width = static_cast<int>(kArtWidth) * kArtScale;
+    bitmap->height = static_cast<int>(kArtHeight) * kArtScale;
+    bitmap->scale = kArtScale;
+    bitmap->pixels.resize(static_cast<std::size_t>(bitmap->width * bitmap->height));
+    for (int py = 0; py < bitmap->height; ++py) {
+        for (int px = 0; px < bitmap->width; ++px) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamplesPerAxis; ++sy) {
+                for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
+                    const double x = (px + (sx + 0.5) / kSamplesPerAxis) / kArtScale;
+                    const double y = (py + (sy + 0.5) / kSamplesPerAxis) / kArtScale;
+                    if (covers(x, y)) ++hits;
+                }
+            }
+            const double coverage = double(hits) / (kSamplesPerAxis * kSamplesPerAxis);
+            bitmap->pixels[static_cast<std::size_t>(py * bitmap->width + px)] = premultiplied(white, alpha * coverage);
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+void registerNotchNavigationAssets() {
+    assert(runtime::isOnMain() && "assets are registered on main");
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    // The mask is opaque above the notch's edge; below it the content under the strip shows
+    // through, so the page reaches up into the strip under the selected item.
+    zentra::registerAsset(kNotchOverlayInsetMaskAsset,
+                          drawArt(0, 1, [](double x, double y) { return y < notchEdgeY(x); }));
+    // The inset draws the divider's line along the notch's edge.
+    zentra::registerAsset(kNotchOverlayInsetAsset, drawArt(kContourWhite, kContourAlpha, [](double x, double y) {
+                              return distanceToEdge(x, y) <= kContourHalfWidth;
+                          }));
+}
+
+std::optional<zentra::LinearGradient> notchShading(double topOpacity, double bottomOpacity,
+                                                   zentra::ColorSchemeContrast contrast) {
+    if (contrast == zentra::ColorSchemeContrast::increased) return std::nullopt;
+    using Stop = zentra::LinearGradient::Stop;
+    return zentra::LinearGradient{.stops = {Stop{zentra::SystemColor::quinaryLabel, topOpacity, 0},
+                                            Stop{zentra::SystemColor::quinaryLabel, bottomOpacity, 1}},
+                                  .startPoint = zentra::UnitPoint::top(),
+                                  .endPoint = zentra::UnitPoint::bottom()};
+}
+
+View notchShadingView(double topOpacity, double bottomOpacity) {
+    const auto gradient = notchShading(topOpacity, bottomOpacity, zentra::environment<zentra::ColorSchemeContrastKey>());
+    return gradient ? zentra::ColorView(zentra::Paint(*gradient)) : zentra::EmptyView();
+}
+
+View NotchNavigationFullBackground::body() const {
+    auto window = zentra::ColorView(ZqColor::windowBackgroundColor().paint());
+    auto bottomLine = zentra::VStack(zentra::HorizontalAlignment::center, 0, {zentra::Spacer(), zentra::Divider()});
+    return zentra::ZStack({window, bottomLine, notchShadingView(gradientStop, 1)});
+}
+
+View NotchNavigationNotchBackground::body() const {
+    registerNotchNavigationAssets();
+    auto inset = zentra::Image(kNotchOverlayInsetAsset).accessibilityHidden();
+    auto mask = zentra::Image(kNotchOverlayInsetMaskAsset)
+                    .renderingMode(zentra::ImageRendering::template_)
+                    .foregroundStyle(ZqColor::windowBackgroundColor().paint())
+                    .accessibilityHidden();
+    return zentra::ZStack({zentra::ColorView(ZqColor::windowBackgroundColor().paint()), notchShadingView(gradientStop, 1)})
+        .frame(std::nullopt, kNotchBandHeight)
+        .overlay(inset, zentra::Alignment::bottom())
+        .mask(mask, zentra::Alignment::bottom());
+}
+
+zentra::BlendMode pageSymbolBlendMode(std::optional<zentra::Material> backgroundMaterial,
+                                      zentra::ColorScheme colorScheme) {
+    if (!backgroundMaterial) return zentra::BlendMode::normal;
+    switch (colorScheme) {
+        case zentra::ColorScheme::light: return zentra::BlendMode::plusDarker;
+        case zentra::ColorScheme::dark: return zentra::BlendMode::plusLighter;
+    }
+    return zentra::BlendMode::normal;
+}
+
+View NotchNavigationPageButton::Style::VisualEffectView::body() const {
+    auto effectView = _effectView.get();
+    if (!effectView) {
+        // Material 5 is the menu material; blending mode 1 blends within the window.
+        effectView = ZqVisualEffectView::make();
+        effectView->setMaterial(5);
+        effectView->setBlendingMode(1);
+        _effectView.set(effectView);
+    }
+    return visualEffectBackground(*effectView);
+}
+
+View NotchNavigationPageButton::Style::makeBody(const zentra::ButtonConfiguration& configuration) const {
+    const auto blend = pageSymbolBlendMode(zentra::environment<zentra::BackgroundMaterialKey>(),
+                                           zentra::environment<zentra::ColorSchemeKey>());
+    const auto level = configuration.isPressed ? zentra::HierarchicalLevel::primary : zentra::HierarchicalLevel::secondary;
+    return zentra::ZStack({View(VisualEffectView{}).frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity,
+                                                                            .maxHeight = zentra::kInfinity}),
+                           configuration.label.foregroundStyle(level).blendMode(blend)});
+}
+
+View NotchNavigationPageButton::body() const {
+    constexpr double kSymbolSize = 26;
+    const char* symbol = direction == Direction::left ? "chevron.compact.left" : "chevron.compact.right";
+    auto style = Style{};
+    return zentra::Button(zentra::SystemImage(symbol).font(zentra::Font::system(kSymbolSize)), action)
+        .buttonStyle([style](const zentra::ButtonConfiguration& configuration) { return style.makeBody(configuration); })
+        .focusable(false);
+}
+
+}  // namespace displays

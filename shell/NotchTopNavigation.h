@@ -1,0 +1,221 @@
+#pragma once
+
+#include "shell/NotchNavigationPieces.h"
+#include "shell/NotchNavigationState.h"
+#include "shell/NotchStripGeometry.h"
+
+#include "platform/Basilon.h"
+#include "platform/Zentra.h"
+
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The top strip of the paging container: the items side by side in one horizontally
+// scrolling row, a notch under the selected one, page buttons while the pointer is over a
+// row wider than the strip, and keyboard focus between items. Made by NotchNavigation at
+// each of its evaluations; its view state lives as long as it keeps its place. Main actor.
+namespace displays {
+
+// What the strip needs of an item: a copyable value, compared for the selection, with an
+// id that names its view.
+template <class Item>
+concept NotchNavigationItem = std::copyable<Item> && std::equality_comparable<Item> &&
+                              requires(const Item& item) { zentra::ViewId(item.id()); };
+
+template <NotchNavigationItem Item>
+struct NotchTopNavigation {
+    NotchTopNavigation(std::vector<Item> items, std::shared_ptr<NotchNavigationState> state, double rowHeight,
+                       double titleHeight, std::function<zentra::View(const Item&)> rowContent,
+                       zentra::Binding<std::optional<Item>> selectedItem)
+        : items(std::move(items)),
+          state(std::move(state)),
+          _rowHeight(rowHeight),
+          titleHeight(titleHeight),
+          rowContent(std::move(rowContent)),
+          selectedItem(std::move(selectedItem)) {}
+
+    // Given by the container.
+    std::vector<Item> items;
+    std::shared_ptr<NotchNavigationState> state;
+    double _rowHeight = 0;  // 0: the tallest row measured so far
+    double titleHeight = 0;
+    std::function<zentra::View(const Item&)> rowContent;
+    zentra::Binding<std::optional<Item>> selectedItem;
+
+    // View state: content width and tallest row, the content's x in the visible area, the
+    // visible width, whether the pointer is inside, and the item holding keyboard focus.
+    zentra::State<zentra::Size> scrollContentSize{zentra::Size{}};
+    zentra::State<double> scrollOffset{0.0};
+    zentra::State<double> scrollWidth{0.0};
+    zentra::State<bool> scrollHovered{false};
+    zentra::FocusState<Item> focused;
+
+    zentra::View body() const;
+
+    // Page actions: move the visible window by `distance`, stopping at the content's ends.
+    void scrollLeft(double distance) const { page(NotchPageDirection::left, distance); }
+    void scrollRight(double distance) const { page(NotchPageDirection::right, distance); }
+
+private:
+    NotchStripMetrics metrics() const {
+        const zentra::Size content = scrollContentSize.get();
+        return notchStripMetrics({_rowHeight, content.height, content.width, scrollOffset.get(), scrollWidth.get(),
+                                  scrollHovered.get()});
+    }
+    void page(NotchPageDirection direction, double distance) const {
+        if (!state || !state->scrollReader()) return;
+        state->scrollReader()->scrollRectToVisible(notchPageTarget(direction, scrollOffset.get(), scrollWidth.get(), distance));
+    }
+    zentra::View scrollArea(const NotchStripMetrics& m) const;
+    zentra::View itemRow(const NotchStripMetrics& m, double visibleWidth, const zentra::ScrollViewProxy& reader) const;
+    zentra::View itemView(const Item& item, const NotchStripMetrics& m, const zentra::ScrollViewProxy& reader) const;
+    zentra::View overscrollFiller(std::optional<NotchFillerGap> gap, const NotchStripMetrics& m) const;
+    zentra::View pageButton(NotchNavigationPageButton::Direction direction, const NotchStripMetrics& m) const;
+};
+
+namespace detail {
+// The notch column behind the middle of the selected item.
+zentra::View notchColumn(double gradientStop);
+// The band with the notch column in its middle, or the plain band.
+zentra::View notchItemBackground(bool showsNotch, double gradientStop);
+// The empty area that takes keyboard focus; clicks pass through it to the row.
+zentra::View notchFocusArea(bool takesFocus, zentra::Binding<bool> isFocused, std::function<void()> performClick,
+                            double titleHeight);
+}  // namespace detail
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::body() const {
+    const NotchStripMetrics m = metrics();
+    auto hovered = scrollHovered;
+    auto topShading = notchShadingView(0, m.gradientStop).frame(std::nullopt, m.rowHeight).offset(0, -kNotchBandHeight / 2);
+    auto leading = overscrollFiller(leadingOverscrollGap(scrollOffset.get()), m);
+    auto trailing = overscrollFiller(
+        trailingOverscrollGap(scrollContentSize.get().width, scrollOffset.get(), scrollWidth.get()), m);
+    auto buttons = zentra::ZStack({pageButton(NotchNavigationPageButton::Direction::left, m),
+                                   pageButton(NotchNavigationPageButton::Direction::right, m)});
+    return zentra::ZStack({topShading, scrollArea(m), leading, trailing, buttons})
+        .environmentLayoutDirection(zentra::LayoutDirection::leftToRight)
+        .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity})
+        .frame(std::nullopt, m.stripHeight)
+        .onHover([hovered](bool inside) { hovered.set(inside); });
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) const {
+    auto self = *this;  // copies made in the body share the view state
+    const auto fullHeight = zentra::FrameSpec{.maxHeight = zentra::kInfinity};
+    return zentra::GeometryReader([self, m, fullHeight](const zentra::GeometryProxy& geometry) {
+        const double visibleWidth = geometry.size().width;
+        return zentra::ScrollViewReader([self, m, fullHeight, visibleWidth](zentra::ScrollViewProxy reader) {
+                   if (self.state) self.state->setScrollReader(reader);
+                   auto probe = zentra::ColorView(zentra::Color::clear())
+                                    .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity})
+                                    .frame(std::nullopt, 0)
+                                    .background(zentra::GeometryReader([](const zentra::GeometryProxy& content) {
+                                        return zentra::ColorView(zentra::Color::clear())
+                                            .preference<NotchNavigationPreferenceKey>(
+                                                content.frame(zentra::CoordinateSpace::named("scrollView")));
+                                    }));
+                   auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
+                                                 {probe, self.itemRow(m, visibleWidth, reader)});
+                   return zentra::ScrollView(content, zentra::ScrollAxes::horizontalOnly(), false)
+                       .coordinateSpace("scrollView")
+                       .accessibilityLabel(basilon::localized("Displays", "Accessibility label for screens"))
+                       .frame(fullHeight)
+                       .template onPreferenceChange<NotchNavigationPreferenceKey>([self, visibleWidth](const zentra::Rect& frame) {
+                           self.scrollOffset.set(frame.minX());
+                           self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});
+                           self.scrollWidth.set(visibleWidth);
+                       })
+                       .template onChange<std::optional<Item>>(
+                           self.focused.get(), [reader](const std::optional<Item>&, const std::optional<Item>& now) {
+                               if (now) reader.scrollTo(zentra::ViewId(now->id()), zentra::UnitPoint::center());
+                           });
+               })
+            .frame(fullHeight);
+    });
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::itemRow(const NotchStripMetrics& m, double visibleWidth,
+                                               const zentra::ScrollViewProxy& reader) const {
+    // The fillers take what the items leave of the visible width, in equal halves, so the
+    // items stand in the middle; they give way before any item does. Their ideal width is 0
+    // so that a row wider than the strip measures without them.
+    auto filler = zentra::View(NotchNavigationFullBackground{m.gradientStop})
+                      .frame(zentra::FrameSpec{.minWidth = 0, .idealWidth = 0})
+                      .layoutPriority(1);
+    std::vector<zentra::View> row{filler};
+    for (const auto& item : items) row.push_back(itemView(item, m, reader).id(zentra::ViewId(item.id())));
+    row.push_back(filler);
+    return zentra::HStack(zentra::VerticalAlignment::top, 0, std::move(row))
+        .frame(zentra::FrameSpec{.minWidth = visibleWidth});
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::itemView(const Item& item, const NotchStripMetrics& m,
+                                                const zentra::ScrollViewProxy& reader) const {
+    const auto selected = selectedItem.get();
+    const bool isSelected = selected.has_value() && *selected == item;
+    const zentra::ViewId id(item.id());
+    auto select = selectedItem;
+    auto contentSize = scrollContentSize;
+
+    auto measure = zentra::GeometryReader([contentSize](const zentra::GeometryProxy& geometry) {
+        const double height = geometry.size().height;
+        return zentra::ColorView(zentra::Color::clear()).onAppear([contentSize, height] {
+            const zentra::Size now = contentSize.get();
+            contentSize.set({now.width, raisedRowHeight(now.height, height)});
+        });
+    }).allowsHitTesting(false);  // clicks go to the row under it
+    auto rowView = (rowContent ? rowContent(item) : zentra::EmptyView())
+                       .id(id)
+                       .accessibilityCombined()
+                       .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button | zentra::AccessibilityTrait::selected
+                                                          : zentra::AccessibilityTrait::button)
+                       .onTapGesture([select, item, reader, id] {
+                           select.set(item);
+                           reader.scrollTo(id, zentra::UnitPoint::center());
+                       })
+                       .overlay(measure);
+    auto focusArea = detail::notchFocusArea(itemsTakeFocus(items.size()), focused.binding(item),
+                                            [select, item] { select.set(item); }, titleHeight);
+    auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
+                                  {zentra::ZStack({rowView, focusArea}), zentra::Spacer(0)});
+    // The item is as wide as its row; its background reaches down through the notch band.
+    return zentra::ZStack({detail::notchItemBackground(showsNotch(items.size(), isSelected), m.gradientStop), content})
+        .fixedSize(true, false);
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::overscrollFiller(std::optional<NotchFillerGap> gap,
+                                                        const NotchStripMetrics& m) const {
+    if (!gap) return zentra::EmptyView();
+    return zentra::View(NotchNavigationFullBackground{m.gradientStop})
+        .frame(gap->width, m.stripHeight)
+        .position(gap->centerX, m.stripHeight / 2)
+        .allowsHitTesting(false);
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::pageButton(NotchNavigationPageButton::Direction direction,
+                                                  const NotchStripMetrics& m) const {
+    using Direction = NotchNavigationPageButton::Direction;
+    const bool isLeft = direction == Direction::left;
+    if (!(isLeft ? m.showsLeftPageButton : m.showsRightPageButton)) return zentra::EmptyView();
+    // The distance is fixed now; offset and width are read when the button is pressed.
+    auto self = *this;
+    const double distance = m.pageDistance;
+    const double height = m.rowHeight + kPageButtonExtraHeight;
+    const double centerX = isLeft ? kPageButtonWidth / 2 : scrollWidth.get() - kPageButtonWidth / 2;
+    auto action = isLeft ? std::function<void()>([self, distance] { self.scrollLeft(distance); })
+                         : std::function<void()>([self, distance] { self.scrollRight(distance); });
+    return zentra::View(NotchNavigationPageButton{direction, std::move(action)})
+        .frame(kPageButtonWidth, height)
+        .position(centerX, height / 2);
+}
+
+}  // namespace displays

@@ -1,0 +1,146 @@
+#include "shell/DisplayNavigationPreviews.h"
+#include "shell/DisplayNavigationState.h"
+
+#include "core/Display.h"
+#include "core/TessaryDeviceDisplay.h"
+#include "tests/core/DisplayFixture.h"
+#include "tests/shell/ChooserFixture.h"
+
+#include "platform/Kindrel.h"
+#include "platform/Morvane.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/sim/Machine.h"
+#include "platform/tandel/TandelNotifications.h"
+
+#include <gtest/gtest.h>
+
+#include <string_view>
+
+namespace displays {
+namespace {
+
+using Orientation = CrossdeckDisplayOrientation;
+
+TEST(DisplayNavigationOrientation, TurnsLinkedOrientationsIntoDegrees) {
+    struct Case {
+        std::string_view name;
+        std::optional<Orientation> orientation;
+        XwDisplayEnclosurePreviewOrientation degrees;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, 0},
+        {"up", Orientation::up, 0},
+        {"left", Orientation::left, 90},
+        {"right", Orientation::right, 180},
+        {"down", Orientation::down, 270},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayNavigationState::degrees(c.orientation), c.degrees);
+    }
+}
+
+TEST(DisplayNavigationOrientation, KeepsOnlyQuarterTurnsOfALocalDisplay) {
+    const std::pair<std::int32_t, XwDisplayEnclosurePreviewOrientation> cases[] = {
+        {0, 0}, {45, 0}, {90, 90}, {180, 180}, {270, 270}, {360, 0}, {-90, 0},
+    };
+    for (const auto& [degrees, expected] : cases) {
+        SCOPED_TRACE(degrees);
+        EXPECT_EQ(DisplayNavigationState::previewOrientation(degrees), expected);
+    }
+}
+
+class DisplayNavigationStateTest : public ChooserFixture {};
+
+TEST_F(DisplayNavigationStateTest, RotationFollowsTheLinkedDisplayElseTheLocalOne) {
+    useScenario([](sim::Scenario& scenario) { scenario.displays[1].orientation = 90; });
+    EXPECT_EQ(DisplayNavigationState::rotation(*local(2)), 90);
+    EXPECT_EQ(DisplayNavigationState::rotation(*local(1)), 0);
+    EXPECT_EQ(DisplayNavigationState::rotation(*linked([](auto& v) { v.orientation = Orientation::right; })), 180);
+    EXPECT_EQ(DisplayNavigationState::rotation(*linked([](auto&) {})), 0);
+}
+
+TEST_F(DisplayNavigationStateTest, TypeIdentifierIsTheDisplaysOwnElseItsConnectedDevicesForABuiltInDisplay) {
+    struct Case {
+        std::string_view name;
+        void (*edit)(CrossdeckDisplay::Values&);
+        std::optional<std::string> type;
+    };
+    // The default machine has a connected tablet of type "com.tavrel.pellin.8" whose
+    // built-in display has the linked display ID 1.
+    const Case cases[] = {
+        {"its own type",
+         [](CrossdeckDisplay::Values& v) { v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.korvo"); },
+         "com.tavrel.korvo"},
+        {"built in, owned by a connected device",
+         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); v.isBuiltIn = true; }, "com.tavrel.pellin.8"},
+        {"built in, owned by no device",
+         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(99); v.isBuiltIn = true; }, std::nullopt},
+        {"not built in", [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); }, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CrossdeckDisplay::Values values;
+        c.edit(values);
+        const auto type = DisplayNavigationState::typeIdentifier(CrossdeckDisplay(values));
+        EXPECT_EQ(type ? std::optional(type->identifier()) : std::nullopt, c.type);
+    }
+}
+
+TEST_F(DisplayNavigationStateTest, SetDisplaysReplacesTheRecordsDropsTheOlderPreviewsAndMeasuresAgain) {
+    auto state = DisplayNavigationState::make();
+    state->oldProvidedDisplayPreviews[1] = DisplayNavigationPreview{};
+    state->oldCrossdeckDisplayPreviews[CrossdeckDisplayID(4)] = DisplayNavigationPreview{};
+    state->providedDisplayPreviews[2] = DisplayNavigationPreview{};
+    state->displayHeightPublished().set(120);
+    state->titleHeightPublished().set(30);
+    int signals = 0;
+    auto subscription = state->objectWillChange().sink([&] { ++signals; });
+
+    useScenario([](sim::Scenario& scenario) { scenario.displays[2].orientation = 270; });
+    const std::vector<DisplayRef> displays{local(3), local(1)};
+    state->setDisplays(displays);
+
+    ASSERT_EQ(state->unorderedDisplays().size(), 2u);
+    EXPECT_EQ(state->unorderedDisplays()[0].display, displays[0]);
+    EXPECT_EQ(state->unorderedDisplays()[0].rotation, 270);
+    EXPECT_EQ(state->unorderedDisplays()[1].display, displays[1]);
+    EXPECT_TRUE(state->oldProvidedDisplayPreviews.empty());
+    EXPECT_TRUE(state->oldCrossdeckDisplayPreviews.empty());
+    EXPECT_EQ(state->providedDisplayPreviews.size(), 1u);
+    EXPECT_EQ(state->update(), 1u);
+    EXPECT_EQ(state->displayHeight(), 0);
+    EXPECT_EQ(state->titleHeight(), 0);
+    EXPECT_EQ(signals, 3);  // update, then both heights
+}
+
+TEST_F(DisplayNavigationStateTest, TheGenericPreviewIsAskedForOnceAtSizeZero) {
+    auto state = DisplayNavigationState::make();
+    sim::Machine::shared()->journal().clear();
+    const auto& first = state->generic();
+    const auto& second = state->generic();
+    EXPECT_EQ(&first, &second);
+    ASSERT_NE(first.icon, nullptr);
+    EXPECT_EQ(first.size, XwDisplayEnclosurePreviewSize::small);
+    EXPECT_EQ(previewCalls(), (std::vector<std::string>{"size=0, type=\"public.display\", orientation=0"}));
+}
+
+TEST_F(DisplayNavigationStateTest, AGenericPreviewThePlatformCannotMakeLeavesAnEmptyOne) {
+    auto state = DisplayNavigationState::make();
+    sim::Machine::shared()->faults().inject({"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
+    EXPECT_EQ(state->generic().icon, nullptr);
+    EXPECT_EQ(messages(ulog::Level::error), std::vector<std::string>{"No generic display preview"});
+}
+
+TEST_F(DisplayNavigationStateTest, TheTabletPreferencesNotificationReevaluatesObserversOnly) {
+    auto state = DisplayNavigationState::make();
+    int signals = 0;
+    auto subscription = state->objectWillChange().sink([&] { ++signals; });
+    ZqNotificationCenter::defaultCenter().post(TandelDisplayManagerPreferencesChangedNotification);
+    EXPECT_EQ(signals, 1);
+    EXPECT_EQ(state->update(), 0u);
+    EXPECT_EQ(state->displayHeight(), 0);
+}
+
+}  // namespace
+}  // namespace displays

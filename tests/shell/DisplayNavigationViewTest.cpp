@@ -1,0 +1,241 @@
+#include "shell/DisplayNavigation.h"
+
+#include "core/Display.h"
+#include "tests/shell/ChooserFixture.h"
+
+#include "platform/Notara.h"
+#include "platform/Zentra.h"
+#include "platform/morvane/DisplayControl.h"
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace displays {
+namespace {
+
+using zentra::Driver;
+using zentra::Query;
+
+std::string itemId(DisplayID id) { return "DisplayNavigationItem-" + std::to_string(id); }
+
+class DisplayNavigationView : public ChooserFixture {
+protected:
+    enum class Titles { none, titleOnly, both };
+
+    DisplayNavigation chooser(std::vector<DisplayRef> displays, Titles titles = Titles::both) {
+        DisplayNavigation navigation{
+            .displays = std::move(displays),
+            .state = state,
+            .selectedDisplay = zentra::Binding<DisplayRef>([s = selection] { return *s; },
+                                                           [s = selection](DisplayRef d) { *s = std::move(d); }),
+            .displayContent =
+                [](const DisplayRef& display, zentra::Size size) {
+                    return zentra::ColorView(zentra::Color::black())
+                        .frame(size.width, size.height)
+                        .accessibilityIdentifier("picture-" + std::to_string(display->id()));
+                },
+            .mainContent = [] { return zentra::Text("Page"); },
+        };
+        if (titles != Titles::none)
+            navigation.titleContent = [](const DisplayRef& d) { return zentra::Text("Title " + std::to_string(d->id())); };
+        if (titles == Titles::both) {
+            navigation.subtitleContent = [](const DisplayRef& d) -> std::optional<zentra::View> {
+                if (d->id() == 2) return std::nullopt;
+                return zentra::Text("Subtitle " + std::to_string(d->id()));
+            };
+        }
+        return navigation;
+    }
+
+    std::shared_ptr<DisplayNavigationState> state = DisplayNavigationState::make();
+    std::shared_ptr<DisplayRef> selection = std::make_shared<DisplayRef>();
+};
+
+TEST_F(DisplayNavigationView, TheFirstRenderAsksOncePerDisplayAndCatchesTheRecordsUpAfterIt) {
+    clearJournal();
+    Driver driver(zentra::View(chooser({local(1), local(2), local(3)})), {1400, 600});
+
+    EXPECT_EQ(state->update(), 1u);
+    EXPECT_EQ(state->unorderedDisplays().size(), 3u);
+    EXPECT_EQ(previewCalls().size(), 3u);
+    EXPECT_TRUE(driver.exists(Query::text("Page")));
+}
+
+TEST_F(DisplayNavigationView, OneItemIsThreeHundredWideAndSeveralTakeTheirPreviewWidth) {
+    struct Case {
+        std::string_view name;
+        std::vector<DisplayID> displays;
+        double width;
+    };
+    // The machine's large previews are 320 points wide.
+    const Case cases[] = {{"one display", {1}, 304}, {"two displays", {1, 2}, 324}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<DisplayRef> displays;
+        for (auto id : c.displays) displays.push_back(local(id));
+        Driver driver(zentra::View(chooser(displays)), {1400, 600});
+        for (auto id : c.displays) EXPECT_DOUBLE_EQ(driver.require(Query::identifier(itemId(id))).frame.width, c.width);
+    }
+}
+
+TEST_F(DisplayNavigationView, TheTallestPreviewAndTitleAreKeptAndEveryItemTakesThem) {
+    Driver driver(zentra::View(chooser({local(1), local(2)})), {1400, 600});
+
+    EXPECT_DOUBLE_EQ(state->displayHeight(), 240);
+    EXPECT_GT(state->titleHeight(), 0);
+    const auto& first = driver.require(Query::identifier(itemId(1)));
+    const auto& second = driver.require(Query::identifier(itemId(2)));
+    EXPECT_DOUBLE_EQ(first.frame.height, second.frame.height);
+    // Display 2 has no subtitle, yet both titles start at the same height.
+    EXPECT_DOUBLE_EQ(driver.require(Query::text("Title 1")).frame.y, driver.require(Query::text("Title 2")).frame.y);
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier("picture-1")).frame.y,
+                     driver.require(Query::identifier("picture-2")).frame.y);
+}
+
+TEST_F(DisplayNavigationView, WithoutTitleBuildersTheTitleBlockIsEmptyAndMeasuresNothing) {
+    Driver driver(zentra::View(chooser({local(1), local(2)}, Titles::none)), {1400, 600});
+    EXPECT_EQ(state->titleHeight(), 0);
+    EXPECT_FALSE(driver.exists(Query::text("Title 1")));
+}
+
+TEST_F(DisplayNavigationView, ShowsTheTitleAndASubtitleOnlyWhereTheBuilderGivesOne) {
+    Driver driver(zentra::View(chooser({local(1), local(2)})), {1400, 600});
+    EXPECT_TRUE(driver.exists(Query::text("Title 1")));
+    EXPECT_TRUE(driver.exists(Query::text("Subtitle 1")));
+    EXPECT_TRUE(driver.exists(Query::text("Title 2")));
+    EXPECT_FALSE(driver.exists(Query::text("Subtitle 2")));
+    const auto& title = driver.require(Query::text("Title 1"));
+    EXPECT_EQ(title.style.font.weight, zentra::FontWeight::semibold);
+}
+
+TEST_F(DisplayNavigationView, MarksOnlyTheSelectedDisplaysItem) {
+    struct Case {
+        std::string_view name;
+        std::optional<DisplayID> selected;  // none: nothing selected; 3: a display not listed
+        std::optional<DisplayID> marked;
+    };
+    const Case cases[] = {
+        {"the second display", 2, 2},
+        {"a display not among the items", 3, std::nullopt},
+        {"nothing", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        *selection = c.selected ? local(*c.selected) : nullptr;
+        auto navigation = chooser({local(1), local(2)});
+        Driver driver(zentra::View(navigation), {1400, 600});
+        for (DisplayID id : {1, 2}) {
+            const auto& traits = driver.require(Query::identifier(itemId(id))).accessibility.traits;
+            EXPECT_TRUE(zentra::hasTrait(traits, zentra::AccessibilityTrait::button));
+            EXPECT_EQ(zentra::hasTrait(traits, zentra::AccessibilityTrait::selected), c.marked == id);
+        }
+        const auto item = navigation.selectedItem().get();
+        EXPECT_EQ(item ? std::optional(item->id()) : std::nullopt, c.marked);
+    }
+}
+
+TEST_F(DisplayNavigationView, SelectingAnItemWritesItsDisplayAndNoneClearsIt) {
+    const auto one = local(1), two = local(2);
+    auto navigation = chooser({one, two});
+    const auto items = navigation.displayItems();
+    ASSERT_EQ(items.size(), 2u);
+
+    navigation.selectedItem().set(items[1]);
+    EXPECT_EQ(*selection, items[1].item->displayProvider);
+    navigation.selectedItem().set(std::nullopt);
+    EXPECT_EQ(*selection, nullptr);
+}
+
+TEST_F(DisplayNavigationView, ThePictureFillsTheScreenAreaOfThePreview) {
+    Driver driver(zentra::View(chooser({local(1)})), {1400, 600});
+    const auto& picture = driver.require(Query::identifier("picture-1"));
+    // The machine's large preview: screen (10, 60, 300, 170) in a 320 × 240 picture, at scale 1.
+    EXPECT_DOUBLE_EQ(picture.frame.width, 301);
+    EXPECT_DOUBLE_EQ(picture.frame.height, 171);
+}
+
+// The displays a root view hands its chooser; a new list renders the root again, which makes
+// a new chooser, as the pane's root view does.
+class DisplayList : public notara::Observable {
+public:
+    static std::shared_ptr<DisplayList> make(std::vector<DisplayRef> displays) {
+        auto list = std::shared_ptr<DisplayList>(new DisplayList());
+        list->_displays.set(std::move(displays));
+        return list;
+    }
+    notara::Observed<std::vector<DisplayRef>> _displays{*this, "displays"};
+
+private:
+    DisplayList() = default;
+};
+
+TEST_F(DisplayNavigationView, AfterTheDisplaysChangeTheHeightsAreMeasuredAfreshAndMayShrink) {
+    struct Root {
+        std::shared_ptr<DisplayList> list;
+        std::function<DisplayNavigation(std::vector<DisplayRef>)> make;
+        zentra::View body() const { return zentra::View(make(list->_displays.get())); }
+    };
+    auto list = DisplayList::make({local(1), local(2)});
+    Driver driver(zentra::View(Root{list, [this](std::vector<DisplayRef> d) { return chooser(std::move(d)); }}),
+                  {1400, 600});
+    ASSERT_DOUBLE_EQ(state->displayHeight(), 240);
+    const double titleHeight = state->titleHeight();
+
+    // Display 3 has only small previews, so every display now shows a small one.
+    sim::leaveOutLargePreview(3);
+    list->_displays.set({local(1), local(2), local(3)});
+    driver.settle();
+
+    EXPECT_EQ(state->update(), 2u);
+    EXPECT_EQ(state->displayPreviewSize(), XwDisplayEnclosurePreviewSize::small);
+    EXPECT_DOUBLE_EQ(state->displayHeight(), 120);
+    EXPECT_DOUBLE_EQ(state->titleHeight(), titleHeight);
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier(itemId(3))).frame.width, 164);
+}
+
+const zentra::Node* namedImage(const Driver& driver, std::string_view name) {
+    for (auto identity : driver.findAll(Query::kind(zentra::NodeKind::image))) {
+        const auto* node = driver.node(identity);
+        const auto* image = node ? node->as<zentra::ImageContent>() : nullptr;
+        const auto* named = image ? std::get_if<zentra::NamedImage>(&image->source) : nullptr;
+        if (named && named->name == name) return node;
+    }
+    return nullptr;
+}
+
+TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelowWithThePictureTopRight) {
+    useTabletScenario(false, false);
+    state = DisplayNavigationState::make();
+    Driver driver(zentra::View(chooser({local(20)})), {1400, 600});
+
+    // The screen area of the machine's large preview is 301 × 171 points.
+    const zentra::Rect picture = driver.require(Query::identifier("picture-20")).frame;
+    const double screenLeft = picture.maxX() - 301, screenTop = picture.y;
+    const auto* sidebar = namedImage(driver, "TandelSidebar");
+    const auto* fendrow = namedImage(driver, "TandelFendrow");
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_NE(fendrow, nullptr);
+    // Each artwork keeps its aspect ratio inside its frame, centred on the frame's centre.
+    auto expectFitted = [](const zentra::Rect& image, zentra::Point centre, zentra::Size frame) {
+        EXPECT_NEAR(image.x + image.width / 2, centre.x, 1e-6);
+        EXPECT_NEAR(image.y + image.height / 2, centre.y, 1e-6);
+        EXPECT_LE(image.width, frame.width + 1e-6);
+        EXPECT_LE(image.height, frame.height + 1e-6);
+        EXPECT_TRUE(std::abs(image.width - frame.width) < 1e-6 || std::abs(image.height - frame.height) < 1e-6);
+    };
+    const double sidebarWidth = 301 * 13.0 / 199;
+    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 171 * 257.0 / 556},
+                 {sidebarWidth, 171 * 257.0 / 278});
+    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 301 * 173.0 / 398, screenTop + 171 * 535.0 / 556},
+                 {301 * 173.0 / 199, 171 * 21.0 / 278});
+    EXPECT_GE(picture.x, screenLeft + sidebarWidth - 1e-6);
+    EXPECT_LE(picture.height, 171 * 257.0 / 278 + 1e-6);
+}
+
+}  // namespace
+}  // namespace displays
