@@ -3,7 +3,6 @@
 #include "platform/Zentra.h"
 
 #include <functional>
-
 #include <memory>
 
 namespace displays {

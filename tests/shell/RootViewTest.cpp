@@ -165,6 +165,18 @@ TEST_F(RootViewTest, ItemsShowTheirDeviceOverTheirNameOnlyWhileRemoteDisplaysAre
     }
 }
 
+TEST_F(RootViewTest, TheChooserListsTheDisplaysLeftToRightWhateverTheMapOrder) {
+    startWith(scenarioOf({plainDisplay(1, "Centre", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "West", JvRectMake(-1920, 0, 1920, 1080)),
+                          plainDisplay(3, "East", JvRectMake(1920, 0, 1920, 1080))}));
+    Driver driver(rootView(), {1200, 700});
+    const double west = driver.require(Query::text("West")).frame.x;
+    const double centre = driver.require(Query::text("Centre")).frame.x;
+    const double east = driver.require(Query::text("East")).frame.x;
+    EXPECT_LT(west, centre) << driver.dump();
+    EXPECT_LT(centre, east);
+}
+
 TEST_F(RootViewTest, ThePageCarriesTheLabelOfTheSelectedDisplay) {
     startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
                           plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080))}));
