@@ -16,16 +16,16 @@ std::optional<double> positiveNumber(std::string_view text) {
     return value;
 }
 
-std::optional<zentra::Size> parseSize(const std::string& text) {
+}  // namespace
+
+std::optional<zentra::Size> parseSizeText(std::string_view text) {
     auto cross = text.find('x');
-    if (cross == std::string::npos) return std::nullopt;
-    auto width = positiveNumber(std::string_view(text).substr(0, cross));
-    auto height = positiveNumber(std::string_view(text).substr(cross + 1));
+    if (cross == std::string_view::npos) return std::nullopt;
+    auto width = positiveNumber(text.substr(0, cross));
+    auto height = positiveNumber(text.substr(cross + 1));
     if (!width || !height) return std::nullopt;
     return zentra::Size{*width, *height};
 }
-
-}  // namespace
 
 ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
     HostOptions options;
@@ -36,13 +36,25 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
             options.showsHelp = true;
         } else if (argument == "--gallery") {
             options.showsGallery = true;
+        } else if (argument == "--scenario") {
+            const std::string* name = value();
+            if (!name || name->empty()) {
+                return {std::nullopt, "--scenario needs a name under scenarios/ or a file, e.g. --scenario one-display"};
+            }
+            options.scenario = *name;
+        } else if (argument == "--script") {
+            const std::string* path = value();
+            if (!path || path->empty()) return {std::nullopt, "--script needs a file name, e.g. --script hot-plug.txt"};
+            options.scriptPath = *path;
+        } else if (argument == "--tree") {
+            options.printsTree = true;
         } else if (argument == "--snapshot") {
             const std::string* path = value();
-            if (!path || path->empty()) return {std::nullopt, "--snapshot needs a file name, e.g. --snapshot gallery.png"};
+            if (!path || path->empty()) return {std::nullopt, "--snapshot needs a file name, e.g. --snapshot pane.png"};
             options.snapshotPath = *path;
         } else if (argument == "--size") {
             const std::string* text = value();
-            auto size = text ? parseSize(*text) : std::nullopt;
+            auto size = text ? parseSizeText(*text) : std::nullopt;
             if (!size) {
                 return {std::nullopt, "--size needs WIDTHxHEIGHT in points, each from 1 to 16384, e.g. --size 720x900"};
             }
@@ -55,19 +67,30 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
             return {std::nullopt, "unknown argument \"" + argument + "\""};
         }
     }
+    if (options.showsGallery && (options.scenario || options.scriptPath)) {
+        return {std::nullopt, "--gallery shows the toolkit's controls; --scenario and --script need the pane"};
+    }
     return {options, ""};
 }
 
 std::string hostUsage() {
-    return "usage: displays-pane [--gallery] [--snapshot FILE.png] [--size WxH] [--scale 1|2] [--help]\n"
-           "  --gallery          show a view of every control\n"
-           "  --snapshot FILE    write a PNG of the view and exit (no display server needed)\n"
+    return "usage: displays-pane [--scenario NAME|PATH] [--script FILE] [--tree] [--snapshot FILE.png]\n"
+           "                     [--size WxH] [--scale 1|2] [--gallery] [--help]\n"
+           "  --scenario NAME    the simulated machine: a file under scenarios/ (\"one-display\",\n"
+           "                     \"eight-displays\", ...) or a path (default: the built-in scenario)\n"
+           "  --script FILE      run the timed steps in FILE on a virtual clock, then exit\n"
+           "                     (the format is described in host/Script.h)\n"
+           "  --tree             print the view tree once the pane has settled, then exit\n"
+           "  --snapshot FILE    write a PNG once the pane has settled, then exit (no display\n"
+           "                     server needed)\n"
+           "  --gallery          show a view of every control instead of the pane\n"
            "  --size WxH         window or picture size in points (default 720x900; a picture\n"
            "                     grows taller to show all of the view)\n"
            "  --scale 1|2        pixels per point (default: the display's; 1 for pictures)\n"
            "  --help             print this text\n"
-           "With a display server and no --snapshot the view opens in a window. Without one, the\n"
-           "view tree is printed and a snapshot is written, and its file named.\n";
+           "With a display server and none of --script, --tree and --snapshot the pane opens in a\n"
+           "window. Without one, the view tree is printed and a snapshot is written, and its file\n"
+           "named.\n";
 }
 
 }  // namespace host

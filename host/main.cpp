@@ -1,20 +1,34 @@
 #include "host/HostOptions.h"
+#include "host/PaneSession.h"
+#include "host/ScenarioLookup.h"
+#include "host/Script.h"
+#include "host/ScriptRunner.h"
 
+#include "shell/Extension.h"
+#include "shell/PanorelExtension.h"
+
+#include "platform/Preferra.h"
 #include "platform/Runtime.h"
 #include "platform/Zentra.h"
+#include "platform/halcyra/HalcyraControl.h"
+#include "platform/sim/Machine.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
+#include "platform/zentra/paint/Snapshot.h"
 #include "platform/zentra/window/SdlWindow.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-// The settings application's stand-in: it hosts a view in a window, or writes a picture of
-// it. Until the pane's own views exist, the control gallery stands in for the pane.
+// The settings application's stand-in: it hosts the pane on a simulated machine, in a window
+// or headless (a script, the view tree, a picture), or shows the toolkit's control gallery.
 namespace {
 
 constexpr const char* kHeadlessSnapshot = "displays-pane-snapshot.png";
@@ -28,17 +42,119 @@ double contentBottom(const zentra::Node& node) {
     return bottom;
 }
 
+int failWith(const std::string& message, int status = 1) {
+    std::fprintf(stderr, "displays-pane: %s\n", message.c_str());
+    return status;
+}
+
 int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path) {
     auto raster = zentra::paint::renderGraph(graph, scale);
-    if (auto error = raster->writePng(path)) {
-        std::fprintf(stderr, "displays-pane: %s\n", error->c_str());
-        return 1;
-    }
+    if (auto error = raster->writePng(path)) return failWith(*error);
     std::error_code ignored;
     auto shown = std::filesystem::absolute(path, ignored);
     std::printf("displays-pane: wrote %s (%g × %g points at scale %g)\n", shown.c_str(), graph.size().width,
                 graph.size().height, scale);
     return 0;
+}
+
+int runGallery(const host::HostOptions& options) {
+    runtime::adoptMainThread();
+    auto model = zentra::gallery::GalleryModel::make();
+    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}),
+                                         options.size.value_or(kDefaultSize));
+    if (options.printsTree) std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
+    if (options.snapshotPath) {
+        if (!options.size) {
+            double bottom = contentBottom(graph->root()) + kPictureMargin;
+            if (bottom > kDefaultSize.height) graph->setSize({kDefaultSize.width, std::ceil(bottom)});
+        }
+        return writePicture(*graph, options.scale.value_or(1), *options.snapshotPath);
+    }
+    if (options.printsTree) return 0;
+
+    std::string whyNot;
+    zentra::window::WindowOptions windowOptions;
+    windowOptions.size = options.size.value_or(kDefaultSize);
+    windowOptions.scale = options.scale;
+    if (auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot)) {
+        window->run();
+        return 0;
+    }
+    std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
+    std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
+    std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
+    return writePicture(*graph, options.scale.value_or(1), kHeadlessSnapshot);
+}
+
+// The pane on the deterministic runtime: settle, run the script, settle, then the tree and
+// the picture. The whole run takes virtual time only.
+int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script,
+                       const std::optional<std::string>& snapshotPath) {
+    host::PaneSession session(options.size.value_or(kDefaultSize));
+    if (auto error = session.settle()) return failWith(*error);
+
+    const double scale = options.scale.value_or(1);
+    if (script) {
+        host::ScriptRunOptions runOptions;
+        runOptions.snapshotScale = scale;
+        runOptions.snapshotsGrowToContent = !options.size;
+        if (auto error = host::runScript(*script, session, std::cout, runOptions)) return failWith(error->text());
+        std::cout.flush();
+        if (auto error = session.settle()) return failWith(*error);
+    }
+    if (options.printsTree) std::fputs(session.tree().c_str(), stdout);
+    if (snapshotPath) {
+        auto written = session.writeSnapshot(*snapshotPath, scale, !options.size);
+        if (!written) return failWith(written.error());
+        std::printf("displays-pane: %s\n", written->c_str());
+    }
+    return 0;
+}
+
+int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario, const std::optional<host::Script>& script,
+                const std::optional<std::string>& snapshotPath) {
+    runtime::reset(runtime::Mode::deterministic);
+    if (auto machine = host::installMachine(scenario); !machine) return failWith(machine.error().text(), 2);
+    int status = runHeadlessSession(options, script, snapshotPath);
+    std::fflush(stdout);
+    // The pane's shared objects and their tasks go before the process's statics do.
+    runtime::reset(runtime::Mode::deterministic);
+    return status;
+}
+
+// The pane in a window, on the threaded runtime: the window's loop drives the main executor.
+// Answers false (with the reason) when no window can be opened.
+bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, std::string& whyNot) {
+    runtime::reset(runtime::Mode::threaded);
+    runtime::adoptMainThread();
+    if (auto machine = host::installMachine(scenario); !machine) {
+        whyNot = machine.error().text();
+        return false;
+    }
+    {
+        auto scene = displays::Extension{}.body();
+        std::shared_ptr<PreferraProtocol>(scene.pane)->setSettingsHost(host::makeHostObject());
+        auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize));
+        zentra::window::WindowOptions windowOptions;
+        windowOptions.size = options.size.value_or(kDefaultSize);
+        windowOptions.scale = options.scale;
+        auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot);
+        if (window) {
+            // The settings application selects the pane from a thread of its own, and the
+            // application becomes active as its window comes to the front.
+            std::thread([pane = std::shared_ptr<PreferraProtocol>(scene.pane)] {
+                if (pane->respondsToSelector("willSelect")) pane->willSelect();
+            }).join();
+            sim::activateApplication();
+            window->run();
+        }
+        if (!window) {
+            runtime::reset(runtime::Mode::deterministic);
+            return false;
+        }
+    }
+    runtime::reset(runtime::Mode::deterministic);
+    return true;
 }
 
 }  // namespace
@@ -54,31 +170,27 @@ int main(int argc, char** argv) {
         std::fputs(host::hostUsage().c_str(), stdout);
         return 0;
     }
-    if (!options.showsGallery) std::puts("displays-pane: the pane's views are not built yet; showing the control gallery");
+    if (options.showsGallery) return runGallery(options);
 
-    runtime::adoptMainThread();
-    auto model = zentra::gallery::GalleryModel::make();
-    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}),
-                                         options.size.value_or(kDefaultSize));
-
-    if (options.snapshotPath) {
-        if (!options.size) {
-            double bottom = contentBottom(graph->root()) + kPictureMargin;
-            if (bottom > kDefaultSize.height) graph->setSize({kDefaultSize.width, std::ceil(bottom)});
-        }
-        return writePicture(*graph, options.scale.value_or(1), *options.snapshotPath);
+    sim::Scenario scenario = sim::defaultScenario();
+    if (options.scenario) {
+        auto found = host::findScenario(*options.scenario, host::scenarioFolders(argv[0]));
+        if (!found) return failWith(found.error(), 2);
+        scenario = *found;
     }
+    std::optional<host::Script> script;
+    if (options.scriptPath) {
+        auto loaded = host::loadScript(*options.scriptPath);
+        if (!loaded) return failWith(loaded.error().text(), 2);
+        script = *loaded;
+    }
+    if (options.exitsWhenDone()) return runHeadless(options, scenario, script, options.snapshotPath);
 
     std::string whyNot;
-    zentra::window::WindowOptions windowOptions;
-    windowOptions.size = options.size.value_or(kDefaultSize);
-    windowOptions.scale = options.scale;
-    if (auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot)) {
-        window->run();
-        return 0;
-    }
+    if (runWindow(options, scenario, whyNot)) return 0;
     std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
     std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
-    std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
-    return writePicture(*graph, options.scale.value_or(1), kHeadlessSnapshot);
+    host::HostOptions fallback = options;
+    fallback.printsTree = true;
+    return runHeadless(fallback, scenario, std::nullopt, std::string(kHeadlessSnapshot));
 }

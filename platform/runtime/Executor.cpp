@@ -361,6 +361,14 @@ public:
         return true;
     }
 
+    std::optional<Instant> nextDeadline() {
+        std::lock_guard lock(_mutex);
+        for (const auto& [key, timer] : _timers) {
+            if (!timer.cancelled->load()) return key.deadline;
+        }
+        return std::nullopt;
+    }
+
     void setVirtualNow(Instant instant) {
         std::lock_guard lock(_mutex);
         _virtualNow = std::max(_virtualNow, instant);
@@ -571,6 +579,8 @@ void advance(Duration by) {
     clock->setVirtualNow(target);
     runUntilIdle();
 }
+
+std::optional<Instant> nextTimerDeadline() { return timers()->nextDeadline(); }
 
 void adoptMainThread() { tlsIsMainThread = true; }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 // The executors every piece of work runs on: the main actor (which is also the main
@@ -103,6 +104,9 @@ std::size_t runUntilIdle();
 // advance(): moves the virtual clock forward by `by`, firing due timers in deadline order
 // and running all work after each.
 void advance(Duration by);
+// The deadline of the earliest timer still waiting (cancelled timers left out), or none.
+// Lets a driver move the clock straight to the next thing that can happen.
+std::optional<Instant> nextTimerDeadline();
 
 // Threaded mode hooks for the host's event loop.
 void adoptMainThread();

@@ -54,11 +54,56 @@ TEST(HostOptions, ParsesTheCommandLineOrSaysWhatIsWrong) {
     }
 }
 
+struct PaneOptionsCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string error;  // expected error text, or empty for success
+    std::optional<std::string> scenario;
+    std::optional<std::string> script;
+    bool tree = false;
+    bool exits = false;
+};
+
+const PaneOptionsCase kPaneOptionsCases[] = {
+    {"no arguments open the window", {}, "", std::nullopt, std::nullopt, false, false},
+    {"a scenario alone still opens the window", {"--scenario", "one-display"}, "", "one-display", std::nullopt,
+     false, false},
+    {"a scenario by path", {"--scenario", "/tmp/my.json", "--tree"}, "", "/tmp/my.json", std::nullopt, true, true},
+    {"a script exits when done", {"--script", "steps.txt"}, "", std::nullopt, "steps.txt", false, true},
+    {"a snapshot exits when done", {"--snapshot", "pane.png"}, "", std::nullopt, std::nullopt, false, true},
+    {"script, tree and snapshot together", {"--script", "s.txt", "--tree", "--snapshot", "p.png"}, "", std::nullopt,
+     "s.txt", true, true},
+    {"a scenario needs a name", {"--scenario"}, "--scenario needs a name"},
+    {"an empty scenario name", {"--scenario", ""}, "--scenario needs a name"},
+    {"a script needs a file", {"--script"}, "--script needs a file name"},
+    {"the gallery has no scenario", {"--gallery", "--scenario", "one-display"}, "--gallery shows the toolkit's"},
+    {"the gallery runs no script", {"--script", "s.txt", "--gallery"}, "--gallery shows the toolkit's"},
+};
+
+TEST(HostOptions, PaneFlagsChooseTheScenarioAndWhetherTheHostExits) {
+    for (const auto& c : kPaneOptionsCases) {
+        SCOPED_TRACE(c.name);
+        ParsedOptions parsed = parseHostOptions(c.arguments);
+        if (!c.error.empty()) {
+            EXPECT_FALSE(parsed.options.has_value());
+            EXPECT_NE(parsed.error.find(c.error), std::string::npos) << parsed.error;
+            continue;
+        }
+        ASSERT_TRUE(parsed.options.has_value()) << parsed.error;
+        EXPECT_EQ(parsed.options->scenario, c.scenario);
+        EXPECT_EQ(parsed.options->scriptPath, c.script);
+        EXPECT_EQ(parsed.options->printsTree, c.tree);
+        EXPECT_EQ(parsed.options->exitsWhenDone(), c.exits);
+    }
+}
+
 TEST(HostOptions, HelpIsAskedForAnywhereOnTheLine) {
     ParsedOptions parsed = parseHostOptions({"--gallery", "--help"});
     ASSERT_TRUE(parsed.options.has_value());
     EXPECT_TRUE(parsed.options->showsHelp);
-    EXPECT_NE(hostUsage().find("--snapshot FILE"), std::string::npos);
+    for (const char* flag : {"--snapshot FILE", "--scenario NAME", "--script FILE", "--tree", "--gallery"}) {
+        EXPECT_NE(hostUsage().find(flag), std::string::npos) << flag;
+    }
 }
 
 }  // namespace

@@ -67,6 +67,18 @@ TEST_F(ExecutorTest, TimerScheduledFromATimerFiresWithinTheSameAdvance) {
     EXPECT_EQ(ticks, 15);
 }
 
+TEST_F(ExecutorTest, NextTimerDeadlineSkipsCancelledTimersAndEmptiesWhenAllFired) {
+    auto& main = runtime::mainExecutor();
+    EXPECT_EQ(runtime::nextTimerDeadline(), std::nullopt);
+    auto early = runtime::scheduleAfter(300ms, main, [] {});
+    runtime::scheduleAfter(700ms, main, [] {});
+    EXPECT_EQ(runtime::nextTimerDeadline(), 300ms);
+    early.cancel();
+    EXPECT_EQ(runtime::nextTimerDeadline(), 700ms);
+    advance(700ms);
+    EXPECT_EQ(runtime::nextTimerDeadline(), std::nullopt);
+}
+
 // Reset drops jobs whose captures queue more work when destroyed; that work must go too,
 // and queueing it from inside the reset must not block.
 TEST_F(ExecutorTest, ResetAlsoDropsWorkQueuedByWhatItDestroys) {

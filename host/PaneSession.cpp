@@ -1,0 +1,145 @@
+#include "host/PaneSession.h"
+
+#include "core/DisplaysManager.h"
+#include "shell/Extension.h"
+#include "shell/PanorelExtension.h"
+
+#include "platform/Preferra.h"
+#include "platform/halcyra/HalcyraControl.h"
+#include "platform/morvane/DisplayControl.h"
+#include "platform/zentra/core/TreeDump.h"
+#include "platform/zentra/paint/Snapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+namespace host {
+namespace {
+
+// The type code of an open parameter's descriptor: UTF-8 text. The pane reads only the bytes.
+constexpr std::uint32_t kTextDescriptorType = 0x75746638;  // 'utf8'
+constexpr double kPictureMargin = 20;
+
+class HostObject final : public PreferraHostProtocol {};
+
+// The bottom of the lowest thing laid out inside `node`, scrolled content included.
+double contentBottom(const zentra::Node& node) {
+    double bottom = 0;
+    for (const auto& child : node.children) bottom = std::max({bottom, child->frame.maxY(), contentBottom(*child)});
+    return bottom;
+}
+
+}  // namespace
+
+plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario) {
+    scenario.input.applicationActive = false;
+    return sim::Machine::reset(scenario);
+}
+
+std::shared_ptr<PreferraHostProtocol> makeHostObject() { return std::make_shared<HostObject>(); }
+
+PaneSession::PaneSession(zentra::Size size) : _window(ZqWindow::make()) {
+    auto scene = displays::Extension{}.body();
+    _pane = scene.pane;
+    paneProtocol()->setSettingsHost(makeHostObject());
+    _driver = std::make_unique<zentra::Driver>(scene.makeRootView(), size, _window);
+    willSelect();
+    activate();
+}
+
+PaneSession::~PaneSession() = default;
+
+void PaneSession::callFromHostThread(const std::function<void()>& call) {
+    std::thread thread(call);
+    thread.join();
+    runtime::runUntilIdle();
+}
+
+// The settings application sends an optional selector only to a pane that answers to it.
+void PaneSession::willSelect() {
+    callFromHostThread([pane = paneProtocol()] {
+        if (pane->respondsToSelector("willSelect")) pane->willSelect();
+    });
+}
+
+void PaneSession::didUnselect() {
+    callFromHostThread([pane = paneProtocol()] {
+        if (pane->respondsToSelector("didUnselect")) pane->didUnselect();
+    });
+}
+
+void PaneSession::revealElement(const std::string& key) {
+    callFromHostThread([pane = paneProtocol(), key] {
+        if (pane->respondsToSelector("revealElementForKey:")) pane->revealElementForKey(key);
+    });
+}
+
+void PaneSession::handleOpenParameter(const std::vector<std::uint8_t>& bytes) {
+    callFromHostThread([pane = paneProtocol(), bytes] {
+        TqDescCodable parameter(TqDesc{kTextDescriptorType, bytes});
+        if (pane->respondsToSelector("handleOpenParameterWithTqDesc:")) pane->handleOpenParameterWithTqDesc(parameter);
+    });
+}
+
+std::shared_ptr<PreferraProtocol> PaneSession::paneProtocol() const { return _pane; }
+
+void PaneSession::activate() {
+    sim::activateApplication();
+    runtime::runUntilIdle();
+}
+
+void PaneSession::deactivate() {
+    sim::resignApplication();
+    runtime::runUntilIdle();
+}
+
+void PaneSession::setOccluded(bool occluded) {
+    sim::setOcclusionState(_window, occluded ? ZqWindowOcclusionState{0} : ZqWindowOcclusionStateVisible);
+    runtime::runUntilIdle();
+}
+
+bool PaneSession::plug(const sim::DisplaySpec& display) {
+    bool plugged = sim::hotPlug(display);
+    runtime::runUntilIdle();
+    return plugged;
+}
+
+bool PaneSession::unplug(std::int32_t displayID) {
+    bool unplugged = sim::unplug(displayID);
+    runtime::runUntilIdle();
+    return unplugged;
+}
+
+bool PaneSession::managerKnowsDisplay(std::int32_t displayID) const {
+    return displays::DisplaysManager::shared()->allDisplaysMap().contains(displayID);
+}
+
+std::string PaneSession::tree() const { return zentra::dumpGraph(_driver->graph()); }
+
+plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::string& path, double scale,
+                                                                     bool growToContent) const {
+    auto& graph = _driver->graph();
+    const zentra::Size windowSize = graph.size();
+    if (growToContent) {
+        graph.update();
+        double bottom = contentBottom(graph.root());
+        if (bottom > windowSize.height) graph.setSize({windowSize.width, std::ceil(bottom + kPictureMargin)});
+    }
+    auto raster = zentra::paint::renderGraph(graph, scale);
+    const zentra::Size pictured = graph.size();
+    if (pictured != windowSize) {
+        graph.setSize(windowSize);
+        graph.update();
+    }
+    if (auto error = raster->writePng(path)) return plist::unexpected(*error);
+    std::error_code ignored;
+    auto shown = std::filesystem::absolute(path, ignored);
+    char size[96];
+    std::snprintf(size, sizeof size, " (%g × %g points at scale %g)", pictured.width, pictured.height, scale);
+    return "wrote " + shown.string() + size;
+}
+
+}  // namespace host

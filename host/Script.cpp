@@ -1,0 +1,322 @@
+#include "host/Script.h"
+
+#include "host/HostOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr runtime::Duration kLongestWait = std::chrono::hours(1);
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+};
+
+// A defect of one line; the parser adds the file and the line.
+struct LineError {
+    std::string message;
+};
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+std::vector<Token> tokenize(std::string_view line) {
+    std::vector<Token> tokens;
+    std::size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < line.size()) {
+        if (blank(line[i])) {
+            ++i;
+            continue;
+        }
+        Token token;
+        if (line[i] != '"') {
+            while (i < line.size() && !blank(line[i])) {
+                if (line[i] == '"') throw LineError{"a quote inside a word; put the whole text in quotes"};
+                token.text += line[i++];
+            }
+            tokens.push_back(std::move(token));
+            continue;
+        }
+        token.quoted = true;
+        ++i;
+        bool closed = false;
+        while (i < line.size()) {
+            char c = line[i++];
+            if (c == '"') {
+                closed = true;
+                break;
+            }
+            if (c != '\\') {
+                token.text += c;
+                continue;
+            }
+            if (i >= line.size()) break;
+            char escape = line[i++];
+            switch (escape) {
+                case '"': token.text += '"'; break;
+                case '\\': token.text += '\\'; break;
+                case 'n': token.text += '\n'; break;
+                case 't': token.text += '\t'; break;
+                case '0': token.text += '\0'; break;
+                case 'x': {
+                    int high = i < line.size() ? hexDigit(line[i]) : -1;
+                    int low = i + 1 < line.size() ? hexDigit(line[i + 1]) : -1;
+                    if (high < 0 || low < 0) throw LineError{"\\x needs two hexadecimal digits, e.g. \\xff"};
+                    token.text += static_cast<char>(high * 16 + low);
+                    i += 2;
+                    break;
+                }
+                default:
+                    throw LineError{std::string("unknown escape \\") + escape +
+                                    " (known: \\\" \\\\ \\n \\t \\0 \\xHH)"};
+            }
+        }
+        if (!closed) throw LineError{"the quoted text is not closed"};
+        if (i < line.size() && !blank(line[i])) throw LineError{"a closing quote must be followed by a blank"};
+        tokens.push_back(std::move(token));
+    }
+    return tokens;
+}
+
+runtime::Duration parseDuration(const Token& token) {
+    const std::string usage = "wait needs a duration such as 500ms or 1.5s, at most 1 hour";
+    std::string_view text = token.text;
+    double scale = 0;
+    if (text.ends_with("ms")) {
+        scale = 1e6;
+        text.remove_suffix(2);
+    } else if (text.ends_with("s")) {
+        scale = 1e9;
+        text.remove_suffix(1);
+    } else {
+        throw LineError{usage + ", not \"" + token.text + "\""};
+    }
+    double value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (token.quoted || text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || value < 0 || value * scale > static_cast<double>(kLongestWait.count())) {
+        throw LineError{usage + ", not \"" + token.text + "\""};
+    }
+    return runtime::Duration(static_cast<runtime::Duration::rep>(std::llround(value * scale)));
+}
+
+std::int32_t parseDisplayID(const Token& token, const std::string& usage) {
+    std::int32_t value = 0;
+    const std::string& text = token.text;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (token.quoted || error != std::errc() || end != text.data() + text.size() || value <= 0) {
+        throw LineError{usage + "; a display ID is a whole number above 0, not \"" + text + "\""};
+    }
+    return value;
+}
+
+double parseOffset(const Token& token, const std::string& usage) {
+    double value = 0;
+    const std::string& text = token.text;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (token.quoted || text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || std::abs(value) > 16384) {
+        throw LineError{usage + "; an offset is a number of points, not \"" + text + "\""};
+    }
+    return value;
+}
+
+ScriptTarget parseTarget(const Token& token, const std::string& usage) {
+    if (token.quoted) return {ScriptTarget::By::text, token.text};
+    if (token.text.size() > 1 && token.text[0] == '#') return {ScriptTarget::By::identifier, token.text.substr(1)};
+    throw LineError{usage + "; a view is \"its text\" or #its-identifier, not " + token.text};
+}
+
+std::vector<std::uint8_t> parseHex(const std::string& digits) {
+    if (digits.size() % 2 != 0) throw LineError{"hex needs an even number of hexadecimal digits"};
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2) {
+        int high = hexDigit(digits[i]), low = hexDigit(digits[i + 1]);
+        if (high < 0 || low < 0) throw LineError{"hex takes only the digits 0-9 and a-f, not \"" + digits + "\""};
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
+}
+
+void requireCount(const std::vector<Token>& tokens, std::size_t count, const std::string& usage) {
+    if (tokens.size() != count) throw LineError{usage};
+}
+
+ScriptStep parseStep(const std::vector<Token>& tokens) {
+    ScriptStep step;
+    const Token& command = tokens.front();
+    const std::string& name = command.text;
+    if (command.quoted) throw LineError{"a line starts with a command, not a quoted text"};
+
+    struct Bare {
+        const char* name;
+        ScriptStep::Kind kind;
+    };
+    static const Bare kBare[] = {
+        {"settle", ScriptStep::Kind::settle},         {"select", ScriptStep::Kind::select},
+        {"unselect", ScriptStep::Kind::unselect},     {"activate", ScriptStep::Kind::activate},
+        {"deactivate", ScriptStep::Kind::deactivate}, {"occlude", ScriptStep::Kind::occlude},
+        {"unocclude", ScriptStep::Kind::unocclude},   {"tree", ScriptStep::Kind::tree},
+    };
+    for (const auto& bare : kBare) {
+        if (name != bare.name) continue;
+        requireCount(tokens, 1, name + " takes nothing after it");
+        step.kind = bare.kind;
+        return step;
+    }
+
+    if (name == "wait") {
+        requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
+        step.kind = ScriptStep::Kind::wait;
+        step.duration = parseDuration(tokens[1]);
+    } else if (name == "click") {
+        const std::string usage = "usage: click \"text\" or click #identifier";
+        requireCount(tokens, 2, usage);
+        step.kind = ScriptStep::Kind::click;
+        step.target = parseTarget(tokens[1], usage);
+    } else if (name == "type") {
+        const std::string usage = "usage: type TARGET \"text\"";
+        requireCount(tokens, 3, usage);
+        if (!tokens[2].quoted) throw LineError{usage + "; the text to type goes in quotes"};
+        step.kind = ScriptStep::Kind::type;
+        step.target = parseTarget(tokens[1], usage);
+        step.text = tokens[2].text;
+    } else if (name == "drag") {
+        const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY";
+        if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
+        step.target = parseTarget(tokens[1], usage);
+        if (tokens[2].text == "to") {
+            requireCount(tokens, 4, usage);
+            step.kind = ScriptStep::Kind::dragTo;
+            step.destination = parseTarget(tokens[3], usage);
+        } else if (tokens[2].text == "by") {
+            requireCount(tokens, 5, usage);
+            step.kind = ScriptStep::Kind::dragBy;
+            step.offset = {parseOffset(tokens[3], usage), parseOffset(tokens[4], usage)};
+        } else {
+            throw LineError{usage};
+        }
+    } else if (name == "plug") {
+        const std::string usage = "usage: plug ID [\"name\"] [WxH]";
+        if (tokens.size() < 2 || tokens.size() > 4) throw LineError{usage};
+        step.kind = ScriptStep::Kind::plug;
+        step.displayID = parseDisplayID(tokens[1], usage);
+        for (std::size_t i = 2; i < tokens.size(); ++i) {
+            if (tokens[i].quoted && !step.displayName) {
+                step.displayName = tokens[i].text;
+            } else if (auto size = tokens[i].quoted ? std::nullopt : parseSizeText(tokens[i].text);
+                       size && !step.displaySize) {
+                step.displaySize = size;
+            } else {
+                throw LineError{usage + "; \"" + tokens[i].text + "\" is neither a quoted name nor a size such as 2560x1440"};
+            }
+        }
+    } else if (name == "unplug") {
+        const std::string usage = "usage: unplug ID";
+        requireCount(tokens, 2, usage);
+        step.kind = ScriptStep::Kind::unplug;
+        step.displayID = parseDisplayID(tokens[1], usage);
+    } else if (name == "reveal") {
+        requireCount(tokens, 2, "usage: reveal KEY, e.g. reveal resolutionSection (quote a key with blanks)");
+        step.kind = ScriptStep::Kind::reveal;
+        step.text = tokens[1].text;
+    } else if (name == "open-parameter") {
+        const std::string usage = "usage: open-parameter \"bytes\", or open-parameter hex DIGITS";
+        step.kind = ScriptStep::Kind::openParameter;
+        if (tokens.size() == 2 && tokens[1].quoted) {
+            step.bytes.assign(tokens[1].text.begin(), tokens[1].text.end());
+        } else if (tokens.size() >= 2 && tokens.size() <= 3 && !tokens[1].quoted && tokens[1].text == "hex") {
+            if (tokens.size() == 3) {
+                if (tokens[2].quoted) throw LineError{usage};
+                step.bytes = parseHex(tokens[2].text);
+            }
+        } else {
+            throw LineError{usage};
+        }
+    } else if (name == "snapshot") {
+        requireCount(tokens, 2, "usage: snapshot FILE.png");
+        step.kind = ScriptStep::Kind::snapshot;
+        step.text = tokens[1].text;
+        if (step.text.empty()) throw LineError{"usage: snapshot FILE.png; the file name is empty"};
+    } else if (name == "expect") {
+        const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
+        std::size_t next = 1;
+        bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
+        if (negated) ++next;
+        if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
+            requireCount(tokens, next + 2, usage);
+            step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;
+            step.displayID = parseDisplayID(tokens[next + 1], usage);
+        } else {
+            requireCount(tokens, next + 1, usage);
+            step.kind = negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
+            step.target = parseTarget(tokens[next], usage);
+        }
+    } else {
+        throw LineError{"unknown step \"" + name +
+                        "\" (known: wait settle click type drag plug unplug reveal open-parameter select unselect "
+                        "activate deactivate occlude unocclude snapshot tree expect)"};
+    }
+    return step;
+}
+
+}  // namespace
+
+std::string ScriptTarget::described() const {
+    return by == By::text ? "“" + value + "”" : "#" + value;
+}
+
+std::string ScriptError::text() const {
+    if (line <= 0) return file + ": " + message;
+    return file + ":" + std::to_string(line) + ": " + message;
+}
+
+plist::Expected<Script, ScriptError> parseScript(std::string_view text, const std::string& file) {
+    Script script;
+    script.file = file;
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        try {
+            auto tokens = tokenize(line);
+            ScriptStep step = parseStep(tokens);
+            step.line = lineNumber;
+            script.steps.push_back(std::move(step));
+        } catch (const LineError& error) {
+            return plist::unexpected(ScriptError{file, lineNumber, error.message});
+        }
+    }
+    return script;
+}
+
+plist::Expected<Script, ScriptError> loadScript(const std::filesystem::path& path) {
+    std::error_code ignored;
+    std::ifstream in;
+    if (std::filesystem::is_regular_file(path, ignored)) in.open(path, std::ios::binary);
+    if (!in.is_open()) return plist::unexpected(ScriptError{path.string(), 0, "cannot read the script file"});
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), path.string());
+}
+
+}  // namespace host

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/plist/Expected.h"
+#include "platform/runtime/Executor.h"
+#include "platform/zentra/core/Geometry.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Host scripts: timed steps that drive the pane the way a person, the settings application
+// and the machine would, on the virtual clock. One step per line; blank lines and lines
+// whose first non-blank character is '#' are skipped. Words are separated by blanks; a text
+// in double quotes may hold blanks and the escapes \" \\ \n \t \0 and \xHH (one byte).
+//
+//   wait 500ms | wait 1.5s       advance the virtual clock (only `wait` and `settle` move it)
+//   settle                       advance past every pending timer until nothing is due
+//   click TARGET                 TARGET: "shown text" or #accessibility-identifier
+//   type TARGET "text"           type into a text field
+//   drag TARGET to TARGET        press on the first view, move to the second and release
+//   drag TARGET by DX DY         ... or move by an offset in points
+//   plug ID ["name"] [WxH]       hot-plug a display (size in points; default 1920x1080)
+//   unplug ID                    disconnect a display
+//   reveal KEY                   the settings application asks to reveal KEY
+//   open-parameter "bytes"       ... sends an open parameter holding these bytes
+//   open-parameter hex 70726f    ... given as hexadecimal digits (may be empty: `hex`)
+//   select | unselect            the settings application shows or leaves the pane
+//   activate | deactivate        the application becomes active or resigns
+//   occlude | unocclude          the pane's window is hidden by others, or visible again
+//   snapshot FILE.png            write a picture of what the pane shows now
+//   tree                         print the view tree
+//   expect TARGET                fail unless a view shows the text (or has the identifier)
+//   expect no TARGET             fail while one does
+//   expect display ID            fail unless the display manager knows display ID
+//   expect no display ID         fail while it does
+//
+// Every step but `wait` and `settle` runs the work it causes until idle, without moving the
+// clock, so a debounce or a delayed sheet needs a `wait` before it shows.
+namespace host {
+
+// A view as a script names it.
+struct ScriptTarget {
+    enum class By { text, identifier };
+    By by = By::text;
+    std::string value;
+
+    // “text” or #identifier, for messages.
+    std::string described() const;
+    bool operator==(const ScriptTarget&) const = default;
+};
+
+struct ScriptStep {
+    enum class Kind {
+        wait,
+        settle,
+        click,
+        type,
+        dragTo,
+        dragBy,
+        plug,
+        unplug,
+        reveal,
+        openParameter,
+        select,
+        unselect,
+        activate,
+        deactivate,
+        occlude,
+        unocclude,
+        snapshot,
+        tree,
+        expectShown,
+        expectNotShown,
+        expectDisplay,
+        expectNoDisplay,
+    };
+    Kind kind = Kind::settle;
+    int line = 0;
+
+    runtime::Duration duration{};        // wait
+    ScriptTarget target;                 // click, type, drag, expect
+    ScriptTarget destination;            // dragTo
+    zentra::Point offset;                // dragBy
+    std::string text;                    // type: the text; reveal: the key; snapshot: the file
+    std::vector<std::uint8_t> bytes;     // openParameter
+    std::int32_t displayID = 0;          // plug, unplug, expect display
+    std::optional<std::string> displayName;  // plug
+    std::optional<zentra::Size> displaySize;  // plug
+};
+
+struct Script {
+    std::string file;  // as named in errors
+    std::vector<ScriptStep> steps;
+};
+
+// What is wrong with a script, or with the run of one of its steps.
+struct ScriptError {
+    std::string file;
+    int line = 0;  // 0: the file as a whole
+    std::string message;
+
+    // "<file>:<line>: <message>", or "<file>: <message>" for the whole file.
+    std::string text() const;
+};
+
+// Parses script text; `file` names it in errors. The first defect is reported.
+plist::Expected<Script, ScriptError> parseScript(std::string_view text, const std::string& file);
+// Reads and parses a file; errors name the path as given.
+plist::Expected<Script, ScriptError> loadScript(const std::filesystem::path& path);
+
+}  // namespace host

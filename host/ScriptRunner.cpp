@@ -1,0 +1,131 @@
+#include "host/ScriptRunner.h"
+
+#include "platform/sim/Scenario.h"
+
+#include <exception>
+
+namespace host {
+namespace {
+
+struct StepFailure {
+    std::string message;
+};
+
+zentra::Query queryFor(const ScriptTarget& target) {
+    return target.by == ScriptTarget::By::text ? zentra::Query::text(target.value)
+                                               : zentra::Query::identifier(target.value);
+}
+
+// The point a person would press on the view; fails when no view matches.
+zentra::Point pointOf(zentra::Driver& driver, const ScriptTarget& target) {
+    auto identity = driver.find(queryFor(target));
+    const zentra::Node* node = identity ? driver.node(*identity) : nullptr;
+    if (!node) throw StepFailure{"no view shows " + target.described() + " (a `tree` step lists what is shown)"};
+    return driver.clickPoint(*node);
+}
+
+void requireView(zentra::Driver& driver, const ScriptTarget& target) {
+    if (!driver.exists(queryFor(target))) {
+        throw StepFailure{"no view shows " + target.described() + " (a `tree` step lists what is shown)"};
+    }
+}
+
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
+    auto& driver = session.driver();
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
+        case Kind::wait: runtime::advance(step.duration); break;
+        case Kind::settle:
+            if (auto error = session.settle(options.settleLimits)) throw StepFailure{*error};
+            break;
+        case Kind::click:
+            requireView(driver, step.target);
+            driver.click(queryFor(step.target));
+            break;
+        case Kind::type:
+            requireView(driver, step.target);
+            driver.type(queryFor(step.target), step.text);
+            break;
+        case Kind::dragTo:
+        case Kind::dragBy: {
+            zentra::Point from = pointOf(driver, step.target);
+            zentra::Point to = step.kind == Kind::dragTo ? pointOf(driver, step.destination)
+                                                         : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
+            zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+            driver.drag({from, middle, to});
+            break;
+        }
+        case Kind::plug: {
+            sim::DisplaySpec display;
+            display.id = step.displayID;
+            display.name = step.displayName;
+            if (step.displaySize) {
+                display.bounds = JvRectMake(0, 0, step.displaySize->width, step.displaySize->height);
+            }
+            if (!session.plug(display)) {
+                throw StepFailure{"display " + std::to_string(step.displayID) + " is already connected"};
+            }
+            break;
+        }
+        case Kind::unplug:
+            if (!session.unplug(step.displayID)) {
+                throw StepFailure{"no display " + std::to_string(step.displayID) + " is connected"};
+            }
+            break;
+        case Kind::reveal: session.revealElement(step.text); break;
+        case Kind::openParameter: session.handleOpenParameter(step.bytes); break;
+        case Kind::select: session.willSelect(); break;
+        case Kind::unselect: session.didUnselect(); break;
+        case Kind::activate: session.activate(); break;
+        case Kind::deactivate: session.deactivate(); break;
+        case Kind::occlude: session.setOccluded(true); break;
+        case Kind::unocclude: session.setOccluded(false); break;
+        case Kind::snapshot: {
+            auto written = session.writeSnapshot(step.text, options.snapshotScale, options.snapshotsGrowToContent);
+            if (!written) throw StepFailure{written.error()};
+            out << "displays-pane: " << *written << '\n';
+            break;
+        }
+        case Kind::tree: out << session.tree(); break;
+        case Kind::expectShown:
+            if (!driver.exists(queryFor(step.target))) {
+                throw StepFailure{"expected a view showing " + step.target.described() + ", but none does"};
+            }
+            break;
+        case Kind::expectNotShown:
+            if (driver.exists(queryFor(step.target))) {
+                throw StepFailure{"expected no view showing " + step.target.described() + ", but one does"};
+            }
+            break;
+        case Kind::expectDisplay:
+            if (!session.managerKnowsDisplay(step.displayID)) {
+                throw StepFailure{"expected the display manager to know display " + std::to_string(step.displayID) +
+                                  ", but it does not"};
+            }
+            break;
+        case Kind::expectNoDisplay:
+            if (session.managerKnowsDisplay(step.displayID)) {
+                throw StepFailure{"expected the display manager not to know display " +
+                                  std::to_string(step.displayID) + ", but it does"};
+            }
+            break;
+    }
+}
+
+}  // namespace
+
+std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
+                                     const ScriptRunOptions& options) {
+    for (const auto& step : script.steps) {
+        try {
+            runStep(step, session, out, options);
+        } catch (const StepFailure& failure) {
+            return ScriptError{script.file, step.line, failure.message};
+        } catch (const std::exception& error) {
+            return ScriptError{script.file, step.line, error.what()};
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace host

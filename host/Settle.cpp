@@ -1,0 +1,32 @@
+#include "host/Settle.h"
+
+#include <cstdio>
+
+namespace host {
+namespace {
+
+std::string seconds(runtime::Duration duration) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%gs", std::chrono::duration<double>(duration).count());
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> settle(const SettleLimits& limits) {
+    const runtime::Instant start = runtime::now();
+    std::size_t fired = 0;
+    runtime::runUntilIdle();
+    while (auto next = runtime::nextTimerDeadline()) {
+        if (*next - start > limits.longestWait || fired >= limits.mostTimers) {
+            return "the pane did not settle: after " + seconds(runtime::now() - start) + " of virtual time and " +
+                   std::to_string(fired) + " timers, a timer is still due at " + seconds(*next) +
+                   " (something keeps scheduling work)";
+        }
+        ++fired;
+        runtime::advance(std::max(*next - runtime::now(), runtime::Duration::zero()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace host

@@ -1,0 +1,169 @@
+#include "host/PaneSession.h"
+#include "host/Script.h"
+#include "host/ScriptRunner.h"
+
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+#include "shell/PanorelExtension.h"
+
+#include "platform/UnifiedLog.h"
+#include "platform/sim/Machine.h"
+#include "tests/support/RuntimeTest.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+using displays::DeepLinkAnchorKey;
+
+// The pane started by the host on a fresh machine, settled; scripts run against it in
+// process, with the log captured.
+class PaneScriptTest : public RuntimeTest {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        _capture = std::make_unique<ulog::ScopedCapture>();
+        auto machine = installMachine(sim::defaultScenario());
+        ASSERT_TRUE(machine.hasValue()) << machine.error().text();
+        _session = std::make_unique<PaneSession>();
+        ASSERT_EQ(_session->settle(), std::nullopt);
+    }
+    void TearDown() override {
+        _session.reset();
+        RuntimeTest::TearDown();
+    }
+
+    // Parses and runs `text` as the script "test.txt"; answers the run's error text, or "".
+    std::string run(const std::string& text) {
+        auto script = parseScript(text, "test.txt");
+        if (!script) return "parse: " + script.error().text();
+        auto error = runScript(*script, *_session, _out);
+        return error ? error->text() : "";
+    }
+
+    displays::PanorelExtension& pane() { return *_session->pane(); }
+    const displays::DisplayMap& displaysMap() { return displays::DisplaysManager::shared()->allDisplaysMap(); }
+    std::size_t countMessages(const std::string& message) const {
+        std::size_t count = 0;
+        for (const auto& line : _capture->lines()) count += line.sourceLine && line.sourceLine->message == message;
+        return count;
+    }
+
+    std::unique_ptr<ulog::ScopedCapture> _capture;
+    std::unique_ptr<PaneSession> _session;
+    std::ostringstream _out;
+};
+
+TEST_F(PaneScriptTest, StartingThePaneHandsOverTheHostSelectsItAndMakesTheApplicationActive) {
+    EXPECT_TRUE(pane().isSelected());
+    EXPECT_TRUE(pane().isActive());
+    EXPECT_NE(pane().settingsHost(), nullptr);
+    EXPECT_EQ(countMessages("Displays is being selected"), 1u);
+    EXPECT_EQ(_session->graph().window(), _session->window());
+    EXPECT_FALSE(displaysMap().empty());
+}
+
+TEST_F(PaneScriptTest, AHotPluggedDisplayAppearsOnceTheDebounceHasPassedAndGoesWhenUnplugged) {
+    EXPECT_EQ(run("plug 4 \"Side Monitor\" 2560x1440\n"
+                  "expect no display 4\n"
+                  "wait 499ms\n"
+                  "expect no display 4\n"
+                  "wait 1ms\n"
+                  "expect display 4\n"),
+              "");
+    ASSERT_TRUE(displaysMap().contains(4));
+    EXPECT_EQ(displaysMap().at(4)->localizedName(), "Side Monitor");
+
+    EXPECT_EQ(run("unplug 4\n"
+                  "expect display 4\n"
+                  "settle\n"
+                  "expect no display 4\n"),
+              "");
+    EXPECT_FALSE(displaysMap().contains(4));
+}
+
+TEST_F(PaneScriptTest, DeepLinksByKeyAndByOpenParameterReachThePane) {
+    EXPECT_EQ(run("reveal resolutionSection"), "");
+    EXPECT_EQ(pane().scrollTarget(), DeepLinkAnchorKey::resolutionSection);
+
+    EXPECT_EQ(run("open-parameter \"profileSection\""), "");
+    EXPECT_EQ(pane().scrollTarget(), DeepLinkAnchorKey::profileSection);
+    // A trailing zero byte is part of the key, which then names no section.
+    EXPECT_EQ(run("open-parameter \"characteristicSection\\0\"\n"
+                  "open-parameter hex 6368\n"
+                  "reveal \" resolutionSection\""),
+              "");
+    EXPECT_EQ(pane().scrollTarget(), DeepLinkAnchorKey::profileSection);
+    EXPECT_EQ(countMessages("Received request to reveal “profileSection”"), 1u);
+
+    // A sheet opens half a second after its request, by the virtual clock.
+    EXPECT_EQ(run("reveal advancedSection\nwait 499ms"), "");
+    EXPECT_FALSE(pane().showAdvancedSettingsSheet());
+    EXPECT_EQ(run("wait 1ms"), "");
+    EXPECT_TRUE(pane().showAdvancedSettingsSheet());
+}
+
+TEST_F(PaneScriptTest, SelectionActivationAndOcclusionReachThePaneAndItsWindow) {
+    EXPECT_EQ(run("unselect\ndeactivate\nocclude"), "");
+    EXPECT_FALSE(pane().isSelected());
+    EXPECT_FALSE(pane().isActive());
+    EXPECT_EQ(_session->window()->occlusionState(), 0u);
+    EXPECT_EQ(countMessages("Displays is being unselected"), 1u);
+
+    EXPECT_EQ(run("unocclude\nactivate\nselect"), "");
+    EXPECT_TRUE(pane().isSelected());
+    EXPECT_TRUE(pane().isActive());
+    EXPECT_EQ(_session->window()->occlusionState(), ZqWindowOcclusionStateVisible);
+    EXPECT_EQ(countMessages("Displays is being selected"), 2u);
+}
+
+TEST_F(PaneScriptTest, AFailingStepStopsTheScriptAndIsNamedByItsLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"plug 1\ntree", "test.txt:1: display 1 is already connected"},
+        {"settle\nunplug 9\ntree", "test.txt:2: no display 9 is connected"},
+        {"click \"Nothing shows this\"\ntree",
+         "test.txt:1: no view shows “Nothing shows this” (a `tree` step lists what is shown)"},
+        {"drag #nothing-has-this by 10 0\ntree", "test.txt:1: no view shows #nothing-has-this"},
+        {"expect #nothing-has-this\ntree", "test.txt:1: expected a view showing #nothing-has-this, but none does"},
+        {"# start\nexpect no display 1\ntree",
+         "test.txt:2: expected the display manager not to know display 1, but it does"},
+        {"expect display 9\ntree", "test.txt:1: expected the display manager to know display 9, but it does not"},
+        {"snapshot /no/such/folder/pane.png\ntree", "test.txt:1: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        _out.str("");
+        std::string error = run(c.script);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(_out.str(), "");
+    }
+}
+
+TEST_F(PaneScriptTest, TreeAndSnapshotStepsReportWhatIsShown) {
+    const auto picture = std::filesystem::temp_directory_path() / "host-script-pane.png";
+    std::filesystem::remove(picture);
+    EXPECT_EQ(run("tree\nsnapshot " + picture.string()), "");
+    const std::string out = _out.str();
+    EXPECT_EQ(out.rfind("root (0,0 720x900)", 0), 0u) << out;
+    EXPECT_NE(out.find("displays-pane: wrote " + picture.string() + " (720 × "), std::string::npos) << out;
+
+    std::ifstream file(picture, std::ios::binary);
+    char signature[8] = {};
+    file.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+    std::filesystem::remove(picture);
+}
+
+}  // namespace
+}  // namespace host

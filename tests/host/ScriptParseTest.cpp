@@ -1,0 +1,188 @@
+#include "host/Script.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = ScriptStep::Kind;
+
+struct StepCase {
+    const char* line;
+    Kind kind;
+    std::function<void(const ScriptStep&)> check = [](const ScriptStep&) {};
+};
+
+ScriptTarget text(std::string value) { return {ScriptTarget::By::text, std::move(value)}; }
+ScriptTarget identifier(std::string value) { return {ScriptTarget::By::identifier, std::move(value)}; }
+std::vector<std::uint8_t> bytesOf(std::string_view text) { return {text.begin(), text.end()}; }
+
+const StepCase kStepCases[] = {
+    {"wait 500ms", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 500ms); }},
+    {"wait 1.5s", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 1500ms); }},
+    {"\t wait 0s  ", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 0ms); }},
+    {"wait 3600s", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 1h); }},
+    {"settle", Kind::settle},
+    {"click \"Arrange…\"", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Arrange…")); }},
+    {"click #advancedButton", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("advancedButton")); }},
+    {"click \"#not an identifier\"", Kind::click,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, text("#not an identifier")); }},
+    {R"(type #name "Desk \"A\" \\ B")", Kind::type,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.target, identifier("name"));
+         EXPECT_EQ(s.text, "Desk \"A\" \\ B");
+     }},
+    {"drag \"Lumen 27\" to #right-edge", Kind::dragTo,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.target, text("Lumen 27"));
+         EXPECT_EQ(s.destination, identifier("right-edge"));
+     }},
+    {"drag #tile by -40 12.5", Kind::dragBy, [](const ScriptStep& s) { EXPECT_EQ(s.offset, (zentra::Point{-40, 12.5})); }},
+    {"plug 4", Kind::plug,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displayID, 4);
+         EXPECT_EQ(s.displayName, std::nullopt);
+         EXPECT_EQ(s.displaySize, std::nullopt);
+     }},
+    {"plug 4 \"Side Monitor\" 2560x1440", Kind::plug,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displayName, "Side Monitor");
+         EXPECT_EQ(s.displaySize, (zentra::Size{2560, 1440}));
+     }},
+    {"plug 7 1280x800 \"\"", Kind::plug,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displayName, "");
+         EXPECT_EQ(s.displaySize, (zentra::Size{1280, 800}));
+     }},
+    {"unplug 2", Kind::unplug, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 2); }},
+    {"reveal resolutionSection", Kind::reveal, [](const ScriptStep& s) { EXPECT_EQ(s.text, "resolutionSection"); }},
+    {"reveal \" resolutionSection\"", Kind::reveal, [](const ScriptStep& s) { EXPECT_EQ(s.text, " resolutionSection"); }},
+    {R"(open-parameter "profileSection\0")", Kind::openParameter,
+     [](const ScriptStep& s) { EXPECT_EQ(s.bytes, bytesOf(std::string_view("profileSection\0", 15))); }},
+    {R"(open-parameter "\xff\xFE")", Kind::openParameter,
+     [](const ScriptStep& s) { EXPECT_EQ(s.bytes, (std::vector<std::uint8_t>{0xff, 0xfe})); }},
+    {"open-parameter hex 70726f", Kind::openParameter, [](const ScriptStep& s) { EXPECT_EQ(s.bytes, bytesOf("pro")); }},
+    {"open-parameter hex", Kind::openParameter, [](const ScriptStep& s) { EXPECT_TRUE(s.bytes.empty()); }},
+    {"open-parameter \"\"", Kind::openParameter, [](const ScriptStep& s) { EXPECT_TRUE(s.bytes.empty()); }},
+    {"select", Kind::select},
+    {"unselect", Kind::unselect},
+    {"activate", Kind::activate},
+    {"deactivate", Kind::deactivate},
+    {"occlude", Kind::occlude},
+    {"unocclude", Kind::unocclude},
+    {"snapshot out/pane.png", Kind::snapshot, [](const ScriptStep& s) { EXPECT_EQ(s.text, "out/pane.png"); }},
+    {"tree", Kind::tree},
+    {"expect \"Side Monitor\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Side Monitor")); }},
+    // Only bare words are keywords: a quoted "no" is a text to look for.
+    {"expect \"no\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("no")); }},
+    {"expect no #sheet", Kind::expectNotShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("sheet")); }},
+    {"expect \"display\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("display")); }},
+    {"expect display 3", Kind::expectDisplay, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 3); }},
+    {"expect no display 3", Kind::expectNoDisplay, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 3); }},
+};
+
+TEST(ScriptParse, EachStepReadsItsArguments) {
+    for (const auto& c : kStepCases) {
+        SCOPED_TRACE(c.line);
+        auto script = parseScript(c.line, "steps.txt");
+        ASSERT_TRUE(script.hasValue()) << script.error().text();
+        ASSERT_EQ(script->steps.size(), 1u);
+        EXPECT_EQ(script->steps[0].kind, c.kind);
+        EXPECT_EQ(script->steps[0].line, 1);
+        c.check(script->steps[0]);
+    }
+}
+
+TEST(ScriptParse, CommentsAndBlankLinesAreSkippedAndStepsKeepTheirLineNumbers) {
+    auto script = parseScript("# hot-plug a display\r\n\r\n   \nplug 4\r\n  # a comment\nwait 500ms\n", "plug.txt");
+    ASSERT_TRUE(script.hasValue()) << script.error().text();
+    EXPECT_EQ(script->file, "plug.txt");
+    ASSERT_EQ(script->steps.size(), 2u);
+    EXPECT_EQ(script->steps[0].kind, Kind::plug);
+    EXPECT_EQ(script->steps[0].line, 4);
+    EXPECT_EQ(script->steps[1].kind, Kind::wait);
+    EXPECT_EQ(script->steps[1].line, 6);
+    EXPECT_TRUE(parseScript("", "empty.txt")->steps.empty());
+}
+
+struct ErrorCase {
+    const char* line;
+    const char* error;  // part of the message
+};
+
+const ErrorCase kErrorCases[] = {
+    {"jump 3", "unknown step \"jump\""},
+    {"Wait 1s", "unknown step \"Wait\""},
+    {"\"click\" #a", "a line starts with a command"},
+    {"wait", "usage: wait DURATION"},
+    {"wait 5", "wait needs a duration such as 500ms"},
+    {"wait -1s", "wait needs a duration"},
+    {"wait 2h", "wait needs a duration"},
+    {"wait 3601s", "at most 1 hour"},
+    {"wait ms", "wait needs a duration"},
+    {"wait \"1s\"", "wait needs a duration"},
+    {"wait 1s 2s", "usage: wait DURATION"},
+    {"click Arrange", "a view is \"its text\" or #its-identifier"},
+    {"click #", "a view is \"its text\" or #its-identifier"},
+    {"click", "usage: click"},
+    {"click \"open", "the quoted text is not closed"},
+    {"click \"open\\", "the quoted text is not closed"},
+    {"click \"a\"b", "a closing quote must be followed by a blank"},
+    {"click a\"b\"", "a quote inside a word"},
+    {"click \"a\\q\"", "unknown escape \\q"},
+    {"open-parameter \"\\x4\"", "\\x needs two hexadecimal digits"},
+    {"open-parameter hex 7", "an even number"},
+    {"open-parameter hex zz", "only the digits 0-9 and a-f"},
+    {"open-parameter resolutionSection", "usage: open-parameter"},
+    {"open-parameter hex \"70\"", "usage: open-parameter"},
+    {"type #field hello", "the text to type goes in quotes"},
+    {"drag #a onto #b", "usage: drag"},
+    {"drag #a by 10", "usage: drag"},
+    {"drag #a by ten 0", "an offset is a number of points"},
+    {"plug", "usage: plug"},
+    {"plug 0", "a display ID is a whole number above 0"},
+    {"plug -3", "a display ID is a whole number above 0"},
+    {"plug four", "a display ID is a whole number above 0"},
+    {"plug 4 \"A\" \"B\"", "neither a quoted name nor a size"},
+    {"plug 4 1920x1080 800x600", "neither a quoted name nor a size"},
+    {"plug 4 big", "neither a quoted name nor a size"},
+    {"unplug", "usage: unplug ID"},
+    {"unplug 99999999999", "a display ID is a whole number above 0"},
+    {"reveal", "usage: reveal KEY"},
+    {"tree now", "tree takes nothing after it"},
+    {"select 1", "select takes nothing after it"},
+    {"snapshot", "usage: snapshot FILE.png"},
+    {"snapshot \"\"", "the file name is empty"},
+    {"expect", "usage: expect"},
+    {"expect no", "usage: expect"},
+    {"expect display", "usage: expect"},
+    {"expect display four", "a display ID is a whole number above 0"},
+    {"expect \"a\" \"b\"", "usage: expect"},
+};
+
+TEST(ScriptParse, AFaultyLineIsNamedByFileAndLineWithWhatIsWrong) {
+    for (const auto& c : kErrorCases) {
+        SCOPED_TRACE(c.line);
+        auto script = parseScript(std::string("# setup\n\nsettle\n") + c.line + "\nsettle\n", "steps.txt");
+        ASSERT_FALSE(script.hasValue());
+        EXPECT_EQ(script.error().file, "steps.txt");
+        EXPECT_EQ(script.error().line, 4);
+        EXPECT_NE(script.error().message.find(c.error), std::string::npos) << script.error().message;
+        EXPECT_EQ(script.error().text().rfind("steps.txt:4: ", 0), 0u) << script.error().text();
+    }
+}
+
+TEST(ScriptParse, AMissingFileIsNamed) {
+    auto script = loadScript("no/such/steps.txt");
+    ASSERT_FALSE(script.hasValue());
+    EXPECT_EQ(script.error().text(), "no/such/steps.txt: cannot read the script file");
+}
+
+}  // namespace
+}  // namespace host
