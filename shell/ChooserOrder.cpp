@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
+#include "shell/DisplayNavigationState.h"
 
 #include "platform/Basilon.h"
 #include "platform/Crossdeck.h"
@@ -74,23 +75,10 @@ bool chooserOrder(const DisplayRef& a, const DisplayRef& b) {
     return chooserOrder(*a, *b);
 }
 
-std::optional<KrType> linkedTypeIdentifier(const CrossdeckDisplay& display) {
-    if (display.typeIdentifier()) return display.typeIdentifier();
-    if (!display.isBuiltIn()) return std::nullopt;
-    const auto manager = CrossdeckManager::shared();
-    if (!manager) return std::nullopt;
-    for (const auto& device : manager->connectedDevices()) {
-        for (const auto& candidate : device->displays()) {
-            if (candidate && candidate->id() == display.id()) return device->typeIdentifier();
-        }
-    }
-    return std::nullopt;
-}
-
 bool isLinkedPellin(const Display& display) {
     const auto* linked = asLinked(display);
     if (!linked || !linked->display()) return false;
-    const auto type = linkedTypeIdentifier(*linked->display());
+    const auto type = DisplayNavigationState::typeIdentifier(*linked->display());
     return type && type->identifier().starts_with(kPellinTypePrefix);
 }
 

@@ -2,10 +2,8 @@
 
 #include "core/Forward.h"
 
-#include "platform/kindrel/KrType.h"
 #include "platform/lattica/Geometry.h"
 
-#include <optional>
 #include <string>
 
 // The rules behind the display chooser's list: the order of its items, the title and
@@ -28,9 +26,6 @@ std::string chooserSortName(const Display& display);
 // Whether the display shows another display of its mirror set (the set's source does not).
 bool mirrorsAnotherDisplay(const Display& display);
 
-// A linked display's type: its own, else, for a built-in display, that of the connected
-// device that carries it.
-std::optional<KrType> linkedTypeIdentifier(const CrossdeckDisplay& display);
 // Whether the display is a linked device's display whose type is one of the maker's tablets.
 bool isLinkedPellin(const Display& display);
 

@@ -1,54 +1,24 @@
 #include "shell/DisplayNavigation.h"
 
 #include "core/Display.h"
-#include "core/TessaryDeviceDisplay.h"
+#include "shell/ChooserOrder.h"
 #include "shell/DisplayNavigationPreviews.h"
 #include "shell/DisplayNavigationProvider.h"
 #include "shell/DisplayNavigationViews.h"
-
-#if __has_include("shell/ChooserOrder.h")
-#include "shell/ChooserOrder.h"
-#define DISPLAYS_HAS_CHOOSER_ORDER 1
-#endif
-
-#include "platform/morvane/XwDisplay.h"
 
 #include <algorithm>
 
 namespace displays {
 
-namespace {
-
 using zentra::View;
-
-#if DISPLAYS_HAS_CHOOSER_ORDER
-bool listsBefore(const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); }
-#else
-// Stand-in for the root view's chooser order until it lands: left to right by centre, then
-// top to bottom. Centres that cannot be ordered keep the caller's order.
-JvRect placementRect(const Display& display) {
-    if (dynamic_cast<const TessaryDeviceDisplay*>(&display) != nullptr) return display.screenRect();
-    const auto represented = display.representedDisplay();
-    return represented ? represented->displayBounds() : JvRect{};
-}
-
-bool listsBefore(const DisplayRef& a, const DisplayRef& b) {
-    const JvRect ra = placementRect(*a);
-    const JvRect rb = placementRect(*b);
-    const double ax = ra.origin.x + ra.size.width / 2, bx = rb.origin.x + rb.size.width / 2;
-    if (ax != bx) return ax < bx;
-    return ra.origin.y + ra.size.height / 2 < rb.origin.y + rb.size.height / 2;
-}
-#endif
-
-}  // namespace
 
 std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<DisplayRef>& displays,
                                                           const std::shared_ptr<DisplayNavigationState>& state) {
     refreshDisplayPreviews(state, displays);
     std::vector<DisplayRef> sorted;
     std::copy_if(displays.begin(), displays.end(), std::back_inserter(sorted), [](const auto& d) { return d != nullptr; });
-    std::stable_sort(sorted.begin(), sorted.end(), listsBefore);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); });
     std::vector<DisplayNavigationItemHandle> items;
     items.reserve(sorted.size());
     for (auto& display : sorted) {

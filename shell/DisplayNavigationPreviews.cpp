@@ -85,7 +85,8 @@ DisplayPreviewGeneration makeDisplayPreviews(const std::vector<DisplayRef>& disp
         }
     }
     if (complete) return generation;
-    generation = DisplayPreviewGeneration{.size = Size::small};
+    generation = DisplayPreviewGeneration{};
+    generation.size = Size::small;
     for (const auto& display : displays) {
         if (display) addDisplayPreview(PreviewPass::second, *display, generation);
     }

@@ -13,8 +13,9 @@ namespace {
 
 using zentra::View;
 
-// The preview image as the toolkit draws it. The display-panel model's previews carry their
-// picture in a bitmap representation when they have one.
+// The preview image as an image node in the thumbnail's frame. The machine's previews carry
+// sizes and representations but no pixels, so the node draws nothing yet; handing a
+// representation's bitmap to the toolkit belongs here once previews carry pixels.
 View thumbnailImage(const ZqImageRef&) { return zentra::Image(std::shared_ptr<const zentra::Bitmap>{}); }
 
 View artwork(const char* name, const zentra::Rect& frame) {

@@ -2,6 +2,7 @@
 
 #include "platform/Zentra.h"
 
+#include <functional>
 #include <memory>
 
 namespace displays {

@@ -10,6 +10,7 @@
 #include "platform/Zentra.h"
 #include "platform/lucerny/LucernyPart.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/core/Driver.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +299,19 @@ TEST_F(DeepLinkTest, ADamagedDescriptorIsRefusedBeforeAnythingIsAllocatedOrCopie
         EXPECT_EQ(journalCount("TqGetDescData"), row.copies);
         EXPECT_EQ(pane->scrollTarget(), DeepLinkAnchorKey::displaysSection);
     }
+}
+
+TEST_F(DeepLinkTest, AScenarioCanMakeTheDescriptorReadsFail) {
+    auto parsed = sim::parseScenario(R"({ "faults": [ { "call": "TqGetDescData", "status": -1701 } ] })", "copy-fails");
+    ASSERT_TRUE(parsed.hasValue()) << parsed.error().text();
+    restart(*parsed);
+    pane->handleOpenParameter(descriptorOf("profileSection"));
+    runUntilIdle();
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Received an TavrelEvent descriptor", "key is nil"}));
+    const auto copies = sim::Machine::shared()->journal().entriesFor("TqGetDescData");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].framework, "Servira");
+    EXPECT_EQ(copies[0].result, "-1701");
 }
 
 TEST_F(DeepLinkTest, AKeyUpToTheLargestSizeIsReadAndReportedAsUnknown) {

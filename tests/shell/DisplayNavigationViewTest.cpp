@@ -39,6 +39,8 @@ protected:
                         .frame(size.width, size.height)
                         .accessibilityIdentifier("picture-" + std::to_string(display->id()));
                 },
+            .titleContent = {},
+            .subtitleContent = {},
             .mainContent = [] { return zentra::Text("Page"); },
         };
         if (titles != Titles::none)
@@ -64,6 +66,16 @@ TEST_F(DisplayNavigationView, TheFirstRenderAsksOncePerDisplayAndCatchesTheRecor
     EXPECT_EQ(state->unorderedDisplays().size(), 3u);
     EXPECT_EQ(previewCalls().size(), 3u);
     EXPECT_TRUE(driver.exists(Query::text("Page")));
+}
+
+TEST_F(DisplayNavigationView, ListsItemsInChooserOrderWhateverTheCallersOrder) {
+    // The TV (3) stands left of the built-in panel (1), the monitor (2) right of it.
+    auto navigation = chooser({local(1), local(2), local(3)});
+    std::vector<DisplayID> ids;
+    for (const auto& item : navigation.displayItems()) ids.push_back(item.id());
+    EXPECT_EQ(ids, (std::vector<DisplayID>{3, 1, 2}));
+    // The records keep the caller's order.
+    EXPECT_EQ(state->unorderedDisplays().front().display->id(), 1);
 }
 
 TEST_F(DisplayNavigationView, OneItemIsThreeHundredWideAndSeveralTakeTheirPreviewWidth) {

@@ -1,0 +1,103 @@
+#include "shell/DisplaysView.h"
+
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+#include "shell/ChooserOrder.h"
+#include "shell/DisplayNavigation.h"
+#include "shell/DisplayOptionsView.h"
+#include "shell/PanorelExtension.h"
+
+#include "brightness/DusklumeModule.h"
+
+#include "platform/Basilon.h"
+#include "platform/halcyra/ZqImageBitmap.h"
+
+#include <vector>
+
+namespace displays {
+namespace {
+
+// A blank's width between the streaming symbol and the name it stands before.
+constexpr double kSymbolSpacing = 4;
+
+zentra::View nameView(const ChooserName& name) {
+    if (name.symbol.empty()) return zentra::Text(name.text);
+    return zentra::HStack(zentra::VerticalAlignment::center, kSymbolSpacing,
+                          {zentra::SystemImage(name.symbol), zentra::Text(name.text)})
+        .accessibilityCombined()
+        .accessibilityLabel(name.text);
+}
+
+bool hasRemoteDevices() { return DisplaysManager::shared()->hasRemoteDevices(); }
+
+zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManager> manager) {
+    return zentra::Binding<DisplayRef>([manager] { return manager->selectedDisplay(); },
+                                       [manager](DisplayRef display) { manager->setSelectedDisplay(std::move(display)); });
+}
+
+zentra::View page() {
+    const auto selected = DisplaysManager::shared()->selectedDisplay();
+    DisplayOptionsView options{std::make_shared<DusklumeModule>(), DisplaysManager::shared(),
+                               PanorelExtension::shared()};
+    return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
+}
+
+void handOverWindow(const zentra::WithCurrentWindowAction& withCurrentWindow) {
+    withCurrentWindow([](std::shared_ptr<ZqWindow> window) { PanorelExtension::shared()->setWindow(std::move(window)); });
+}
+
+void stopFollowingOcclusion() {
+    const auto pane = PanorelExtension::shared();
+    if (!pane->windowOcclusionStateTask()) return;
+    pane->windowOcclusionStateTask()->cancel();
+    pane->setWindowOcclusionStateTask(std::nullopt);
+}
+
+}  // namespace
+
+zentra::View displayItemPicture(const DisplayRef& display, zentra::Size size) {
+    return zentra::ZStack(zentra::Alignment::center(),
+                          {zentra::Image(halcyra::bitmapOf(display->desktopImage()))
+                               .resizable()
+                               .scaledToFill()
+                               .frame(size.width, size.height, zentra::Alignment::center())
+                               .clipped()})
+        .onAppear([display] { display->monitorDesktopImage(true); })
+        .onDisappear([display] { display->monitorDesktopImage(false); });
+}
+
+zentra::View displayItemTitle(const DisplayRef& display) {
+    if (showsDeviceName(*display, hasRemoteDevices())) return zentra::Text(display->deviceName());
+    return nameView(nameText(*display));
+}
+
+std::optional<zentra::View> displayItemSubtitle(const DisplayRef& display) {
+    if (showsDeviceName(*display, hasRemoteDevices())) return nameView(nameText(*display));
+    return std::nullopt;
+}
+
+zentra::View DisplaysView::body() const {
+    const DisplayMap& map = displaysManager->allDisplaysMap();
+    if (map.empty()) {
+        return zentra::VStack({zentra::ProgressView(),
+                               zentra::Text(basilon::localized("Gathering displays data…",
+                                                               "Displayed if no display information has been found yet."))});
+    }
+    std::vector<DisplayRef> displays;
+    displays.reserve(map.size());
+    for (const auto& [displayID, display] : map) displays.push_back(display);
+
+    DisplayNavigation chooser{std::move(displays),
+                              settings->displayNavigationState(),
+                              selectedDisplayBinding(displaysManager),
+                              displayItemPicture,
+                              displayItemTitle,
+                              displayItemSubtitle,
+                              page};
+    const auto withCurrentWindow = zentra::environment<zentra::WithCurrentWindowKey>();
+    return zentra::View(chooser)
+        .onAppear([withCurrentWindow] { handOverWindow(withCurrentWindow); })
+        .onDisappear(stopFollowingOcclusion);
+}
+
+}  // namespace displays

@@ -1,0 +1,14 @@
+#include "shell/Extension.h"
+
+#include "core/DisplaysManager.h"
+#include "shell/DisplaysView.h"
+#include "shell/PanorelExtension.h"
+
+namespace displays {
+
+Extension::Scene Extension::body() const {
+    return {PanorelExtension::shared(),
+            [] { return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}); }};
+}
+
+}  // namespace displays

@@ -1,0 +1,48 @@
+#include "platform/halcyra/ZqImageBitmap.h"
+
+#include "platform/lattica/Image.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// A 2 x 1 bitmap: opaque red, then half-transparent white (straight alpha, RGBA bytes).
+std::shared_ptr<const JvImage> twoPixels() {
+    static const std::array<std::uint8_t, 8> bytes{255, 0, 0, 255, 255, 255, 255, 128};
+    auto provider = JvDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), {});
+    return JvImageCreate(2, 1, 8, 32, 8, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), kJvImageAlphaLast, provider,
+                         nullptr, false, JvColorRenderingIntent::defaultIntent);
+}
+
+class ImageBridge : public RuntimeTest {};
+
+TEST_F(ImageBridge, AnImageBecomesAPremultipliedBitmapAtItsPointScale) {
+    const auto source = twoPixels();
+    ASSERT_NE(source, nullptr);
+    const auto image = ZqImage::initWithJvImage(source, JvSize{1, 0.5});
+    const auto bitmap = halcyra::bitmapOf(image);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, 2);
+    EXPECT_EQ(bitmap->height, 1);
+    EXPECT_DOUBLE_EQ(bitmap->scale, 2);
+    EXPECT_EQ(bitmap->pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0x80808080u}));
+    // The same image converts once.
+    EXPECT_EQ(halcyra::bitmapOf(image), bitmap);
+}
+
+TEST_F(ImageBridge, NoImageOrNoBitmapGivesNothingAndAZeroPointSizeOnePointPerPixel) {
+    EXPECT_EQ(halcyra::bitmapOf(nullptr), nullptr);
+    EXPECT_EQ(halcyra::bitmapOf(ZqImage::make()), nullptr);
+    const auto unsized = ZqImage::withRepresentations(JvSize{0, 0}, {ZqImageRep{2, 1, twoPixels()}});
+    const auto bitmap = halcyra::bitmapOf(unsized);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_DOUBLE_EQ(bitmap->scale, 1);
+}
+
+}  // namespace

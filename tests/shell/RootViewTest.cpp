@@ -1,0 +1,202 @@
+#include "shell/DisplaysView.h"
+#include "shell/Extension.h"
+#include "shell/PanorelExtension.h"
+
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+#include "tests/shell/PageFixture.h"
+
+#include "platform/Halcyra.h"
+#include "platform/Zentra.h"
+#include "platform/morvane/DisplayControl.h"
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace displays {
+namespace {
+
+using namespace std::chrono_literals;
+using zentra::Driver;
+using zentra::Query;
+
+constexpr const char* kWaiting = "Gathering displays data…";
+
+class RootViewTest : public PageTest {
+protected:
+    zentra::View rootView() { return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}); }
+
+    // Connects a display and lets the debounced rebuild run.
+    void plugIn(sim::DisplaySpec spec) {
+        ASSERT_TRUE(sim::hotPlug(std::move(spec)));
+        runUntilIdle();
+        advance(500ms);
+        runUntilIdle();
+    }
+    std::size_t countMessages(const std::string& message) const {
+        const auto all = messages();
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), message));
+    }
+};
+
+TEST_F(RootViewTest, WaitsForTheFirstDisplayAndOnlyThenHandsTheWindowOver) {
+    startWith(scenarioOf({}));
+    const auto window = ZqWindow::make();
+    Driver driver(rootView(), {800, 600}, window);
+
+    EXPECT_TRUE(driver.exists(Query::text(kWaiting)));
+    EXPECT_TRUE(driver.exists(Query::kind(zentra::NodeKind::progress)));
+    EXPECT_EQ(PanorelExtension::shared()->zqWindow(), nullptr);
+
+    plugIn(plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)));
+    driver.settle();
+
+    EXPECT_FALSE(driver.exists(Query::text(kWaiting)));
+    EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::progress)));
+    EXPECT_TRUE(driver.exists(Query::text("Alpha"))) << driver.dump();
+    EXPECT_EQ(PanorelExtension::shared()->zqWindow(), window);
+}
+
+// Shows an item picture while its flag is set.
+class Shown final : public notara::Observable {
+public:
+    notara::Observed<bool> _shown{*this, "shown", true};
+};
+// Shows the root view while its flag is set, as a host that closes the pane would.
+struct RootHost {
+    std::shared_ptr<Shown> flag;
+    zentra::View body() const {
+        return zentra::VStack({zentra::when(
+            flag->_shown.get(), zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}))});
+    }
+};
+
+TEST_F(RootViewTest, WhenTheChooserGoesAwayTheOcclusionTaskIsCancelledAndClearedButTheWindowKept) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))}));
+    const auto window = ZqWindow::make();
+    const auto flag = std::make_shared<Shown>();
+    Driver driver(zentra::View(RootHost{flag}), {800, 600}, window);
+    const auto pane = PanorelExtension::shared();
+    ASSERT_EQ(pane->zqWindow(), window);
+    const auto following = runtime::Task<>::onMain([]() -> runtime::Async<void> { co_await runtime::sleep(1h); });
+    pane->setWindowOcclusionStateTask(following);
+
+    flag->_shown.set(false);
+    driver.settle();
+
+    EXPECT_TRUE(following.isCancelled());
+    EXPECT_FALSE(pane->windowOcclusionStateTask().has_value());
+    EXPECT_EQ(pane->zqWindow(), window);
+
+    // Without a task the chooser's going away changes nothing.
+    flag->_shown.set(true);
+    driver.settle();
+    pane->setWindowOcclusionStateTask(std::nullopt);
+    flag->_shown.set(false);
+    driver.settle();
+    EXPECT_FALSE(pane->windowOcclusionStateTask().has_value());
+}
+
+struct PictureHost {
+    std::shared_ptr<Shown> flag;
+    DisplayRef display;
+    zentra::View body() const {
+        return zentra::VStack({zentra::when(flag->_shown.get(), displayItemPicture(display, {160, 90}))});
+    }
+};
+
+TEST_F(RootViewTest, AnItemPictureFillsTheOfferedSizeAndMonitorsTheDesktopWhileShown) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))}));
+    const auto flag = std::make_shared<Shown>();
+    Driver driver(zentra::View(PictureHost{flag, display(1)}));
+    EXPECT_EQ(countMessages("Start desktop image monitoring for \u201cAlpha\u201d"), 1u);
+    const auto frames = driver.findAll(Query::kind(zentra::NodeKind::frame));
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(driver.node(frames.front())->frame.size(), (zentra::Size{160, 90}));
+
+    flag->_shown.set(false);
+    driver.settle();
+    EXPECT_EQ(countMessages("Stop desktop image monitoring for \u201cAlpha\u201d"), 1u);
+}
+
+// The item title over its subtitle, as the chooser shows them.
+struct ItemLines {
+    DisplayRef display;
+    zentra::View body() const {
+        auto subtitle = displayItemSubtitle(display);
+        return zentra::VStack({displayItemTitle(display).accessibilityIdentifier("title"),
+                               subtitle ? subtitle->accessibilityIdentifier("subtitle") : zentra::EmptyView()});
+    }
+};
+
+TEST_F(RootViewTest, ItemsShowTheirDeviceOverTheirNameOnlyWhileRemoteDisplaysAreListed) {
+    sim::Scenario scenario = scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))});
+    scenario.displays.front().isBuiltIn = true;
+    startWith(scenario);
+    ASSERT_FALSE(manager().hasRemoteDevices());
+    {
+        Driver driver(zentra::View(ItemLines{display(1)}));
+        EXPECT_EQ(driver.textOf(Query::identifier("title")), "Built-in Display");
+        EXPECT_FALSE(driver.exists(Query::identifier("subtitle")));
+    }
+
+    sim::DisplaySpec streamed = plainDisplay(30, "Living Room", JvRectMake(1920, 0, 1920, 1080));
+    streamed.isBeamora = true;
+    plugIn(streamed);
+    ASSERT_TRUE(manager().hasRemoteDevices());
+    {
+        Driver driver(zentra::View(ItemLines{display(1)}));
+        EXPECT_EQ(driver.textOf(Query::identifier("title")), "Studio Workstation");
+        EXPECT_EQ(driver.textOf(Query::identifier("subtitle")), "Built-in Display");
+    }
+    {
+        // A streamed display keeps one line: the streaming symbol before its name.
+        Driver driver(zentra::View(ItemLines{display(30)}));
+        EXPECT_FALSE(driver.exists(Query::identifier("subtitle")));
+        EXPECT_TRUE(driver.exists(Query::text("Living Room")));
+        const auto image = driver.find(Query::kind(zentra::NodeKind::image));
+        ASSERT_TRUE(image.has_value()) << driver.dump();
+    }
+}
+
+TEST_F(RootViewTest, TheChooserListsTheDisplaysLeftToRightWhateverTheMapOrder) {
+    startWith(scenarioOf({plainDisplay(1, "Centre", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "West", JvRectMake(-1920, 0, 1920, 1080)),
+                          plainDisplay(3, "East", JvRectMake(1920, 0, 1920, 1080))}));
+    Driver driver(rootView(), {1200, 700});
+    const double west = driver.require(Query::text("West")).frame.x;
+    const double centre = driver.require(Query::text("Centre")).frame.x;
+    const double east = driver.require(Query::text("East")).frame.x;
+    EXPECT_LT(west, centre) << driver.dump();
+    EXPECT_LT(centre, east);
+}
+
+TEST_F(RootViewTest, ThePageCarriesTheLabelOfTheSelectedDisplay) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080))}));
+    manager().setSelectedDisplay(display(2));
+    Driver driver(rootView());
+    EXPECT_TRUE(driver.exists(Query::label("Display settings for Beta"))) << driver.dump();
+
+    manager().setSelectedDisplay(display(1));
+    driver.settle();
+    EXPECT_TRUE(driver.exists(Query::label("Display settings for Alpha")));
+}
+
+TEST_F(RootViewTest, TheEntryShowsTheRootViewOfTheSharedPaneObjectAndManager) {
+    startWith(scenarioOf({}));
+    const auto scene = Extension{}.body();
+    EXPECT_EQ(scene.pane, PanorelExtension::shared());
+    ASSERT_TRUE(scene.makeRootView);
+    Driver driver(scene.makeRootView());
+    EXPECT_TRUE(driver.exists(Query::text(kWaiting)));
+}
+
+}  // namespace
+}  // namespace displays
