@@ -52,6 +52,10 @@ PaneSession::PaneSession(zentra::Size size) : _window(ZqWindow::make()) {
 
 PaneSession::~PaneSession() = default;
 
+std::optional<std::string> PaneSession::settle(const SettleLimits& limits) {
+    return host::settle(limits, [graph = &_driver->graph()] { return graph->generation(); });
+}
+
 void PaneSession::callFromHostThread(const std::function<void()>& call) {
     std::thread thread(call);
     thread.join();

@@ -54,7 +54,8 @@ public:
     // The window the host shows the pane in (the pane keeps only a weak reference).
     const ZqWindowRef& window() const { return _window; }
 
-    std::optional<std::string> settle(const SettleLimits& limits = {}) { return host::settle(limits); }
+    // Settles the runtime (Settle.h), judging quiet by what the window shows.
+    std::optional<std::string> settle(const SettleLimits& limits = {});
 
     // The settings application's selector calls, each from a host thread; the work they
     // start runs until idle on main.

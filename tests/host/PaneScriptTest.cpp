@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace host {
 namespace {
@@ -56,6 +57,15 @@ protected:
         return count;
     }
 
+    // The discovery modes sent to the add-display menu's session, oldest first ("1", "2").
+    std::vector<std::string> modesSent() const {
+        std::vector<std::string> modes;
+        for (const auto& entry : sim::Machine::shared()->journal().entriesFor("setDiscoveryMode")) {
+            modes.push_back(entry.arguments);
+        }
+        return modes;
+    }
+
     std::unique_ptr<ulog::ScopedCapture> _capture;
     std::unique_ptr<PaneSession> _session;
     std::ostringstream _out;
@@ -68,15 +78,20 @@ TEST_F(PaneScriptTest, StartingThePaneHandsOverTheHostSelectsItAndMakesTheApplic
     EXPECT_EQ(countMessages("Displays is being selected"), 1u);
     EXPECT_EQ(_session->graph().window(), _session->window());
     EXPECT_FALSE(displaysMap().empty());
+    // Selected, active and visible in its window: the add-display menu discovers in detail.
+    EXPECT_EQ(countMessages("Setting discoveryMode to .detailed"), 1u);
 }
 
 TEST_F(PaneScriptTest, AHotPluggedDisplayAppearsOnceTheDebounceHasPassedAndGoesWhenUnplugged) {
-    EXPECT_EQ(run("plug 4 \"Side Monitor\" 2560x1440\n"
+    EXPECT_EQ(run("expect \"Built-in Display\"\n"
+                  "plug 4 \"Side Monitor\" 2560x1440\n"
                   "expect no display 4\n"
                   "wait 499ms\n"
                   "expect no display 4\n"
+                  "expect no \"Side Monitor\"\n"
                   "wait 1ms\n"
-                  "expect display 4\n"),
+                  "expect display 4\n"
+                  "expect \"Side Monitor\"\n"),
               "");
     ASSERT_TRUE(displaysMap().contains(4));
     EXPECT_EQ(displaysMap().at(4)->localizedName(), "Side Monitor");
@@ -84,7 +99,8 @@ TEST_F(PaneScriptTest, AHotPluggedDisplayAppearsOnceTheDebounceHasPassedAndGoesW
     EXPECT_EQ(run("unplug 4\n"
                   "expect display 4\n"
                   "settle\n"
-                  "expect no display 4\n"),
+                  "expect no display 4\n"
+                  "expect no \"Side Monitor\"\n"),
               "");
     EXPECT_FALSE(displaysMap().contains(4));
 }
@@ -111,17 +127,23 @@ TEST_F(PaneScriptTest, DeepLinksByKeyAndByOpenParameterReachThePane) {
 }
 
 TEST_F(PaneScriptTest, SelectionActivationAndOcclusionReachThePaneAndItsWindow) {
+    // The root view handed the host's window to the pane, so occlusion reaches discovery.
+    EXPECT_EQ(pane().zqWindow(), _session->window());
+    sim::Machine::shared()->journal().clear();
+    EXPECT_EQ(run("occlude\nunocclude\nunselect\nselect\ndeactivate\nactivate"), "");
+    EXPECT_EQ(modesSent(), (std::vector<std::string>{"1", "2", "1", "2", "1", "2"}));
+
     EXPECT_EQ(run("unselect\ndeactivate\nocclude"), "");
     EXPECT_FALSE(pane().isSelected());
     EXPECT_FALSE(pane().isActive());
     EXPECT_EQ(_session->window()->occlusionState(), 0u);
-    EXPECT_EQ(countMessages("Displays is being unselected"), 1u);
+    EXPECT_EQ(countMessages("Displays is being unselected"), 2u);
 
     EXPECT_EQ(run("unocclude\nactivate\nselect"), "");
     EXPECT_TRUE(pane().isSelected());
     EXPECT_TRUE(pane().isActive());
     EXPECT_EQ(_session->window()->occlusionState(), ZqWindowOcclusionStateVisible);
-    EXPECT_EQ(countMessages("Displays is being selected"), 2u);
+    EXPECT_EQ(countMessages("Displays is being selected"), 3u);
 }
 
 TEST_F(PaneScriptTest, AFailingStepStopsTheScriptAndIsNamedByItsLine) {
