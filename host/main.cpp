@@ -11,6 +11,7 @@
 #include "platform/Runtime.h"
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
+#include "platform/halcyra/ZqWindow.h"
 #include "platform/sim/Machine.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
@@ -131,14 +132,18 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         whyNot = machine.error().text();
         return false;
     }
+    bool opened = false;
     {
         auto scene = displays::Extension{}.body();
         std::shared_ptr<PreferraProtocol>(scene.pane)->setSettingsHost(host::makeHostObject());
-        auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize));
+        // The window exists before the root view is first built, so the view finds it at once.
+        const ZqWindowRef paneWindow = ZqWindow::make();
+        auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize), paneWindow);
         zentra::window::WindowOptions windowOptions;
         windowOptions.size = options.size.value_or(kDefaultSize);
         windowOptions.scale = options.scale;
         auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot);
+        opened = window != nullptr;
         if (window) {
             // The settings application selects the pane from a thread of its own, and the
             // application becomes active as its window comes to the front.
@@ -148,13 +153,10 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
             sim::activateApplication();
             window->run();
         }
-        if (!window) {
-            runtime::reset(runtime::Mode::deterministic);
-            return false;
-        }
     }
+    // The pane's shared objects and their tasks go before the process's statics do.
     runtime::reset(runtime::Mode::deterministic);
-    return true;
+    return opened;
 }
 
 }  // namespace
