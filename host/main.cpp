@@ -19,6 +19,7 @@
 #include "platform/zentra/window/SdlWindow.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -123,6 +124,21 @@ int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario,
     return status;
 }
 
+// The settings application selects the pane once it shows it, and the application becomes
+// active as its window comes to the front: when the root view has handed its window to the
+// pane, or after about two seconds whatever the view does. The selector comes from a thread
+// of the application's own.
+void selectWhenShown(std::shared_ptr<displays::PanorelExtension> pane, int checksLeft) {
+    using namespace std::chrono_literals;
+    runtime::scheduleAfter(50ms, runtime::mainExecutor(), [pane, checksLeft] {
+        if (!pane->zqWindow() && checksLeft > 0) return selectWhenShown(pane, checksLeft - 1);
+        std::thread([protocol = std::shared_ptr<PreferraProtocol>(pane)] {
+            if (protocol->respondsToSelector("willSelect")) protocol->willSelect();
+        }).join();
+        sim::activateApplication();
+    });
+}
+
 // The pane in a window, on the threaded runtime: the window's loop drives the main executor.
 // Answers false (with the reason) when no window can be opened.
 bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, std::string& whyNot) {
@@ -145,12 +161,7 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot);
         opened = window != nullptr;
         if (window) {
-            // The settings application selects the pane from a thread of its own, and the
-            // application becomes active as its window comes to the front.
-            std::thread([pane = std::shared_ptr<PreferraProtocol>(scene.pane)] {
-                if (pane->respondsToSelector("willSelect")) pane->willSelect();
-            }).join();
-            sim::activateApplication();
+            selectWhenShown(scene.pane, 40);
             window->run();
         }
     }
