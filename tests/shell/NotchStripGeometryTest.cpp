@@ -1,6 +1,9 @@
 #include "shell/NotchNavigationPieces.h"
 #include "shell/NotchStripGeometry.h"
 
+#include "platform/zentra/core/Image.h"
+#include "tests/support/RuntimeTest.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -134,6 +137,26 @@ TEST(NotchNavigationPieces, ThePreferenceKeepsTheFirstRectangleAndDefaultsToZero
     zentra::Rect held{1, 2, 3, 4};
     NotchNavigationPreferenceKey::reduce(held, [] { return zentra::Rect{5, 6, 7, 8}; });
     EXPECT_EQ(held, (zentra::Rect{1, 2, 3, 4}));
+}
+
+class NotchArtwork : public RuntimeTest {};
+
+TEST_F(NotchArtwork, TheMaskLetsTheContentThroughOnlyInsideTheNotch) {
+    registerNotchNavigationAssets();
+    const auto mask = zentra::asset(kNotchOverlayInsetMaskAsset);
+    const auto inset = zentra::asset(kNotchOverlayInsetAsset);
+    ASSERT_TRUE(mask && inset);
+    EXPECT_EQ(mask->pointSize(), (zentra::Size{20, 11}));
+    EXPECT_EQ(inset->pointSize(), (zentra::Size{20, 11}));
+    auto alpha = [&](double x, double y) {
+        const int px = static_cast<int>(x * mask->scale), py = static_cast<int>(y * mask->scale);
+        return mask->pixels[static_cast<std::size_t>(py * mask->width + px)] >> 24;
+    };
+    EXPECT_EQ(alpha(0.5, 0.5), 255u);   // top corners: the piece shows
+    EXPECT_EQ(alpha(19.5, 10.5), 255u); // bottom corners, outside the notch
+    EXPECT_EQ(alpha(0.5, 10.5), 255u);
+    EXPECT_EQ(alpha(10, 10.5), 0u);     // bottom middle: the content shows through
+    EXPECT_EQ(alpha(10, 1), 255u);      // above the notch's top
 }
 
 }  // namespace
