@@ -12,7 +12,7 @@ namespace displays {
 // The band under the item row into which the selected item's notch reaches. The content
 // under the strip starts this far above the strip's lower edge.
 inline constexpr double kNotchBandHeight = 11;
-// The column behind the middle of the selected item that ends in the notch piece.
+// The column behind the middle of the selected item that ends in the notch background.
 inline constexpr double kNotchColumnWidth = 20;
 // A page button is this wide; the two together are left out of a page's distance.
 inline constexpr double kPageButtonWidth = 15;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/NotchNavigationPieces.h"
+#include "shell/NotchNavigationViews.h"
 #include "shell/NotchNavigationState.h"
 #include "shell/NotchStripGeometry.h"
 

@@ -111,7 +111,7 @@ protected:
         }
         FAIL() << "no page button " << symbol;
     }
-    // Frames of the notch pieces drawn (their mask images).
+    // Frames of the notch backgrounds drawn (their mask images).
     static std::vector<zentra::Rect> notchFrames(const Driver& driver) {
         std::vector<zentra::Rect> frames;
         visit(const_cast<Driver&>(driver).graph().root(), [&](const Node& node) {

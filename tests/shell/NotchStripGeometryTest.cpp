@@ -1,5 +1,8 @@
-#include "shell/NotchNavigationPieces.h"
+#include "shell/NotchNavigationViews.h"
 #include "shell/NotchStripGeometry.h"
+
+#include "platform/zentra/core/Image.h"
+#include "tests/support/RuntimeTest.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +101,7 @@ TEST(NotchStripGeometry, OverscrollExposesAGapThatTheFillersCover) {
     }
 }
 
-TEST(NotchNavigationPieces, TheShadingRunsFromItsTopOpacityToItsBottomOneOnlyWithStandardContrast) {
+TEST(NotchNavigationViews, TheShadingRunsFromItsTopOpacityToItsBottomOneOnlyWithStandardContrast) {
     const auto standard = notchShading(0, 1, zentra::ColorSchemeContrast::standard);
     ASSERT_TRUE(standard.has_value());
     ASSERT_EQ(standard->stops.size(), 2u);
@@ -122,18 +125,38 @@ constexpr BlendCase kBlendCases[] = {
     {"material, dark", zentra::Material::windowBackground, zentra::ColorScheme::dark, zentra::BlendMode::plusLighter},
 };
 
-TEST(NotchNavigationPieces, ThePageSymbolBlendsWithTheMaterialUnderIt) {
+TEST(NotchNavigationViews, ThePageSymbolBlendsWithTheMaterialUnderIt) {
     for (const auto& c : kBlendCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pageSymbolBlendMode(c.material, c.scheme), c.expected);
     }
 }
 
-TEST(NotchNavigationPieces, ThePreferenceKeepsTheFirstRectangleAndDefaultsToZero) {
+TEST(NotchNavigationViews, ThePreferenceKeepsTheFirstRectangleAndDefaultsToZero) {
     EXPECT_EQ(NotchNavigationPreferenceKey::defaultValue(), (zentra::Rect{0, 0, 0, 0}));
     zentra::Rect held{1, 2, 3, 4};
     NotchNavigationPreferenceKey::reduce(held, [] { return zentra::Rect{5, 6, 7, 8}; });
     EXPECT_EQ(held, (zentra::Rect{1, 2, 3, 4}));
+}
+
+class NotchArtwork : public RuntimeTest {};
+
+TEST_F(NotchArtwork, TheMaskLetsTheContentThroughOnlyInsideTheNotch) {
+    registerNotchNavigationAssets();
+    const auto mask = zentra::asset(kNotchOverlayInsetMaskAsset);
+    const auto inset = zentra::asset(kNotchOverlayInsetAsset);
+    ASSERT_TRUE(mask && inset);
+    EXPECT_EQ(mask->pointSize(), (zentra::Size{20, 11}));
+    EXPECT_EQ(inset->pointSize(), (zentra::Size{20, 11}));
+    auto alpha = [&](double x, double y) {
+        const int px = static_cast<int>(x * mask->scale), py = static_cast<int>(y * mask->scale);
+        return mask->pixels[static_cast<std::size_t>(py * mask->width + px)] >> 24;
+    };
+    EXPECT_EQ(alpha(0.5, 0.5), 255u);   // top corners: the notch background shows
+    EXPECT_EQ(alpha(19.5, 10.5), 255u); // bottom corners, outside the notch
+    EXPECT_EQ(alpha(0.5, 10.5), 255u);
+    EXPECT_EQ(alpha(10, 10.5), 0u);     // bottom middle: the content shows through
+    EXPECT_EQ(alpha(10, 1), 255u);      // above the notch's top
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/ViewGraph.h"
+#include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Shapes.h"
@@ -22,6 +23,25 @@ bool isControl(NodeKind kind) {
         case NodeKind::textField:
         case NodeKind::datePicker:
         case NodeKind::link: return true;
+        default: return false;
+    }
+}
+
+// Views made focusable with .focusable() have no chrome of their own: the painter frames
+// them with the focus ring, rectangular (their focus-effect shape), while they hold focus.
+bool drawsPlainFocusRing(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::custom:
+        case NodeKind::empty:
+        case NodeKind::vstack:
+        case NodeKind::hstack:
+        case NodeKind::zstack:
+        case NodeKind::shape:
+        case NodeKind::text:
+        case NodeKind::image:
+        case NodeKind::canvas:
+        case NodeKind::frame:
+        case NodeKind::padding: return true;
         default: return false;
     }
 }
@@ -89,6 +109,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (fades) scope.isFaded = true;
     detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);
     paintChildren(cr, node, scope, which);
+    if (node.state.isFocused && drawsPlainFocusRing(node.kind)) drawFocusRing(cr, node.frame, 0);
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_set_operator(cr, operatorFor(node.style.blendMode));

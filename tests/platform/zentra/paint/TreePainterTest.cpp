@@ -48,6 +48,21 @@ TEST(TreePainter, DrawsASwitchAtItsControlFrameInItsState) {
     }
 }
 
+TEST(TreePainter, AFocusedPlainViewIsFramedByARectangularRing) {
+    for (const bool focused : {true, false}) {
+        SCOPED_TRACE(focused ? "focused" : "not focused");
+        auto area = node(NodeKind::shape, {20, 20, 40, 20}, ShapeContent{.fill = ResolvedPaint(Color::clear())});
+        area->state.isFocused = focused;
+        Raster raster = paintOn(*area, {80, 60});
+        const Color above = raster.pixel(40, 18);
+        EXPECT_EQ(above.blue > above.red + 0.2, focused);
+        // Near-square corners: the ring reaches into the corner.
+        const Color corner = raster.pixel(18, 18);
+        EXPECT_EQ(corner.blue > corner.red + 0.2, focused);
+        EXPECT_EQ(raster.pixel(40, 30), palette::kWhite);
+    }
+}
+
 TEST(TreePainter, HiddenNodesAreNotDrawn) {
     auto root = node(NodeKind::zstack, {0, 0, 40, 40});
     root->children.push_back(filledRect({0, 0, 20, 40}, palette::kBlack));

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-// The pieces the paging container and its strip share: the reported content rectangle, the
+// The views the paging container and its strip share: the reported content rectangle, the
 // band and notch backgrounds, and the page buttons with their style. View values built
 // inside bodies on the main actor; they hold nothing between evaluations.
 namespace displays {
@@ -20,7 +20,7 @@ struct NotchNavigationPreferenceKey {
     static void reduce(Value& value, const std::function<Value()>& next) { zentra::keepFirst(value, next); }
 };
 
-// Names of the artwork the notch piece draws and is masked by.
+// Names of the artwork the notch background draws and is masked by.
 inline constexpr const char* kNotchOverlayInsetAsset = "NotchOverlayInset";
 inline constexpr const char* kNotchOverlayInsetMaskAsset = "NotchOverlayInsetMask";
 // Registers the two images under their names, once; bodies that draw them call it.
@@ -40,7 +40,7 @@ struct NotchNavigationFullBackground {
     zentra::View body() const;
 };
 
-// The 11-point piece under the selected item, shaped by the notch mask.
+// The 11-point background under the selected item, shaped by the notch mask.
 struct NotchNavigationNotchBackground {
     double gradientStop = 0;
     zentra::View body() const;

@@ -1,4 +1,4 @@
-#include "shell/NotchNavigationPieces.h"
+#include "shell/NotchNavigationViews.h"
 
 #include "shell/NotchStripGeometry.h"
 
