@@ -60,12 +60,11 @@ View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const
     const bool isSelected = DisplayNavigationProvider::isSame(selectedDisplay.get(), item->displayProvider);
     const double width = displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth,
                                           minimumItemWidth);
-    auto preview = zentra::VStack(
-        zentra::HorizontalAlignment::center, 0,
-        {zentra::Spacer(0).frame(zentra::FrameSpec{.minHeight = 0}),
-         zentra::ZStack({View(DisplayNavigationContainer{displayContent, item})})
-             .overlay(measuringOverlay(state, MeasuredHeight::display))
-             .frame(std::nullopt, state->displayHeight())});
+    // The preview stands at the bottom of the tallest preview's height, so previews of
+    // different heights line up along their lower edges above the titles.
+    auto preview = zentra::ZStack({View(DisplayNavigationContainer{displayContent, item})})
+                       .overlay(measuringOverlay(state, MeasuredHeight::display))
+                       .frame(std::nullopt, state->displayHeight(), zentra::Alignment::bottom());
     auto title = View(DisplayNavigationTitle{item, titleContent, subtitleContent, width})
                      .overlay(measuringOverlay(state, MeasuredHeight::title))
                      .frame(std::nullopt, state->titleHeight());

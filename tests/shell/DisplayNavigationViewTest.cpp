@@ -95,6 +95,20 @@ TEST_F(DisplayNavigationView, OneItemIsThreeHundredWideAndSeveralTakeTheirPrevie
     }
 }
 
+TEST_F(DisplayNavigationView, EveryItemFitsTheStripSoItsTitleIsNotUnderThePage) {
+    Driver driver(zentra::View(chooser({local(1), local(2), local(3)})), {720, 600});
+
+    const double strip = state->displayHeight() + state->titleHeight() + 11;
+    for (DisplayID id : {1, 2, 3}) {
+        SCOPED_TRACE(id);
+        const auto& item = driver.require(Query::identifier(itemId(id))).frame;
+        EXPECT_GE(item.y, 0);
+        EXPECT_LE(item.maxY(), strip);
+        const auto& title = driver.require(Query::text("Title " + std::to_string(id))).frame;
+        EXPECT_LE(title.maxY(), strip - 11);
+    }
+}
+
 TEST_F(DisplayNavigationView, TheTallestPreviewAndTitleAreKeptAndEveryItemTakesThem) {
     Driver driver(zentra::View(chooser({local(1), local(2)})), {1400, 600});
 
