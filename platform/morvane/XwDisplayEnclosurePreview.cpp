@@ -17,9 +17,9 @@ XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize 
                                                   int representations) {
     // A monitor on a stand: the screen fills the top of the picture, the stand the bottom.
     bool large = size == XwDisplayEnclosurePreviewSize::large;
-    JvSize image = large ? JvSize{320, 240} : JvSize{160, 120};
-    JvRect screen = large ? JvRectMake(10, 60, 300, 170) : JvRectMake(5, 30, 150, 85);
-    double radius = large ? 8 : 4;
+    JvSize image = large ? JvSize{160, 120} : JvSize{100, 75};
+    JvRect screen = large ? JvRectMake(5, 30, 150, 85) : JvRectMake(3, 19, 94, 53);
+    double radius = large ? 4 : 3;
     auto turn = ((orientation % 360) + 360) % 360;
     if (turn == 90 || turn == 270) {
         std::swap(image.width, image.height);

@@ -84,8 +84,8 @@ TEST_F(DisplayNavigationView, OneItemIsThreeHundredWideAndSeveralTakeTheirPrevie
         std::vector<DisplayID> displays;
         double width;
     };
-    // The machine's large previews are 320 points wide.
-    const Case cases[] = {{"one display", {1}, 304}, {"two displays", {1, 2}, 324}};
+    // The machine's large previews are 160 points wide.
+    const Case cases[] = {{"one display", {1}, 304}, {"two displays", {1, 2}, 164}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<DisplayRef> displays;
@@ -112,7 +112,7 @@ TEST_F(DisplayNavigationView, EveryItemFitsTheStripSoItsTitleIsNotUnderThePage) 
 TEST_F(DisplayNavigationView, TheTallestPreviewAndTitleAreKeptAndEveryItemTakesThem) {
     Driver driver(zentra::View(chooser({local(1), local(2)})), {1400, 600});
 
-    EXPECT_DOUBLE_EQ(state->displayHeight(), 240);
+    EXPECT_DOUBLE_EQ(state->displayHeight(), 120);
     EXPECT_GT(state->titleHeight(), 0);
     const auto& first = driver.require(Query::identifier(itemId(1)));
     const auto& second = driver.require(Query::identifier(itemId(2)));
@@ -180,9 +180,9 @@ TEST_F(DisplayNavigationView, SelectingAnItemWritesItsDisplayAndNoneClearsIt) {
 TEST_F(DisplayNavigationView, ThePictureFillsTheScreenAreaOfThePreview) {
     Driver driver(zentra::View(chooser({local(1)})), {1400, 600});
     const auto& picture = driver.require(Query::identifier("picture-1"));
-    // The machine's large preview: screen (10, 60, 300, 170) in a 320 × 240 picture, at scale 1.
-    EXPECT_DOUBLE_EQ(picture.frame.width, 301);
-    EXPECT_DOUBLE_EQ(picture.frame.height, 171);
+    // The machine's large preview: screen (5, 30, 150, 85) in a 160 × 120 picture, at scale 1.
+    EXPECT_DOUBLE_EQ(picture.frame.width, 151);
+    EXPECT_DOUBLE_EQ(picture.frame.height, 86);
 }
 
 // The displays a root view hands its chooser; a new list renders the root again, which makes
@@ -209,7 +209,7 @@ TEST_F(DisplayNavigationView, AfterTheDisplaysChangeTheHeightsAreMeasuredAfreshA
     auto list = DisplayList::make({local(1), local(2)});
     Driver driver(zentra::View(Root{list, [this](std::vector<DisplayRef> d) { return chooser(std::move(d)); }}),
                   {1400, 600});
-    ASSERT_DOUBLE_EQ(state->displayHeight(), 240);
+    ASSERT_DOUBLE_EQ(state->displayHeight(), 120);
     const double titleHeight = state->titleHeight();
 
     // Display 3 has only small previews, so every display now shows a small one.
@@ -219,9 +219,9 @@ TEST_F(DisplayNavigationView, AfterTheDisplaysChangeTheHeightsAreMeasuredAfreshA
 
     EXPECT_EQ(state->update(), 2u);
     EXPECT_EQ(state->displayPreviewSize(), XwDisplayEnclosurePreviewSize::small);
-    EXPECT_DOUBLE_EQ(state->displayHeight(), 120);
+    EXPECT_DOUBLE_EQ(state->displayHeight(), 75);
     EXPECT_DOUBLE_EQ(state->titleHeight(), titleHeight);
-    EXPECT_DOUBLE_EQ(driver.require(Query::identifier(itemId(3))).frame.width, 164);
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier(itemId(3))).frame.width, 124);
 }
 
 const zentra::Node* namedImage(const Driver& driver, std::string_view name) {
@@ -239,9 +239,9 @@ TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelo
     state = DisplayNavigationState::make();
     Driver driver(zentra::View(chooser({local(20)})), {1400, 600});
 
-    // The screen area of the machine's large preview is 301 × 171 points.
+    // The screen area of the machine's large preview is 151 × 86 points.
     const zentra::Rect picture = driver.require(Query::identifier("picture-20")).frame;
-    const double screenLeft = picture.maxX() - 301, screenTop = picture.y;
+    const double screenLeft = picture.maxX() - 151, screenTop = picture.y;
     const auto* sidebar = namedImage(driver, "TandelSidebar");
     const auto* fendrow = namedImage(driver, "TandelFendrow");
     ASSERT_NE(sidebar, nullptr);
@@ -254,13 +254,13 @@ TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelo
         EXPECT_LE(image.height, frame.height + 1e-6);
         EXPECT_TRUE(std::abs(image.width - frame.width) < 1e-6 || std::abs(image.height - frame.height) < 1e-6);
     };
-    const double sidebarWidth = 301 * 13.0 / 199;
-    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 171 * 257.0 / 556},
-                 {sidebarWidth, 171 * 257.0 / 278});
-    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 301 * 173.0 / 398, screenTop + 171 * 535.0 / 556},
-                 {301 * 173.0 / 199, 171 * 21.0 / 278});
+    const double sidebarWidth = 151 * 13.0 / 199;
+    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 86 * 257.0 / 556},
+                 {sidebarWidth, 86 * 257.0 / 278});
+    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 151 * 173.0 / 398, screenTop + 86 * 535.0 / 556},
+                 {151 * 173.0 / 199, 86 * 21.0 / 278});
     EXPECT_GE(picture.x, screenLeft + sidebarWidth - 1e-6);
-    EXPECT_LE(picture.height, 171 * 257.0 / 278 + 1e-6);
+    EXPECT_LE(picture.height, 86 * 257.0 / 278 + 1e-6);
 }
 
 }  // namespace

@@ -310,15 +310,15 @@ TEST_F(EnclosurePreviews, ImagesCarryTheChosenNumberOfRepresentations) {
         ASSERT_NE(preview, nullptr);
         const auto& representations = preview->image()->representations();
         ASSERT_EQ(representations.size(), static_cast<std::size_t>(count));
-        EXPECT_EQ(representations.back().pixelsWide, 320 * count);
-        EXPECT_EQ(preview->image()->size(), (JvSize{320, 240}));
+        EXPECT_EQ(representations.back().pixelsWide, 160 * count);
+        EXPECT_EQ(preview->image()->size(), (JvSize{160, 120}));
     }
 }
 
 TEST_F(EnclosurePreviews, AQuarterTurnSwapsThePictureAndItsScreenArea) {
     auto upright = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 0);
     auto turned = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 270);
-    EXPECT_EQ(turned->image()->size(), (JvSize{240, 320}));
+    EXPECT_EQ(turned->image()->size(), (JvSize{120, 160}));
     EXPECT_EQ(turned->rect().size, (JvSize{upright->rect().size.height, upright->rect().size.width}));
 }
 
