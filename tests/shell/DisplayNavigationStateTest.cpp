@@ -1,5 +1,6 @@
 #include "shell/DisplayNavigationPreviews.h"
 #include "shell/DisplayNavigationState.h"
+#include "shell/DisplayNavigationViews.h"
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
@@ -140,6 +141,24 @@ TEST_F(DisplayNavigationStateTest, TheTabletPreferencesNotificationReevaluatesOb
     EXPECT_EQ(signals, 1);
     EXPECT_EQ(state->update(), 0u);
     EXPECT_EQ(state->displayHeight(), 0);
+}
+
+TEST_F(DisplayNavigationStateTest, RecordingKeepsTheTallestHeightAndAlwaysAnnouncesTheWrite) {
+    auto state = DisplayNavigationState::make();
+    state->displayHeightPublished().set(100);
+    int signals = 0;
+    auto subscription = state->objectWillChange().sink([&] { ++signals; });
+    auto measured = [](double height) { return zentra::GeometryProxy({}, {}, {50, height}, {}); };
+
+    recordTallest(*state, MeasuredHeight::display, measured(80));
+    EXPECT_EQ(state->displayHeight(), 100);
+    EXPECT_EQ(signals, 1);
+
+    recordTallest(*state, MeasuredHeight::display, measured(120));
+    recordTallest(*state, MeasuredHeight::title, measured(30));
+    EXPECT_EQ(state->displayHeight(), 120);
+    EXPECT_EQ(state->titleHeight(), 30);
+    EXPECT_EQ(signals, 3);
 }
 
 }  // namespace
