@@ -12,26 +12,13 @@
 
 namespace {
 
-// `count` plain displays side by side, display 1 carrying the menu bar.
-sim::Scenario rowOfDisplays(int count) {
-    sim::Scenario scenario;
-    scenario.name = "row-of-displays";
-    for (int index = 0; index < count; ++index) {
-        sim::DisplaySpec display;
-        display.id = index + 1;
-        display.name = "Display " + std::to_string(index + 1);
-        display.bounds = JvRectMake(1920.0 * index, 0, 1920, 1080);
-        scenario.displays.push_back(display);
-    }
-    return scenario;
-}
 
 // A fresh runtime, machine and manager whose first rebuild has run; logging off, so that
 // the numbers measure the rebuild and not the log sinks.
 std::shared_ptr<displays::DisplaysManager> startManager(int displayCount) {
     ulog::setDefaultLevels(ulog::LevelSet::none());
     runtime::reset(runtime::Mode::deterministic);
-    sim::Machine::reset(rowOfDisplays(displayCount));
+    sim::Machine::reset(sim::rowOfDisplays(displayCount));
     auto manager = displays::DisplaysManager::shared();
     runtime::runUntilIdle();
     return manager;
@@ -58,7 +45,7 @@ void BM_FirstRebuild(benchmark::State& state) {
         state.PauseTiming();
         ulog::setDefaultLevels(ulog::LevelSet::none());
         runtime::reset(runtime::Mode::deterministic);
-        sim::Machine::reset(rowOfDisplays(count));
+        sim::Machine::reset(sim::rowOfDisplays(count));
         state.ResumeTiming();
         auto manager = displays::DisplaysManager::shared();
         runtime::runUntilIdle();

@@ -2,6 +2,7 @@
 #include "platform/sim/ScenarioLoader.h"
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -17,6 +18,19 @@ const Scenario& defaultScenario() {
         std::fprintf(stderr, "sim: %s\n", parsed.error().text().c_str());
         return Scenario{};
     }();
+    return scenario;
+}
+
+Scenario rowOfDisplays(int count) {
+    Scenario scenario;
+    scenario.name = "row-of-displays";
+    for (int index = 0; index < count; ++index) {
+        DisplaySpec display;
+        display.id = index + 1;
+        display.name = "Display " + std::to_string(index + 1);
+        display.bounds = JvRectMake(1920.0 * index, 0, 1920, 1080);
+        scenario.displays.push_back(display);
+    }
     return scenario;
 }
 

@@ -174,4 +174,7 @@ struct Scenario {
 // display.
 const Scenario& defaultScenario();
 
+// `count` plain 1920 x 1080 displays side by side, display 1 at the origin with the menu bar.
+Scenario rowOfDisplays(int count);
+
 }  // namespace sim

@@ -70,15 +70,3 @@ void ManagerTest::saveAllRects() {
     for (const auto& [displayID, display] : _manager->allDisplaysMap()) display->setSavedScreenRect(display->screenRect());
 }
 
-sim::Scenario rowOfDisplays(int count) {
-    sim::Scenario scenario;
-    scenario.name = "row-of-displays";
-    for (int index = 0; index < count; ++index) {
-        sim::DisplaySpec display;
-        display.id = index + 1;
-        display.name = "Display " + std::to_string(index + 1);
-        display.bounds = JvRectMake(1920.0 * index, 0, 1920, 1080);
-        scenario.displays.push_back(display);
-    }
-    return scenario;
-}

@@ -45,5 +45,4 @@ protected:
     std::shared_ptr<displays::DisplaysManager> _manager;
 };
 
-// A scenario with `count` plain displays side by side, display 1 at (0, 0) first.
-sim::Scenario rowOfDisplays(int count);
+using sim::rowOfDisplays;

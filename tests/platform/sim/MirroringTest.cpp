@@ -32,7 +32,7 @@ class Mirroring : public SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        useScenario(sideBySide(4));
+        useScenario(rowOfDisplays(4));
     }
     std::shared_ptr<XwDisplayMgr> manager = XwDisplayMgr::sharedMgr();
 

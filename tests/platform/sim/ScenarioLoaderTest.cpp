@@ -175,7 +175,8 @@ TEST_F(FrameworkSections, ARefusedSectionLeavesTheInstalledMachine) {
 }
 
 TEST_F(FrameworkSections, AScenarioBuiltInCodeIsCheckedLikeAFile) {
-    auto scenario = sideBySide(2);
+    auto scenario = rowOfDisplays(2);
+    scenario.name = "side-by-side";
     scenario.displays[1].mirrors = 2;
     auto made = sim::Machine::reset(scenario);
     ASSERT_FALSE(made.hasValue());

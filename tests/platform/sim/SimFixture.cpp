@@ -31,18 +31,6 @@ void SimTest::useScenario(const sim::Scenario& scenario) {
     ASSERT_TRUE(made.hasValue()) << made.error();
 }
 
-sim::Scenario sideBySide(int count) {
-    sim::Scenario scenario;
-    scenario.name = "side-by-side";
-    for (int i = 0; i < count; ++i) {
-        sim::DisplaySpec display;
-        display.id = i + 1;
-        display.name = "Display " + std::to_string(i + 1);
-        display.bounds = JvRectMake(1920.0 * i, 0, 1920, 1080);
-        scenario.displays.push_back(display);
-    }
-    return scenario;
-}
 
 JvRect boundsOf(std::int32_t displayID) {
     JvRect bounds{};

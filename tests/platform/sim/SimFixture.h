@@ -34,8 +34,7 @@ protected:
     NotificationRecorder notifications;
 };
 
-// A scenario of displays side by side, 1920 x 1080 each, the first one at the origin.
-sim::Scenario sideBySide(int count);
+using sim::rowOfDisplays;
 // The bounds the window server reports, or the zero rect when the call fails.
 JvRect boundsOf(std::int32_t displayID);
 

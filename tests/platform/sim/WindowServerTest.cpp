@@ -17,7 +17,7 @@ namespace {
 class WindowServer : public SimTest {};
 
 TEST_F(WindowServer, ListsAtMostTheRoomGivenInTheModelsOrderForTheRescan) {
-    useScenario(sideBySide(16));
+    useScenario(rowOfDisplays(16));
     JvsDirectDisplayID ids[15];
     std::uint32_t count = 0;
     ASSERT_EQ(JvsGetDisplayList(15, ids, &count), kJvsErrorSuccess);
