@@ -251,8 +251,8 @@ TEST(ModeCatalogue, GivesEachKindOfPanelItsScaledSizes) {
             if (std::find(mode.kinds.begin(), mode.kinds.end(), 0) != mode.kinds.end())
                 kind0.push_back(mode.resolutionString);
             if (std::find(mode.kinds.begin(), mode.kinds.end(), c.allKind) != mode.kinds.end()) ++all;
-            if (mode.isDefault) EXPECT_EQ(mode.resolutionString, c.defaultResolution);
-            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) EXPECT_TRUE(mode.isNative);
+            if (mode.isDefault) { EXPECT_EQ(mode.resolutionString, c.defaultResolution); }
+            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) { EXPECT_TRUE(mode.isNative); }
         }
         EXPECT_EQ(kind0, c.kind0);
         EXPECT_EQ(all, c.allResolutions);
