@@ -69,10 +69,10 @@ void Display::setUp() {
         if (const auto snapshotter = this->snapshotter()) {
             snapshotter->setDelegate(std::static_pointer_cast<DesktopSnapshotProviderDelegate>(shared_from_this()));
         } else {
-            // No provider maker was registered: the display shows the hero picture.
+            // No provider maker is registered: the display keeps its empty picture. (The
+            // manager's own first display is made here too, so the manager is not asked.)
             log(ulog::Level::error, "No desktop snapshot provider for display ID " + std::to_string(_displayID),
                 "init(_:)");
-            setDesktopImage(DisplaysManager::shared()->osHeroImage());
         }
     } else {
         setDesktopImage(DisplaysManager::shared()->osHeroImage());

@@ -135,14 +135,16 @@ TEST_F(DisplayTest, ALocalDisplayIsTheDelegateOfTheProviderMadeForIt) {
 
 // Makers are registered by the pane's entry; a display built before, or a kind no folder
 // makes, gets the fallback instead of a crash.
-TEST_F(DisplayTest, WithoutAProviderMakerALocalDisplayShowsTheHeroPicture) {
+TEST_F(DisplayTest, WithoutAProviderMakerALocalDisplayHasNoProvider) {
     registerDesktopSnapshotProviderMaker(nullptr);
     const auto monitor = Display::make(panel(2));
     EXPECT_EQ(monitor->snapshotter(), nullptr);
-    EXPECT_EQ(monitor->desktopImage(), DisplaysManager::shared()->osHeroImage());
     EXPECT_THAT(messages(ulog::Level::error), Contains("No desktop snapshot provider for display ID 2"));
+    // The manager, whose first display is made the same way, starts too.
+    EXPECT_NE(DisplaysManager::shared()->mainDisplay(), nullptr);
     monitor->monitorDesktopImage(true);
     advance(1s);
+    EXPECT_EQ(monitor->snapshotter(), nullptr);
 }
 
 TEST_F(DisplayTest, AWantedKindWithoutAMakerIsLeftOut) {
