@@ -149,8 +149,12 @@ bool Display::wantsAmbitintUI() const {
         return true;
     }
     const auto manager = DisplaysManager::shared();
+    // Only this computer's displays count: a linked device's screen is built into that
+    // device, and never takes the adaptation itself.
     std::vector<DisplayRef> displays;
-    for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
+    for (const auto& [id, display] : manager->displaysForModuleRules()) {
+        if (!display->remoteDisplay()) displays.push_back(display);
+    }
     bool hasBuiltIn = false;
     for (const auto& display : displays) hasBuiltIn = hasBuiltIn || display->isBuiltIn();
     if (hasBuiltIn) return false;
