@@ -74,6 +74,21 @@ bool ScrollViewProxy::scrollTo(const ViewId& id, std::optional<UnitPoint> anchor
     return true;
 }
 
+bool scrollIntoView(ViewGraph& graph, Identity target) {
+    GraphState& state = graph.state();
+    auto path = routing::pathTo(state, target);
+    if (path.empty()) return false;
+    Rect wanted = path.back()->frame;
+    bool scrolled = false;
+    for (auto it = path.rbegin() + 1; it != path.rend(); ++it) {
+        if (!scrolls(**it)) continue;
+        zentra::scrollTo(state, **it, inContent(**it, wanted), std::nullopt);
+        wanted = (*it)->frame;
+        scrolled = true;
+    }
+    return scrolled;
+}
+
 bool ScrollViewProxy::scrollRectToVisible(const Rect& rect, std::optional<UnitPoint> anchor) const {
     auto graph = _graph.lock();
     if (!graph) return false;
