@@ -89,7 +89,8 @@ View DisplayNavigationTitle::body() const {
         if (auto subtitle = subtitleContent(provider)) {
             lines.push_back(subtitle->font(zentra::Font::body.leadingTight())
                                 .foregroundStyle(zentra::HierarchicalLevel::secondary)
-                                .truncationMode(zentra::TruncationMode::middle));
+                                .truncationMode(zentra::TruncationMode::middle)
+                                .multilineTextAlignment(zentra::TextAlignment::center));
         }
     }
     lines.push_back(zentra::Spacer(0).frame(zentra::FrameSpec{.minHeight = 0}));

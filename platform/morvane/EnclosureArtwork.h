@@ -2,6 +2,7 @@
 
 #include "platform/lattica/Geometry.h"
 #include "platform/lattica/Image.h"
+#include "platform/morvane/XwDisplayEnclosurePreview.h"
 
 #include <cstdint>
 #include <string>
@@ -31,5 +32,11 @@ EnclosureLayout enclosureLayout(EnclosureKind kind, bool large);
 // (`quarterTurn`) draws it on its side, sides swapped, as the preview's screen rectangle is.
 // None when the bitmap cannot be made.
 JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale);
+
+// The catalogue's preview of a device of `kind` (makeEnclosurePreview draws a monitor): each
+// of its `representations` carries the picture drawn at that scale.
+XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
+                                                  XwDisplayEnclosurePreviewOrientation orientation,
+                                                  int representations, EnclosureKind kind);
 
 }  // namespace sim

@@ -1,4 +1,5 @@
 #include "platform/morvane/XwDisplay.h"
+#include "platform/morvane/EnclosureArtwork.h"
 
 #include "platform/morvane/Reconfiguration.h"
 #include "platform/sim/DisplayRules.h"

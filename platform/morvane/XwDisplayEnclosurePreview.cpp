@@ -1,4 +1,5 @@
 #include "platform/morvane/XwDisplayEnclosurePreview.h"
+#include "platform/morvane/EnclosureArtwork.h"
 
 #include <algorithm>
 #include <map>
@@ -50,6 +51,12 @@ XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize 
                         cachedEnclosure(kind, large, quarterTurn, scale)});
     return std::make_shared<const XwDisplayEnclosurePreview>(ZqImage::withRepresentations(image, std::move(reps)),
                                                              screen, size, layout.cornerRadius);
+}
+
+XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
+                                                  XwDisplayEnclosurePreviewOrientation orientation,
+                                                  int representations) {
+    return makeEnclosurePreview(size, orientation, representations, EnclosureKind::monitor);
 }
 
 }  // namespace sim

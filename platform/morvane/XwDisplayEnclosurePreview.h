@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/halcyra/ZqImage.h"
-#include "platform/morvane/EnclosureArtwork.h"
 #include "platform/lattica/Geometry.h"
 
 #include <cstdint>
@@ -42,12 +41,10 @@ namespace sim {
 bool hasTypePreview(const std::string& typeIdentifier);
 bool hasVendorPreview(std::uint32_t vendorID, std::uint32_t productID);
 
-// The preview of the catalogue for a size class, orientation and kind of device, its image
-// carrying `representations` representations (1x, 2x, 3x), each with the device drawn at
-// that scale. Quarter turns swap the image's sides.
+// The preview of the catalogue for a size class and orientation, its image carrying
+// `representations` representations (1x, 2x, 3x). Quarter turns swap the image's sides.
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
                                                   XwDisplayEnclosurePreviewOrientation orientation,
-                                                  int representations,
-                                                  EnclosureKind kind = EnclosureKind::monitor);
+                                                  int representations);
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/Routing.h"
+#include "platform/zentra/core/ScrollIntoView.h"
 
 #include "platform/runtime/Executor.h"
 

@@ -1,4 +1,5 @@
 #include "platform/zentra/core/Scrolling.h"
+#include "platform/zentra/core/ScrollIntoView.h"
 
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/Routing.h"

@@ -45,11 +45,6 @@ private:
 
 View ScrollViewReader(std::function<View(ScrollViewProxy)> content);
 
-// Scrolls every scroll view that holds the view `target` (innermost first) by the least
-// movement that shows it, as a person scrolls to what they want to press. Returns whether
-// any scroll view holds it; the new frames follow at the next layout.
-bool scrollIntoView(ViewGraph& graph, Identity target);
-
 // The size offered to a geometry reader and its frame in any coordinate space, as of the
 // layout pass that built the reader's content.
 class GeometryProxy {
