@@ -45,13 +45,17 @@ TEST(TextSetting, ATextTooLongToMeasureIsCutWithAnEllipsisBeforeAWholeCharacter)
     EXPECT_EQ(settableText(across), std::string(kLongestSetText - 1, 'a') + kEllipsis);
 }
 
+TextContent plain(std::string text) {
+    TextContent content;
+    content.text = std::move(text);
+    return content;
+}
+
 // The bytes of each line Pango set for `text` in a box `width` points wide.
 std::vector<std::string> linesOf(const std::string& text, double width) {
     PangoLayout* layout = pango_layout_new(pango_font_map_create_context(pango_cairo_font_map_get_default()));
     prepareContext(pango_layout_get_context(layout));
-    TextContent content;
-    content.text = text;
-    configureLayout(layout, content, Font{}, width);
+    configureLayout(layout, plain(text), Font{}, width);
     std::vector<std::string> lines;
     const char* set = pango_layout_get_text(layout);
     for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
@@ -65,8 +69,8 @@ std::vector<std::string> linesOf(const std::string& text, double width) {
 
 TEST(TextSetting, NamesBreakBetweenWords) {
     const std::string name = "Built-in Crisplane Panel";
-    const double oneLine = measureText(TextContent{name}, Font{}, -1).size.width;
-    const double twoWords = measureText(TextContent{"Built-in Crisplane"}, Font{}, -1).size.width;
+    const double oneLine = measureText(plain(name), Font{}, -1).size.width;
+    const double twoWords = measureText(plain("Built-in Crisplane"), Font{}, -1).size.width;
     ASSERT_LT(twoWords + 2, oneLine);
     const auto lines = linesOf(name, twoWords + 2);
     ASSERT_EQ(lines.size(), 2u);
