@@ -119,8 +119,10 @@ TEST_F(DisplayNavigationView, TheTallestPreviewAndTitleAreKeptAndEveryItemTakesT
     EXPECT_DOUBLE_EQ(first.frame.height, second.frame.height);
     // Display 2 has no subtitle, yet both titles start at the same height.
     EXPECT_DOUBLE_EQ(driver.require(Query::text("Title 1")).frame.y, driver.require(Query::text("Title 2")).frame.y);
-    EXPECT_DOUBLE_EQ(driver.require(Query::identifier("picture-1")).frame.y,
-                     driver.require(Query::identifier("picture-2")).frame.y);
+    // Both previews stand at the same height: the laptop's screen starts 8 points down its
+    // picture, the monitor's 5.
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier("picture-1")).frame.y - 8,
+                     driver.require(Query::identifier("picture-2")).frame.y - 5);
 }
 
 TEST_F(DisplayNavigationView, WithoutTitleBuildersTheTitleBlockIsEmptyAndMeasuresNothing) {
