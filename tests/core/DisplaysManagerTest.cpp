@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 #include "core/DisplayModule.h"
@@ -125,7 +125,7 @@ TEST_F(ManagerTest, LinkedDisplayKeepsItsPlaceUntilTheDeviceReportsANewOne) {
     EXPECT_EQ(manager().allDisplaysMap().at(-1), linked);
     EXPECT_EQ(linked->screenRect(), dragged);
 
-    machine().part<sim::CrossdeckPart>().moveDisplay(CrossdeckDisplayID(1), {3600, 50});
+    machine()->part<sim::CrossdeckPart>().moveDisplay(CrossdeckDisplayID(1), {3600, 50});
     runUntilIdle();
     EXPECT_EQ(linked->screenRect().origin, (JvPoint{3600, 50}));
     EXPECT_EQ(std::dynamic_pointer_cast<TessaryDeviceDisplay>(linked)->lastXdScreenRect().origin, (JvPoint{3600, 50}));
@@ -152,14 +152,14 @@ TEST_F(ManagerTest, OverlappingRebuildsMakeOneDisplayPerID) {
     sim::DisplaySpec added;
     added.id = 4;
     ASSERT_TRUE(sim::hotPlug(added));
-    machine().journal().clear();
+    machine()->journal().clear();
 
     manager().rebuildDisplaysList();
     manager().rebuildDisplaysList();
     runUntilIdle();
     // A display is made once; the second rebuild's second phase takes the one the first made.
     std::size_t made = 0;
-    for (const auto& entry : machine().journal().entriesFor("WqsDisplayIsThermallyLimited")) {
+    for (const auto& entry : machine()->journal().entriesFor("WqsDisplayIsThermallyLimited")) {
         made += entry.arguments == "display=4";
     }
     EXPECT_EQ(made, 1u);
@@ -172,7 +172,7 @@ TEST_F(ManagerTest, LostSelectionFallsBackToTheMainDisplayDeactivatingFirst) {
     const auto removedModules = removed->typeToModule().size();
     manager().setSelectedDisplay(removed);
     ASSERT_TRUE(sim::unplug(2));
-    _capture->sink().clear();
+    clearLog();
     manager().rebuildDisplaysList();
 
     ASSERT_TRUE(manager().selectedDisplay());
@@ -193,7 +193,7 @@ TEST_F(ManagerTest, LostSelectionFallsBackToTheMainDisplayDeactivatingFirst) {
 
 TEST_F(ManagerTest, ClearingTheSelectionIsRefused) {
     start();
-    _capture->sink().clear();
+    clearLog();
     manager().setSelectedDisplay(nullptr);
     ASSERT_TRUE(manager().selectedDisplay());
     EXPECT_EQ(manager().selectedDisplay()->displayID(), 1);
