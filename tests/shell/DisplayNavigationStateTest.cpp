@@ -4,8 +4,9 @@
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
-#include "tests/core/DisplayFixture.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Kindrel.h"
 #include "platform/Morvane.h"
@@ -51,7 +52,7 @@ TEST(DisplayNavigationOrientation, KeepsOnlyQuarterTurnsOfALocalDisplay) {
     }
 }
 
-class DisplayNavigationStateTest : public ChooserFixture {};
+class DisplayNavigationStateTest : public MachineTest {};
 
 TEST_F(DisplayNavigationStateTest, RotationFollowsTheLinkedDisplayElseTheLocalOne) {
     useScenario([](sim::Scenario& scenario) { scenario.displays[1].orientation = 90; });
@@ -123,7 +124,8 @@ TEST_F(DisplayNavigationStateTest, TheGenericPreviewIsAskedForOnceAtSizeZero) {
     EXPECT_EQ(&first, &second);
     ASSERT_NE(first.icon, nullptr);
     EXPECT_EQ(first.size, XwDisplayEnclosurePreviewSize::small);
-    EXPECT_EQ(previewCalls(), (std::vector<std::string>{"size=0, type=\"public.display\", orientation=0"}));
+    EXPECT_EQ(journalArguments("displayEnclosurePreview"),
+              (std::vector<std::string>{"size=0, type=\"public.display\", orientation=0"}));
 }
 
 TEST_F(DisplayNavigationStateTest, AGenericPreviewThePlatformCannotMakeLeavesAnEmptyOne) {
