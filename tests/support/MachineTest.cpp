@@ -22,8 +22,11 @@ std::vector<std::string> MachineTest::journalArguments(std::string_view call) {
 
 void MachineTest::clearJournal() { machine()->journal().clear(); }
 
+__attribute__((weak)) void registerTestMakers() {}
+
 void MachineTest::SetUp() {
     RuntimeTest::SetUp();
+    registerTestMakers();
     _capture = std::make_unique<ulog::ScopedCapture>();
     useScenario(sim::defaultScenario());
 }

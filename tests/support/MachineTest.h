@@ -15,6 +15,12 @@
 
 class XwDisplay;
 
+// Hands core the makers of the setting modules and the desktop snapshot provider; the machine
+// fixture calls it before each test. A test executable that builds displays defines it once:
+// core's tests with stand-ins (tests/core/StandInMakers.cpp), the others with the pane's own
+// (PaneMakers.cpp here). Executables that build no display keep the default, which does nothing.
+void registerTestMakers();
+
 // One line of the pane's log: its level and message.
 struct LogLine {
     ulog::Level level;
