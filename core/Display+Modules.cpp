@@ -6,6 +6,7 @@
 #include "core/KeyboardModifierMonitor.h"
 #include "core/ModuleFactory.h"
 #include "core/ModuleRules.h"
+#include "core/RebuildFacts.h"
 
 #include "platform/Morvane.h"
 #include "platform/Nimbrel.h"
@@ -138,11 +139,7 @@ bool Display::wantsAmbitintUI() const {
         return true;
     }
     const auto manager = DisplaysManager::shared();
-    std::vector<DisplayRef> displays;
-    for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
-    bool hasBuiltIn = false;
-    for (const auto& display : displays) hasBuiltIn = hasBuiltIn || display->isBuiltIn();
-    if (hasBuiltIn) return false;
+    if (anyDisplayBuiltIn(manager->allDisplaysMap())) return false;
     if (hasMenuBar()) {
         log(ulog::Level::info, "Display " + quoted(localizedName()) + " is the main display", "wantsAmbitintUI");
         return true;
@@ -151,7 +148,7 @@ bool Display::wantsAmbitintUI() const {
     // display stands in for it.
     const auto main = manager->mainDisplay();
     if (main && (main->isTV() || main->isProjector())) {
-        for (const auto& display : displays) {
+        for (const auto& [id, display] : manager->allDisplaysMap()) {
             if (!display->isTV() && !display->isProjector()) return display->displayID() == _displayID;
         }
     }

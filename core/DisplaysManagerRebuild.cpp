@@ -2,12 +2,14 @@
 #include "core/DisplayModule.h"
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
+#include "core/RebuildFacts.h"
 #include "core/SyntheticDisplayIDs.h"
 #include "core/TessaryDeviceDisplay.h"
 
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/morvane/XwDisplayMgr.h"
 
+#include <optional>
 #include <set>
 #include <string>
 
@@ -107,9 +109,12 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         }
     }
     addLinkedDisplays(phase);
-    for (const auto& [displayID, display] : phase.working) {
-        display->updateModules();
-        if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
+    {
+        const RebuildFactsScope factsForThisRebuild;
+        for (const auto& [displayID, display] : phase.working) {
+            display->updateModules();
+            if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
+        }
     }
     _allDisplaysMap.set(phase.working);
     _hasRemoteDevices.set(phase.remote);
@@ -119,6 +124,31 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
             std::to_string(_displayManager->displays().size()) + " from DisplayManager)",
         kRebuildFunction);
+}
+
+namespace {
+// The facts of the rebuild whose scope is open; none outside every scope.
+struct RebuildFacts {
+    std::optional<bool> anyDisplayBuiltIn;
+};
+std::optional<RebuildFacts> gRebuildFacts;
+int gRebuildFactsScopes = 0;
+}  // namespace
+
+RebuildFactsScope::RebuildFactsScope() {
+    if (gRebuildFactsScopes++ == 0) gRebuildFacts.emplace();
+}
+
+RebuildFactsScope::~RebuildFactsScope() {
+    if (--gRebuildFactsScopes == 0) gRebuildFacts.reset();
+}
+
+bool anyDisplayBuiltIn(const DisplayMap& displays) {
+    if (gRebuildFacts && gRebuildFacts->anyDisplayBuiltIn) return *gRebuildFacts->anyDisplayBuiltIn;
+    bool found = false;
+    for (const auto& [id, display] : displays) found = found || display->isBuiltIn();
+    if (gRebuildFacts) gRebuildFacts->anyDisplayBuiltIn = found;
+    return found;
 }
 
 void DisplaysManager::takeSyntheticID(const CrossdeckDisplayID& linked, DisplayID displayID) {
