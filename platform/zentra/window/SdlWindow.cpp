@@ -248,6 +248,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's surface is the display server's own shared-memory image, not a texture
+    // of a GPU renderer: no OpenGL (a software one on most machines) is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         whyNot = std::string("cannot start the video driver: ") + SDL_GetError();
         return nullptr;
