@@ -268,13 +268,17 @@ void BM_HeapOverHotPlugCycles(benchmark::State& state) {
             if (++cycle >= kWarmUp) heap.push_back(double(mallinfo2().uordblks));
         }
     }
-    if (heap.size() >= 2) {
+    if (heap.size() >= 4) {
+        // Over all cycles after the warm-up, and over the second half alone: a heap that has
+        // stopped growing shows about zero there.
+        const std::size_t half = heap.size() / 2;
         state.counters["heap_growth_KB_per_cycle"] = (heap.back() - heap.front()) / 1024.0 / double(heap.size() - 1);
+        state.counters["second_half_KB_per_cycle"] = (heap.back() - heap[half]) / 1024.0 / double(heap.size() - 1 - half);
         state.counters["heap_MiB_at_end"] = heap.back() / (1024.0 * 1024.0);
     }
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK(BM_HeapOverHotPlugCycles)->Unit(benchmark::kMillisecond)->Iterations(220);
+BENCHMARK(BM_HeapOverHotPlugCycles)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

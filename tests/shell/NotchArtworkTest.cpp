@@ -57,9 +57,9 @@ std::vector<std::uint32_t> reference(double white, double alpha, const std::func
     return pixels;
 }
 
-class NotchArtwork : public RuntimeTest {};
+class NotchArtworkReference : public RuntimeTest {};
 
-TEST_F(NotchArtwork, BothImagesMatchTheArtworkDrawnSampleBySample) {
+TEST_F(NotchArtworkReference, BothImagesMatchTheArtworkDrawnSampleBySample) {
     registerNotchNavigationAssets();
     const auto mask = zentra::asset(kNotchOverlayInsetMaskAsset);
     const auto inset = zentra::asset(kNotchOverlayInsetAsset);
