@@ -4,12 +4,13 @@
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 #include "core/KeyboardModifierMonitor.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleMakers.h"
 #include "core/ModuleRules.h"
 #include "core/RebuildFacts.h"
 
 #include "platform/Morvane.h"
 #include "platform/Nimbrel.h"
+#include "platform/SystemIdentity.h"
 #include "platform/Tandel.h"
 #include "platform/windowserver/Jvs.h"
 
@@ -25,6 +26,12 @@ std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D";
 std::string text(bool value) { return value ? "true" : "false"; }
 
 bool optionAloneAtLaunch() { return isOptionAlone(KeyboardModifierMonitor::shared()->launchFlags()); }
+
+// The computer-model rule on the live platform: Tsi_CopyComputerModelName(true), parsed.
+bool isUnitrexModel13OrLater() {
+    const auto modelName = Tsi_CopyComputerModelName(true);
+    return modelName && displays::isUnitrexModel13OrLater(*modelName);
+}
 
 }  // namespace
 
@@ -80,7 +87,11 @@ bool Display::wantsModule(ModuleType type) {
 
 DisplayModuleRef Display::makeModule(ModuleType type) {
     if (!wantsModule(type)) return nullptr;
-    return constructModule(type, shared_from_this());
+    auto module = makeRegisteredModule(type, shared_from_this());
+    if (!module) {
+        log(ulog::Level::error, "No maker of " + std::string(caseName(type)) + " modules is registered", "makeModule(of:)");
+    }
+    return module;
 }
 
 void Display::updateModules() {
@@ -139,7 +150,7 @@ bool Display::wantsAmbitintUI() const {
         return true;
     }
     const auto manager = DisplaysManager::shared();
-    if (anyDisplayBuiltIn(manager->allDisplaysMap())) return false;
+    if (anyLocalDisplayBuiltIn(*manager)) return false;
     if (hasMenuBar()) {
         log(ulog::Level::info, "Display " + quoted(localizedName()) + " is the main display", "wantsAmbitintUI");
         return true;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace displays {
 
@@ -71,11 +72,17 @@ void DisplaysManager::rebuildDisplaysList() {
     }
     log(ulog::Level::debug, "New Main Display " + nameAndID(*_mainDisplay.peek()), kRebuildFunction);
 
-    std::set<std::string> connectedNames;
-    for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) connectedNames.insert(device->displayName());
+    // A linked display is carried over by its device's name only while a connected device of
+    // that name still lists it: a display its device dropped, or one of a disconnected device
+    // that shares its name with a connected one, leaves the list.
+    std::set<std::pair<std::string, CrossdeckDisplayID>> connectedDisplays;
+    for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) {
+        for (const auto& linked : device->displays()) connectedDisplays.emplace(device->displayName(), linked->id());
+    }
     for (const auto& [displayID, display] : known) {
         const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
-        if (linked && linked->device() && connectedNames.contains(linked->device()->displayName())) {
+        if (linked && linked->device() && linked->display() &&
+            connectedDisplays.contains({linked->device()->displayName(), linked->display()->id()})) {
             phase->working[displayID] = display;
         }
     }
@@ -110,6 +117,9 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
     }
     addLinkedDisplays(phase);
     {
+        // The module rules that look at the other displays see the finished list, not the
+        // first phase's map, which lacks the displays this phase has added.
+        const ModuleRulesDisplays finished(*this, phase.working);
         const RebuildFactsScope factsForThisRebuild;
         for (const auto& [displayID, display] : phase.working) {
             display->updateModules();
@@ -118,7 +128,10 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
     }
     _allDisplaysMap.set(phase.working);
     _hasRemoteDevices.set(phase.remote);
-    if (!phase.mainDisplayReused) _mainDisplay.peek()->activateModules();
+    if (!phase.mainDisplayReused) {
+        const DisplayRef main = _mainDisplay.peek();
+        main->activateModules();
+    }
     _displayStateChangedByRearrangement.set(false);
     log(ulog::Level::info,
         "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
@@ -129,7 +142,7 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
 namespace {
 // The facts of the rebuild whose scope is open; none outside every scope.
 struct RebuildFacts {
-    std::optional<bool> anyDisplayBuiltIn;
+    std::optional<bool> anyLocalDisplayBuiltIn;
 };
 std::optional<RebuildFacts> gRebuildFacts;
 int gRebuildFactsScopes = 0;
@@ -143,11 +156,13 @@ RebuildFactsScope::~RebuildFactsScope() {
     if (--gRebuildFactsScopes == 0) gRebuildFacts.reset();
 }
 
-bool anyDisplayBuiltIn(const DisplayMap& displays) {
-    if (gRebuildFacts && gRebuildFacts->anyDisplayBuiltIn) return *gRebuildFacts->anyDisplayBuiltIn;
+bool anyLocalDisplayBuiltIn(const DisplaysManager& manager) {
+    if (gRebuildFacts && gRebuildFacts->anyLocalDisplayBuiltIn) return *gRebuildFacts->anyLocalDisplayBuiltIn;
+    // A linked device's screen is built into that device, not into this computer.
     bool found = false;
-    for (const auto& [id, display] : displays) found = found || display->isBuiltIn();
-    if (gRebuildFacts) gRebuildFacts->anyDisplayBuiltIn = found;
+    for (const auto& [id, display] : manager.displaysForModuleRules())
+        found = found || (!display->remoteDisplay() && display->isBuiltIn());
+    if (gRebuildFacts) gRebuildFacts->anyLocalDisplayBuiltIn = found;
     return found;
 }
 
@@ -159,6 +174,11 @@ void DisplaysManager::takeSyntheticID(const CrossdeckDisplayID& linked, DisplayI
 }
 
 void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
+    // The devices are asked again: what the first phase carried over stays only if it is
+    // still listed now.
+    std::erase_if(phase.working, [](const auto& entry) {
+        return std::dynamic_pointer_cast<TessaryDeviceDisplay>(entry.second) != nullptr;
+    });
     const auto crossdeck = CrossdeckManager::shared();
     log(ulog::Level::debug,
         "Found " + std::to_string(availableRealDevices(*crossdeck).size()) + " available and " +
@@ -200,10 +220,23 @@ void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
 }
 
 void DisplaysManager::updateModules(ModuleType type) {
-    for (const auto& [displayID, display] : _allDisplaysMap.peek()) {
+    // The displays and the module are held while the module updates: an update may rebuild
+    // the list, which replaces the map.
+    const DisplayMap displays = _allDisplaysMap.peek();
+    for (const auto& [displayID, display] : displays) {
         const auto& modules = display->typeToModule();
-        if (const auto entry = modules.find(type); entry != modules.end() && entry->second) entry->second->update();
+        const auto entry = modules.find(type);
+        if (const DisplayModuleRef module = entry == modules.end() ? nullptr : entry->second) module->update();
     }
 }
+
+DisplayMap DisplaysManager::displaysForModuleRules() const {
+    return _moduleRulesDisplays ? *_moduleRulesDisplays : allDisplaysMap();
+}
+
+DisplaysManager::ModuleRulesDisplays::ModuleRulesDisplays(DisplaysManager& manager, const DisplayMap& displays)
+    : _manager(manager), _previous(std::exchange(manager._moduleRulesDisplays, &displays)) {}
+
+DisplaysManager::ModuleRulesDisplays::~ModuleRulesDisplays() { _manager._moduleRulesDisplays = _previous; }
 
 }  // namespace displays

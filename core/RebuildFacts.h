@@ -17,7 +17,10 @@ public:
     RebuildFactsScope& operator=(const RebuildFactsScope&) = delete;
 };
 
-// Whether any display of `displays` is built in (within a scope, the first answer stands).
-bool anyDisplayBuiltIn(const DisplayMap& displays);
+class DisplaysManager;
+
+// Whether any of this computer's displays among those the module rules weigh is built in
+// (within a scope, the first answer stands).
+bool anyLocalDisplayBuiltIn(const DisplaysManager& manager);
 
 }  // namespace displays
