@@ -159,7 +159,9 @@ bool Display::wantsAmbitintUI() const {
     // display stands in for it.
     const auto main = manager->mainDisplay();
     if (main && (main->isTV() || main->isProjector())) {
-        for (const auto& [id, display] : manager->allDisplaysMap()) {
+        // Only this computer's displays count, as for the built-in question above.
+        for (const auto& [id, display] : manager->displaysForModuleRules()) {
+            if (display->remoteDisplay()) continue;
             if (!display->isTV() && !display->isProjector()) return display->displayID() == _displayID;
         }
     }
