@@ -8,7 +8,7 @@
 
 #include <memory>
 
-// The display-mode subsystem's modules as the module factory needs them; each is replaced
+// Stand-ins for the display-mode subsystem's modules; each is replaced
 // by its real model when that subsystem lands.
 namespace displays {
 
