@@ -86,8 +86,9 @@ void addInlineSymbols(PangoLayout* layout, PangoAttrList* attributes, const Text
         const Size size = inlineSymbolSize(symbol.name, font);
         PangoRectangle box{0, int(std::lround(-(middle + size.height / 2) * PANGO_SCALE)),
                            int(std::lround(size.width * PANGO_SCALE)), int(std::lround(size.height * PANGO_SCALE))};
-        std::string name = symbol.name;
-        PangoAttribute* shape = pango_attr_shape_new_with_data(&box, &box, &name, copySymbolName, freeSymbolName);
+        // The attribute owns its name; copies get their own.
+        PangoAttribute* shape =
+            pango_attr_shape_new_with_data(&box, &box, new std::string(symbol.name), copySymbolName, freeSymbolName);
         shape->start_index = guint(symbol.offset);
         shape->end_index = guint(symbol.offset + kInlineSymbolMark.size());
         pango_attr_list_insert(attributes, shape);

@@ -1,5 +1,6 @@
 #include "platform/Zentra.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/TreeDump.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -100,7 +101,7 @@ TEST_F(Scrolling, ABarFloatsOverTheFormWhoseEndScrollsClearOfIt) {
     EXPECT_GT(button.x, 200);
     // Scrolled to the end, the last section and the form's margin end where the band begins.
     const Rect last = driver.require(Query::identifier("section9")).frame;
-    EXPECT_EQ(last.maxY() + 20, band.y);
+    EXPECT_EQ(last.maxY() + 20, band.y) << dumpGraph(driver.graph());
     // The bar is over the form: it is drawn after it and takes the click.
     driver.click(Query::identifier("bar-button"));
     EXPECT_EQ(*clicks, 1);
