@@ -4,6 +4,9 @@ add_library(pane_options INTERFACE)
 # -Wno-missing-field-initializers: test tables and option structs leave members to their defaults.
 target_compile_options(pane_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Every target is threaded: one set of flags lets the tests share one precompiled header.
+target_compile_options(pane_options INTERFACE -pthread)
+target_link_options(pane_options INTERFACE -pthread)
 if(PANE_WARNINGS_AS_ERRORS)
   target_compile_options(pane_options INTERFACE -Werror)
 endif()
