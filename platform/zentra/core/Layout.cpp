@@ -361,7 +361,6 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
                 // after it so that it is drawn over it and takes clicks first.
                 const bool bottom = spec.edge == Edge::bottom;
                 const FloatingBars outer = _floatingBars;
-                _floatingBars = outer;
                 (bottom ? _floatingBars.bottom : _floatingBars.top) += inset.height;
                 placeChildAt(*node.children[0], frame, Alignment::center(), ProposedSize::of(frame.size()));
                 _floatingBars = outer;
