@@ -88,6 +88,11 @@ ChooserName nameText(const Display& display) {
     return {"", display.localizedName()};
 }
 
+std::string nameFormat() {
+    return basilon::localized("%@ %@", "A streamed or tablet display's name in the display chooser: the first %@ is "
+                                        "the streaming symbol, the second the display's name.");
+}
+
 std::string pageAccessibilityLabel(const Display* selected) {
     if (!selected) return basilon::localized("Display settings", "Accessibility label for screen");
     const std::string name = selected->isTandelDisplay() ? selected->deviceName() : selected->localizedName();

@@ -35,7 +35,8 @@ bool isLinkedPellin(const Display& display);
 bool showsDeviceName(const Display& display, bool hasRemoteDevices);
 
 // The text that names a display in the chooser: a symbol (empty for none) before the text.
-// Symbol texts are localizable; plain names are shown verbatim.
+// A text with a symbol is one localizable text, nameFormat() filled with the symbol and the
+// name; plain names are shown verbatim.
 struct ChooserName {
     std::string symbol;
     std::string text;
@@ -43,6 +44,8 @@ struct ChooserName {
 };
 inline constexpr const char* kStreamingSymbol = "beamoravideo";
 ChooserName nameText(const Display& display);
+// The localized format of a name with a symbol: the first "%@" is the symbol, the second the name.
+std::string nameFormat();
 
 // The accessibility label of the selected display's page; none selected: "Display settings".
 std::string pageAccessibilityLabel(const Display* selected);

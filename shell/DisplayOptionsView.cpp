@@ -43,7 +43,7 @@ struct AdvancedSheetContent {
                                          [dismiss = zentra::environment<zentra::DismissKey>()] { dismiss(); }})
             .frame(zentra::FrameSpec{.idealWidth = kAdvancedSheetIdealWidth * _ZqLocalizedUserInterfaceWidthFactor(),
                                      .maxHeight = zentra::kInfinity})
-            .interactiveDismissDisabled();
+            .interactiveResizingDisabled();
     }
 };
 
@@ -131,7 +131,7 @@ View DisplayOptionsView::body() const {
                       std::function<void()>([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); }))
             .sheet(pane->showArrangementSheetBinding(), {},
                    [pane] { return View(ArrangementSheet{pane->showArrangementSheetBinding()}); })
-            .safeAreaInset(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing, zentra::HorizontalAlignment::trailing);
+            .safeAreaBar(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing, zentra::HorizontalAlignment::trailing);
     };
     const auto model = displaysModel;
     return zentra::ScrollViewReader(form).sheet(

@@ -17,14 +17,9 @@
 namespace displays {
 namespace {
 
-// A blank's width between the streaming symbol and the name it stands before.
-constexpr double kSymbolSpacing = 4;
-
 zentra::View nameView(const ChooserName& name) {
     if (name.symbol.empty()) return zentra::Text(name.text);
-    return zentra::HStack(zentra::VerticalAlignment::center, kSymbolSpacing,
-                          {zentra::SystemImage(name.symbol), zentra::Text(name.text)})
-        .accessibilityCombined()
+    return zentra::Text(nameFormat(), {zentra::TextArgument::symbol(name.symbol), zentra::TextArgument::verbatim(name.text)})
         .accessibilityLabel(name.text);
 }
 

@@ -91,12 +91,23 @@ TEST_F(DisplayPageTest, TheBottomBarOffersArrangeOnlyWithTwoOrMoreDisplaysLinked
     }
 }
 
-TEST_F(DisplayPageTest, TheBottomBarStandsTheDefaultSpacingBelowTheForm) {
+TEST_F(DisplayPageTest, TheBottomBarFloatsOverTheFormWithTheDefaultSpacing) {
     startWithTwoDisplays();
     Driver driver{zentra::View(page())};
     const auto& inset = driver.require(Query::kind(zentra::NodeKind::safeAreaInset));
     ASSERT_EQ(inset.children.size(), 2u);
-    EXPECT_DOUBLE_EQ(inset.children[1]->frame.y, inset.children[0]->frame.maxY() + 8) << driver.dump();
+    const zentra::Rect form = inset.children[0]->frame;
+    const zentra::Rect bar = inset.children[1]->frame;
+    // The form runs under the bar to the page's bottom edge; the bar spans the page's width.
+    EXPECT_EQ(form, inset.frame) << driver.dump();
+    EXPECT_EQ(bar.maxY(), inset.frame.maxY());
+    EXPECT_EQ(bar.width, inset.frame.width);
+    // The default spacing stands between the bar's top edge and its buttons.
+    const double arrange = driver.require(Query::text("Arrange…")).frame.y;
+    EXPECT_GE(arrange, bar.y + 8);
+    // Clicks reach the bar's buttons over the form.
+    driver.click(Query::text("Arrange…"));
+    EXPECT_TRUE(PanorelExtension::shared()->showArrangementSheet());
 }
 
 TEST_F(DisplayPageTest, ArrangeAndAdvancedOpenTheirSheetsThroughThePaneObjectsFlags) {

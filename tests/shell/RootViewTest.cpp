@@ -156,12 +156,17 @@ TEST_F(RootViewTest, ItemsShowTheirDeviceOverTheirNameOnlyWhileRemoteDisplaysAre
         EXPECT_EQ(driver.textOf(Query::identifier("subtitle")), "Built-in Display");
     }
     {
-        // A streamed display keeps one line: the streaming symbol before its name.
+        // A streamed display keeps one line: one text, the streaming symbol standing inside it
+        // before the name.
         Driver driver(zentra::View(ItemLines{display(30)}));
         EXPECT_FALSE(driver.exists(Query::identifier("subtitle")));
-        EXPECT_TRUE(driver.exists(Query::text("Living Room")));
-        const auto image = driver.find(Query::kind(zentra::NodeKind::image));
-        ASSERT_TRUE(image.has_value()) << driver.dump();
+        const std::string mark(zentra::kInlineSymbolMark);
+        const auto& title = driver.require(Query::text(mark + " Living Room"));
+        const auto* content = title.as<zentra::TextContent>();
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(content->symbols, (std::vector<zentra::InlineSymbol>{{0, "beamoravideo"}}));
+        EXPECT_EQ(title.accessibility.label, "Living Room");
+        EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::image))) << driver.dump();
     }
 }
 

@@ -457,6 +457,9 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
     const std::optional<Rect> outer = _clip;
     double scrolled = 0;
     if (layout.scroll) {
+        const FloatingBars bars = takeFloatingBars();
+        layout.scroll->contentHeight += bars.top + bars.bottom;
+        for (Slot& slot : layout.slots) slot.rect.y += bars.top;
         const auto& scroll = *layout.scroll;
         Point& offset = _graph.scrollOffsets[node.identity];
         offset.x = 0;

@@ -69,6 +69,10 @@ View Text(std::string text) {
     return makeView(NodeKind::text, detail::TextSpec{std::move(content)});
 }
 
+View Text(std::string_view format, std::vector<TextArgument> arguments) {
+    return makeView(NodeKind::text, detail::TextSpec{formattedText(format, arguments)});
+}
+
 View MarkdownText(const std::string& source) {
     TextContent content;
     bool bold = false;

@@ -185,6 +185,11 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::safeAreaInset: {
             const auto& spec = *behaviors->spec<detail::SafeAreaSpec>();
             const Size inset = measure(*node.children[1], {p.width, std::nullopt});
+            if (spec.floating && p.height) {
+                // The content takes the whole offer; the bar stands over it.
+                const Size content = measure(*node.children[0], p);
+                return {std::max(content.width, inset.width), std::max(content.height, inset.height)};
+            }
             std::optional<double> rest = p.height;
             if (rest) rest = std::max(*rest - inset.height - spec.spacing, 0.0);
             const Size content = measure(*node.children[0], {p.width, rest});
@@ -265,8 +270,10 @@ void LayoutEngine::place(Node& node, Rect frame) {
             auto* scroll = node.as<ScrollContent>();
             if (node.children.empty()) break;
             Node& content = *node.children[0];
-            const Size size = measure(content, {scroll->horizontal ? std::nullopt : std::optional(frame.width),
-                                                scroll->vertical ? std::nullopt : std::optional(frame.height)});
+            const FloatingBars bars = scroll->vertical ? takeFloatingBars() : FloatingBars{};
+            Size size = measure(content, {scroll->horizontal ? std::nullopt : std::optional(frame.width),
+                                          scroll->vertical ? std::nullopt : std::optional(frame.height)});
+            size.height += bars.top + bars.bottom;
             scroll->contentSize = {scroll->horizontal ? size.width : frame.width, scroll->vertical ? size.height : frame.height};
             Point& offset = _graph.scrollOffsets[node.identity];
             offset.x = scroll->horizontal ? std::clamp(offset.x, 0.0, std::max(size.width - frame.width, 0.0)) : 0;
@@ -274,7 +281,8 @@ void LayoutEngine::place(Node& node, Rect frame) {
             scroll->offset = offset;
             _clip = _clip ? _clip->intersection(frame) : frame;
             // Content narrower than the view stands at its leading edge, shorter at its top.
-            place(content, {frame.x - offset.x, frame.y - offset.y, scroll->contentSize.width, scroll->contentSize.height});
+            place(content, {frame.x - offset.x, frame.y + bars.top - offset.y, scroll->contentSize.width,
+                            scroll->contentSize.height - bars.top - bars.bottom});
             break;
         }
         default:
@@ -348,6 +356,19 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
             const Size inset = measure(*node.children[1], {frame.width, std::nullopt});
             const double rest = std::max(frame.height - inset.height - spec.spacing, 0.0);
             const Alignment alignment{spec.alignment, VerticalAlignment::center};
+            if (spec.floating) {
+                // The content keeps the whole frame and scrolls under the bar, which is placed
+                // after it so that it is drawn over it and takes clicks first.
+                const bool bottom = spec.edge == Edge::bottom;
+                const FloatingBars outer = _floatingBars;
+                (bottom ? _floatingBars.bottom : _floatingBars.top) += inset.height;
+                placeChildAt(*node.children[0], frame, Alignment::center(), ProposedSize::of(frame.size()));
+                _floatingBars = outer;
+                const double y = bottom ? frame.maxY() - inset.height : frame.y;
+                placeChildAt(*node.children[1], {frame.x, y, frame.width, inset.height}, alignment,
+                             {frame.width, inset.height});
+                break;
+            }
             if (spec.edge == Edge::bottom) {
                 placeChildAt(*node.children[0], {frame.x, frame.y, frame.width, rest}, Alignment::center(), {frame.width, rest});
                 placeChildAt(*node.children[1], {frame.x, frame.maxY() - inset.height, frame.width, inset.height}, alignment,

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zentra {
@@ -34,6 +35,15 @@ public:
     std::optional<Rect> clip() const { return _clip; }
     GraphState& graph() { return _graph; }
 
+    // The bars floating over the top and bottom of the view being placed (safeAreaBar): the
+    // first scrolling view placed inside takes them, extending its content so that its first
+    // and last content can scroll clear of the bars, and hands none further in.
+    struct FloatingBars {
+        double top = 0;
+        double bottom = 0;
+    };
+    FloatingBars takeFloatingBars() { return std::exchange(_floatingBars, {}); }
+
 private:
     Size measureUncached(Node& node, ProposedSize proposal);
     void placeChildAt(Node& child, Rect frame, Alignment alignment, ProposedSize proposal);
@@ -42,6 +52,7 @@ private:
 
     GraphState& _graph;
     std::optional<Rect> _clip;
+    FloatingBars _floatingBars;
     struct CacheEntry {
         ProposedSize proposal;
         Size size;

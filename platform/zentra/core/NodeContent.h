@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -20,9 +21,21 @@ namespace zentra {
 enum class TruncationMode { tail, middle, head };
 enum class TextAlignment { leading, center, trailing };
 
+// The object replacement character (U+FFFC) that holds an inline symbol's place in a text.
+inline constexpr std::string_view kInlineSymbolMark = "\xEF\xBF\xBC";
+
+// A system symbol that stands inside a plain text at byte `offset`, where the text holds
+// kInlineSymbolMark. It is sized from the text's font and drawn in the text's colour.
+struct InlineSymbol {
+    std::size_t offset = 0;
+    std::string name;
+    bool operator==(const InlineSymbol&) const = default;
+};
+
 struct TextContent {
     std::string text;    // plain text, as the driver finds it
     std::string markup;  // Pango markup for bold runs and line breaks; empty when plain
+    std::vector<InlineSymbol> symbols;  // in offset order; plain texts only
     int lineLimit = 0;   // 0: no limit
     TruncationMode truncation = TruncationMode::tail;
     TextAlignment alignment = TextAlignment::leading;

@@ -1,4 +1,7 @@
 #include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/core/ControlMetrics.h"
+#include "platform/zentra/core/Symbols.h"
+#include "platform/zentra/core/Text.h"
 #include "platform/zentra/core/TextSetting.h"
 
 #include <cmath>
@@ -51,6 +54,7 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
     key.reserve(text.text.size() + text.markup.size() + 48);
     key += text.markup.empty() ? text.text : text.markup;
     key += '\x1f';
+    for (const auto& symbol : text.symbols) key += std::to_string(symbol.offset) + '=' + symbol.name + '\x1e';
     key += std::to_string(int(text.markup.empty())) + ':' + std::to_string(text.lineLimit) + ':' +
            std::to_string(int(text.truncation)) + ':' + std::to_string(int(text.alignment)) + ':' +
            std::to_string(pointSize(font)) + ':' + std::to_string(int(resolvedWeight(font))) + ':' +
@@ -59,7 +63,93 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
     return key;
 }
 
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+void* copySymbolName(gconstpointer name) { return new std::string(*static_cast<const std::string*>(name)); }
+void freeSymbolName(gpointer name) { delete static_cast<std::string*>(name); }
+
+// Gives each inline symbol of `text` (as set, `shown`) a shape the size of its glyph, centred
+// on the middle of the font's line box like a symbol beside the text.
+void addInlineSymbols(PangoLayout* layout, PangoAttrList* attributes, const TextContent& text, const std::string& shown,
+                      const Font& font) {
+    if (text.symbols.empty()) return;
+    PangoFontDescription* description = newFontDescription(font);
+    PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout), description, nullptr);
+    const double middle =
+        double(pango_font_metrics_get_ascent(metrics) - pango_font_metrics_get_descent(metrics)) / 2 / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    pango_font_description_free(description);
+    for (const auto& symbol : text.symbols) {
+        if (symbol.offset + kInlineSymbolMark.size() > shown.size() ||
+            std::string_view(shown).substr(symbol.offset, kInlineSymbolMark.size()) != kInlineSymbolMark)
+            continue;
+        const Size size = inlineSymbolSize(symbol.name, font);
+        PangoRectangle box{0, int(std::lround(-(middle + size.height / 2) * PANGO_SCALE)),
+                           int(std::lround(size.width * PANGO_SCALE)), int(std::lround(size.height * PANGO_SCALE))};
+        // The attribute owns its name; copies get their own.
+        PangoAttribute* shape =
+            pango_attr_shape_new_with_data(&box, &box, new std::string(symbol.name), copySymbolName, freeSymbolName);
+        shape->start_index = guint(symbol.offset);
+        shape->end_index = guint(symbol.offset + kInlineSymbolMark.size());
+        pango_attr_list_insert(attributes, shape);
+    }
+}
+
 }  // namespace
+
+TextContent formattedText(std::string_view format, const std::vector<TextArgument>& arguments) {
+    TextContent content;
+    std::size_t next = 0;
+    auto append = [&](std::size_t index) {
+        if (index >= arguments.size()) return;
+        const TextArgument& argument = arguments[index];
+        if (argument.symbolName.empty()) {
+            content.text += validUtf8(argument.text);
+            return;
+        }
+        content.symbols.push_back({content.text.size(), argument.symbolName});
+        content.text += kInlineSymbolMark;
+    };
+    const std::string valid = validUtf8(format);
+    const std::string_view f = valid;
+    std::size_t i = 0;
+    while (i < f.size()) {
+        if (f[i] != '%' || i + 1 == f.size()) {
+            content.text += f[i++];
+            continue;
+        }
+        if (f[i + 1] == '@') {
+            append(next++);
+            i += 2;
+            continue;
+        }
+        if (f[i + 1] == '%') {
+            content.text += '%';
+            i += 2;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::size_t position = 0;
+        while (j < f.size() && isDigit(f[j]) && position < 10000) position = position * 10 + std::size_t(f[j++] - '0');
+        if (position > 0 && f.substr(j).starts_with("$@")) {
+            append(position - 1);
+            i = j + 2;
+            continue;
+        }
+        content.text += f[i++];
+    }
+    return content;
+}
+
+Size inlineSymbolSize(std::string_view name, const Font& font) {
+    const SymbolGlyph* glyph = symbolGlyph(name);
+    const double height = std::round(pointSize(font) * metrics::kSymbolScale);
+    return {std::round(height * (glyph ? glyph->aspect : 1)), height};
+}
+
+const std::string* inlineSymbolName(const PangoAttrShape* shape) {
+    return shape && shape->copy_func == copySymbolName ? static_cast<const std::string*>(shape->data) : nullptr;
+}
 
 const std::string& uiFontFamily() {
     static const std::string family = [] {
@@ -138,6 +228,7 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
     PangoAttrList* attributes = pango_layout_get_attributes(layout);
     PangoAttrList* own = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
     pango_attr_list_insert(own, pango_attr_insert_hyphens_new(FALSE));
+    if (text.markup.empty()) addInlineSymbols(layout, own, text, pango_layout_get_text(layout), font);
     pango_layout_set_attributes(layout, own);
     pango_attr_list_unref(own);
     pango_layout_set_width(layout, width >= 0 ? int(std::floor(width * PANGO_SCALE)) : -1);

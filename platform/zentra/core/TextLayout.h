@@ -7,6 +7,7 @@
 #include <pango/pangocairo.h>
 
 #include <string>
+#include <string_view>
 
 // Text set with Pango, the same way for measuring and for painting: the UI font (Inter,
 // else DejaVu Sans), sizes in points at 72 dots per inch, metrics unhinted so that a text
@@ -27,6 +28,13 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
 // Prepares a Cairo context's Pango settings (resolution, unhinted metrics) as measurement
 // does. Call once on each context before making layouts from it.
 void prepareContext(PangoContext* context);
+
+// The box of an inline symbol in a text set in `font`: as tall as a symbol image in that font
+// (an unknown name keeps a square of that height, so the painter's stand-in shows).
+Size inlineSymbolSize(std::string_view name, const Font& font);
+// The symbol name that a shape attribute of a configured layout stands for; none for a shape
+// the layout did not add for an inline symbol.
+const std::string* inlineSymbolName(const PangoAttrShape* shape);
 
 struct TextMetrics {
     Size size;

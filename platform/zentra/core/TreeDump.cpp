@@ -16,7 +16,10 @@ std::string number(double v) {
 std::string describe(const Node& node) {
     std::string line(kindName(node.kind));
     if (!node.typeName.empty()) line += " " + node.typeName;
-    if (auto* text = node.as<TextContent>()) line += " \"" + text->text + "\"";
+    if (auto* text = node.as<TextContent>()) {
+        line += " \"" + text->text + "\"";
+        for (const auto& symbol : text->symbols) line += " symbol=" + symbol.name;
+    }
     if (auto* toggle = node.as<ToggleContent>()) line += toggle->isOn ? " on" : " off";
     if (auto* picker = node.as<PickerContent>()) line += " selected=\"" + picker->selectedTitle + "\"";
     if (auto* slider = node.as<SliderContent>()) line += " value=" + number(slider->value);

@@ -117,6 +117,17 @@ View View::safeAreaInset(Edge edge, View inset, double spacing, HorizontalAlignm
 View View::coordinateSpace(std::string name) const {
     return modified(*this, [&](ViewDesc& d) { d.attrs.coordinateSpace = std::move(name); });
 }
+View View::safeAreaBar(Edge edge, View bar, double spacing, HorizontalAlignment alignment) const {
+    constexpr double kBandOpacity = 0.92;
+    Paint band(SystemColor::windowBackground);
+    band.opacity = kBandOpacity;
+    const Edges facing = edge == Edge::bottom ? Edges::top : Edges::bottom;
+    View pocket = bar.frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment{alignment, VerticalAlignment::center}})
+                      .padding(facing, spacing)
+                      .background(band);
+    return makeView(NodeKind::safeAreaInset, detail::SafeAreaSpec{edge, 0, alignment, true}, {*this, std::move(pocket)});
+}
+
 View View::contentMargins(Edges edges, double length) const {
     EdgeInsets insets{contains(edges, Edges::top) ? length : -1, contains(edges, Edges::leading) ? length : -1,
                       contains(edges, Edges::bottom) ? length : -1, contains(edges, Edges::trailing) ? length : -1};

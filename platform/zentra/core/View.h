@@ -149,6 +149,13 @@ public:
     View mask(View maskView, Alignment alignment = Alignment::center()) const;
     View safeAreaInset(Edge edge, View inset, double spacing = 0,
                        HorizontalAlignment alignment = HorizontalAlignment::center) const;
+    // A bar along `edge` that floats over this view: the view keeps its whole frame and its
+    // scrolling content runs under the bar, extended so that its ends scroll clear of it. The
+    // bar, `spacing` points taller on the side that faces the content, stands on a translucent
+    // band of the window's background across the whole width (the floating scroll pocket);
+    // it is drawn over the content and takes clicks first.
+    View safeAreaBar(Edge edge, View bar, double spacing = 0,
+                     HorizontalAlignment alignment = HorizontalAlignment::center) const;
     View coordinateSpace(std::string name) const;
     // Forms and scroll views: the margins around their content.
     View contentMargins(Edges edges, double length) const;
@@ -247,7 +254,9 @@ public:
                       std::string contentType, std::string defaultFilename,
                       std::function<void(const FileResult&)> completion) const;
     View toolbar(ToolbarPlacement placement, View item) const;
-    View interactiveDismissDisabled() const { return *this; }  // sheets never resize here
+    // Keeps the user from resizing the sheet this view is the content of. Sheets here are
+    // sized by their content and never resized by the user, so the view is returned as it is.
+    View interactiveResizingDisabled() const { return *this; }
 
     // Preferences (PreferenceKey.h).
     template <class Key>

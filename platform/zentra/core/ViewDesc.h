@@ -205,6 +205,7 @@ struct SafeAreaSpec {
     Edge edge = Edge::top;
     double spacing = 0;
     HorizontalAlignment alignment = HorizontalAlignment::center;
+    bool floating = false;  // the bar floats over the content (safeAreaBar)
 };
 struct ToolbarSpec { std::vector<ToolbarPlacement> placements; };  // one per item child
 struct PlatformViewSpec {

@@ -19,11 +19,6 @@ struct Overloaded : F... {
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
 
-int weightValue(FontWeight weight) {
-    constexpr int kWeights[] = {100, 200, 300, 400, 500, 600, 700, 800, 900};
-    return kWeights[static_cast<int>(weight)];
-}
-
 struct SurfaceRelease {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/zentra/core/Font.h"
 #include "platform/zentra/paint/PaintGeometry.h"
 
 #include <cairo.h>
@@ -20,6 +21,12 @@ bool hasSymbol(std::string_view name);
 std::vector<std::string_view> symbolNames();
 // Width over height of the symbol's drawing, so that layout can give it its natural box.
 double symbolAspectRatio(std::string_view name);
+
+// A font weight on the 100 to 900 scale, as drawSymbol takes it.
+inline int weightValue(FontWeight weight) {
+    constexpr int kWeights[] = {100, 200, 300, 400, 500, 600, 700, 800, 900};
+    return kWeights[static_cast<int>(weight)];
+}
 
 // Draws `name` centred in `box`. `weight` is a font weight on the 100 to 900 scale (400 is
 // regular). An unknown name draws a dotted square, so a misspelt symbol shows instead of

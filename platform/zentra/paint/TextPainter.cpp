@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/Symbols.h"
 
 #include <pango/pangocairo.h>
 
@@ -16,9 +17,35 @@ struct LayoutRelease {
 };
 using LayoutHandle = std::unique_ptr<PangoLayout, LayoutRelease>;
 
-LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, double width) {
+// How the inline symbols of one text are drawn: its colour and weight.
+struct SymbolInk {
+    Color colour;
+    int weight = 400;
+};
+
+// Pango calls this for each shape of the layout with the current point on the baseline at
+// the shape's start.
+void drawInlineSymbol(cairo_t* cr, PangoAttrShape* shape, gboolean doPath, gpointer data) {
+    const std::string* name = inlineSymbolName(shape);
+    if (doPath || !name || !cairo_has_current_point(cr)) return;
+    const auto* ink = static_cast<const SymbolInk*>(data);
+    double x = 0;
+    double y = 0;
+    cairo_get_current_point(cr, &x, &y);
+    const PangoRectangle& box = shape->logical_rect;
+    const Rect rect{x + double(box.x) / PANGO_SCALE, y + double(box.y) / PANGO_SCALE, double(box.width) / PANGO_SCALE,
+                    double(box.height) / PANGO_SCALE};
+    cairo_save(cr);
+    drawSymbol(cr, *name, rect, ink->colour, ink->weight);
+    cairo_restore(cr);
+}
+
+LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, double width,
+                        const SymbolInk* ink = nullptr) {
     LayoutHandle layout(pango_cairo_create_layout(cr));
     prepareContext(pango_layout_get_context(layout.get()));
+    if (ink) pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout.get()), drawInlineSymbol,
+                                                     const_cast<SymbolInk*>(ink), nullptr);
     pango_layout_context_changed(layout.get());
     configureLayout(layout.get(), text, font, width);
     return layout;
@@ -28,7 +55,8 @@ LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, 
 
 void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour) {
     if (text.text.empty() && text.markup.empty()) return;
-    LayoutHandle layout = makeLayout(cr, text, font, box.width);
+    const SymbolInk ink{colour, weightValue(resolvedWeight(font))};
+    LayoutHandle layout = makeLayout(cr, text, font, box.width, &ink);
     cairo_save(cr);
     cairo_move_to(cr, box.x, box.y);
     setSource(cr, colour);

@@ -129,6 +129,38 @@ TEST_F(Presentation, ASheetBlocksClicksOnTheWindowBelow) {
     EXPECT_EQ(model->opens, 1);
 }
 
+// A sheet whose content switches off resizing by the user, beside the same sheet without.
+struct FixedSheetPage {
+    std::shared_ptr<PageModel> model;
+    bool fixed = false;
+    View body() const {
+        auto m = model;
+        const bool f = fixed;
+        return Button("Open", [m] { m->_showSheet.set(true); })
+            .sheet(notara::bind(m, m->_showSheet), {}, [f] {
+                View content = Text("Fixed").frame(FrameSpec{.idealWidth = 300});
+                return f ? content.interactiveResizingDisabled() : content;
+            });
+    }
+};
+
+TEST_F(Presentation, SwitchingOffASheetsResizingLeavesItsSizeAndItsDismissalAlone) {
+    Rect frames[2];
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed ? "resizing switched off" : "free");
+        auto caseModel = std::make_shared<PageModel>();
+        Driver driver(View(FixedSheetPage{caseModel, fixed}));
+        driver.click(Query::text("Open"));
+        ASSERT_EQ(driver.presented().size(), 1u);
+        frames[fixed ? 1 : 0] = driver.graph().layers()[0]->frame;
+        // It is not a switch against dismissal: Escape still closes the sheet.
+        driver.press(Key::escape);
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_FALSE(caseModel->_showSheet.peek());
+    }
+    EXPECT_EQ(frames[0], frames[1]);
+}
+
 struct AlertPage {
     std::shared_ptr<PageModel> model;
     std::shared_ptr<Log> log;

@@ -1,5 +1,6 @@
 #include "platform/Zentra.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/TreeDump.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -67,6 +68,43 @@ TEST_F(Scrolling, ScrollingNearTheEndStopsAtTheContentsEnd) {
     EXPECT_GT(last.y, form.y);
     // The form's bottom margin of 20 points stays under the last section.
     EXPECT_EQ(last.maxY() + 20, form.maxY());
+}
+
+// The long form under a bar of one button that floats over its bottom edge.
+struct FormUnderBar {
+    std::shared_ptr<TargetModel> model;
+    std::shared_ptr<int> clicks;
+    View body() const {
+        auto count = clicks;
+        return View(LongForm{model}).safeAreaBar(
+            Edge::bottom, Button("Arrange", [count] { ++*count; }).accessibilityIdentifier("bar-button"), 8,
+            HorizontalAlignment::trailing);
+    }
+};
+
+TEST_F(Scrolling, ABarFloatsOverTheFormWhoseEndScrollsClearOfIt) {
+    model->_target.set("section9");
+    auto clicks = std::make_shared<int>(0);
+    Driver driver(View(FormUnderBar{model, clicks}), {400, 300});
+    const auto& bar = driver.require(Query::kind(NodeKind::safeAreaInset));
+    ASSERT_EQ(bar.children.size(), 2u);
+    const Rect form = driver.require(Query::identifier("form")).frame;
+    const Rect band = bar.children[1]->frame;
+    const Rect button = driver.require(Query::identifier("bar-button")).frame;
+    // The form takes the whole window and runs under the band along its bottom edge.
+    EXPECT_EQ(form, (Rect{0, 0, 400, 300})) << driver.dump();
+    EXPECT_EQ(band.maxY(), 300);
+    EXPECT_EQ(band.width, 400);
+    EXPECT_GT(band.y, 200);
+    // The band holds the bar's spacing above the button, which stands at the trailing edge.
+    EXPECT_EQ(button.y, band.y + 8);
+    EXPECT_GT(button.x, 200);
+    // Scrolled to the end, the last section and the form's margin end where the band begins.
+    const Rect last = driver.require(Query::identifier("section9")).frame;
+    EXPECT_EQ(last.maxY() + 20, band.y) << dumpGraph(driver.graph());
+    // The bar is over the form: it is drawn after it and takes the click.
+    driver.click(Query::identifier("bar-button"));
+    EXPECT_EQ(*clicks, 1);
 }
 
 TEST_F(Scrolling, AnUnknownIdLeavesTheFormWhereItIs) {

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zentra {
 namespace {
@@ -76,6 +77,55 @@ TEST(TextSetting, NamesBreakBetweenWords) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Built-in Crisplane ");
     EXPECT_EQ(lines[1], "Panel");
+}
+
+const std::string kMark(kInlineSymbolMark);
+
+TEST(TextSetting, AFormatPlacesItsSymbolsAndTextsWhereItsPlaceholdersStand) {
+    struct Case {
+        const char* what;
+        std::string format;
+        std::vector<TextArgument> arguments;
+        std::string text;
+        std::vector<InlineSymbol> symbols;
+    };
+    const auto symbol = TextArgument::symbol("beamoravideo");
+    const auto name = TextArgument::verbatim("Living Room");
+    const Case cases[] = {
+        {"symbol, blank, name", "%@ %@", {symbol, name}, kMark + " Living Room", {{0, "beamoravideo"}}},
+        {"a translation that puts the name first", "%2$@ (%1$@)", {symbol, name}, "Living Room (" + kMark + ")",
+         {{13, "beamoravideo"}}},
+        {"a per cent sign and a missing argument", "%% %@ %@ %@", {name, symbol}, "% Living Room " + kMark + " ",
+         {{14, "beamoravideo"}}},
+        {"a name that is not UTF-8 moves the symbol by its replacement", "%@ %@",
+         {TextArgument::verbatim("Den\x80"), symbol}, "Den" + kReplacement + " " + kMark, {{7, "beamoravideo"}}},
+        {"a verbatim percent is not a placeholder", "%@", {TextArgument::verbatim("100%@")}, "100%@", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextContent content = formattedText(c.format, c.arguments);
+        EXPECT_EQ(content.text, c.text);
+        EXPECT_EQ(content.symbols, c.symbols);
+    }
+}
+
+TEST(TextSetting, AnInlineSymbolMeasuresAsItsGlyphOnTheTextsLine) {
+    const Font font{};
+    const TextContent withSymbol = formattedText("%@ %@", {TextArgument::symbol("beamoravideo"),
+                                                           TextArgument::verbatim("Living Room")});
+    const TextMetrics text = measureText(plain(" Living Room"), font, -1);
+    const TextMetrics both = measureText(withSymbol, font, -1);
+    const Size symbol = inlineSymbolSize("beamoravideo", font);
+    ASSERT_GT(symbol.width, 0);
+    EXPECT_NEAR(both.size.width, text.size.width + symbol.width, 0.05);
+    // The symbol sits inside the line: one line, as tall and with the same baseline as the text.
+    EXPECT_DOUBLE_EQ(both.size.height, text.size.height);
+    EXPECT_DOUBLE_EQ(both.firstBaseline, text.firstBaseline);
+    // A different symbol of another shape gives another width: the box is the symbol's own.
+    const TextContent other = formattedText("%@ %@", {TextArgument::symbol("plus"),
+                                                      TextArgument::verbatim("Living Room")});
+    EXPECT_NEAR(measureText(other, font, -1).size.width, text.size.width + inlineSymbolSize("plus", font).width,
+                0.05);
 }
 
 // A templated view, named in the tree by its own name.

@@ -1,5 +1,7 @@
 #include "platform/zentra/paint/Raster.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -58,14 +60,8 @@ TEST(Raster, DrawsInPointsWhateverTheScale) {
 
 class RasterFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        _directory = std::filesystem::temp_directory_path() /
-                     ("raster-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(_directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(_directory); }
-    std::filesystem::path _directory;
+    TemporaryFolder _folder{"raster-test"};
+    const std::filesystem::path& _directory = _folder.path();
 };
 
 TEST_F(RasterFileTest, WritesAPngThatReadsBackPixelForPixel) {

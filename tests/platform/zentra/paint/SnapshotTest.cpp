@@ -2,6 +2,7 @@
 #include "platform/zentra/paint/Snapshot.h"
 
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,13 +55,13 @@ TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
 }
 
 TEST_F(Snapshots, WritesAPictureOfAViewAtTheSizeAndScaleAsked) {
-    auto path = (std::filesystem::temp_directory_path() / "zentra-snapshot-test.png").string();
+    const TemporaryFolder folder("zentra-snapshot-test");
+    const auto path = (folder / "snapshot.png").string();
     ASSERT_EQ(writeSnapshot(Text("Displays").padding(), {300, 200}, 2, path), std::nullopt);
     cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
     EXPECT_EQ(cairo_image_surface_get_width(read), 600);
     EXPECT_EQ(cairo_image_surface_get_height(read), 400);
     cairo_surface_destroy(read);
-    std::filesystem::remove(path);
 }
 
 }  // namespace

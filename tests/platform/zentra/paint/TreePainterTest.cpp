@@ -1,8 +1,11 @@
+#include "platform/zentra/core/Text.h"
+#include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/TreePainter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -67,6 +70,37 @@ TEST(TreePainter, AFocusedPlainViewIsFramedByARectangularRingInsideItsFrame) {
         }
         EXPECT_EQ(raster.pixel(40, 30), palette::kWhite);
     }
+}
+
+TEST(TreePainter, AnInlineSymbolIsDrawnInItsBoxOnTheTextsLineInTheTextsColour) {
+    const Font font{};
+    const Size box = inlineSymbolSize("beamoravideo", font);
+    const TextMetrics line = measureText(formattedText("%@", {TextArgument::symbol("beamoravideo")}), font, -1);
+    auto text = node(NodeKind::text, {10, 10, line.size.width, line.size.height},
+                     formattedText("%@", {TextArgument::symbol("beamoravideo")}));
+    text->style.foreground = palette::kAccent;
+    Raster raster = paintOn(*text, {60, 60});
+    // Every inked pixel is the text's colour, within the symbol's box on the text's line.
+    int inked = 0;
+    double top = 60, bottom = 0, left = 60, right = 0;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 60; ++x) {
+            const Color c = raster.pixel(x, y);
+            if (c == palette::kWhite) continue;
+            ++inked;
+            EXPECT_GT(c.blue, c.red) << x << ", " << y;
+            top = std::min(top, double(y));
+            bottom = std::max(bottom, y + 1.0);
+            left = std::min(left, double(x));
+            right = std::max(right, x + 1.0);
+        }
+    }
+    ASSERT_GT(inked, 20);
+    EXPECT_GE(left, 10 - 1);
+    EXPECT_LE(right, 10 + box.width + 1);
+    EXPECT_GE(top, 10 - 1);
+    EXPECT_LE(bottom, 10 + line.size.height + 1);
+    EXPECT_GT(right - left, box.width / 2);
 }
 
 TEST(TreePainter, HiddenNodesAreNotDrawn) {
