@@ -8,6 +8,7 @@
 #include "platform/Morvane.h"
 #include "platform/sim/Scenario.h"
 
+#include <filesystem>
 #include <memory>
 
 namespace displays {
@@ -15,6 +16,11 @@ namespace displays {
 // The manager started on a scenario, with the setting modules of its displays at hand.
 class ModesTest : public ManagerTest {
 protected:
+    // Preferences live in a folder of the test's own, so the grid-or-list choice a test
+    // makes reaches no other test and no user.
+    void SetUp() override;
+    void TearDown() override;
+
     template <class Module>
     std::shared_ptr<Module> module(DisplayID displayID, ModuleType type) {
         const auto& map = manager().allDisplaysMap();
@@ -42,6 +48,9 @@ protected:
     // One 1920 x 1080 display with the menu bar whose modes 1 (60 Hz, the default), 2
     // (120 Hz) and 3 (144 Hz) share one resolution; 2 and 3 are not safe.
     static sim::Scenario unsafeRatesScenario();
+
+private:
+    std::filesystem::path _preferences;
 };
 
 }  // namespace displays

@@ -65,7 +65,7 @@ TEST_F(ModesViewsTest, RefreshRowsShowTheFirstVariableRateADividerAndTheFixedRat
     select(1);
     auto driver = show<MiscellaneousGroupView>();
     EXPECT_TRUE(driver.exists(Query::identifier("miscellaneousSection")));
-    EXPECT_EQ(optionTitles(driver, Query::text("Refresh rate")),
+    EXPECT_EQ(optionTitles(driver, Query::role(zentra::Role::picker)),
               (std::vector<std::string>{"Variable (48 - 144 Hertz)", "--", "144 Hertz", "120 Hertz", "60 Hertz"}));
 }
 
@@ -142,7 +142,6 @@ TEST_F(ModesViewsTest, HoverShowsTheResolutionUnderAChiclet) {
     start();
     select(2);
     auto driver = showResolution();
-    std::cout << driver.dump() << std::endl;
     driver.hover(Query::role(zentra::Role::button).nth(0));
     const auto resolution = module<ResolutionModule>(2, ModuleType::resolution);
     ASSERT_TRUE(resolution->hoveredResolution());
@@ -151,17 +150,20 @@ TEST_F(ModesViewsTest, HoverShowsTheResolutionUnderAChiclet) {
     EXPECT_FALSE(resolution->hoveredResolution());
 }
 
-TEST_F(ModesViewsTest, AMirrorShowsNoResolutionOrRotationRow) {
+TEST_F(ModesViewsTest, AMirrorShowsNoResolutionOrRotationRowButItsSource) {
     auto scenario = sim::defaultScenario();
-    scenario.displays[2].mirrors = 2;
+    scenario.displays[1].mirrors = 1;
     startWith(scenario);
-    select(3);
+    select(2);
     auto resolution = showResolution();
     EXPECT_TRUE(resolution.exists(Query::identifier("resolutionSection")));
     EXPECT_FALSE(resolution.exists(Query::text("Larger Text")));
-    select(2);
     auto characteristics = show<CharacteristicGroupView>();
-    EXPECT_TRUE(characteristics.exists(Query::text("Rotation")));
+    EXPECT_TRUE(characteristics.exists(Query::identifier("characteristicSection")));
+    EXPECT_FALSE(characteristics.exists(Query::text("Rotation")));
+    select(1);
+    auto source = showResolution();
+    EXPECT_TRUE(source.exists(Query::text("Larger Text")));
 }
 
 TEST_F(ModesViewsTest, TVSectionShowsTheSelectedPolicysSubtitle) {
