@@ -10,6 +10,7 @@
 #include "roles/DisplayAdvancedSettingsController.h"
 
 #include "platform/Zentra.h"
+#include "platform/halcyra/HalcyraControl.h"
 #include "platform/preferences/ZqUserDefaults.h"
 #include "platform/sim/Machine.h"
 #include "platform/zentra/core/Driver.h"
@@ -123,6 +124,34 @@ TEST_F(ModesViewsTest, ContextMenuSwitchesToTheListAndOptionClickBack) {
     driver.click(Query::text("Show List"));
     EXPECT_TRUE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
     EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
+}
+
+TEST_F(ModesViewsTest, OptionClickSwitchesBetweenGridAndList) {
+    start();
+    select(2);
+    auto driver = showResolution();
+    // Without Option the click reaches the chiclets and the grid stays.
+    driver.click(Query::text("Larger Text"));
+    EXPECT_FALSE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
+    sim::pressModifierKeys(ZqEventModifierFlagOption);
+    runUntilIdle();
+    driver.settle();
+    driver.click(Query::text("Larger Text"), zentra::Modifiers::option);
+    EXPECT_TRUE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
+    EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
+    sim::releaseModifierKeys(ZqEventModifierFlagOption);
+}
+
+TEST_F(ModesViewsTest, NoResolutionsMakeNoEmptyGrid) {
+    auto scenario = sim::defaultScenario();
+    scenario.faults.push_back({"resolutionsOfType", 2, sim::FaultAnswer::of(sim::FaultKind::empty),
+                               sim::FaultRepeat::always});
+    startWith(scenario);
+    select(2);
+    auto driver = showResolution();
+    EXPECT_TRUE(driver.exists(Query::identifier("resolutionSection")));
+    EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
+    EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::grid)));
 }
 
 TEST_F(ModesViewsTest, SafeBootDisablesTheLargerSpaceChicletsAndDimsMoreSpace) {
