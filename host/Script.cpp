@@ -2,6 +2,7 @@
 
 #include "host/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -154,6 +155,37 @@ void requireCount(const std::vector<Token>& tokens, std::size_t count, const std
     if (tokens.size() != count) throw LineError{usage};
 }
 
+// The modifier keys of "with KEYS" at tokens[at], when the step ends that way.
+struct ModifierName {
+    const char* name;
+    std::uint64_t flag;
+};
+constexpr ModifierName kModifierNames[] = {
+    {"shift", 0x20000}, {"control", 0x40000}, {"option", 0x80000}, {"command", 0x100000},
+};
+
+std::uint64_t parseModifiers(const std::vector<Token>& tokens, std::size_t at, const std::string& usage) {
+    if (tokens.size() == at) return 0;
+    if (tokens.size() != at + 2 || tokens[at].quoted || tokens[at].text != "with" || tokens[at + 1].quoted)
+        throw LineError{usage};
+    std::uint64_t flags = 0;
+    std::string_view rest = tokens[at + 1].text;
+    while (true) {
+        const auto plus = rest.find('+');
+        const std::string_view word = rest.substr(0, plus);
+        const auto* known = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
+                                         [word](const ModifierName& m) { return word == m.name; });
+        if (known == std::end(kModifierNames))
+            throw LineError{usage + "; \"" + std::string(word) + "\" is not a modifier key (option shift command control)"};
+        flags |= known->flag;
+        if (plus == std::string_view::npos) break;
+        rest.remove_prefix(plus + 1);
+    }
+    return flags;
+}
+
+constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right"};
+
 ScriptStep parseStep(const std::vector<Token>& tokens) {
     ScriptStep step;
     const Token& command = tokens.front();
@@ -182,10 +214,38 @@ ScriptStep parseStep(const std::vector<Token>& tokens) {
         step.kind = ScriptStep::Kind::wait;
         step.duration = parseDuration(tokens[1]);
     } else if (name == "click") {
-        const std::string usage = "usage: click \"text\" or click #identifier";
-        requireCount(tokens, 2, usage);
+        const std::string usage = "usage: click TARGET [with KEYS], e.g. click \"OK\" or click #identifier with option";
+        if (tokens.size() < 2) throw LineError{usage};
         step.kind = ScriptStep::Kind::click;
         step.target = parseTarget(tokens[1], usage);
+        step.modifiers = parseModifiers(tokens, 2, usage);
+    } else if (name == "right-click" || name == "hover") {
+        const std::string usage = "usage: " + name + " TARGET";
+        requireCount(tokens, 2, usage);
+        step.kind = name == "hover" ? ScriptStep::Kind::hover : ScriptStep::Kind::rightClick;
+        step.target = parseTarget(tokens[1], usage);
+    } else if (name == "unhover") {
+        requireCount(tokens, 1, "unhover takes nothing after it");
+        step.kind = ScriptStep::Kind::unhover;
+    } else if (name == "press") {
+        const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
+        if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
+        const auto* known = std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text);
+        if (known == std::end(kKeyNames)) throw LineError{usage + "; not \"" + tokens[1].text + "\""};
+        step.kind = ScriptStep::Kind::press;
+        step.key = tokens[1].text;
+        step.modifiers = parseModifiers(tokens, 2, usage);
+    } else if (name == "choose") {
+        const std::string usage = "usage: choose \"item\" [in TARGET]";
+        if (tokens.size() < 2 || !tokens[1].quoted) throw LineError{usage + "; the item's text goes in quotes"};
+        step.kind = ScriptStep::Kind::choose;
+        step.text = tokens[1].text;
+        if (tokens.size() == 4 && !tokens[2].quoted && tokens[2].text == "in") {
+            step.target = parseTarget(tokens[3], usage);
+            step.hasTarget = true;
+        } else if (tokens.size() != 2) {
+            throw LineError{usage};
+        }
     } else if (name == "type") {
         const std::string usage = "usage: type TARGET \"text\"";
         requireCount(tokens, 3, usage);
@@ -194,17 +254,19 @@ ScriptStep parseStep(const std::vector<Token>& tokens) {
         step.target = parseTarget(tokens[1], usage);
         step.text = tokens[2].text;
     } else if (name == "drag") {
-        const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY";
+        const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS])";
         if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
         step.target = parseTarget(tokens[1], usage);
         if (tokens[2].text == "to") {
-            requireCount(tokens, 4, usage);
+            if (tokens.size() < 4) throw LineError{usage};
             step.kind = ScriptStep::Kind::dragTo;
             step.destination = parseTarget(tokens[3], usage);
+            step.modifiers = parseModifiers(tokens, 4, usage);
         } else if (tokens[2].text == "by") {
-            requireCount(tokens, 5, usage);
+            if (tokens.size() < 5) throw LineError{usage};
             step.kind = ScriptStep::Kind::dragBy;
             step.offset = {parseOffset(tokens[3], usage), parseOffset(tokens[4], usage)};
+            step.modifiers = parseModifiers(tokens, 5, usage);
         } else {
             throw LineError{usage};
         }
@@ -266,8 +328,9 @@ ScriptStep parseStep(const std::vector<Token>& tokens) {
         }
     } else {
         throw LineError{"unknown step \"" + name +
-                        "\" (known: wait settle click type drag plug unplug reveal open-parameter select unselect "
-                        "activate deactivate occlude unocclude snapshot tree expect)"};
+                        "\" (known: wait settle click right-click hover unhover press choose type drag plug unplug "
+                        "reveal open-parameter select unselect activate deactivate occlude unocclude snapshot tree "
+                        "expect)"};
     }
     return step;
 }
