@@ -272,10 +272,11 @@ View ResolutionModuleView::body() const {
         const bool dimmed = modes && modes->disableInteraction();
         std::vector<View> listRows;
         for (const auto& resolution : module->resolutionStringsForCurrentView()) {
-            listRows.push_back(ViewToggleModifier{module}.apply(
-                zentra::Text(module->labelForResolution(resolution))
-                    .foregroundStyle(dimmed ? zentra::HierarchicalLevel::secondary : zentra::HierarchicalLevel::primary)
-                    .id(zentra::ViewId(resolution))));
+            listRows.push_back(ViewToggleModifier{module}
+                                   .apply(zentra::Text(module->labelForResolution(resolution))
+                                              .foregroundStyle(dimmed ? zentra::HierarchicalLevel::secondary
+                                                                      : zentra::HierarchicalLevel::primary))
+                                   .id(zentra::ViewId(resolution)));
         }
         const auto bound = module->boundSelectedResolution();
         zentra::Binding<std::optional<zentra::ViewId>> selection(

@@ -112,6 +112,10 @@ TEST_F(ModesViewsTest, GridOrListFollowsShowListByDefault) {
     EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
     EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
     EXPECT_TRUE(driver.exists(Query::text("1920 x 1080 (Default)")));
+    // Choosing another row switches the display to that resolution.
+    driver.click(Query::text("2560 x 1440"));
+    advance(250ms);
+    EXPECT_EQ(display(2)->representedDisplay()->currentMode()->resolutionString(), "2560 x 1440");
 }
 
 TEST_F(ModesViewsTest, ContextMenuSwitchesToTheListAndOptionClickBack) {
