@@ -8,15 +8,6 @@
 // interval while an interval is set) is the real provider's.
 namespace displays {
 
-std::string_view caseName(DesktopSnapshotProviderError error) {
-    switch (error) {
-        case DesktopSnapshotProviderError::failedToReadWallpaperImagePath: return "failedToReadWallpaperImagePath";
-        case DesktopSnapshotProviderError::failedToCreateImageSource: return "failedToCreateImageSource";
-        case DesktopSnapshotProviderError::failedToCreateImageThumbnail: return "failedToCreateImageThumbnail";
-    }
-    return "unknown";
-}
-
 std::shared_ptr<DesktopSnapshotProvider> DesktopSnapshotProvider::make(const DisplayRef& display) {
     struct Made final : DesktopSnapshotProvider {
         explicit Made(const DisplayRef& display) : DesktopSnapshotProvider(display) {}

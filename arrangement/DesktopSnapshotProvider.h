@@ -1,50 +1,31 @@
 #pragma once
 
+#include "core/DesktopSnapshotProviding.h"
 #include "core/Forward.h"
 
 #include "platform/Runtime.h"
 
 #include <memory>
 #include <optional>
-#include <string_view>
-#include <variant>
 
 namespace displays {
-
-class DesktopSnapshotProvider;
-
-enum class DesktopSnapshotProviderError {
-    failedToReadWallpaperImagePath,
-    failedToCreateImageSource,
-    failedToCreateImageThumbnail,
-};
-std::string_view caseName(DesktopSnapshotProviderError error);
-
-// One capture: the thumbnail, or why there is none.
-using DesktopSnapshotResult = std::variant<std::shared_ptr<const JvImage>, DesktopSnapshotProviderError>;
-
-// Told of every capture of a provider, on the main actor.
-class DesktopSnapshotProviderDelegate {
-public:
-    virtual ~DesktopSnapshotProviderDelegate() = default;
-    virtual void desktopSnapshotProvider(DesktopSnapshotProvider& provider, const DesktopSnapshotResult& result) = 0;
-};
 
 // Captures thumbnails of one local display's desktop picture: once when made, then every
 // captureInterval seconds while one is set. Owned by its display; holds the display and
 // the delegate weakly, and its capture loop ends with it. Main actor only.
-class DesktopSnapshotProvider : public std::enable_shared_from_this<DesktopSnapshotProvider> {
+class DesktopSnapshotProvider : public DesktopSnapshotProviding,
+                                public std::enable_shared_from_this<DesktopSnapshotProvider> {
 public:
     // Makes the provider and starts a first capture at once.
     static std::shared_ptr<DesktopSnapshotProvider> make(const DisplayRef& display);
-    ~DesktopSnapshotProvider();
+    ~DesktopSnapshotProvider() override;
 
     std::shared_ptr<DesktopSnapshotProviderDelegate> delegate() const { return _delegate.lock(); }
-    void setDelegate(std::weak_ptr<DesktopSnapshotProviderDelegate> delegate);
+    void setDelegate(std::weak_ptr<DesktopSnapshotProviderDelegate> delegate) override;
 
     // Seconds between captures; a value restarts the loop at that interval, none stops it.
-    std::optional<double> captureInterval() const { return _captureInterval; }
-    void setCaptureInterval(std::optional<double> seconds);
+    std::optional<double> captureInterval() const override { return _captureInterval; }
+    void setCaptureInterval(std::optional<double> seconds) override;
 
     // Whether a periodic capture loop is running.
     bool isCapturing() const { return _captureLoop.has_value() && !_captureLoop->isFinished(); }

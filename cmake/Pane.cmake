@@ -1,7 +1,12 @@
 # Build helpers shared by every folder.
 
 add_library(pane_options INTERFACE)
-target_compile_options(pane_options INTERFACE -Wall -Wextra -Wno-unused-parameter)
+# -Wno-missing-field-initializers: test tables and option structs leave members to their defaults.
+target_compile_options(pane_options INTERFACE
+  -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(PANE_WARNINGS_AS_ERRORS)
+  target_compile_options(pane_options INTERFACE -Werror)
+endif()
 target_include_directories(pane_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
@@ -34,8 +39,10 @@ function(pane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options pane_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock)
+  target_precompile_headers(${name} REUSE_FROM pane_test_support)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${ARG_LABEL}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -50,10 +57,15 @@ endfunction()
 # pane_add_subfolders()
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order. Folders are
 # added by their presence, so a new library or test area needs no edit of a shared list.
+# pane_add_subfolders([EXCEPT folder ...]) leaves out the folders named, added elsewhere.
 function(pane_add_subfolders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
+    if(child IN_LIST ARG_EXCEPT)
+      continue()
+    endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})
     endif()

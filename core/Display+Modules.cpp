@@ -4,11 +4,12 @@
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 #include "core/KeyboardModifierMonitor.h"
-#include "core/ModuleFactory.h"
+#include "core/ModuleMakers.h"
 #include "core/ModuleRules.h"
 
 #include "platform/Morvane.h"
 #include "platform/Nimbrel.h"
+#include "platform/SystemIdentity.h"
 #include "platform/Tandel.h"
 #include "platform/windowserver/Jvs.h"
 
@@ -24,6 +25,12 @@ std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D";
 std::string text(bool value) { return value ? "true" : "false"; }
 
 bool optionAloneAtLaunch() { return isOptionAlone(KeyboardModifierMonitor::shared()->launchFlags()); }
+
+// The computer-model rule on the live platform: Tsi_CopyComputerModelName(true), parsed.
+bool isUnitrexModel13OrLater() {
+    const auto modelName = Tsi_CopyComputerModelName(true);
+    return modelName && displays::isUnitrexModel13OrLater(*modelName);
+}
 
 }  // namespace
 
@@ -79,7 +86,11 @@ bool Display::wantsModule(ModuleType type) {
 
 DisplayModuleRef Display::makeModule(ModuleType type) {
     if (!wantsModule(type)) return nullptr;
-    return constructModule(type, shared_from_this());
+    auto module = makeRegisteredModule(type, shared_from_this());
+    if (!module) {
+        log(ulog::Level::error, "No maker of " + std::string(caseName(type)) + " modules is registered", "makeModule(of:)");
+    }
+    return module;
 }
 
 void Display::updateModules() {
@@ -138,8 +149,12 @@ bool Display::wantsAmbitintUI() const {
         return true;
     }
     const auto manager = DisplaysManager::shared();
+    // Only this computer's displays count: a linked device's screen is built into that
+    // device, and never takes the adaptation itself.
     std::vector<DisplayRef> displays;
-    for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
+    for (const auto& [id, display] : manager->displaysForModuleRules()) {
+        if (!display->remoteDisplay()) displays.push_back(display);
+    }
     bool hasBuiltIn = false;
     for (const auto& display : displays) hasBuiltIn = hasBuiltIn || display->isBuiltIn();
     if (hasBuiltIn) return false;

@@ -65,9 +65,14 @@ Display::Display(XwDisplayPtr display)
 void Display::setUp() {
     readBounds("JvsGetDisplayBounds failed for display id ", "init(_:)");
     if (!remoteDisplay()) {
-        setSnapshotter(DesktopSnapshotProvider::make(shared_from_this()));
+        setSnapshotter(makeDesktopSnapshotProvider(shared_from_this()));
         if (const auto snapshotter = this->snapshotter()) {
             snapshotter->setDelegate(std::static_pointer_cast<DesktopSnapshotProviderDelegate>(shared_from_this()));
+        } else {
+            // No provider maker is registered: the display keeps its empty picture. (The
+            // manager's own first display is made here too, so the manager is not asked.)
+            log(ulog::Level::error, "No desktop snapshot provider for display ID " + std::to_string(_displayID),
+                "init(_:)");
         }
     } else {
         setDesktopImage(DisplaysManager::shared()->osHeroImage());
@@ -121,8 +126,8 @@ XwDisplayPtr Display::representedDisplay() const { return _representedDisplay.ge
 void Display::setRepresentedDisplay(XwDisplayPtr display) { _representedDisplay.set(std::move(display)); }
 std::shared_ptr<const ZqImage> Display::desktopImage() const { return _desktopImage.get(); }
 void Display::setDesktopImage(std::shared_ptr<const ZqImage> image) { _desktopImage.set(std::move(image)); }
-std::shared_ptr<DesktopSnapshotProvider> Display::snapshotter() const { return _snapshotter.get(); }
-void Display::setSnapshotter(std::shared_ptr<DesktopSnapshotProvider> snapshotter) {
+std::shared_ptr<DesktopSnapshotProviding> Display::snapshotter() const { return _snapshotter.get(); }
+void Display::setSnapshotter(std::shared_ptr<DesktopSnapshotProviding> snapshotter) {
     _snapshotter.set(std::move(snapshotter));
 }
 JvRect Display::screenRect() const { return _screenRect.get(); }
@@ -213,7 +218,7 @@ void Display::monitorDesktopImage(bool start) {
     });
 }
 
-void Display::desktopSnapshotProvider(DesktopSnapshotProvider&, const DesktopSnapshotResult& result) {
+void Display::desktopSnapshotProvider(DesktopSnapshotProviding&, const DesktopSnapshotResult& result) {
     log(ulog::Level::debug, "Received desktop image from provider", "desktopSnapshotProvider(_:didCapture:)");
     if (const auto* image = std::get_if<std::shared_ptr<const JvImage>>(&result)) {
         setDesktopImage(ZqImage::initWithJvImage(*image, JvSize{0, 0}));

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "core/DesktopSnapshotProviding.h"
 #include "core/Forward.h"
 #include "core/ModuleType.h"
-
-#include "arrangement/DesktopSnapshotProvider.h"
 
 #include "platform/Confluxa.h"
 #include "platform/Notara.h"
@@ -44,7 +43,7 @@ class Display : public notara::Observable,
                 public std::enable_shared_from_this<Display> {
 public:
     // Builds a display for a display-panel object: reads its bounds and thermal flag, and
-    // for a local display starts a snapshot provider.
+    // for a local display starts a snapshot provider from the registered maker.
     static DisplayRef make(XwDisplayPtr display);
     ~Display() override;
 
@@ -58,8 +57,8 @@ public:
     virtual void setRepresentedDisplay(XwDisplayPtr display);
     virtual std::shared_ptr<const ZqImage> desktopImage() const;
     virtual void setDesktopImage(std::shared_ptr<const ZqImage> image);
-    virtual std::shared_ptr<DesktopSnapshotProvider> snapshotter() const;
-    virtual void setSnapshotter(std::shared_ptr<DesktopSnapshotProvider> snapshotter);
+    virtual std::shared_ptr<DesktopSnapshotProviding> snapshotter() const;
+    virtual void setSnapshotter(std::shared_ptr<DesktopSnapshotProviding> snapshotter);
     virtual JvRect screenRect() const;
     virtual void setScreenRect(JvRect rect);
     virtual const ModuleMap& typeToModule() const;
@@ -102,7 +101,7 @@ public:
     void update(XwDisplayPtr display);
     // Starts (true) or stops (false) periodic capture of the desktop picture, 0.5 s later.
     void monitorDesktopImage(bool start);
-    void desktopSnapshotProvider(DesktopSnapshotProvider& provider, const DesktopSnapshotResult& result) override;
+    void desktopSnapshotProvider(DesktopSnapshotProviding& provider, const DesktopSnapshotResult& result) override;
 
     // Setting modules: which kinds the display wants, making one, and bringing the map in
     // line with the wants after a rebuild.
@@ -150,7 +149,7 @@ private:
 
     notara::Observed<XwDisplayPtr, SameXwDisplay> _representedDisplay;
     notara::Observed<std::shared_ptr<const ZqImage>, SameImage> _desktopImage;
-    notara::Observed<std::shared_ptr<DesktopSnapshotProvider>, notara::ByIdentity> _snapshotter;
+    notara::Observed<std::shared_ptr<DesktopSnapshotProviding>, notara::ByIdentity> _snapshotter;
     const DisplayID _displayID;
     notara::Observed<JvRect> _screenRect;
     notara::Observed<ModuleMap, SameModules> _typeToModule;

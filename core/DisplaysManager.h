@@ -60,6 +60,10 @@ public:
     // Rebuild of the display list: phase 1 now, phase 2 in a low-priority main task.
     void rebuildDisplaysList();
     void updateModules(ModuleType type);
+    // The displays that module rules weigh a display against (a built-in display elsewhere,
+    // the first ordinary display): the finished list while a rebuild brings the modules in
+    // line, else the map.
+    DisplayMap displaysForModuleRules() const;
 
     // Confirm-or-revert countdown.
     bool showConfirmationAlert() const { return _showConfirmationAlert.get(); }
@@ -88,6 +92,18 @@ public:
 private:
     struct RebuildPhase2;
     struct Transaction;
+    // Shows the module rules `displays` for as long as it lives.
+    class ModuleRulesDisplays {
+    public:
+        ModuleRulesDisplays(DisplaysManager& manager, const DisplayMap& displays);
+        ~ModuleRulesDisplays();
+        ModuleRulesDisplays(const ModuleRulesDisplays&) = delete;
+        ModuleRulesDisplays& operator=(const ModuleRulesDisplays&) = delete;
+
+    private:
+        DisplaysManager& _manager;
+        const DisplayMap* _previous;
+    };
 
     using UpdateStream = runtime::AsyncStream<DisplaysUpdate>;
     DisplaysManager();
@@ -132,6 +148,8 @@ private:
     notara::Observed<bool> _displayStateChangedByRearrangement{*this, "_displayStateChangedByRearrangement", false};
     // Origin transactions still running; the changing flag drops only when the last ends.
     std::size_t _runningTransactions = 0;
+    // The finished list of the rebuild whose modules are being brought in line; null otherwise.
+    const DisplayMap* _moduleRulesDisplays = nullptr;
 };
 
 }  // namespace displays

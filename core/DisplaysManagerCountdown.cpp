@@ -8,11 +8,14 @@ namespace displays {
 
 void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation) {
     trace("requestConfirmation(forDisplay:restoreOperation:)");
-    // A second change of the same display before the first was confirmed keeps the first
-    // restore operation: it brings back the last state the user confirmed, whereas the
-    // second one would bring back the unconfirmed state in between.
-    const bool sameDisplayPending = _restoreOperation.peek() && _restoreDisplayID.peek() == display->displayID();
-    if (sameDisplayPending) return;
+    // Changes of one display that wait for confirmation together are undone together, the
+    // newest first, so that a revert brings back the last state the user confirmed.
+    if (_restoreOperation.peek() && _restoreDisplayID.peek() == display->displayID()) {
+        restoreOperation = [newer = std::move(restoreOperation), older = _restoreOperation.peek()](const DisplayRef& shown) {
+            if (newer) newer(shown);
+            older(shown);
+        };
+    }
     _restoreDisplayID.set(display->displayID());
     _restoreOperation.set(std::move(restoreOperation));
 }
@@ -75,9 +78,11 @@ void DisplaysManager::revertOperation() {
     const auto displayID = _restoreDisplayID.peek();
     const RestoreOperation operation = _restoreOperation.peek();
     if (displayID && operation) {
-        // The display as the map holds it now: the one recorded may have been replaced.
+        // The display as the map holds it now: the one recorded may have been replaced. It is
+        // held here, since a restore that reconfigures the display may rebuild the map.
         const DisplayMap& map = _allDisplaysMap.peek();
-        if (const auto entry = map.find(*displayID); entry != map.end() && entry->second) operation(entry->second);
+        const auto entry = map.find(*displayID);
+        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) operation(display);
     }
     _restoreDisplayID.set(std::nullopt);
     _restoreOperation.set(nullptr);

@@ -10,6 +10,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 namespace displays {
 
@@ -69,11 +70,17 @@ void DisplaysManager::rebuildDisplaysList() {
     }
     log(ulog::Level::debug, "New Main Display " + nameAndID(*_mainDisplay.peek()), kRebuildFunction);
 
-    std::set<std::string> connectedNames;
-    for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) connectedNames.insert(device->displayName());
+    // A linked display is carried over by its device's name only while a connected device of
+    // that name still lists it: a display its device dropped, or one of a disconnected device
+    // that shares its name with a connected one, leaves the list.
+    std::set<std::pair<std::string, CrossdeckDisplayID>> connectedDisplays;
+    for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) {
+        for (const auto& linked : device->displays()) connectedDisplays.emplace(device->displayName(), linked->id());
+    }
     for (const auto& [displayID, display] : known) {
         const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
-        if (linked && linked->device() && connectedNames.contains(linked->device()->displayName())) {
+        if (linked && linked->device() && linked->display() &&
+            connectedDisplays.contains({linked->device()->displayName(), linked->display()->id()})) {
             phase->working[displayID] = display;
         }
     }
@@ -107,13 +114,21 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         }
     }
     addLinkedDisplays(phase);
-    for (const auto& [displayID, display] : phase.working) {
-        display->updateModules();
-        if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
+    {
+        // The module rules that look at the other displays see the finished list, not the
+        // first phase's map, which lacks the displays this phase has added.
+        const ModuleRulesDisplays finished(*this, phase.working);
+        for (const auto& [displayID, display] : phase.working) {
+            display->updateModules();
+            if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
+        }
     }
     _allDisplaysMap.set(phase.working);
     _hasRemoteDevices.set(phase.remote);
-    if (!phase.mainDisplayReused) _mainDisplay.peek()->activateModules();
+    if (!phase.mainDisplayReused) {
+        const DisplayRef main = _mainDisplay.peek();
+        main->activateModules();
+    }
     _displayStateChangedByRearrangement.set(false);
     log(ulog::Level::info,
         "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
@@ -129,6 +144,11 @@ void DisplaysManager::takeSyntheticID(const CrossdeckDisplayID& linked, DisplayI
 }
 
 void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
+    // The devices are asked again: what the first phase carried over stays only if it is
+    // still listed now.
+    std::erase_if(phase.working, [](const auto& entry) {
+        return std::dynamic_pointer_cast<TessaryDeviceDisplay>(entry.second) != nullptr;
+    });
     const auto crossdeck = CrossdeckManager::shared();
     log(ulog::Level::debug,
         "Found " + std::to_string(availableRealDevices(*crossdeck).size()) + " available and " +
@@ -170,10 +190,23 @@ void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
 }
 
 void DisplaysManager::updateModules(ModuleType type) {
-    for (const auto& [displayID, display] : _allDisplaysMap.peek()) {
+    // The displays and the module are held while the module updates: an update may rebuild
+    // the list, which replaces the map.
+    const DisplayMap displays = _allDisplaysMap.peek();
+    for (const auto& [displayID, display] : displays) {
         const auto& modules = display->typeToModule();
-        if (const auto entry = modules.find(type); entry != modules.end() && entry->second) entry->second->update();
+        const auto entry = modules.find(type);
+        if (const DisplayModuleRef module = entry == modules.end() ? nullptr : entry->second) module->update();
     }
 }
+
+DisplayMap DisplaysManager::displaysForModuleRules() const {
+    return _moduleRulesDisplays ? *_moduleRulesDisplays : allDisplaysMap();
+}
+
+DisplaysManager::ModuleRulesDisplays::ModuleRulesDisplays(DisplaysManager& manager, const DisplayMap& displays)
+    : _manager(manager), _previous(std::exchange(manager._moduleRulesDisplays, &displays)) {}
+
+DisplaysManager::ModuleRulesDisplays::~ModuleRulesDisplays() { _manager._moduleRulesDisplays = _previous; }
 
 }  // namespace displays

@@ -10,6 +10,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/windowserver/Jvs.h"
 
+#include <cmath>
 #include <string>
 
 namespace displays {
@@ -23,6 +24,23 @@ constexpr std::int32_t kLinkedOriginRefused = 1000;
 std::string originLine(const Display& display, JvPoint origin) {
     return "Processing: \u201c" + display.localizedName() + "\u201d (" + std::to_string(display.displayID()) +
            "), origin: " + JvPointText(origin);
+}
+
+bool isFinite(const JvRect& rect) {
+    return std::isfinite(rect.origin.x) && std::isfinite(rect.origin.y) && std::isfinite(rect.size.width) &&
+           std::isfinite(rect.size.height);
+}
+
+// Puts a display's rect back where its platform has the display: a local display re-reads
+// its bounds from the window server, a linked display takes the rect its device last
+// reported. A rect that still is not finite becomes the zero rect.
+void takePlatformRect(Display& display) {
+    if (auto* linked = dynamic_cast<TessaryDeviceDisplay*>(&display)) {
+        linked->setScreenRect(linked->lastXdScreenRect());
+    } else {
+        display.update(display.representedDisplay());
+    }
+    if (!isFinite(display.screenRect())) display.setScreenRect(JvRect{});
 }
 
 }  // namespace
@@ -130,6 +148,15 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
             co_await runtime::hop(runtime::concurrentExecutor());
             linked->cancel();
             co_await runtime::hop(runtime::mainExecutor());
+        }
+    }
+    // After a refusal no display moved, so the model shows every moved display where the
+    // platforms still have it; an origin that could not be sent never stays in a rect.
+    const DisplayMap afterwards = _allDisplaysMap.peek();
+    for (const auto& [displayID, display] : afterwards) {
+        const JvRect rect = display->screenRect();
+        if ((code != kJvsErrorSuccess && rect != display->savedScreenRect()) || !isFinite(rect)) {
+            takePlatformRect(*display);
         }
     }
     postTransactionResult(code);

@@ -1,6 +1,7 @@
 #include "core/TessaryDeviceDisplay.h"
 
 #include "core/DisplaysManager.h"
+#include "core/TabletDisplay.h"
 
 #include "platform/Basilon.h"
 #include "platform/Crossdeck.h"
@@ -57,10 +58,7 @@ bool TessaryDeviceDisplay::isForcedToMirror() const { return false; }
 bool TessaryDeviceDisplay::hasMenuBar() const { return _display->isMain(); }
 bool TessaryDeviceDisplay::isTandelDisplay() const { return _display->isTandel(); }
 
-bool TessaryDeviceDisplay::isPellin() const {
-    const auto& type = _device->typeIdentifier();
-    return type && type->conformsToType(KrType::pellinTablet());
-}
+bool TessaryDeviceDisplay::isPellin() const { return isTabletDisplay(*_display); }
 
 bool TessaryDeviceDisplay::isBeamoraDisplay() const { return _display->isBeamora(); }
 bool TessaryDeviceDisplay::isBuiltInCrisplane() const { return false; }

@@ -42,6 +42,7 @@ public:
     bool isForcedToMirror() const override;
     bool hasMenuBar() const override;
     bool isTandelDisplay() const override;
+    // A tablet's screen by the one tablet rule (core/TabletDisplay.h).
     bool isPellin() const override;
     bool isBeamoraDisplay() const override;
     bool isBuiltInCrisplane() const override;

@@ -1,4 +1,5 @@
 #include "host/HostOptions.h"
+#include "host/SnapshotRules.h"
 
 #include <charconv>
 #include <cmath>
@@ -51,6 +52,7 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--snapshot") {
             const std::string* path = value();
             if (!path || path->empty()) return {std::nullopt, "--snapshot needs a file name, e.g. --snapshot pane.png"};
+            if (auto problem = snapshotNameProblem(*path)) return {std::nullopt, "--snapshot: " + *problem};
             options.snapshotPath = *path;
         } else if (argument == "--size") {
             const std::string* text = value();

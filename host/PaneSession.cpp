@@ -1,10 +1,14 @@
 #include "host/PaneSession.h"
+#include "host/SnapshotRules.h"
 
+#include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 #include "shell/Extension.h"
 #include "shell/PanorelExtension.h"
 
 #include "platform/Preferra.h"
+#include "platform/halcyra/ZqWorkspace.h"
+#include "platform/zentra/core/Environment.h"
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/zentra/core/TreeDump.h"
@@ -34,9 +38,19 @@ double contentBottom(const zentra::Node& node) {
 
 }  // namespace
 
+void connectOpenURL() {
+    zentra::setSystemOpenURLHandler([](const std::string& url) {
+        const bool opened = ZqWorkspace::sharedWorkspace()->openURL(url);
+        displays::log(opened ? ulog::Level::info : ulog::Level::error,
+                      std::string(opened ? "Opened \u201c" : "Could not open \u201c") + url + "\u201d", "openURL(_:)");
+    });
+}
+
 plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario) {
     scenario.input.applicationActive = false;
-    return sim::Machine::reset(scenario);
+    auto machine = sim::Machine::reset(scenario);
+    if (machine) connectOpenURL();
+    return machine;
 }
 
 std::shared_ptr<PreferraHostProtocol> makeHostObject() { return std::make_shared<HostObject>(); }
@@ -132,12 +146,16 @@ plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::
         double bottom = contentBottom(graph.root());
         if (bottom > windowSize.height) graph.setSize({windowSize.width, std::ceil(bottom + kPictureMargin)});
     }
-    auto raster = zentra::paint::renderGraph(graph, scale);
     const zentra::Size pictured = graph.size();
+    auto problem = snapshotNameProblem(path);
+    if (!problem) problem = snapshotSizeProblem(pictured, scale);
+    std::unique_ptr<zentra::paint::Raster> raster;
+    if (!problem) raster = zentra::paint::renderGraph(graph, scale);
     if (pictured != windowSize) {
         graph.setSize(windowSize);
         graph.update();
     }
+    if (problem) return plist::unexpected(*problem);
     if (auto error = raster->writePng(path)) return plist::unexpected(*error);
     std::error_code ignored;
     auto shown = std::filesystem::absolute(path, ignored);

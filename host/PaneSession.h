@@ -28,8 +28,13 @@ namespace host {
 // The object the settings application hands to the pane as its host; the pane calls none of it.
 std::shared_ptr<PreferraHostProtocol> makeHostObject();
 
+// Sends the toolkit's links and open-URL actions to the machine's workspace, which journals
+// each URL, and logs each URL opened (or not) through the pane's log.
+void connectOpenURL();
+
 // Installs a fresh machine for `scenario` as the shared one, with the application not yet
-// active: the host makes it active when it starts the pane, as a launch does.
+// active: the host makes it active when it starts the pane, as a launch does. The toolkit's
+// open-URL handler is connected to its workspace.
 plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario);
 
 // The settings application's side of a hosted pane, on the deterministic runtime: it starts

@@ -155,7 +155,11 @@ void requireCount(const std::vector<Token>& tokens, std::size_t count, const std
     if (tokens.size() != count) throw LineError{usage};
 }
 
-// The modifier keys of "with KEYS" at tokens[at], when the step ends that way.
+// One parser per command: each reads the tokens after the command into a step, or throws
+// a LineError naming what is wrong with the line.
+using Tokens = std::vector<Token>;
+
+// The modifier keys of a trailing "with KEYS" at tokens[at]: none when the line ends there.
 struct ModifierName {
     const char* name;
     std::uint64_t flag;
@@ -164,7 +168,7 @@ constexpr ModifierName kModifierNames[] = {
     {"shift", 0x20000}, {"control", 0x40000}, {"option", 0x80000}, {"command", 0x100000},
 };
 
-std::uint64_t parseModifiers(const std::vector<Token>& tokens, std::size_t at, const std::string& usage) {
+std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::string& usage) {
     if (tokens.size() == at) return 0;
     if (tokens.size() != at + 2 || tokens[at].quoted || tokens[at].text != "with" || tokens[at + 1].quoted)
         throw LineError{usage};
@@ -186,153 +190,224 @@ std::uint64_t parseModifiers(const std::vector<Token>& tokens, std::size_t at, c
 
 constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right"};
 
-ScriptStep parseStep(const std::vector<Token>& tokens) {
+ScriptStep parseWait(const Tokens& tokens) {
+    requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
     ScriptStep step;
-    const Token& command = tokens.front();
-    const std::string& name = command.text;
-    if (command.quoted) throw LineError{"a line starts with a command, not a quoted text"};
+    step.kind = ScriptStep::Kind::wait;
+    step.duration = parseDuration(tokens[1]);
+    return step;
+}
 
-    struct Bare {
-        const char* name;
-        ScriptStep::Kind kind;
-    };
-    static const Bare kBare[] = {
-        {"settle", ScriptStep::Kind::settle},         {"select", ScriptStep::Kind::select},
-        {"unselect", ScriptStep::Kind::unselect},     {"activate", ScriptStep::Kind::activate},
-        {"deactivate", ScriptStep::Kind::deactivate}, {"occlude", ScriptStep::Kind::occlude},
-        {"unocclude", ScriptStep::Kind::unocclude},   {"tree", ScriptStep::Kind::tree},
-    };
-    for (const auto& bare : kBare) {
-        if (name != bare.name) continue;
-        requireCount(tokens, 1, name + " takes nothing after it");
-        step.kind = bare.kind;
-        return step;
-    }
+ScriptStep parseClick(const Tokens& tokens) {
+    const std::string usage = "usage: click TARGET [with KEYS], e.g. click \"OK\" or click #identifier with option";
+    if (tokens.size() < 2) throw LineError{usage};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::click;
+    step.target = parseTarget(tokens[1], usage);
+    step.modifiers = parseModifiers(tokens, 2, usage);
+    return step;
+}
 
-    if (name == "wait") {
-        requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
-        step.kind = ScriptStep::Kind::wait;
-        step.duration = parseDuration(tokens[1]);
-    } else if (name == "click") {
-        const std::string usage = "usage: click TARGET [with KEYS], e.g. click \"OK\" or click #identifier with option";
-        if (tokens.size() < 2) throw LineError{usage};
-        step.kind = ScriptStep::Kind::click;
-        step.target = parseTarget(tokens[1], usage);
-        step.modifiers = parseModifiers(tokens, 2, usage);
-    } else if (name == "right-click" || name == "hover") {
-        const std::string usage = "usage: " + name + " TARGET";
-        requireCount(tokens, 2, usage);
-        step.kind = name == "hover" ? ScriptStep::Kind::hover : ScriptStep::Kind::rightClick;
-        step.target = parseTarget(tokens[1], usage);
-    } else if (name == "unhover") {
-        requireCount(tokens, 1, "unhover takes nothing after it");
-        step.kind = ScriptStep::Kind::unhover;
-    } else if (name == "press") {
-        const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
-        if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
-        const auto* known = std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text);
-        if (known == std::end(kKeyNames)) throw LineError{usage + "; not \"" + tokens[1].text + "\""};
-        step.kind = ScriptStep::Kind::press;
-        step.key = tokens[1].text;
-        step.modifiers = parseModifiers(tokens, 2, usage);
-    } else if (name == "choose") {
-        const std::string usage = "usage: choose \"item\" [in TARGET]";
-        if (tokens.size() < 2 || !tokens[1].quoted) throw LineError{usage + "; the item's text goes in quotes"};
-        step.kind = ScriptStep::Kind::choose;
-        step.text = tokens[1].text;
-        if (tokens.size() == 4 && !tokens[2].quoted && tokens[2].text == "in") {
-            step.target = parseTarget(tokens[3], usage);
-            step.hasTarget = true;
-        } else if (tokens.size() != 2) {
-            throw LineError{usage};
-        }
-    } else if (name == "type") {
-        const std::string usage = "usage: type TARGET \"text\"";
-        requireCount(tokens, 3, usage);
-        if (!tokens[2].quoted) throw LineError{usage + "; the text to type goes in quotes"};
-        step.kind = ScriptStep::Kind::type;
-        step.target = parseTarget(tokens[1], usage);
-        step.text = tokens[2].text;
-    } else if (name == "drag") {
-        const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS])";
-        if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
-        step.target = parseTarget(tokens[1], usage);
-        if (tokens[2].text == "to") {
-            if (tokens.size() < 4) throw LineError{usage};
-            step.kind = ScriptStep::Kind::dragTo;
-            step.destination = parseTarget(tokens[3], usage);
-            step.modifiers = parseModifiers(tokens, 4, usage);
-        } else if (tokens[2].text == "by") {
-            if (tokens.size() < 5) throw LineError{usage};
-            step.kind = ScriptStep::Kind::dragBy;
-            step.offset = {parseOffset(tokens[3], usage), parseOffset(tokens[4], usage)};
-            step.modifiers = parseModifiers(tokens, 5, usage);
-        } else {
-            throw LineError{usage};
-        }
-    } else if (name == "plug") {
-        const std::string usage = "usage: plug ID [\"name\"] [WxH]";
-        if (tokens.size() < 2 || tokens.size() > 4) throw LineError{usage};
-        step.kind = ScriptStep::Kind::plug;
-        step.displayID = parseDisplayID(tokens[1], usage);
-        for (std::size_t i = 2; i < tokens.size(); ++i) {
-            if (tokens[i].quoted && !step.displayName) {
-                step.displayName = tokens[i].text;
-            } else if (auto size = tokens[i].quoted ? std::nullopt : parseSizeText(tokens[i].text);
-                       size && !step.displaySize) {
-                step.displaySize = size;
-            } else {
-                throw LineError{usage + "; \"" + tokens[i].text + "\" is neither a quoted name nor a size such as 2560x1440"};
-            }
-        }
-    } else if (name == "unplug") {
-        const std::string usage = "usage: unplug ID";
-        requireCount(tokens, 2, usage);
-        step.kind = ScriptStep::Kind::unplug;
-        step.displayID = parseDisplayID(tokens[1], usage);
-    } else if (name == "reveal") {
-        requireCount(tokens, 2, "usage: reveal KEY, e.g. reveal resolutionSection (quote a key with blanks)");
-        step.kind = ScriptStep::Kind::reveal;
-        step.text = tokens[1].text;
-    } else if (name == "open-parameter") {
-        const std::string usage = "usage: open-parameter \"bytes\", or open-parameter hex DIGITS";
-        step.kind = ScriptStep::Kind::openParameter;
-        if (tokens.size() == 2 && tokens[1].quoted) {
-            step.bytes.assign(tokens[1].text.begin(), tokens[1].text.end());
-        } else if (tokens.size() >= 2 && tokens.size() <= 3 && !tokens[1].quoted && tokens[1].text == "hex") {
-            if (tokens.size() == 3) {
-                if (tokens[2].quoted) throw LineError{usage};
-                step.bytes = parseHex(tokens[2].text);
-            }
-        } else {
-            throw LineError{usage};
-        }
-    } else if (name == "snapshot") {
-        requireCount(tokens, 2, "usage: snapshot FILE.png");
-        step.kind = ScriptStep::Kind::snapshot;
-        step.text = tokens[1].text;
-        if (step.text.empty()) throw LineError{"usage: snapshot FILE.png; the file name is empty"};
-    } else if (name == "expect") {
-        const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
-        std::size_t next = 1;
-        bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
-        if (negated) ++next;
-        if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
-            requireCount(tokens, next + 2, usage);
-            step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;
-            step.displayID = parseDisplayID(tokens[next + 1], usage);
-        } else {
-            requireCount(tokens, next + 1, usage);
-            step.kind = negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
-            step.target = parseTarget(tokens[next], usage);
-        }
-    } else {
-        throw LineError{"unknown step \"" + name +
-                        "\" (known: wait settle click right-click hover unhover press choose type drag plug unplug "
-                        "reveal open-parameter select unselect activate deactivate occlude unocclude snapshot tree "
-                        "expect)"};
+// right-click and hover: one view.
+template <ScriptStep::Kind kind>
+ScriptStep parsePointerAt(const Tokens& tokens) {
+    const std::string usage = "usage: " + tokens.front().text + " TARGET";
+    requireCount(tokens, 2, usage);
+    ScriptStep step;
+    step.kind = kind;
+    step.target = parseTarget(tokens[1], usage);
+    return step;
+}
+
+ScriptStep parsePress(const Tokens& tokens) {
+    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
+    if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
+    if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames))
+        throw LineError{usage + "; not \"" + tokens[1].text + "\""};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::press;
+    step.key = tokens[1].text;
+    step.modifiers = parseModifiers(tokens, 2, usage);
+    return step;
+}
+
+ScriptStep parseChoose(const Tokens& tokens) {
+    const std::string usage = "usage: choose \"item\" [in TARGET]";
+    if (tokens.size() < 2 || !tokens[1].quoted) throw LineError{usage + "; the item's text goes in quotes"};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::choose;
+    step.text = tokens[1].text;
+    if (tokens.size() == 4 && !tokens[2].quoted && tokens[2].text == "in") {
+        step.target = parseTarget(tokens[3], usage);
+        step.hasTarget = true;
+    } else if (tokens.size() != 2) {
+        throw LineError{usage};
     }
     return step;
+}
+
+ScriptStep parseType(const Tokens& tokens) {
+    const std::string usage = "usage: type TARGET \"text\"";
+    requireCount(tokens, 3, usage);
+    if (!tokens[2].quoted) throw LineError{usage + "; the text to type goes in quotes"};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::type;
+    step.target = parseTarget(tokens[1], usage);
+    step.text = tokens[2].text;
+    return step;
+}
+
+ScriptStep parseDrag(const Tokens& tokens) {
+    const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS])";
+    if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
+    ScriptStep step;
+    step.target = parseTarget(tokens[1], usage);
+    if (tokens[2].text == "to") {
+        if (tokens.size() < 4) throw LineError{usage};
+        step.kind = ScriptStep::Kind::dragTo;
+        step.destination = parseTarget(tokens[3], usage);
+        step.modifiers = parseModifiers(tokens, 4, usage);
+    } else if (tokens[2].text == "by") {
+        if (tokens.size() < 5) throw LineError{usage};
+        step.kind = ScriptStep::Kind::dragBy;
+        step.offset = {parseOffset(tokens[3], usage), parseOffset(tokens[4], usage)};
+        step.modifiers = parseModifiers(tokens, 5, usage);
+    } else {
+        throw LineError{usage};
+    }
+    return step;
+}
+
+ScriptStep parsePlug(const Tokens& tokens) {
+    const std::string usage = "usage: plug ID [\"name\"] [WxH]";
+    if (tokens.size() < 2 || tokens.size() > 4) throw LineError{usage};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::plug;
+    step.displayID = parseDisplayID(tokens[1], usage);
+    for (std::size_t i = 2; i < tokens.size(); ++i) {
+        if (tokens[i].quoted && !step.displayName) {
+            step.displayName = tokens[i].text;
+        } else if (auto size = tokens[i].quoted ? std::nullopt : parseSizeText(tokens[i].text);
+                   size && !step.displaySize) {
+            step.displaySize = size;
+        } else {
+            throw LineError{usage + "; \"" + tokens[i].text + "\" is neither a quoted name nor a size such as 2560x1440"};
+        }
+    }
+    return step;
+}
+
+ScriptStep parseUnplug(const Tokens& tokens) {
+    const std::string usage = "usage: unplug ID";
+    requireCount(tokens, 2, usage);
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::unplug;
+    step.displayID = parseDisplayID(tokens[1], usage);
+    return step;
+}
+
+ScriptStep parseReveal(const Tokens& tokens) {
+    requireCount(tokens, 2, "usage: reveal KEY, e.g. reveal resolutionSection (quote a key with blanks)");
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::reveal;
+    step.text = tokens[1].text;
+    return step;
+}
+
+ScriptStep parseOpenParameter(const Tokens& tokens) {
+    const std::string usage = "usage: open-parameter \"bytes\", or open-parameter hex DIGITS";
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::openParameter;
+    if (tokens.size() == 2 && tokens[1].quoted) {
+        step.bytes.assign(tokens[1].text.begin(), tokens[1].text.end());
+    } else if (tokens.size() >= 2 && tokens.size() <= 3 && !tokens[1].quoted && tokens[1].text == "hex") {
+        if (tokens.size() == 3) {
+            if (tokens[2].quoted) throw LineError{usage};
+            step.bytes = parseHex(tokens[2].text);
+        }
+    } else {
+        throw LineError{usage};
+    }
+    return step;
+}
+
+ScriptStep parseSnapshot(const Tokens& tokens) {
+    requireCount(tokens, 2, "usage: snapshot FILE.png");
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::snapshot;
+    step.text = tokens[1].text;
+    if (step.text.empty()) throw LineError{"usage: snapshot FILE.png; the file name is empty"};
+    return step;
+}
+
+ScriptStep parseExpect(const Tokens& tokens) {
+    const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
+    ScriptStep step;
+    std::size_t next = 1;
+    bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
+    if (negated) ++next;
+    if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
+        requireCount(tokens, next + 2, usage);
+        step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;
+        step.displayID = parseDisplayID(tokens[next + 1], usage);
+    } else {
+        requireCount(tokens, next + 1, usage);
+        step.kind = negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
+        step.target = parseTarget(tokens[next], usage);
+    }
+    return step;
+}
+
+// A command that takes nothing after it.
+template <ScriptStep::Kind kind>
+ScriptStep parseBare(const Tokens& tokens) {
+    requireCount(tokens, 1, tokens.front().text + " takes nothing after it");
+    ScriptStep step;
+    step.kind = kind;
+    return step;
+}
+
+// The commands, in the order the unknown-step message lists them.
+struct StepParser {
+    const char* name;
+    ScriptStep (*parse)(const Tokens& tokens);
+};
+
+const StepParser kStepParsers[] = {
+    {"wait", parseWait},
+    {"settle", parseBare<ScriptStep::Kind::settle>},
+    {"click", parseClick},
+    {"right-click", parsePointerAt<ScriptStep::Kind::rightClick>},
+    {"hover", parsePointerAt<ScriptStep::Kind::hover>},
+    {"unhover", parseBare<ScriptStep::Kind::unhover>},
+    {"press", parsePress},
+    {"choose", parseChoose},
+    {"type", parseType},
+    {"drag", parseDrag},
+    {"plug", parsePlug},
+    {"unplug", parseUnplug},
+    {"reveal", parseReveal},
+    {"open-parameter", parseOpenParameter},
+    {"select", parseBare<ScriptStep::Kind::select>},
+    {"unselect", parseBare<ScriptStep::Kind::unselect>},
+    {"activate", parseBare<ScriptStep::Kind::activate>},
+    {"deactivate", parseBare<ScriptStep::Kind::deactivate>},
+    {"occlude", parseBare<ScriptStep::Kind::occlude>},
+    {"unocclude", parseBare<ScriptStep::Kind::unocclude>},
+    {"snapshot", parseSnapshot},
+    {"tree", parseBare<ScriptStep::Kind::tree>},
+    {"expect", parseExpect},
+};
+
+ScriptStep parseStep(const Tokens& tokens) {
+    const Token& command = tokens.front();
+    if (command.quoted) throw LineError{"a line starts with a command, not a quoted text"};
+    for (const auto& parser : kStepParsers) {
+        if (command.text == parser.name) return parser.parse(tokens);
+    }
+    std::string known;
+    for (const auto& parser : kStepParsers) known += (known.empty() ? "" : " ") + std::string(parser.name);
+    throw LineError{"unknown step \"" + command.text + "\" (known: " + known + ")"};
 }
 
 }  // namespace

@@ -18,12 +18,26 @@ zentra::Query queryFor(const ScriptTarget& target) {
                                                : zentra::Query::identifier(target.value);
 }
 
-// The point a person would press on the view; fails when no view matches.
-zentra::Point pointOf(zentra::Driver& driver, const ScriptTarget& target) {
+const char* kTreeHint = " (a `tree` step lists what is shown)";
+
+// The view a step names, scrolled into view as a person would before pressing it, and the
+// point they would press. Every failure is one line naming the target.
+zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target) {
     auto identity = driver.find(queryFor(target));
-    const zentra::Node* node = identity ? driver.node(*identity) : nullptr;
-    if (!node) throw StepFailure{"no view shows " + target.described() + " (a `tree` step lists what is shown)"};
-    return driver.clickPoint(*node);
+    if (!identity || !driver.node(*identity)) throw StepFailure{"no view shows " + target.described() + kTreeHint};
+    if (auto cover = driver.coveringLayer(*identity)) {
+        throw StepFailure{"cannot reach " + target.described() + ": it is under " + *cover +
+                          ", which takes the clicks while it is shown"};
+    }
+    driver.scrollIntoView(*identity);
+    const zentra::Node* node = driver.node(*identity);
+    if (!node) throw StepFailure{"no view shows " + target.described() + " once scrolled" + kTreeHint};
+    zentra::Rect box = node->controlFrame.isEmpty() ? node->frame : node->controlFrame;
+    if (node->clip) box = box.intersection(*node->clip);
+    if (box.isEmpty()) {
+        throw StepFailure{target.described() + " is not visible, even scrolled into view" + kTreeHint};
+    }
+    return box.center();
 }
 
 // Holds modifier keys for the length of one gesture: the machine sees them pressed (so the
@@ -60,9 +74,7 @@ zentra::Key keyNamed(const std::string& name) {
 }
 
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
-    if (!driver.exists(queryFor(target))) {
-        throw StepFailure{"no view shows " + target.described() + " (a `tree` step lists what is shown)"};
-    }
+    if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
 
 void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
@@ -74,9 +86,9 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             if (auto error = session.settle(options.settleLimits)) throw StepFailure{*error};
             break;
         case Kind::click: {
-            requireView(driver, step.target);
+            const zentra::Point point = reach(driver, step.target);
             HeldModifiers held(step.modifiers);
-            driver.click(queryFor(step.target), held.events());
+            driver.clickAt(point, held.events());
             break;
         }
         case Kind::rightClick:
@@ -109,8 +121,8 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::dragTo:
         case Kind::dragBy: {
-            zentra::Point from = pointOf(driver, step.target);
-            zentra::Point to = step.kind == Kind::dragTo ? pointOf(driver, step.destination)
+            zentra::Point from = reach(driver, step.target);
+            zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
             HeldModifiers held(step.modifiers);
@@ -184,7 +196,12 @@ std::optional<ScriptError> runScript(const Script& script, PaneSession& session,
         } catch (const StepFailure& failure) {
             return ScriptError{script.file, step.line, failure.message};
         } catch (const std::exception& error) {
-            return ScriptError{script.file, step.line, error.what()};
+            // The toolkit's errors may carry the whole view tree; the step's line keeps
+            // only their first line.
+            std::string message = error.what();
+            message = message.substr(0, message.find('\n'));
+            if (message.ends_with(":")) message.pop_back();
+            return ScriptError{script.file, step.line, message};
         }
     }
     return std::nullopt;

@@ -3,6 +3,7 @@
 #include "host/ScenarioLookup.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
+#include "host/SnapshotRules.h"
 
 #include "shell/Extension.h"
 #include "shell/PanorelExtension.h"
@@ -50,6 +51,7 @@ int failWith(const std::string& message, int status = 1) {
 }
 
 int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path) {
+    if (auto problem = host::snapshotSizeProblem(graph.size(), scale)) return failWith(*problem);
     auto raster = zentra::paint::renderGraph(graph, scale);
     if (auto error = raster->writePng(path)) return failWith(*error);
     std::error_code ignored;

@@ -1,6 +1,6 @@
 #include "presets/PresetsModule.h"
 
-// The preset module as the module factory needs it, until the preset store lands.
+// A stand-in preset module, until the preset store lands.
 namespace displays {
 
 PresetsModule::PresetsModule(const DisplayRef& display) : DisplayModule(display) {}

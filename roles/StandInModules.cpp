@@ -1,7 +1,7 @@
 #include "roles/DisplayModePicker.h"
 #include "roles/TandelModule.h"
 
-// The roles subsystem's modules as the module factory needs them; each is replaced by its
+// Stand-ins for the roles subsystem's modules; each is replaced by its
 // real model when that subsystem lands.
 namespace displays {
 

@@ -1,19 +1,16 @@
 #include "shell/ChooserOrder.h"
 
 #include "core/Display.h"
+#include "core/TabletDisplay.h"
 #include "core/TessaryDeviceDisplay.h"
-#include "shell/DisplayNavigationState.h"
 
 #include "platform/Basilon.h"
 #include "platform/Crossdeck.h"
 #include "platform/Morvane.h"
 
-#include <string_view>
 
 namespace displays {
 namespace {
-
-constexpr std::string_view kPellinTypePrefix = "com.tavrel.pellin";
 
 const TessaryDeviceDisplay* asLinked(const Display& display) {
     return dynamic_cast<const TessaryDeviceDisplay*>(&display);
@@ -77,9 +74,7 @@ bool chooserOrder(const DisplayRef& a, const DisplayRef& b) {
 
 bool isLinkedPellin(const Display& display) {
     const auto* linked = asLinked(display);
-    if (!linked || !linked->display()) return false;
-    const auto type = DisplayNavigationState::typeIdentifier(*linked->display());
-    return type && type->identifier().starts_with(kPellinTypePrefix);
+    return linked && linked->display() && isTabletDisplay(*linked->display());
 }
 
 bool showsDeviceName(const Display& display, bool hasRemoteDevices) {

@@ -17,6 +17,14 @@
 // order, in the paging container's strip over the page of the selected display. Made anew
 // at every render of the root view; the state persists in the pane object and the selection
 // in the caller's binding. The provider of an item is a Display. Main actor.
+//
+// One thing, three names:
+//   "chooser"           what a person sees: the strip of display pictures above the page;
+//                       the name in comments, logs and tests (ChooserOrder: its order and names)
+//   DisplayNavigation*  the chooser's own types: this view, its items, state, previews,
+//                       geometry and rules (DisplayNavigationRules: the pure ones)
+//   NotchNavigation*    the generic paging container the chooser is built on: any items in a
+//                       strip over the selected item's content; knows nothing of displays
 namespace displays {
 
 struct DisplayNavigation {

@@ -1,7 +1,9 @@
 #include "shell/DisplayNavigationPreviews.h"
 
 #include "core/Display.h"
+#include "core/TabletDisplay.h"
 #include "shell/DisplayNavigationProvider.h"
+#include "shell/DisplayNavigationRules.h"
 
 #include "platform/Runtime.h"
 #include "platform/morvane/XwDisplay.h"
@@ -14,17 +16,13 @@ namespace {
 
 using Size = XwDisplayEnclosurePreviewSize;
 
-bool isPellinType(const std::optional<KrType>& type) {
-    return type && type->identifier().starts_with("com.tavrel.pellin");
-}
-
 XwDisplayEnclosurePreviewRef firstPassPreview(const CrossdeckDisplay& display) {
-    const auto type = DisplayNavigationState::typeIdentifier(display);
-    const auto orientation = DisplayNavigationState::degrees(display.orientation());
+    const auto type = typeIdentifier(display);
+    const auto orientation = degrees(display.orientation());
     XwDisplayEnclosurePreviewRef preview;
     if (type) preview = XwDisplay::displayEnclosurePreview(Size::large, *type, orientation, false);
     // The maker's tablets may have only the small picture; it does not fail the pass.
-    if (!preview && isPellinType(type))
+    if (!preview && isTabletType(type))
         preview = XwDisplay::displayEnclosurePreview(Size::small, *type, orientation, false);
     if (!preview && display.vendorID() && display.productID())
         preview = XwDisplay::displayEnclosurePreview(Size::large, *display.vendorID(), *display.productID(),
@@ -33,8 +31,8 @@ XwDisplayEnclosurePreviewRef firstPassPreview(const CrossdeckDisplay& display) {
 }
 
 XwDisplayEnclosurePreviewRef secondPassPreview(const CrossdeckDisplay& display) {
-    const auto type = DisplayNavigationState::typeIdentifier(display);
-    const auto orientation = DisplayNavigationState::degrees(display.orientation());
+    const auto type = typeIdentifier(display);
+    const auto orientation = degrees(display.orientation());
     if (type) return XwDisplay::displayEnclosurePreview(Size::small, *type, orientation);
     XwDisplayEnclosurePreviewRef preview;
     if (display.vendorID() && display.productID())
@@ -97,7 +95,7 @@ bool hasSameDisplays(const std::vector<DisplayNavigationRecord>& records, const 
     if (records.size() != displays.size()) return false;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].display != displays[i]) return false;
-        if (displays[i] && records[i].rotation != DisplayNavigationState::rotation(*displays[i])) return false;
+        if (displays[i] && records[i].rotation != rotation(*displays[i])) return false;
     }
     return true;
 }
@@ -108,7 +106,7 @@ bool refreshDisplayPreviews(const std::shared_ptr<DisplayNavigationState>& state
     state->oldProvidedDisplayPreviews = std::move(state->providedDisplayPreviews);
     state->oldCrossdeckDisplayPreviews = std::move(state->crossdeckDisplayPreviews);
     auto generation = makeDisplayPreviews(displays);
-    if (state->update() == 0) state->setUnorderedDisplays(DisplayNavigationState::records(displays));
+    if (state->update() == 0) state->setUnorderedDisplays(records(displays));
     state->providedDisplayPreviews = std::move(generation.provided);
     state->crossdeckDisplayPreviews = std::move(generation.crossdeck);
     state->setDisplayPreviewSize(generation.size);

@@ -6,7 +6,6 @@
 
 #include "platform/Confluxa.h"
 #include "platform/crossdeck/CrossdeckDisplay.h"
-#include "platform/kindrel/KrType.h"
 #include "platform/morvane/XwDisplayEnclosurePreview.h"
 #include "platform/runtime/Notification.h"
 
@@ -57,17 +56,6 @@ public:
     void refreshLayout() override;
     // Re-evaluates every view that observes the state.
     void tandelDisplayManagerPreferencesChanged(const ZqNotification& notification);
-
-    // Orientation and type questions.
-    static XwDisplayEnclosurePreviewOrientation rotation(const Display& provider);
-    static XwDisplayEnclosurePreviewOrientation degrees(std::optional<CrossdeckDisplayOrientation> orientation);
-    // A local display's orientation in degrees as a preview orientation: 90, 180 and 270
-    // as they are, anything else 0.
-    static XwDisplayEnclosurePreviewOrientation previewOrientation(std::int32_t degrees);
-    // The linked display's own type, else for a built-in display the type of the connected
-    // device that owns it.
-    static std::optional<KrType> typeIdentifier(const CrossdeckDisplay& display);
-    static std::vector<DisplayNavigationRecord> records(const std::vector<DisplayRef>& displays);
 
 protected:
     DisplayNavigationState() = default;

@@ -3,6 +3,7 @@
 #include "core/Display.h"
 #include "shell/DisplayNavigationState.h"
 
+#include "platform/halcyra/ZqImageBitmap.h"
 #include "platform/observation/MainActorCheck.h"
 
 #include <algorithm>
@@ -13,10 +14,8 @@ namespace {
 
 using zentra::View;
 
-// The preview image as an image node in the thumbnail's frame. The machine's previews carry
-// sizes and representations but no pixels, so the node draws nothing yet; handing a
-// representation's bitmap to the toolkit belongs here once previews carry pixels.
-View thumbnailImage(const ZqImageRef&) { return zentra::Image(std::shared_ptr<const zentra::Bitmap>{}); }
+// The preview image as an image node: the bitmap of its largest representation.
+View thumbnailImage(const ZqImageRef& image) { return zentra::Image(halcyra::bitmapOf(image)); }
 
 View artwork(const char* name, const zentra::Rect& frame) {
     return zentra::Image(name)
@@ -90,7 +89,8 @@ View DisplayNavigationTitle::body() const {
         if (auto subtitle = subtitleContent(provider)) {
             lines.push_back(subtitle->font(zentra::Font::body.leadingTight())
                                 .foregroundStyle(zentra::HierarchicalLevel::secondary)
-                                .truncationMode(zentra::TruncationMode::middle));
+                                .truncationMode(zentra::TruncationMode::middle)
+                                .multilineTextAlignment(zentra::TextAlignment::center));
         }
     }
     lines.push_back(zentra::Spacer(0).frame(zentra::FrameSpec{.minHeight = 0}));

@@ -25,6 +25,8 @@ namespace {
 using zentra::View;
 
 constexpr double kFormTopInset = 20;
+// The toolkit's default spacing between views, kept between the form and its bottom bar.
+constexpr double kBottomBarSpacing = 8;
 constexpr double kDialogPadding = 20;
 
 View buttonLabel(const char* key) { return zentra::Text(basilon::localized(key, "Button label")); }
@@ -129,7 +131,7 @@ View DisplayOptionsView::body() const {
                       std::function<void()>([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); }))
             .sheet(pane->showArrangementSheetBinding(), {},
                    [pane] { return View(ArrangementSheet{pane->showArrangementSheetBinding()}); })
-            .safeAreaInset(zentra::Edge::bottom, bottomBar(page), 0, zentra::HorizontalAlignment::trailing);
+            .safeAreaInset(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing, zentra::HorizontalAlignment::trailing);
     };
     const auto model = displaysModel;
     return zentra::ScrollViewReader(form).sheet(

@@ -9,14 +9,16 @@ namespace displays {
 
 OpenParameterKey readOpenParameterKey(const TqDesc* desc, long size) {
     if (size < 1) return {OpenParameterRead::noData, {}};
-    if (size > kMaximumOpenParameterSize) return {OpenParameterRead::noBuffer, {}};
+    if (size > kMaximumOpenParameterSize) return {OpenParameterRead::tooLarge, {}};
     std::string bytes;
     try {
         bytes.assign(static_cast<std::size_t>(size), '\0');
     } catch (const std::exception&) {  // no memory for it, or beyond what a text can hold
         return {OpenParameterRead::noBuffer, {}};
     }
-    if (TqGetDescData(desc, bytes.data(), size) != kTqNoErr) return {OpenParameterRead::copyFailed, {}};
+    if (const auto status = TqGetDescData(desc, bytes.data(), size); status != kTqNoErr) {
+        return {OpenParameterRead::copyFailed, {}, static_cast<long>(status)};
+    }
     if (!plist::isValidUtf8(bytes)) return {OpenParameterRead::notText, {}};
     return {OpenParameterRead::key, std::move(bytes)};
 }

@@ -18,14 +18,16 @@ inline constexpr long kMaximumOpenParameterSize = 4096;
 enum class OpenParameterRead {
     key,          // `key` holds the decoded text, unchanged (a zero byte stays part of it)
     noData,       // the size is below 1
-    noBuffer,     // the size is beyond kMaximumOpenParameterSize, or the buffer could not be made
-    copyFailed,   // the descriptor's bytes could not be copied
+    tooLarge,     // the size is beyond kMaximumOpenParameterSize; nothing was allocated
+    noBuffer,     // the buffer could not be made
+    copyFailed,   // the descriptor's bytes could not be copied; `status` says why
     notText,      // the bytes are not valid UTF-8
 };
 
 struct OpenParameterKey {
     OpenParameterRead outcome = OpenParameterRead::noData;
     std::string key;
+    long status = 0;  // copyFailed: the status the copy answered
 };
 
 // Reads exactly `size` bytes of the descriptor's data (the size it reported) as UTF-8 text.

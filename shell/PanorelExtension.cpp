@@ -203,10 +203,19 @@ void PanorelExtension::handleOpenParameter(const TqDescCodable& tqDesc) {
         case OpenParameterRead::noData:
             log(ulog::Level::error, "dataSize is 0", kOpenParameterFunction);
             break;
+        case OpenParameterRead::tooLarge:
+            log(ulog::Level::error,
+                "dataSize " + std::to_string(size) + " is over the limit of " +
+                    std::to_string(kMaximumOpenParameterSize) + " bytes",
+                kOpenParameterFunction);
+            break;
         case OpenParameterRead::noBuffer:
             log(ulog::Level::error, "Failed to malloc rawData", kOpenParameterFunction);
             break;
         case OpenParameterRead::copyFailed:
+            log(ulog::Level::error, "Failed to copy the descriptor data: status " + std::to_string(read.status),
+                kOpenParameterFunction);
+            break;
         case OpenParameterRead::notText:
             break;
     }

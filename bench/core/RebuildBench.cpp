@@ -1,4 +1,5 @@
 #include "core/DisplaysManager.h"
+#include "shell/PaneMakers.h"
 
 #include "platform/UnifiedLog.h"
 #include "platform/runtime/Executor.h"
@@ -17,6 +18,7 @@ namespace {
 // the numbers measure the rebuild and not the log sinks.
 std::shared_ptr<displays::DisplaysManager> startManager(int displayCount) {
     ulog::setDefaultLevels(ulog::LevelSet::none());
+    displays::registerPaneMakers();
     runtime::reset(runtime::Mode::deterministic);
     sim::Machine::reset(sim::rowOfDisplays(displayCount));
     auto manager = displays::DisplaysManager::shared();
@@ -44,6 +46,7 @@ void BM_FirstRebuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ulog::setDefaultLevels(ulog::LevelSet::none());
+        displays::registerPaneMakers();
         runtime::reset(runtime::Mode::deterministic);
         sim::Machine::reset(sim::rowOfDisplays(count));
         state.ResumeTiming();

@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "shell/PaneMakers.h"
 
 #include "platform/Runtime.h"
 #include "platform/UnifiedLog.h"
@@ -54,6 +55,7 @@ sim::Scenario fourDisplaysOfManyModes() {
 void BM_UpdateModulesOfFourDisplaysOf300Modes(benchmark::State& state) {
     ulog::setDefaultLevels(ulog::LevelSet::none());
     runtime::reset(runtime::Mode::deterministic);
+    displays::registerPaneMakers();
     if (!sim::Machine::reset(fourDisplaysOfManyModes()).hasValue()) {
         state.SkipWithError("the scenario did not load");
         return;

@@ -3,11 +3,13 @@
 #include "platform/crossdeck/CrossdeckError.h"
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/crossdeck/CrossdeckPart.h"
-#include "platform/sim/Machine.h"
+#include "platform/sim/MachineAccess.h"
 
 namespace {
 
 constexpr const char* kFramework = "Crossdeck";
+
+using Access = sim::MachineAccess<sim::CrossdeckPart>;
 
 std::string originArgument(JvPoint origin) { return "origin=" + JvPointText(origin); }
 
@@ -18,60 +20,54 @@ CrossdeckDisplayConfiguration::CrossdeckDisplayConfiguration(std::weak_ptr<sim::
     : _machine(std::move(machine)), _number(number) {}
 
 void CrossdeckDisplayConfiguration::setOrigin(JvPoint origin, CrossdeckDisplayID display) {
-    auto machine = _machine.lock();
-    if (!machine) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
-    auto guard = machine->lock();
+    Access access(kFramework, _machine);
+    if (!access) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
     auto arguments = sim::joinArguments({originArgument(origin), "display=" + std::to_string(display.rawValue())});
     ZqErrorRef error;
-    if (auto fault = machine->faults().take("setOrigin")) {
+    if (auto fault = access.fault("setOrigin")) {
         error = sim::CrossdeckPart::errorFor(*fault);
     } else if (_state != State::open) {
         error = makeCrossdeckError(CrossdeckErrorCode::configurationClosed);
-    } else if (!machine->part<sim::CrossdeckPart>().findConnectedDisplay(display)) {
+    } else if (!access.part().findConnectedDisplay(display)) {
         error = makeCrossdeckError(CrossdeckErrorCode::displayNotConnected);
     }
-    machine->journal().record(kFramework, "setOrigin", arguments, error ? "throws " + error->localizedDescription() : "");
+    access.record("setOrigin", arguments, error ? "throws " + error->localizedDescription() : "");
     if (error) throw CrossdeckError(error);
     _linkedOrigins[display] = origin;
 }
 
 void CrossdeckDisplayConfiguration::setOrigin(JvPoint origin, std::int32_t jvsDisplay) {
-    auto machine = _machine.lock();
-    if (!machine) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
-    auto guard = machine->lock();
+    Access access(kFramework, _machine);
+    if (!access) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
     auto arguments = sim::joinArguments({originArgument(origin), "jvsDisplay=" + std::to_string(jvsDisplay)});
     ZqErrorRef error;
-    if (auto fault = machine->faults().take("setOriginForJvsDisplay")) {
+    if (auto fault = access.fault("setOriginForJvsDisplay")) {
         error = sim::CrossdeckPart::errorFor(*fault);
     } else if (_state != State::open) {
         error = makeCrossdeckError(CrossdeckErrorCode::configurationClosed);
     }
-    machine->journal().record(kFramework, "setOriginForJvsDisplay", arguments,
-                              error ? "throws " + error->localizedDescription() : "");
+    access.record("setOriginForJvsDisplay", arguments, error ? "throws " + error->localizedDescription() : "");
     if (error) throw CrossdeckError(error);
     _localOrigins[jvsDisplay] = origin;
 }
 
 void CrossdeckDisplayConfiguration::commit() {
-    auto machine = _machine.lock();
-    if (!machine) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
-    std::map<CrossdeckDisplayID, JvPoint> origins;
-    {
-        auto guard = machine->lock();
-        ZqErrorRef error;
-        if (auto fault = machine->faults().take("commit")) {
-            error = sim::CrossdeckPart::errorFor(*fault);
-        } else if (_state != State::open) {
-            error = makeCrossdeckError(CrossdeckErrorCode::configurationClosed);
-        }
-        machine->journal().record(kFramework, "commit", "configuration=" + std::to_string(_number),
-                                  error ? "throws " + error->localizedDescription() : "");
-        _state = State::committed;
-        if (error) throw CrossdeckError(error);
-        origins = std::exchange(_linkedOrigins, {});
-        _localOrigins.clear();
+    Access access(kFramework, _machine);
+    if (!access) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::configurationClosed));
+    ZqErrorRef error;
+    if (auto fault = access.fault("commit")) {
+        error = sim::CrossdeckPart::errorFor(*fault);
+    } else if (_state != State::open) {
+        error = makeCrossdeckError(CrossdeckErrorCode::configurationClosed);
     }
-    auto& part = machine->part<sim::CrossdeckPart>();
+    access.record("commit", "configuration=" + std::to_string(_number),
+                  error ? "throws " + error->localizedDescription() : "");
+    _state = State::committed;
+    if (error) throw CrossdeckError(error);
+    const std::map<CrossdeckDisplayID, JvPoint> origins = std::exchange(_linkedOrigins, {});
+    _localOrigins.clear();
+    access.unlock();
+    auto& part = access.part();
     // A display whose device went away between staging and commit is left out.
     part.applyAnnounced(
         *part.manager(),
@@ -89,10 +85,9 @@ void CrossdeckDisplayConfiguration::commit() {
 }
 
 void CrossdeckDisplayConfiguration::cancel() {
-    auto machine = _machine.lock();
-    if (!machine) return;
-    auto guard = machine->lock();
-    machine->journal().record(kFramework, "cancel", "configuration=" + std::to_string(_number), "");
+    Access access(kFramework, _machine);
+    if (!access) return;
+    access.record("cancel", "configuration=" + std::to_string(_number), "");
     if (_state != State::open) return;
     _state = State::cancelled;
     _linkedOrigins.clear();

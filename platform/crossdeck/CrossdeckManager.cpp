@@ -2,13 +2,15 @@
 
 #include "platform/crossdeck/CrossdeckError.h"
 #include "platform/crossdeck/CrossdeckPart.h"
-#include "platform/sim/Machine.h"
+#include "platform/sim/MachineAccess.h"
 
 namespace {
 
 const sim::RegisterSection<sim::CrossdeckPart> registration;
 
 constexpr const char* kFramework = "Crossdeck";
+
+using Access = sim::MachineAccess<sim::CrossdeckPart>;
 
 std::string deviceArgument(const CrossdeckDevice& device) { return "device=" + device.id().uuid().uuidString(); }
 
@@ -21,47 +23,45 @@ std::shared_ptr<CrossdeckManager> CrossdeckManager::shared() {
 CrossdeckManager::CrossdeckManager(std::weak_ptr<sim::Machine> machine) : _machine(std::move(machine)) {}
 
 std::vector<CrossdeckDeviceRef> CrossdeckManager::connectedDevices() const {
-    auto machine = _machine.lock();
-    if (!machine) return {};
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().snapshots(true);
+    Access access(kFramework, _machine);
+    if (!access) return {};
+    return access.part().snapshots(true);
 }
 
 std::vector<CrossdeckDeviceRef> CrossdeckManager::availableDevices() const {
-    auto machine = _machine.lock();
-    if (!machine) return {};
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().snapshots(false);
+    Access access(kFramework, _machine);
+    if (!access) return {};
+    return access.part().snapshots(false);
 }
 
 bool CrossdeckManager::enabled() const {
-    auto machine = _machine.lock();
-    if (!machine) return false;
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().settings().enabled;
+    Access access(kFramework, _machine);
+    if (!access) return false;
+    return access.part().settings().enabled;
 }
 
 void CrossdeckManager::setEnabled(bool enabled) {
-    auto machine = _machine.lock();
-    if (!machine) return;
-    auto& part = machine->part<sim::CrossdeckPart>();
-    machine->journal().record(kFramework, "setEnabled", enabled ? "true" : "false", "");
+    Access access(kFramework, _machine);
+    if (!access) return;
+    access.record("setEnabled", enabled ? "true" : "false", "");
+    access.unlock();
+    auto& part = access.part();
     part.applyAnnounced(
         *this, [&] { return part.settings().enabled != enabled; }, [&] { part.settings().enabled = enabled; });
 }
 
 bool CrossdeckManager::automaticallyReconnect() const {
-    auto machine = _machine.lock();
-    if (!machine) return false;
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().settings().automaticallyReconnect;
+    Access access(kFramework, _machine);
+    if (!access) return false;
+    return access.part().settings().automaticallyReconnect;
 }
 
 void CrossdeckManager::setAutomaticallyReconnect(bool automaticallyReconnect) {
-    auto machine = _machine.lock();
-    if (!machine) return;
-    auto& part = machine->part<sim::CrossdeckPart>();
-    machine->journal().record(kFramework, "setAutomaticallyReconnect", automaticallyReconnect ? "true" : "false", "");
+    Access access(kFramework, _machine);
+    if (!access) return;
+    access.record("setAutomaticallyReconnect", automaticallyReconnect ? "true" : "false", "");
+    access.unlock();
+    auto& part = access.part();
     part.applyAnnounced(
         *this, [&] { return part.settings().automaticallyReconnect != automaticallyReconnect; },
         [&] { part.settings().automaticallyReconnect = automaticallyReconnect; });
@@ -76,22 +76,19 @@ void CrossdeckManager::disconnect(const CrossdeckDevice& device, Completion comp
 }
 
 void CrossdeckManager::changeConnection(const CrossdeckDevice& device, bool connect, Completion completion) {
-    auto machine = _machine.lock();
-    if (!machine) return;
+    Access access(kFramework, _machine);
+    if (!access) return;
     const char* call = connect ? "connect" : "disconnect";
-    auto& part = machine->part<sim::CrossdeckPart>();
+    auto& part = access.part();
     ZqErrorRef refusal;
-    {
-        auto guard = machine->lock();
-        if (auto fault = machine->faults().take(call)) refusal = sim::CrossdeckPart::errorFor(*fault);
-        machine->journal().record(kFramework, call, deviceArgument(device),
-                                  refusal ? refusal->localizedDescription() : "");
-    }
+    if (auto fault = access.fault(call)) refusal = sim::CrossdeckPart::errorFor(*fault);
+    access.record(call, deviceArgument(device), refusal ? refusal->localizedDescription() : "");
+    access.unlock();
     // The connection changes when the completion's turn comes, as it would once the device
     // has answered: a caller that reads the lists right after the call still sees the old ones.
     auto id = device.id();
     part.completionExecutor()->enqueue(
-        [machine, id, connect, refusal, completion = std::move(completion)] {
+        [machine = access.machine(), id, connect, refusal, completion = std::move(completion)] {
             auto& part = machine->part<sim::CrossdeckPart>();
             ZqErrorRef error = refusal;
             if (!error) {
@@ -109,15 +106,14 @@ void CrossdeckManager::changeConnection(const CrossdeckDevice& device, bool conn
 }
 
 std::shared_ptr<CrossdeckDisplayConfiguration> CrossdeckManager::beginDisplayConfiguration() {
-    auto machine = _machine.lock();
-    if (!machine) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::deviceNotAvailable));
-    auto guard = machine->lock();
-    if (auto fault = machine->faults().take("beginDisplayConfiguration")) {
+    Access access(kFramework, _machine);
+    if (!access) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::deviceNotAvailable));
+    if (auto fault = access.fault("beginDisplayConfiguration")) {
         auto error = sim::CrossdeckPart::errorFor(*fault);
-        machine->journal().record(kFramework, "beginDisplayConfiguration", "", "throws " + error->localizedDescription());
+        access.record("beginDisplayConfiguration", "", "throws " + error->localizedDescription());
         throw CrossdeckError(error);
     }
-    auto number = machine->part<sim::CrossdeckPart>().nextConfigurationNumber();
-    machine->journal().record(kFramework, "beginDisplayConfiguration", "", "configuration " + std::to_string(number));
+    auto number = access.part().nextConfigurationNumber();
+    access.record("beginDisplayConfiguration", "", "configuration " + std::to_string(number));
     return std::make_shared<CrossdeckDisplayConfiguration>(_machine, number);
 }

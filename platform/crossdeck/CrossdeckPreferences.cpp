@@ -1,7 +1,15 @@
 #include "platform/crossdeck/CrossdeckPreferences.h"
 
 #include "platform/crossdeck/CrossdeckPart.h"
-#include "platform/sim/Machine.h"
+#include "platform/sim/MachineAccess.h"
+
+namespace {
+
+constexpr const char* kFramework = "Crossdeck";
+
+using Access = sim::MachineAccess<sim::CrossdeckPart>;
+
+}  // namespace
 
 std::shared_ptr<CrossdeckPreferences> CrossdeckPreferences::sharedPreferences() {
     return sim::Machine::shared()->part<sim::CrossdeckPart>().preferences();
@@ -10,24 +18,23 @@ std::shared_ptr<CrossdeckPreferences> CrossdeckPreferences::sharedPreferences() 
 CrossdeckPreferences::CrossdeckPreferences(std::weak_ptr<sim::Machine> machine) : _machine(std::move(machine)) {}
 
 bool CrossdeckPreferences::isSupported() const {
-    auto machine = _machine.lock();
-    if (!machine) return false;
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().settings().isSupported;
+    Access access(kFramework, _machine);
+    if (!access) return false;
+    return access.part().settings().isSupported;
 }
 
 bool CrossdeckPreferences::edgeportEnabled() const {
-    auto machine = _machine.lock();
-    if (!machine) return false;
-    auto guard = machine->lock();
-    return machine->part<sim::CrossdeckPart>().settings().edgeportEnabled;
+    Access access(kFramework, _machine);
+    if (!access) return false;
+    return access.part().settings().edgeportEnabled;
 }
 
 void CrossdeckPreferences::setEdgeportEnabled(bool enabled) {
-    auto machine = _machine.lock();
-    if (!machine) return;
-    auto& part = machine->part<sim::CrossdeckPart>();
-    machine->journal().record("Crossdeck", "setEdgeportEnabled", enabled ? "true" : "false", "");
+    Access access(kFramework, _machine);
+    if (!access) return;
+    access.record("setEdgeportEnabled", enabled ? "true" : "false", "");
+    access.unlock();
+    auto& part = access.part();
     part.applyAnnounced(
         *this, [&] { return part.settings().edgeportEnabled != enabled; },
         [&] { part.settings().edgeportEnabled = enabled; });

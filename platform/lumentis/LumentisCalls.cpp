@@ -2,7 +2,7 @@
 
 #include "platform/lumentis/LumentisPart.h"
 #include "platform/sim/DisplayWorld.h"
-#include "platform/sim/Machine.h"
+#include "platform/sim/MachineAccess.h"
 
 #include <cmath>
 #include <sstream>
@@ -31,25 +31,14 @@ std::string statusText(LumentisStatus status) { return "status " + std::to_strin
 
 LumentisStatus faultStatus(const sim::FaultAnswer& answer) { return static_cast<LumentisStatus>(answer.status); }
 
-struct Access {
-    std::shared_ptr<sim::Machine> machine = sim::Machine::shared();
-    std::unique_lock<std::recursive_mutex> guard = machine->lock();
-    sim::LumentisPart& part = machine->part<sim::LumentisPart>();
-
-    std::optional<sim::FaultAnswer> fault(const char* call, std::uint32_t display) {
-        return machine->faults().take(call, subject(display));
-    }
-    void record(const char* call, std::string arguments, std::string result) {
-        machine->journal().record(kFramework, call, std::move(arguments), std::move(result));
-    }
-};
+using Access = sim::MachineAccess<sim::LumentisPart>;
 
 LumentisStatus readFloat(const char* call, std::uint32_t display, float* out, bool needsControl,
                          float (*value)(const sim::DisplayBrightness&)) {
-    Access access;
+    Access access(kFramework);
     LumentisStatus status = kLumentisSuccess;
-    auto* state = access.part.find(display);
-    if (auto fault = access.fault(call, display)) {
+    auto* state = access.part().find(display);
+    if (auto fault = access.fault(call, subject(display))) {
         status = faultStatus(*fault);
     } else if (!out) {
         status = kLumentisErrorBadArgument;
@@ -60,7 +49,7 @@ LumentisStatus readFloat(const char* call, std::uint32_t display, float* out, bo
     }
     if (status == kLumentisSuccess) {
         *out = value(*state);
-    } else if (auto written = access.part.valueAfterFailedRead(); written && out) {
+    } else if (auto written = access.part().valueAfterFailedRead(); written && out) {
         *out = *written;
     }
     access.record(call, displayArgument(display),
@@ -69,10 +58,10 @@ LumentisStatus readFloat(const char* call, std::uint32_t display, float* out, bo
 }
 
 LumentisStatus writeBrightness(const char* call, std::uint32_t display, float brightness, std::string arguments) {
-    Access access;
+    Access access(kFramework);
     LumentisStatus status = kLumentisSuccess;
-    auto* state = access.part.find(display);
-    if (auto fault = access.fault(call, display)) {
+    auto* state = access.part().find(display);
+    if (auto fault = access.fault(call, subject(display))) {
         status = faultStatus(*fault);
     } else if (!state) {
         status = kLumentisErrorNoSuchDisplay;
@@ -81,16 +70,16 @@ LumentisStatus writeBrightness(const char* call, std::uint32_t display, float br
     } else if (!std::isfinite(brightness)) {
         status = kLumentisErrorBadArgument;
     } else {
-        access.part.write(display, brightness);
+        access.part().write(display, brightness);
     }
     access.record(call, std::move(arguments), statusText(status));
     return status;
 }
 
 bool answer(const char* call, std::uint32_t display, bool (*value)(const sim::DisplayBrightness&)) {
-    Access access;
-    auto* state = access.part.find(display);
-    bool result = !access.fault(call, display) && state && value(*state);
+    Access access(kFramework);
+    auto* state = access.part().find(display);
+    bool result = !access.fault(call, subject(display)) && state && value(*state);
     access.record(call, displayArgument(display), result ? "true" : "false");
     return result;
 }
@@ -114,8 +103,8 @@ LumentisStatus LumentisSetBrightnessWithType(std::uint32_t display, float bright
 }
 
 bool LumentisIsBuiltInDisplay(std::uint32_t display) {
-    Access access;
-    const auto* spec = access.machine->world().find(static_cast<std::int32_t>(display));
+    Access access(kFramework);
+    const auto* spec = access.machine()->world().find(static_cast<std::int32_t>(display));
     bool builtIn = spec && spec->isBuiltIn;
     access.record("LumentisIsBuiltInDisplay", displayArgument(display), builtIn ? "true" : "false");
     return builtIn;
@@ -127,21 +116,21 @@ LumentisStatus LumentisGetBrightnessIncrement(std::uint32_t display, float* incr
 }
 
 float LumentisGetCommitInterval() {
-    Access access;
-    auto interval = access.part.commitInterval();
+    Access access(kFramework);
+    auto interval = access.part().commitInterval();
     access.record("LumentisGetCommitInterval", "", floatText(interval));
     return interval;
 }
 
 LumentisStatus LumentisCommitSettings(std::uint32_t display) {
-    Access access;
+    Access access(kFramework);
     LumentisStatus status = kLumentisSuccess;
-    if (auto fault = access.fault("LumentisCommitSettings", display)) {
+    if (auto fault = access.fault("LumentisCommitSettings", subject(display))) {
         status = faultStatus(*fault);
-    } else if (!access.part.find(display)) {
+    } else if (!access.part().find(display)) {
         status = kLumentisErrorNoSuchDisplay;
     } else {
-        access.part.commit(display);
+        access.part().commit(display);
     }
     access.record("LumentisCommitSettings", displayArgument(display), statusText(status));
     return status;

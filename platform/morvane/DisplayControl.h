@@ -11,6 +11,7 @@
 // Each control changes the machine's state first and then posts, on main, what a real
 // machine would; a control that changes nothing posts nothing. Call from any thread, never
 // while holding the machine's lock.
+// In morvane, not sim/: it posts through morvane's reconfiguration, and sim/ lies below morvane.
 namespace sim {
 
 // A display is connected: it joins at the end of the model's order (at the right edge when

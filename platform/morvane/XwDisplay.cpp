@@ -1,4 +1,5 @@
 #include "platform/morvane/XwDisplay.h"
+#include "platform/morvane/EnclosureArtwork.h"
 
 #include "platform/morvane/Reconfiguration.h"
 #include "platform/sim/DisplayRules.h"
@@ -106,7 +107,8 @@ void writeSetting(std::int32_t displayID, const char* call, const std::string& v
 
 XwDisplayEnclosurePreviewRef catalogued(const char* call, std::optional<std::int64_t> subject, bool present,
                                         XwDisplayEnclosurePreviewSize size,
-                                        XwDisplayEnclosurePreviewOrientation orientation, std::string arguments) {
+                                        XwDisplayEnclosurePreviewOrientation orientation, std::string arguments,
+                                        sim::EnclosureKind kind) {
     auto machine = sim::Machine::shared();
     XwDisplayEnclosurePreviewRef preview;
     if (present && !machine->faults().take("displayEnclosurePreview", subject)) {
@@ -115,13 +117,23 @@ XwDisplayEnclosurePreviewRef catalogued(const char* call, std::optional<std::int
             auto guard = machine->lock();
             representations = machine->world().previewRepresentations();
         }
-        preview = sim::makeEnclosurePreview(size, orientation, representations);
+        preview = sim::makeEnclosurePreview(size, orientation, representations, kind);
     }
     machine->journal().record(kFramework, call,
                               "size=" + std::to_string(static_cast<int>(size)) + ", " + std::move(arguments) +
                                   ", orientation=" + std::to_string(orientation),
                               resultText(preview));
     return preview;
+}
+
+// The device a local display is drawn as in its enclosure preview.
+sim::EnclosureKind enclosureKindOf(const sim::DisplaySpec& display) {
+    if (display.isTandel) return sim::EnclosureKind::tablet;
+    if (display.isBeamora) return sim::EnclosureKind::streamed;
+    if (display.isBuiltIn) return sim::EnclosureKind::laptop;
+    if (display.isProjector) return sim::EnclosureKind::projector;
+    if (display.isTV) return sim::EnclosureKind::tv;
+    return sim::EnclosureKind::monitor;
 }
 
 }  // namespace
@@ -374,7 +386,8 @@ XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosu
                                                                 bool fallback) {
     return catalogued("displayEnclosurePreview", std::nullopt, sim::hasTypePreview(typeIdentifier.identifier()), size,
                       orientation,
-                      "type=" + sim::journalText(typeIdentifier.identifier()) + ", fallback=" + sim::journalText(fallback));
+                      "type=" + sim::journalText(typeIdentifier.identifier()) + ", fallback=" + sim::journalText(fallback),
+                      sim::enclosureKindForType(typeIdentifier.identifier()));
 }
 
 XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize size,
@@ -384,14 +397,16 @@ XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosu
     return catalogued("displayEnclosurePreview", std::nullopt, sim::hasVendorPreview(vendorID, productID), size,
                       orientation,
                       "vendor=" + std::to_string(vendorID) + ", product=" + std::to_string(productID) +
-                          ", fallback=" + sim::journalText(fallback));
+                          ", fallback=" + sim::journalText(fallback),
+                      sim::EnclosureKind::monitor);
 }
 
 XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize size,
                                                                 const KrType& typeIdentifier,
                                                                 XwDisplayEnclosurePreviewOrientation orientation) {
     return catalogued("displayEnclosurePreview", std::nullopt, sim::hasTypePreview(typeIdentifier.identifier()), size,
-                      orientation, "type=" + sim::journalText(typeIdentifier.identifier()));
+                      orientation, "type=" + sim::journalText(typeIdentifier.identifier()),
+                      sim::enclosureKindForType(typeIdentifier.identifier()));
 }
 
 XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize size,
@@ -399,15 +414,19 @@ XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosu
     auto machine = sim::Machine::shared();
     bool present;
     XwDisplayEnclosurePreviewOrientation orientation = 0;
+    sim::EnclosureKind kind = sim::EnclosureKind::monitor;
     {
         auto guard = machine->lock();
         const auto* display = machine->world().find(_displayID);
         present = display != nullptr &&
                   !(size == XwDisplayEnclosurePreviewSize::large && machine->world().lacksLargePreview(_displayID));
-        if (display) orientation = display->orientation;
+        if (display) {
+            orientation = display->orientation;
+            kind = enclosureKindOf(*display);
+        }
     }
     return catalogued("displayEnclosurePreview", _displayID, present, size, orientation,
-                      displayArgument(_displayID) + ", fallback=" + sim::journalText(fallback));
+                      displayArgument(_displayID) + ", fallback=" + sim::journalText(fallback), kind);
 }
 
 XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize size) const {

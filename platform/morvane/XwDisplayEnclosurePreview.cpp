@@ -1,9 +1,29 @@
 #include "platform/morvane/XwDisplayEnclosurePreview.h"
+#include "platform/morvane/EnclosureArtwork.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
+#include <tuple>
 
 namespace sim {
+namespace {
+
+// Drawn pictures are kept for the life of the process: six kinds, two sizes, two turns and
+// three scales at most.
+JvImageRef cachedEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
+    static std::mutex mutex;
+    static std::map<std::tuple<EnclosureKind, bool, bool, int>, JvImageRef> drawn;
+    std::lock_guard guard(mutex);
+    auto key = std::make_tuple(kind, large, quarterTurn, scale);
+    if (auto found = drawn.find(key); found != drawn.end()) return found->second;
+    auto image = drawEnclosure(kind, large, quarterTurn, scale);
+    drawn.emplace(key, image);
+    return image;
+}
+
+}  // namespace
 
 bool hasTypePreview(const std::string& typeIdentifier) {
     return typeIdentifier == "public.display" || typeIdentifier == "public.item" ||
@@ -14,23 +34,29 @@ bool hasVendorPreview(std::uint32_t vendorID, std::uint32_t productID) { return 
 
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
                                                   XwDisplayEnclosurePreviewOrientation orientation,
-                                                  int representations) {
-    // A monitor on a stand: the screen fills the top of the picture, the stand the bottom.
-    bool large = size == XwDisplayEnclosurePreviewSize::large;
-    JvSize image = large ? JvSize{160, 120} : JvSize{100, 75};
-    JvRect screen = large ? JvRectMake(5, 30, 150, 85) : JvRectMake(3, 19, 94, 53);
-    double radius = large ? 4 : 3;
+                                                  int representations, EnclosureKind kind) {
+    const bool large = size == XwDisplayEnclosurePreviewSize::large;
+    const EnclosureLayout layout = enclosureLayout(kind, large);
+    JvSize image = layout.image;
+    JvRect screen = layout.screen;
     auto turn = ((orientation % 360) + 360) % 360;
-    if (turn == 90 || turn == 270) {
+    const bool quarterTurn = turn == 90 || turn == 270;
+    if (quarterTurn) {
         std::swap(image.width, image.height);
         screen = JvRectMake(screen.origin.y, screen.origin.x, screen.size.height, screen.size.width);
     }
     std::vector<ZqImageRep> reps;
     for (int scale = 1; scale <= std::clamp(representations, 1, 3); ++scale)
         reps.push_back({static_cast<std::int64_t>(image.width) * scale, static_cast<std::int64_t>(image.height) * scale,
-                        nullptr});
+                        cachedEnclosure(kind, large, quarterTurn, scale)});
     return std::make_shared<const XwDisplayEnclosurePreview>(ZqImage::withRepresentations(image, std::move(reps)),
-                                                             screen, size, radius);
+                                                             screen, size, layout.cornerRadius);
+}
+
+XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
+                                                  XwDisplayEnclosurePreviewOrientation orientation,
+                                                  int representations) {
+    return makeEnclosurePreview(size, orientation, representations, EnclosureKind::monitor);
 }
 
 }  // namespace sim

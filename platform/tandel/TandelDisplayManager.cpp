@@ -1,7 +1,7 @@
 #include "platform/tandel/TandelDisplayManager.h"
 
 #include "platform/sim/Delivery.h"
-#include "platform/sim/Machine.h"
+#include "platform/sim/MachineAccess.h"
 #include "platform/tandel/TandelNotifications.h"
 #include "platform/tandel/TandelPart.h"
 
@@ -10,6 +10,8 @@ namespace {
 const sim::RegisterSection<sim::TandelPart> registration;
 
 constexpr const char* kFramework = "Tandel";
+
+using Access = sim::MachineAccess<sim::TandelPart>;
 inline const ZqErrorDomain kTandelErrorDomain = "TandelErrorDomain";
 
 ZqErrorRef notAvailableError() {
@@ -39,25 +41,22 @@ std::shared_ptr<TandelDisplayMenuController> TandelDisplayMenuController::shared
 TandelDisplayManager::TandelDisplayManager(std::weak_ptr<sim::Machine> machine) : _machine(std::move(machine)) {}
 
 std::vector<TandelDeviceRef> TandelDisplayManager::devices() const {
-    auto machine = _machine.lock();
-    if (!machine) return {};
-    auto guard = machine->lock();
-    return machine->part<sim::TandelPart>().snapshots(false);
+    Access access(kFramework, _machine);
+    if (!access) return {};
+    return access.part().snapshots(false);
 }
 
 std::vector<TandelDeviceRef> TandelDisplayManager::connectedDevices() const {
-    auto machine = _machine.lock();
-    if (!machine) return {};
-    auto guard = machine->lock();
-    return machine->part<sim::TandelPart>().snapshots(true);
+    Access access(kFramework, _machine);
+    if (!access) return {};
+    return access.part().snapshots(true);
 }
 
 TandelDeviceConfigRef TandelDisplayManager::configForDevice(const TandelDevice& device) const {
-    auto machine = _machine.lock();
-    if (!machine) return nullptr;
-    auto guard = machine->lock();
-    const auto* tablet = machine->part<sim::TandelPart>().findTablet(device.identifier());
-    machine->journal().record(kFramework, "configForDevice", deviceArgument(device), tablet ? "config" : "none");
+    Access access(kFramework, _machine);
+    if (!access) return nullptr;
+    const auto* tablet = access.part().findTablet(device.identifier());
+    access.record("configForDevice", deviceArgument(device), tablet ? "config" : "none");
     if (!tablet) return nullptr;
     return std::make_shared<const TandelDeviceConfig>(tablet->exclusiveMode);
 }
@@ -71,19 +70,16 @@ void TandelDisplayManager::disconnectFromDevice(const TandelDevice& device, Comp
 }
 
 void TandelDisplayManager::changeConnection(const TandelDevice& device, bool connect, Completion completion) {
-    auto machine = _machine.lock();
-    if (!machine) return;
+    Access access(kFramework, _machine);
+    if (!access) return;
     const char* call = connect ? "connectToDevice" : "disconnectFromDevice";
     ZqErrorRef refusal;
-    std::shared_ptr<runtime::Executor> queue;
-    {
-        auto guard = machine->lock();
-        if (auto fault = machine->faults().take(call)) refusal = fault->makeError();
-        machine->journal().record(kFramework, call, deviceArgument(device),
-                                  refusal ? refusal->localizedDescription() : "");
-        queue = machine->callbackExecutor();
-    }
-    queue->enqueue([machine, identifier = device.identifier(), connect, refusal, completion = std::move(completion)] {
+    if (auto fault = access.fault(call)) refusal = fault->makeError();
+    access.record(call, deviceArgument(device), refusal ? refusal->localizedDescription() : "");
+    auto queue = access.machine()->callbackExecutor();
+    access.unlock();
+    queue->enqueue([machine = access.machine(), identifier = device.identifier(), connect, refusal,
+                    completion = std::move(completion)] {
         auto& part = machine->part<sim::TandelPart>();
         ZqErrorRef error = refusal;
         sim::TandelPart::Change change;
@@ -101,15 +97,12 @@ void TandelDisplayManager::changeConnection(const TandelDevice& device, bool con
 }
 
 void TandelDisplayManager::preferencesChanged(const std::vector<std::string>& keys) {
-    auto machine = _machine.lock();
-    if (!machine) return;
-    std::shared_ptr<TandelDisplayManager> self;
-    {
-        auto guard = machine->lock();
-        auto& part = machine->part<sim::TandelPart>();
-        part.preferenceChanges().push_back(keys);
-        machine->journal().record(kFramework, "preferencesChanged", "keys=" + sim::joinArguments(keys), "");
-        self = part.manager();
-    }
+    Access access(kFramework, _machine);
+    if (!access) return;
+    auto& part = access.part();
+    part.preferenceChanges().push_back(keys);
+    access.record("preferencesChanged", "keys=" + sim::joinArguments(keys), "");
+    auto self = part.manager();
+    access.unlock();
     sim::postOnMain(TandelDisplayManagerPreferencesChangedNotification, self);
 }

@@ -118,14 +118,72 @@ TEST_F(CountdownTest, DismissalWithoutRevertKeepsTheRestorePendingForTheNextRebu
     EXPECT_TRUE(restored.displays.empty());
 }
 
-TEST_F(CountdownTest, SecondRequestForTheSameDisplayKeepsTheFirstRestore) {
+TEST_F(CountdownTest, TwoPendingChangesOfOneDisplayRevertNewestFirstToTheConfirmedState) {
+    start();
+    const auto monitor = manager().allDisplaysMap().at(2);
+    const auto panel = monitor->representedDisplay();
+    const std::int32_t confirmedMode = panel->currentMode()->modeNumber();
+    std::int32_t otherMode = confirmedMode;
+    for (const auto& mode : panel->modesMatchingResolutionOfMode(panel->currentMode())) {
+        if (mode->modeNumber() != confirmedMode) otherMode = mode->modeNumber();
+    }
+    ASSERT_NE(otherMode, confirmedMode);
+    std::vector<std::string> order;
+
+    // A rotation, then a mode change, both waiting for confirmation.
+    manager().requestConfirmation(monitor, [&order](const DisplayRef& display) {
+        order.push_back("rotation");
+        display->setOrientation(0);
+    });
+    monitor->setOrientation(90);
+    manager().requestConfirmation(monitor, [&order, confirmedMode](const DisplayRef& display) {
+        order.push_back("mode");
+        const auto panel = display->representedDisplay();
+        panel->setMode(panel->modeWithNumber(confirmedMode));
+    });
+    panel->setMode(panel->modeWithNumber(otherMode));
+    advance(1s);
+    ASSERT_TRUE(manager().showConfirmationAlert());
+    EXPECT_EQ(manager().restoreDisplayID(), 2);
+
+    manager().revertOperation();
+    manager().setShowConfirmationAlert(false);
+    advance(1s);
+
+    EXPECT_EQ(order, (std::vector<std::string>{"mode", "rotation"}));
+    const auto now = manager().allDisplaysMap().at(2)->representedDisplay();
+    EXPECT_EQ(now->orientation(), 0);
+    EXPECT_EQ(now->currentMode()->modeNumber(), confirmedMode);
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(CountdownTest, ConfirmKeepsEveryPendingChangeOfTheDisplay) {
     start();
     RestoreLog first, second;
     manager().requestConfirmation(manager().allDisplaysMap().at(2), first.operation());
     manager().requestConfirmation(manager().allDisplaysMap().at(2), second.operation());
+    manager().completeOperation();
     manager().revertOperation();
-    EXPECT_EQ(first.displays.size(), 1u);
+    EXPECT_TRUE(first.displays.empty());
     EXPECT_TRUE(second.displays.empty());
+}
+
+// A restore may reconfigure the display and so rebuild the list before it returns; the
+// display it was given must outlive the map that held it.
+TEST_F(CountdownTest, ARestoreThatRebuildsAtOnceKeepsItsDisplay) {
+    start();
+    std::vector<DisplayID> given;
+    auto restore = [this, &given](const DisplayRef& display) {
+        manager().rebuildDisplaysList();
+        given.push_back(display->displayID());
+    };
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restore);
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restore);
+    // The display is gone from the machine; the map still holds it until the rebuild.
+    ASSERT_TRUE(sim::unplug(2));
+    manager().revertOperation();
+    EXPECT_EQ(given, (std::vector<DisplayID>{2, 2}));
+    EXPECT_FALSE(manager().allDisplaysMap().contains(2));
 }
 
 TEST_F(CountdownTest, RequestForAnotherDisplayReplacesThePendingRestore) {

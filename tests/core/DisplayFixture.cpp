@@ -1,4 +1,5 @@
 #include "tests/core/DisplayFixture.h"
+#include "tests/core/StandInMakers.h"
 
 #include "platform/Morvane.h"
 #include "platform/Notara.h"
@@ -11,6 +12,7 @@ namespace displays {
 
 void DisplayFixture::SetUp() {
     RuntimeTest::SetUp();
+    registerStandInMakers();
     sim::Machine::reset();
 }
 

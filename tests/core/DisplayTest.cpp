@@ -1,10 +1,9 @@
 #include "core/Display.h"
 #include "core/DisplayModule.h"
 #include "core/DisplaysManager.h"
+#include "core/ModuleMakers.h"
 #include "tests/core/DisplayFixture.h"
-
-#include "brightness/BrightnessModule.h"
-#include "modes/UnderscanModule.h"
+#include "tests/core/StandInMakers.h"
 
 #include "platform/Lumentis.h"
 #include "platform/Morvane.h"
@@ -127,6 +126,36 @@ TEST_F(DisplayTest, AFailedSnapshotFallsBackToTheHeroPicture) {
     EXPECT_THAT(messages(ulog::Level::defaultLevel), ElementsAre("Fall back to OS hero wallpaper."));
 }
 
+TEST_F(DisplayTest, ALocalDisplayIsTheDelegateOfTheProviderMadeForIt) {
+    const auto monitor = Display::make(panel(2));
+    const auto provider = std::dynamic_pointer_cast<StandInSnapshotProvider>(monitor->snapshotter());
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->delegate(), std::static_pointer_cast<DesktopSnapshotProviderDelegate>(monitor));
+}
+
+// Makers are registered by the pane's entry; a display built before, or a kind no folder
+// makes, gets the fallback instead of a crash.
+TEST_F(DisplayTest, WithoutAProviderMakerALocalDisplayHasNoProvider) {
+    registerDesktopSnapshotProviderMaker(nullptr);
+    const auto monitor = Display::make(panel(2));
+    EXPECT_EQ(monitor->snapshotter(), nullptr);
+    EXPECT_THAT(messages(ulog::Level::error), Contains("No desktop snapshot provider for display ID 2"));
+    // The manager, whose first display is made the same way, starts too.
+    EXPECT_NE(DisplaysManager::shared()->mainDisplay(), nullptr);
+    monitor->monitorDesktopImage(true);
+    advance(1s);
+    EXPECT_EQ(monitor->snapshotter(), nullptr);
+}
+
+TEST_F(DisplayTest, AWantedKindWithoutAMakerIsLeftOut) {
+    registerModuleMaker(ModuleType::underscan, nullptr);
+    const auto tv = Display::make(panel(3));
+    tv->updateModules();
+    EXPECT_FALSE(tv->typeToModule().contains(ModuleType::underscan));
+    EXPECT_TRUE(tv->typeToModule().contains(ModuleType::overscan));
+    EXPECT_THAT(messages(ulog::Level::error), Contains("No maker of underscan modules is registered"));
+}
+
 TEST_F(DisplayTest, DesktopMonitoringStartsAndStopsHalfASecondLater) {
     const auto monitor = Display::make(panel(2));
     const auto snapshotter = monitor->snapshotter();
@@ -137,12 +166,10 @@ TEST_F(DisplayTest, DesktopMonitoringStartsAndStopsHalfASecondLater) {
     EXPECT_EQ(snapshotter->captureInterval(), std::nullopt);
     advance(1ms);
     EXPECT_EQ(snapshotter->captureInterval(), 5.0);
-    EXPECT_TRUE(snapshotter->isCapturing());
 
     monitor->monitorDesktopImage(false);
     advance(500ms);
     EXPECT_EQ(snapshotter->captureInterval(), std::nullopt);
-    EXPECT_FALSE(snapshotter->isCapturing());
     EXPECT_THAT(messages(ulog::Level::debug), Contains("Start desktop image monitoring for \u201CLumen 27 4K\u201D"));
     EXPECT_THAT(messages(ulog::Level::debug), Contains("Stop desktop image monitoring for \u201CLumen 27 4K\u201D"));
 }
@@ -154,11 +181,11 @@ TEST_F(DisplayTest, ADroppedDisplayEndsWithItsTasksWhileItsModulesLiveOn) {
     display->updateModules();
     const auto heldByAView = display->typeToModule().at(ModuleType::brightness);
     const auto screenParameters = *display->notificationTasks();
-    std::weak_ptr<DesktopSnapshotProvider> snapshotter = display->snapshotter();
+    std::weak_ptr<DesktopSnapshotProviding> snapshotter = display->snapshotter();
     std::weak_ptr<Display> weakDisplay = display;
     display->monitorDesktopImage(true);
     advance(1s);
-    ASSERT_TRUE(snapshotter.lock()->isCapturing());
+    ASSERT_EQ(snapshotter.lock()->captureInterval(), 5.0);
 
     display.reset();
     runUntilIdle();

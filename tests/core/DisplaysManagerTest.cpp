@@ -12,6 +12,7 @@
 #include "platform/uuid/ZqUUID.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 
@@ -129,6 +130,35 @@ TEST_F(ManagerTest, LinkedDisplayKeepsItsPlaceUntilTheDeviceReportsANewOne) {
     runUntilIdle();
     EXPECT_EQ(linked->screenRect().origin, (JvPoint{3600, 50}));
     EXPECT_EQ(std::dynamic_pointer_cast<TessaryDeviceDisplay>(linked)->lastXdScreenRect().origin, (JvPoint{3600, 50}));
+}
+
+TEST_F(ManagerTest, ALinkedDisplayItsDeviceNoLongerReportsLeavesTheMap) {
+    start();
+    {
+        auto guard = machine().lock();
+        machine().part<sim::CrossdeckPart>().devices().front().displays.clear();
+    }
+    manager().rebuildDisplaysList();
+    EXPECT_EQ(mapKeys(), (Keys{1, 2, 3}));
+    runUntilIdle();
+    EXPECT_EQ(mapKeys(), (Keys{1, 2, 3}));
+    EXPECT_EQ(countMessages("Connected device Studio Tablet has no displays"), 1u);
+    EXPECT_FALSE(manager().hasRemoteDevices());
+}
+
+TEST_F(ManagerTest, ADisconnectedDeviceTakesItsDisplaysAlongThoughAConnectedOneSharesItsName) {
+    sim::Scenario scenario = sim::defaultScenario();
+    scenario.sections["crossdeck"]["devices"].push_back(nlohmann::json::parse(R"({
+        "id": "0A9B8C7D-6E5F-4A3B-8C1D-2E3F4A5B6C7D", "name": "Studio Tablet", "model": "Pellin8,1",
+        "connected": true,
+        "displays": [{"id": 2, "origin": {"x": -3500, "y": 0}, "size": {"width": 1366, "height": 1024}}]})"));
+    startWith(scenario);
+    ASSERT_EQ(mapKeys(), (Keys{-2, -1, 1, 2, 3}));
+
+    machine().part<sim::CrossdeckPart>().setConnected(*ZqUUID::fromString("0A9B8C7D-6E5F-4A3B-8C1D-2E3F4A5B6C7D"),
+                                                      false);
+    runUntilIdle();
+    EXPECT_EQ(mapKeys(), (Keys{-1, 1, 2, 3}));
 }
 
 TEST_F(ManagerTest, NewDisplaysAppearInTheSecondPhaseWithTheirModules) {

@@ -1,4 +1,5 @@
 #include "tests/core/ManagerFixture.h"
+#include "tests/core/StandInMakers.h"
 
 #include "core/Display.h"
 
@@ -6,6 +7,7 @@
 
 void ManagerTest::SetUp() {
     RuntimeTest::SetUp();
+    displays::registerStandInMakers();
     _capture = std::make_unique<ulog::ScopedCapture>();
 }
 

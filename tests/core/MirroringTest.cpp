@@ -53,6 +53,19 @@ TEST_F(ManagerTest, MirrorSetListsTheDisplaysOfTheMapInThePlatformsOrder) {
     EXPECT_TRUE(manager().mirrorSet(map.at(2)).empty());
 }
 
+TEST_F(ManagerTest, MirrorMasterOfADisplayInAMirrorSetIsItsSourceInTheMap) {
+    sim::Scenario scenario = rowOfDisplays(3);
+    scenario.displays[2].mirrors = 1;
+    startWith(scenario);
+    const auto& map = manager().allDisplaysMap();
+    EXPECT_EQ(map.at(3)->mirrorMaster(), map.at(1));
+    EXPECT_EQ(map.at(3)->mirrorMasterDisplayID(), 1);
+    // The source and a display outside any set answer themselves.
+    EXPECT_EQ(map.at(1)->mirrorMaster(), map.at(1));
+    EXPECT_EQ(map.at(1)->mirrorMasterDisplayID(), 0);
+    EXPECT_EQ(map.at(2)->mirrorMaster(), map.at(2));
+}
+
 TEST_F(ManagerTest, SetMirrorSourceAsksThePanelModel) {
     sim::Scenario scenario = rowOfDisplays(3);
     scenario.displays[2].mirrors = 1;

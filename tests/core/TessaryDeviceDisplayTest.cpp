@@ -83,10 +83,27 @@ TEST_F(TessaryDeviceDisplayTest, AnswersMirroringFromItsLinkedDisplay) {
     }
 }
 
-TEST_F(TessaryDeviceDisplayTest, IsATabletScreenWhenItsDeviceIsATablet) {
+// The type a linked display stands for decides (core/TabletDisplay.h): its own, else for a
+// built-in display its connected device's.
+TEST_F(TessaryDeviceDisplayTest, IsATabletScreenWhenTheTypeItStandsForIsATablets) {
+    // The default machine's connected tablet ("com.tavrel.pellin.8") carries the built-in
+    // linked display 1.
+    const auto builtIntoTheTablet = linkedDisplay([](CrossdeckDisplay::Values& v) {
+        v.id = CrossdeckDisplayID(1);
+        v.isBuiltIn = true;
+    });
+    const auto tabletTyped = linkedDisplay([](CrossdeckDisplay::Values& v) {
+        v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.pellin.8");
+    });
+    const auto computerTyped = linkedDisplay([](CrossdeckDisplay::Values& v) {
+        v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.computer");
+    });
     const auto plain = linkedDisplay([](CrossdeckDisplay::Values&) {});
-    EXPECT_TRUE(make(plain, 0, "com.tavrel.pellin.8")->isPellin());
-    EXPECT_FALSE(make(plain, 0, "com.tavrel.computer")->isPellin());
+    EXPECT_TRUE(make(builtIntoTheTablet)->isPellin());
+    EXPECT_TRUE(make(tabletTyped, 0, "com.tavrel.computer")->isPellin());
+    EXPECT_FALSE(make(computerTyped, 0, "com.tavrel.pellin.8")->isPellin());
+    // A display of a tablet that is not its own screen, with no type of its own.
+    EXPECT_FALSE(make(plain, 0, "com.tavrel.pellin.8")->isPellin());
     EXPECT_FALSE(make(plain, 0, std::nullopt)->isPellin());
 }
 

@@ -1,15 +1,18 @@
 #include "tests/core/ManagerFixture.h"
 
 #include "core/Display.h"
+#include "core/TessaryDeviceDisplay.h"
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/Faults.h"
+#include "platform/windowserver/Jvs.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 
 namespace displays {
@@ -83,15 +86,19 @@ struct RefusalCase {
     std::string call;
     std::optional<std::int64_t> subject;
     sim::FaultAnswer answer;
+    std::string_view error;
+    std::size_t windowServerCancels;  // none when no window-server transaction was opened
 };
 
-TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurations) {
+TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBack) {
     const RefusalCase cases[] = {
-        {"the window server refuses display 2", "JvsConfigureDisplayOrigin", 2, sim::FaultAnswer::withStatus(1001)},
+        {"the window server refuses display 2", "JvsConfigureDisplayOrigin", 2, sim::FaultAnswer::withStatus(1001),
+         "Failed to configure display origin. Error = 1001", 1},
         {"the linked device refuses its display", "setOrigin", std::nullopt,
-         sim::FaultAnswer::thrown("CrossdeckErrorDomain", 2, "Display not connected")},
+         sim::FaultAnswer::thrown("CrossdeckErrorDomain", 2, "Display not connected"),
+         "Failed to set display origin for Tessary device: Display not connected", 1},
         {"no window-server transaction can be opened", "JvsBeginDisplayConfiguration", std::nullopt,
-         sim::FaultAnswer::withStatus(1003)},
+         sim::FaultAnswer::withStatus(1003), "JvsBeginDisplayConfiguration failed. Error = 1003", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,6 +107,8 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurations) {
         start();
         listen();
         saveAllRects();
+        std::map<DisplayID, JvRect> placed;
+        for (const auto& [displayID, display] : manager().allDisplaysMap()) placed[displayID] = display->screenRect();
         moveDisplay(-1, {3520, 0});
         moveDisplay(2, {1600, 0});
         moveDisplay(3, {-2000, 0});
@@ -108,6 +117,8 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurations) {
         runUntilIdle();
 
         EXPECT_EQ(lastSuccess(), false);
+        EXPECT_EQ(countMessages(c.error), 1u);
+        EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), c.windowServerCancels);
         EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 0u);
         EXPECT_EQ(journalCount("commit"), 0u);
         EXPECT_EQ(journalCount("cancel"), 1u);
@@ -116,6 +127,11 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurations) {
             EXPECT_EQ(arguments.find("display=3"), std::string::npos);
         }
         EXPECT_FALSE(manager().isChangingConfiguration());
+        // The model shows the displays where the platforms still have them.
+        for (const auto& [displayID, rect] : placed) {
+            SCOPED_TRACE(displayID);
+            EXPECT_EQ(manager().allDisplaysMap().at(displayID)->screenRect(), rect);
+        }
     }
 }
 
@@ -169,6 +185,71 @@ TEST_F(TransactionTest, OriginsAreTruncatedOrRefused) {
             EXPECT_EQ(lastSuccess(), false);
         }
     }
+}
+
+struct NonFiniteCase {
+    std::string_view name;
+    DisplayID display;
+    JvPoint origin;
+    bool linkedConfiguration;
+};
+
+TEST_F(TransactionTest, ANonFiniteOriginNeverStaysInAScreenRect) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    const NonFiniteCase cases[] = {
+        {"a local display, refused", 2, {kNaN, 0}, true},
+        {"a linked display, refused", -1, {0, kInfinity}, true},
+        {"a linked display passed over without a linked configuration", -1, {kNaN, kNaN}, false},
+        {"a mirroring display, passed over", 3, {-kInfinity, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::reset(runtime::Mode::deterministic);
+        sim::Scenario scenario = sim::defaultScenario();
+        scenario.displays[2].mirrors = 1;
+        startWith(scenario);
+        saveAllRects();
+        const auto display = manager().allDisplaysMap().at(c.display);
+        moveDisplay(c.display, c.origin);
+        if (!c.linkedConfiguration) {
+            failOnce("beginDisplayConfiguration", std::nullopt,
+                     sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
+        }
+        manager().applyDisplayConfiguration(true);
+        runUntilIdle();
+        advance(500ms);
+
+        // Where the window server, or the linked device, has the display.
+        JvRect placed{};
+        if (const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display)) {
+            placed = linked->lastXdScreenRect();
+        } else {
+            ASSERT_EQ(JvsGetDisplayBounds(c.display, &placed), kJvsErrorSuccess);
+        }
+        EXPECT_EQ(display->screenRect(), placed);
+        EXPECT_EQ(journalCount("JvsConfigureDisplayOrigin"), 0u);
+    }
+}
+
+TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheOutcomeStaysASuccess) {
+    start();
+    listen();
+    saveAllRects();
+    moveDisplay(-1, {3520, 0});
+    moveDisplay(2, {1600, 0});
+    failOnce("commit", std::nullopt, sim::FaultAnswer::thrown("CrossdeckErrorDomain", 5, "Device went away"));
+    manager().applyDisplayConfiguration(true);
+    runUntilIdle();
+
+    EXPECT_EQ(countMessages("Could not commit Crossdeck configuration: "
+                            "Error Domain=CrossdeckErrorDomain Code=5 \"Device went away\""),
+              1u);
+    EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
+    EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
+    EXPECT_EQ(lastSuccess(), true);
+    // The linked-device change is announced all the same, and answered with a rebuild.
+    EXPECT_EQ(countMessages("crossdeckSink"), 1u);
 }
 
 TEST_F(TransactionTest, SetMainDisplayShiftsEveryDisplayAndTheNextRebuildFindsIt) {

@@ -34,6 +34,13 @@ const OptionsCase kOptionsCases[] = {
     {"scale 3 is not offered", {"--scale", "3"}, "--scale needs 1 or 2"},
     {"scale needs a value", {"--scale"}, "--scale needs 1 or 2"},
     {"a snapshot needs a file", {"--snapshot"}, "--snapshot needs a file name"},
+    {"a snapshot is a PNG", {"--snapshot", "pane.jpg"}, "its name must end in .png: \"pane.jpg\"", false,
+     std::nullopt, std::nullopt, std::nullopt},
+    {"a snapshot name is more than the extension", {"--snapshot", "out/.png"}, "must end in .png", false,
+     std::nullopt, std::nullopt, std::nullopt},
+    {"a snapshot without an extension", {"--snapshot", "pane"}, "must end in .png", false, std::nullopt,
+     std::nullopt, std::nullopt},
+    {"the extension in capitals", {"--snapshot", "Pane.PNG"}, "", false, "Pane.PNG", std::nullopt, std::nullopt},
     {"an unknown flag is named", {"--galery"}, "unknown argument \"--galery\""},
 };
 

@@ -11,6 +11,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/preferences/PreferencesControl.h"
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <stdlib.h>
 
@@ -36,7 +37,7 @@ protected:
     void SetUp() override {
         RuntimeTest::SetUp();
         _capture = std::make_unique<ulog::ScopedCapture>();
-        auto machine = installMachine(sim::defaultScenario());
+        auto machine = installMachine(scenario());
         ASSERT_TRUE(machine.hasValue()) << machine.error().text();
         _session = std::make_unique<PaneSession>();
         ASSERT_EQ(_session->settle(), std::nullopt);
@@ -45,6 +46,7 @@ protected:
         _session.reset();
         RuntimeTest::TearDown();
     }
+    virtual sim::Scenario scenario() const { return sim::defaultScenario(); }
 
     // Parses and runs `text` as the script "test.txt"; answers the run's error text, or "".
     std::string run(const std::string& text) {
@@ -203,8 +205,8 @@ TEST_F(PaneScriptTest, AFailingStepStopsTheScriptAndIsNamedByItsLine) {
 }
 
 TEST_F(PaneScriptTest, TreeAndSnapshotStepsReportWhatIsShown) {
-    const auto picture = std::filesystem::temp_directory_path() / "host-script-pane.png";
-    std::filesystem::remove(picture);
+    const TemporaryFolder folder("host-script");
+    const auto picture = folder / "pane.png";
     EXPECT_EQ(run("tree\nsnapshot " + picture.string()), "");
     const std::string out = _out.str();
     EXPECT_EQ(out.rfind("root (0,0 720x900)", 0), 0u) << out;
@@ -214,7 +216,48 @@ TEST_F(PaneScriptTest, TreeAndSnapshotStepsReportWhatIsShown) {
     char signature[8] = {};
     file.read(signature, sizeof signature);
     EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    std::filesystem::remove(picture);
+}
+
+TEST_F(PaneScriptTest, AClickOnAViewUnderASheetFailsAndSaysSo) {
+    EXPECT_EQ(run("click \"Arrange…\""), "");
+    EXPECT_TRUE(pane().showArrangementSheet());
+    const std::string error = run("click \"Advanced…\"");
+    EXPECT_EQ(error, "test.txt:1: cannot reach “Advanced…”: it is under a sheet, which takes the clicks while it is shown");
+    EXPECT_FALSE(pane().showAdvancedSettingsSheet());
+}
+
+TEST_F(PaneScriptTest, TheHelpLinkOpensItsURLInTheWorkspaceAndThePaneLogsIt) {
+    auto& driver = _session->driver();
+    auto help = driver.find(zentra::Query::label("Help"));
+    ASSERT_TRUE(help.has_value());
+    driver.scrollIntoView(*help);
+    sim::Machine::shared()->journal().clear();
+    driver.click(zentra::Query::label("Help"));
+    const auto opened = sim::Machine::shared()->journal().entriesFor("openURL");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].arguments.rfind("help:anchor=", 0), 0u) << opened[0].arguments;
+    EXPECT_EQ(countMessages("Opened \u201c" + opened[0].arguments + "\u201d"), 1u);
+}
+
+// Eight displays in a row: the strip shows the first few, the rest lie beyond its edge.
+class EightDisplaysScriptTest : public PaneScriptTest {
+protected:
+    sim::Scenario scenario() const override { return sim::rowOfDisplays(8); }
+};
+
+TEST_F(EightDisplaysScriptTest, AClickScrollsItsTargetIntoViewFirst) {
+    auto& driver = _session->driver();
+    auto last = driver.find(zentra::Query::text("Display 8"));
+    ASSERT_TRUE(last.has_value());
+    const zentra::Node* node = driver.node(*last);
+    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(node->clip.has_value());
+    ASSERT_TRUE(node->frame.intersection(*node->clip).isEmpty()) << "the last item starts out of view";
+
+    EXPECT_EQ(run("click \"Display 8\""), "");
+    const auto selected = displays::DisplaysManager::shared()->selectedDisplay();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->localizedName(), "Display 8");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "host/ScenarioLookup.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,18 +19,15 @@ constexpr const char* kOneDisplay = R"({"displays": [{"id": 7, "name": "Bench Mo
 class ScenarioLookupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        _root = fs::temp_directory_path() /
-                ("host-scenarios-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(_root);
         fs::create_directories(_root / "first");
         fs::create_directories(_root / "second");
     }
-    void TearDown() override { fs::remove_all(_root); }
 
     void write(const fs::path& path, const std::string& text) { std::ofstream(path) << text; }
     std::vector<fs::path> folders() const { return {_root / "first", _root / "second"}; }
 
-    fs::path _root;
+    TemporaryFolder _folder{"host-scenarios"};
+    const fs::path& _root = _folder.path();
 };
 
 std::string firstDisplayName(const sim::Scenario& scenario) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -212,6 +213,29 @@ TEST(ScriptParse, AFaultyLineIsNamedByFileAndLineWithWhatIsWrong) {
         EXPECT_EQ(script.error().line, 4);
         EXPECT_NE(script.error().message.find(c.error), std::string::npos) << script.error().message;
         EXPECT_EQ(script.error().text().rfind("steps.txt:4: ", 0), 0u) << script.error().text();
+    }
+}
+
+TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
+    auto unknown = parseScript("jump\n", "steps.txt");
+    ASSERT_FALSE(unknown.hasValue());
+    const std::string& message = unknown.error().message;
+    const std::string lead = "(known: ";
+    const auto start = message.find(lead);
+    ASSERT_NE(start, std::string::npos) << message;
+    const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
+    EXPECT_EQ(list, "wait settle click type drag plug unplug reveal open-parameter select unselect activate "
+                    "deactivate occlude unocclude snapshot tree expect");
+    std::size_t from = 0;
+    while (from < list.size()) {
+        const std::size_t end = std::min(list.find(' ', from), list.size());
+        const std::string command = list.substr(from, end - from);
+        from = end + 1;
+        SCOPED_TRACE(command);
+        auto script = parseScript(command + "\n", "steps.txt");
+        if (!script.hasValue()) {
+            EXPECT_EQ(script.error().message.find("unknown step"), std::string::npos) << script.error().message;
+        }
     }
 }
 

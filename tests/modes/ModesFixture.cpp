@@ -1,5 +1,8 @@
 #include "tests/modes/ModesFixture.h"
 
+#include "modes/Registration.h"
+#include "roles/Registration.h"
+
 #include "platform/preferences/PreferencesControl.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,9 @@ void ModesTest::SetUp() {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     _preferences = pattern;
     kernova::setPreferencesRoot(_preferences);
+    // The display-mode modules as the pane makes them; the roles' for the role model.
+    registerModesModules();
+    registerRolesModules();
     ManagerTest::SetUp();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
+#include "shell/PaneMakers.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Kindrel.h"
@@ -12,6 +13,11 @@
 #include <nlohmann/json.hpp>
 
 namespace displays {
+
+void ChooserFixture::SetUp() {
+    DisplayFixture::SetUp();
+    registerPaneMakers();
+}
 
 DisplayRef ChooserFixture::local(DisplayID displayID) { return Display::make(panel(displayID)); }
 

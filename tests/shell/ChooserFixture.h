@@ -17,6 +17,8 @@ namespace displays {
 // preview calls the machine saw.
 class ChooserFixture : public DisplayFixture {
 protected:
+    void SetUp() override;
+
     // A display of the machine.
     static DisplayRef local(DisplayID displayID);
     // A linked display (linked ID 7 unless `edit` says otherwise) of a made-up device, with

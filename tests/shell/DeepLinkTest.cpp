@@ -273,7 +273,6 @@ TEST_F(DeepLinkTest, OpenParametersAreDecodedAsTheKeyUnchanged) {
 TEST_F(DeepLinkTest, ADamagedDescriptorIsRefusedBeforeAnythingIsAllocatedOrCopied) {
     const LogLine received{Level::info, "Received an TavrelEvent descriptor"};
     const LogLine keyIsNil{Level::error, "key is nil"};
-    const LogLine noBuffer{Level::error, "Failed to malloc rawData"};
     struct Row {
         const char* what;
         sim::FaultSpec fault;
@@ -284,10 +283,11 @@ TEST_F(DeepLinkTest, ADamagedDescriptorIsRefusedBeforeAnythingIsAllocatedOrCopie
         {"a negative size", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(-1)},
          {received, {Level::error, "dataSize is 0"}, keyIsNil}, 0},
         {"a size beyond any key", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(kMaximumOpenParameterSize + 1)},
-         {received, noBuffer, keyIsNil}, 0},
+         {received, {Level::error, "dataSize 4097 is over the limit of 4096 bytes"}, keyIsNil}, 0},
         {"an impossible size", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(std::int64_t{1} << 62)},
-         {received, noBuffer, keyIsNil}, 0},
-        {"a failed copy", {"TqGetDescData", std::nullopt, sim::FaultAnswer::withStatus(-1701)}, {received, keyIsNil}, 1},
+         {received, {Level::error, "dataSize 4611686018427387904 is over the limit of 4096 bytes"}, keyIsNil}, 0},
+        {"a failed copy", {"TqGetDescData", std::nullopt, sim::FaultAnswer::withStatus(-1701)},
+         {received, {Level::error, "Failed to copy the descriptor data: status -1701"}, keyIsNil}, 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -307,7 +307,8 @@ TEST_F(DeepLinkTest, AScenarioCanMakeTheDescriptorReadsFail) {
     restart(*parsed);
     pane->handleOpenParameter(descriptorOf("profileSection"));
     runUntilIdle();
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Received an TavrelEvent descriptor", "key is nil"}));
+    EXPECT_EQ(messages(), (std::vector<std::string>{"Received an TavrelEvent descriptor",
+                                                    "Failed to copy the descriptor data: status -1701", "key is nil"}));
     const auto copies = sim::Machine::shared()->journal().entriesFor("TqGetDescData");
     ASSERT_EQ(copies.size(), 1u);
     EXPECT_EQ(copies[0].framework, "Servira");

@@ -3,11 +3,9 @@
 #include "shell/DisplayNavigationViews.h"
 
 #include "core/Display.h"
-#include "core/TessaryDeviceDisplay.h"
 #include "tests/core/DisplayFixture.h"
 #include "tests/shell/ChooserFixture.h"
 
-#include "platform/Kindrel.h"
 #include "platform/Morvane.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/Machine.h"
@@ -15,78 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <string_view>
-
 namespace displays {
 namespace {
 
-using Orientation = CrossdeckDisplayOrientation;
-
-TEST(DisplayNavigationOrientation, TurnsLinkedOrientationsIntoDegrees) {
-    struct Case {
-        std::string_view name;
-        std::optional<Orientation> orientation;
-        XwDisplayEnclosurePreviewOrientation degrees;
-    };
-    const Case cases[] = {
-        {"none", std::nullopt, 0},
-        {"up", Orientation::up, 0},
-        {"left", Orientation::left, 90},
-        {"right", Orientation::right, 180},
-        {"down", Orientation::down, 270},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(DisplayNavigationState::degrees(c.orientation), c.degrees);
-    }
-}
-
-TEST(DisplayNavigationOrientation, KeepsOnlyQuarterTurnsOfALocalDisplay) {
-    const std::pair<std::int32_t, XwDisplayEnclosurePreviewOrientation> cases[] = {
-        {0, 0}, {45, 0}, {90, 90}, {180, 180}, {270, 270}, {360, 0}, {-90, 0},
-    };
-    for (const auto& [degrees, expected] : cases) {
-        SCOPED_TRACE(degrees);
-        EXPECT_EQ(DisplayNavigationState::previewOrientation(degrees), expected);
-    }
-}
-
 class DisplayNavigationStateTest : public ChooserFixture {};
-
-TEST_F(DisplayNavigationStateTest, RotationFollowsTheLinkedDisplayElseTheLocalOne) {
-    useScenario([](sim::Scenario& scenario) { scenario.displays[1].orientation = 90; });
-    EXPECT_EQ(DisplayNavigationState::rotation(*local(2)), 90);
-    EXPECT_EQ(DisplayNavigationState::rotation(*local(1)), 0);
-    EXPECT_EQ(DisplayNavigationState::rotation(*linked([](auto& v) { v.orientation = Orientation::right; })), 180);
-    EXPECT_EQ(DisplayNavigationState::rotation(*linked([](auto&) {})), 0);
-}
-
-TEST_F(DisplayNavigationStateTest, TypeIdentifierIsTheDisplaysOwnElseItsConnectedDevicesForABuiltInDisplay) {
-    struct Case {
-        std::string_view name;
-        void (*edit)(CrossdeckDisplay::Values&);
-        std::optional<std::string> type;
-    };
-    // The default machine has a connected tablet of type "com.tavrel.pellin.8" whose
-    // built-in display has the linked display ID 1.
-    const Case cases[] = {
-        {"its own type",
-         [](CrossdeckDisplay::Values& v) { v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.korvo"); },
-         "com.tavrel.korvo"},
-        {"built in, owned by a connected device",
-         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); v.isBuiltIn = true; }, "com.tavrel.pellin.8"},
-        {"built in, owned by no device",
-         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(99); v.isBuiltIn = true; }, std::nullopt},
-        {"not built in", [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); }, std::nullopt},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        CrossdeckDisplay::Values values;
-        c.edit(values);
-        const auto type = DisplayNavigationState::typeIdentifier(CrossdeckDisplay(values));
-        EXPECT_EQ(type ? std::optional(type->identifier()) : std::nullopt, c.type);
-    }
-}
 
 TEST_F(DisplayNavigationStateTest, SetDisplaysReplacesTheRecordsDropsTheOlderPreviewsAndMeasuresAgain) {
     auto state = DisplayNavigationState::make();

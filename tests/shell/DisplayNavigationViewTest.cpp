@@ -119,8 +119,10 @@ TEST_F(DisplayNavigationView, TheTallestPreviewAndTitleAreKeptAndEveryItemTakesT
     EXPECT_DOUBLE_EQ(first.frame.height, second.frame.height);
     // Display 2 has no subtitle, yet both titles start at the same height.
     EXPECT_DOUBLE_EQ(driver.require(Query::text("Title 1")).frame.y, driver.require(Query::text("Title 2")).frame.y);
-    EXPECT_DOUBLE_EQ(driver.require(Query::identifier("picture-1")).frame.y,
-                     driver.require(Query::identifier("picture-2")).frame.y);
+    // Both previews stand at the same height: the laptop's screen starts 8 points down its
+    // picture, the monitor's 5.
+    EXPECT_DOUBLE_EQ(driver.require(Query::identifier("picture-1")).frame.y - 8,
+                     driver.require(Query::identifier("picture-2")).frame.y - 5);
 }
 
 TEST_F(DisplayNavigationView, WithoutTitleBuildersTheTitleBlockIsEmptyAndMeasuresNothing) {
@@ -137,6 +139,10 @@ TEST_F(DisplayNavigationView, ShowsTheTitleAndASubtitleOnlyWhereTheBuilderGivesO
     EXPECT_FALSE(driver.exists(Query::text("Subtitle 2")));
     const auto& title = driver.require(Query::text("Title 1"));
     EXPECT_EQ(title.style.font.weight, zentra::FontWeight::semibold);
+    // A subtitle that wraps stands centred under the title, line by line.
+    const auto* subtitle = driver.require(Query::text("Subtitle 1")).as<zentra::TextContent>();
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->alignment, zentra::TextAlignment::center);
 }
 
 TEST_F(DisplayNavigationView, MarksOnlyTheSelectedDisplaysItem) {
@@ -180,9 +186,10 @@ TEST_F(DisplayNavigationView, SelectingAnItemWritesItsDisplayAndNoneClearsIt) {
 TEST_F(DisplayNavigationView, ThePictureFillsTheScreenAreaOfThePreview) {
     Driver driver(zentra::View(chooser({local(1)})), {1400, 600});
     const auto& picture = driver.require(Query::identifier("picture-1"));
-    // The machine's large preview: screen (5, 30, 150, 85) in a 160 × 120 picture, at scale 1.
-    EXPECT_DOUBLE_EQ(picture.frame.width, 151);
-    EXPECT_DOUBLE_EQ(picture.frame.height, 86);
+    // The machine's large laptop preview: screen (16, 31, 128, 81) in a 160 × 120 picture, at
+    // scale 1.
+    EXPECT_DOUBLE_EQ(picture.frame.width, 129);
+    EXPECT_DOUBLE_EQ(picture.frame.height, 82);
 }
 
 // The displays a root view hands its chooser; a new list renders the root again, which makes
@@ -239,9 +246,9 @@ TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelo
     state = DisplayNavigationState::make();
     Driver driver(zentra::View(chooser({local(20)})), {1400, 600});
 
-    // The screen area of the machine's large preview is 151 × 86 points.
+    // The screen area of the machine's large tablet preview is 113 × 89 points.
     const zentra::Rect picture = driver.require(Query::identifier("picture-20")).frame;
-    const double screenLeft = picture.maxX() - 151, screenTop = picture.y;
+    const double screenLeft = picture.maxX() - 113, screenTop = picture.y;
     const auto* sidebar = namedImage(driver, "TandelSidebar");
     const auto* fendrow = namedImage(driver, "TandelFendrow");
     ASSERT_NE(sidebar, nullptr);
@@ -254,13 +261,13 @@ TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelo
         EXPECT_LE(image.height, frame.height + 1e-6);
         EXPECT_TRUE(std::abs(image.width - frame.width) < 1e-6 || std::abs(image.height - frame.height) < 1e-6);
     };
-    const double sidebarWidth = 151 * 13.0 / 199;
-    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 86 * 257.0 / 556},
-                 {sidebarWidth, 86 * 257.0 / 278});
-    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 151 * 173.0 / 398, screenTop + 86 * 535.0 / 556},
-                 {151 * 173.0 / 199, 86 * 21.0 / 278});
+    const double sidebarWidth = 113 * 13.0 / 199;
+    expectFitted(sidebar->frame, {screenLeft + sidebarWidth / 2, screenTop + 89 * 257.0 / 556},
+                 {sidebarWidth, 89 * 257.0 / 278});
+    expectFitted(fendrow->frame, {screenLeft + sidebarWidth + 113 * 173.0 / 398, screenTop + 89 * 535.0 / 556},
+                 {113 * 173.0 / 199, 89 * 21.0 / 278});
     EXPECT_GE(picture.x, screenLeft + sidebarWidth - 1e-6);
-    EXPECT_LE(picture.height, 86 * 257.0 / 278 + 1e-6);
+    EXPECT_LE(picture.height, 89 * 257.0 / 278 + 1e-6);
 }
 
 }  // namespace

@@ -91,6 +91,14 @@ TEST_F(DisplayPageTest, TheBottomBarOffersArrangeOnlyWithTwoOrMoreDisplaysLinked
     }
 }
 
+TEST_F(DisplayPageTest, TheBottomBarStandsTheDefaultSpacingBelowTheForm) {
+    startWithTwoDisplays();
+    Driver driver{zentra::View(page())};
+    const auto& inset = driver.require(Query::kind(zentra::NodeKind::safeAreaInset));
+    ASSERT_EQ(inset.children.size(), 2u);
+    EXPECT_DOUBLE_EQ(inset.children[1]->frame.y, inset.children[0]->frame.maxY() + 8) << driver.dump();
+}
+
 TEST_F(DisplayPageTest, ArrangeAndAdvancedOpenTheirSheetsThroughThePaneObjectsFlags) {
     startWithTwoDisplays();
     const auto pane = PanorelExtension::shared();

@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "shell/PaneMakers.h"
 
 #include "platform/runtime/Executor.h"
 #include "platform/sim/Machine.h"
@@ -10,6 +11,7 @@
 
 void PageTest::SetUp() {
     RuntimeTest::SetUp();
+    displays::registerPaneMakers();
     _capture = std::make_unique<ulog::ScopedCapture>();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/DisplaysManager.h"
 #include "roles/AddDisplayMenuViewModel.h"
+#include "shell/PaneMakers.h"
 
 #include "platform/Notara.h"
 #include "platform/sim/Machine.h"
@@ -12,6 +13,7 @@ namespace displays {
 
 void PaneTest::SetUp() {
     RuntimeTest::SetUp();
+    registerPaneMakers();
     startWith(sim::defaultScenario());
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
-// Forms, sections, lists, tables, labeled rows, group boxes, grids and labels.
+// Forms, sections, lists, tables, labeled rows, group boxes, grids and labels. Each kind has
+// one layout: for a proposed size, the size the container answers and where each child
+// goes. measure answers that size; place puts the children where that same layout says.
 namespace zentra {
 
 using layout::finite;
@@ -89,296 +91,403 @@ SectionParts partsOf(Node& section) {
 double rowPaddingV(const Node& section) { return section.style.inForm ? kRowVerticalPadding : kListRowVerticalPadding; }
 double rowPaddingH(const Node& section) { return section.style.inForm ? kRowHorizontalPadding : kListRowHorizontalPadding; }
 
-}  // namespace
 
-Size LayoutEngine::measureContainer(Node& node, ProposedSize p) {
-    switch (node.kind) {
-        case NodeKind::form:
-        case NodeKind::list: {
-            const EdgeInsets margins = node.kind == NodeKind::form ? formMargins(node) : EdgeInsets{};
-            std::vector<Node*> items, transparent;
-            collect(node, items, transparent);
-            const std::optional<double> inner = finite(p.width) ? std::optional(std::max(*p.width - margins.leading - margins.trailing, 0.0))
-                                                                : std::nullopt;
-            double height = margins.top + margins.bottom, width = 0;
-            bool first = true;
-            for (Node* item : items) {
-                const Size s = measure(*item, {inner, std::nullopt});
-                if (s.height <= 0) continue;
-                height += s.height + (first ? 0 : (node.kind == NodeKind::form ? kSectionSpacing : 0));
-                width = std::max(width, s.width);
-                first = false;
-            }
-            return {finite(p.width).value_or(width + margins.leading + margins.trailing), finite(p.height).value_or(height)};
-        }
-        case NodeKind::section: {
-            SectionParts parts = partsOf(node);
-            if (parts.rows.empty() && !parts.header && !parts.footer) return {};
-            const double padH = rowPaddingH(node), padV = rowPaddingV(node);
-            const std::optional<double> w = finite(p.width);
-            std::optional<double> rowWidth = w;
-            if (rowWidth) rowWidth = std::max(*rowWidth - 2 * padH, 0.0);
-            double height = 0, width = 0;
-            if (parts.header) {
-                const Size s = measure(*parts.header, {w, std::nullopt});
-                height += s.height + kSectionHeaderGap;
-                width = std::max(width, s.width);
-            }
-            for (Node* row : parts.rows) {
-                const Size s = measure(*row, {rowWidth, std::nullopt});
-                height += s.height + 2 * padV;
-                width = std::max(width, s.width + 2 * padH);
-            }
-            if (parts.footer) {
-                const Size s = measure(*parts.footer, {w, std::nullopt});
-                height += s.height + kSectionHeaderGap;
-                width = std::max(width, s.width);
-            }
-            return {w.value_or(width), height};
-        }
-        case NodeKind::table: {
-            const auto* table = node.as<TableContent>();
-            double width = 0;
-            for (const auto& title : table->columnTitles) {
-                TextContent text;
-                text.text = title;
-                width += measureText(text, node.style.font, -1).size.width + 2 * kTableCellPadding;
-            }
-            const double rows = double(node.children.size()) * kTableRowHeight;
-            return {finite(p.width).value_or(width), finite(p.height).value_or(kTableHeaderHeight + rows)};
-        }
-        case NodeKind::labeledContent: {
-            if (node.children.size() < 2) return {};
-            const Size label = measure(*node.children[0], {});
-            const Size content = measure(*node.children[1], {});
-            const double gap = node.style.inForm ? kFormRowGap : kLabelGap;
-            const double ideal = label.width + gap + content.width;
-            const double width = node.style.inForm ? finite(p.width).value_or(ideal) : ideal;
-            return {width, std::max(label.height, content.height)};
-        }
-        case NodeKind::groupBox: {
-            std::optional<double> inner = p.width;
-            if (inner) inner = std::max(*inner - 2 * kRowHorizontalPadding, 0.0);
-            const Size s = node.children.empty() ? Size{} : measure(*node.children[0], {inner, std::nullopt});
-            return {s.width + 2 * kRowHorizontalPadding, finite(p.height).value_or(s.height + 2 * kRowHorizontalPadding)};
-        }
-        case NodeKind::grid: {
-            const auto* spec = node.behaviors->spec<detail::GridSpec>();
-            const double spacing = spec->spacing.value_or(8);
-            const double width = finite(p.width).value_or(spec->columns * spec->minimumWidth + (spec->columns - 1) * spacing);
-            const double column = std::max((width - (spec->columns - 1) * spacing) / spec->columns, spec->minimumWidth);
-            double height = 0;
-            for (std::size_t row = 0; row * spec->columns < node.children.size(); ++row) {
-                double rowHeight = 0;
-                for (std::size_t c = 0; c < std::size_t(spec->columns) && row * spec->columns + c < node.children.size(); ++c) {
-                    rowHeight = std::max(rowHeight, measure(*node.children[row * spec->columns + c], {column, std::nullopt}).height);
-                }
-                height += rowHeight + (row > 0 ? spacing : 0);
-            }
-            return {width, height};
-        }
-        case NodeKind::label: {
-            if (node.children.size() < 2) return {};
-            const Size icon = measure(*node.children[0], {});
-            std::optional<double> rest = p.width;
-            if (rest) rest = std::max(*rest - icon.width - kIconGap, 0.0);
-            const Size title = measure(*node.children[1], {rest, std::nullopt});
-            return {icon.width + (icon.width > 0 ? kIconGap : 0) + title.width, std::max(icon.height, title.height)};
-        }
-        default: {
-            // Table rows stand alone only in dumps; their cells side by side.
-            Size total;
-            for (auto& child : node.children) {
-                const Size s = measure(*child, {});
-                total.width += s.width;
-                total.height = std::max(total.height, s.height);
-            }
-            return total;
-        }
+// Where one child goes, in window points.
+struct Slot {
+    enum class How {
+        exact,      // placed at `rect`
+        aligned,    // measured for `proposal`, then aligned inside `rect`
+        frameOnly,  // only the child's frame and clip are set; its children have slots of their own
+    };
+    Node* node = nullptr;
+    Rect rect;
+    How how = How::exact;
+    Alignment alignment;
+    ProposedSize proposal;
+    bool keepsWidth = false;  // the frame keeps the slot's width whatever width the child took
+
+    static Slot at(Node* node, Rect rect) {
+        Slot slot;
+        slot.node = node;
+        slot.rect = rect;
+        return slot;
     }
+    static Slot aligned(Node* node, Rect rect, Alignment alignment, ProposedSize proposal) {
+        Slot slot = at(node, rect);
+        slot.how = How::aligned;
+        slot.alignment = alignment;
+        slot.proposal = proposal;
+        return slot;
+    }
+    static Slot frameOnly(Node* node, Rect rect) {
+        Slot slot = at(node, rect);
+        slot.how = How::frameOnly;
+        return slot;
+    }
+};
+
+// One container's layout for one proposal.
+struct ContainerArrangement {
+    Size size;                // what measure answers
+    std::vector<Slot> slots;  // in placing order
+    // Content that scrolls vertically under a viewport: the slots move up by the scroll
+    // offset and are clipped to the viewport.
+    struct Scroll {
+        Rect viewport;
+        double contentHeight = 0;
+        bool reportsContent = false;  // the node's ScrollContent carries the offset and content size
+    };
+    std::optional<Scroll> scroll;
+    std::vector<Node*> transparent;                   // framed round their content once placed
+    std::optional<Rect> sectionBox;                   // the box behind a section's rows
+    std::optional<std::vector<double>> columnWidths;  // a table's
+};
+
+// The rectangle a container lays its children out in: the proposal where it is given (the
+// frame, when placing), else the container's own size.
+Rect boxFor(ProposedSize p, Size size, Point origin) {
+    return {origin.x, origin.y, finite(p.width).value_or(size.width), finite(p.height).value_or(size.height)};
 }
 
-void LayoutEngine::placeContainer(Node& node, Rect frame) {
-    switch (node.kind) {
-        case NodeKind::form:
-        case NodeKind::list: {
-            const EdgeInsets margins = node.kind == NodeKind::form ? formMargins(node) : EdgeInsets{};
-            std::vector<Node*> items, transparent;
-            collect(node, items, transparent);
-            const double inner = std::max(frame.width - margins.leading - margins.trailing, 0.0);
-            std::vector<Size> sizes;
-            double contentHeight = margins.top + margins.bottom;
-            bool first = true;
-            for (Node* item : items) {
-                sizes.push_back(measure(*item, {inner, std::nullopt}));
-                if (sizes.back().height <= 0) continue;
-                contentHeight += sizes.back().height + (first ? 0 : (node.kind == NodeKind::form ? kSectionSpacing : 0));
-                first = false;
-            }
-            Point& offset = _graph.scrollOffsets[node.identity];
-            offset.x = 0;
-            offset.y = std::clamp(offset.y, 0.0, std::max(contentHeight - frame.height, 0.0));
-            if (auto* scroll = node.as<ScrollContent>()) {
-                scroll->offset = offset;
-                scroll->contentSize = {frame.width, contentHeight};
-            } else {
-                node.content = ScrollContent{false, true, true, offset, {frame.width, contentHeight}};
-            }
-            const std::optional<Rect> outer = _clip;
-            const Rect clipped = outer ? outer->intersection(frame) : frame;
-            double y = frame.y + margins.top - offset.y;
-            first = true;
-            for (std::size_t i = 0; i < items.size(); ++i) {
-                _clip = clipped;
-                if (sizes[i].height <= 0) {
-                    place(*items[i], {frame.x + margins.leading, y, inner, 0});
-                    continue;
-                }
-                if (!first && node.kind == NodeKind::form) y += kSectionSpacing;
-                place(*items[i], {frame.x + margins.leading, y, inner, sizes[i].height});
-                if (node.kind == NodeKind::list && node.children.size() > 0) {
-                    // List rows take the whole width so that the selection reads as a band.
-                    items[i]->frame.width = inner;
-                }
-                y += sizes[i].height;
-                first = false;
-            }
-            _clip = clipped;
-            frameTransparent(transparent, clipped);
-            _clip = outer;
-            return;
+using Arrange = ContainerArrangement (*)(LayoutEngine& engine, Node& node, ProposedSize p, Point origin);
+
+// Forms and lists: their items (sections, rows) stacked under margins, scrolling vertically.
+// A form puts space between its sections; a list's rows take the whole width.
+ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    const bool form = node.kind == NodeKind::form;
+    const EdgeInsets margins = form ? formMargins(node) : EdgeInsets{};
+    std::vector<Node*> items;
+    collect(node, items, result.transparent);
+    const std::optional<double> inner = finite(p.width) ? std::optional(std::max(*p.width - margins.leading - margins.trailing, 0.0))
+                                                        : std::nullopt;
+    std::vector<Size> sizes;
+    double height = margins.top + margins.bottom, width = 0;
+    bool first = true;
+    for (Node* item : items) {
+        sizes.push_back(engine.measure(*item, {inner, std::nullopt}));
+        const Size s = sizes.back();
+        if (s.height <= 0) continue;
+        height += s.height + (first ? 0 : (form ? kSectionSpacing : 0));
+        width = std::max(width, s.width);
+        first = false;
+    }
+    result.size = {finite(p.width).value_or(width + margins.leading + margins.trailing), finite(p.height).value_or(height)};
+
+    const Rect box = boxFor(p, result.size, origin);
+    const double itemWidth = inner.value_or(std::max(box.width - margins.leading - margins.trailing, 0.0));
+    double y = box.y + margins.top;
+    first = true;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (sizes[i].height <= 0) {
+            result.slots.push_back(Slot::at(items[i], {box.x + margins.leading, y, itemWidth, 0}));
+            continue;
         }
-        case NodeKind::section: {
-            SectionParts parts = partsOf(node);
-            const double padH = rowPaddingH(node), padV = rowPaddingV(node);
-            double y = frame.y;
-            if (parts.header) {
-                const Size s = measure(*parts.header, {frame.width, std::nullopt});
-                place(*parts.header, {frame.x, y, s.width, s.height});
-                y += s.height + kSectionHeaderGap;
-            }
-            const double boxTop = y;
-            for (Node* row : parts.rows) {
-                const Size s = measure(*row, {std::max(frame.width - 2 * padH, 0.0), std::nullopt});
-                const double rowWidth = row->style.inForm ? std::max(frame.width - 2 * padH, 0.0) : s.width;
-                place(*row, {frame.x + padH, y + padV, std::max(rowWidth, s.width), s.height});
-                y += s.height + 2 * padV;
-            }
-            if (auto* section = node.as<SectionContent>()) section->box = {frame.x, boxTop, frame.width, y - boxTop};
-            if (parts.footer) {
-                y += kSectionHeaderGap;
-                const Size s = measure(*parts.footer, {frame.width, std::nullopt});
-                place(*parts.footer, {frame.x, y, s.width, s.height});
-            }
-            for (auto& child : node.children) {
-                if (layout::isEmpty(*child)) place(*child, {frame.x, boxTop, 0, 0});
-            }
-            frameTransparent(parts.transparent, _clip);
-            return;
+        if (!first && form) y += kSectionSpacing;
+        Slot slot = Slot::at(items[i], {box.x + margins.leading, y, itemWidth, sizes[i].height});
+        // List rows take the whole width so that the selection reads as a band.
+        slot.keepsWidth = !form;
+        result.slots.push_back(slot);
+        y += sizes[i].height;
+        first = false;
+    }
+    result.scroll = ContainerArrangement::Scroll{box, height, true};
+    return result;
+}
+
+// A section: its header, its rows inside a box (padded), its footer; custom views and groups
+// among the rows count as rows of their own.
+ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    SectionParts parts = partsOf(node);
+    result.transparent = parts.transparent;
+    const double padH = rowPaddingH(node), padV = rowPaddingV(node);
+    const std::optional<double> w = finite(p.width);
+    std::optional<double> rowWidth = w;
+    if (rowWidth) rowWidth = std::max(*rowWidth - 2 * padH, 0.0);
+    Size header, footer;
+    std::vector<Size> rows;
+    double height = 0, width = 0;
+    if (parts.header) {
+        header = engine.measure(*parts.header, {w, std::nullopt});
+        height += header.height + kSectionHeaderGap;
+        width = std::max(width, header.width);
+    }
+    for (Node* row : parts.rows) {
+        rows.push_back(engine.measure(*row, {rowWidth, std::nullopt}));
+        height += rows.back().height + 2 * padV;
+        width = std::max(width, rows.back().width + 2 * padH);
+    }
+    if (parts.footer) {
+        footer = engine.measure(*parts.footer, {w, std::nullopt});
+        height += footer.height + kSectionHeaderGap;
+        width = std::max(width, footer.width);
+    }
+    const bool nothing = parts.rows.empty() && !parts.header && !parts.footer;
+    result.size = nothing ? Size{} : Size{w.value_or(width), height};
+
+    const Rect box = boxFor(p, result.size, origin);
+    double y = box.y;
+    if (parts.header) {
+        result.slots.push_back(Slot::at(parts.header, {box.x, y, header.width, header.height}));
+        y += header.height + kSectionHeaderGap;
+    }
+    const double boxTop = y;
+    for (std::size_t i = 0; i < parts.rows.size(); ++i) {
+        Node* row = parts.rows[i];
+        const Size s = rows[i];
+        const double placedWidth = row->style.inForm ? std::max(box.width - 2 * padH, 0.0) : s.width;
+        result.slots.push_back(Slot::at(row, {box.x + padH, y + padV, std::max(placedWidth, s.width), s.height}));
+        y += s.height + 2 * padV;
+    }
+    result.sectionBox = Rect{box.x, boxTop, box.width, y - boxTop};
+    if (parts.footer) {
+        y += kSectionHeaderGap;
+        result.slots.push_back(Slot::at(parts.footer, {box.x, y, footer.width, footer.height}));
+    }
+    for (auto& child : node.children) {
+        if (layout::isEmpty(*child)) result.slots.push_back(Slot::at(child.get(), {box.x, boxTop, 0, 0}));
+    }
+    return result;
+}
+
+// A table: a header row of column titles over rows of cells, the rows scrolling under the
+// header. A column is as wide as its set width, else its title, and the columns without a
+// set width share what is left of the table's width.
+ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    const auto* table = node.as<TableContent>();
+    const auto* spec = node.behaviors->spec<detail::TableSpec>();
+    const std::size_t columns = table->columnTitles.size();
+    auto isSet = [&](std::size_t c) { return c < spec->widths.size() && spec->widths[c].has_value(); };
+    std::vector<double> widths(columns, 0);
+    double fixed = 0;
+    std::size_t flexible = 0;
+    for (std::size_t c = 0; c < columns; ++c) {
+        if (isSet(c)) {
+            widths[c] = *spec->widths[c];
+        } else {
+            TextContent text;
+            text.text = table->columnTitles[c];
+            widths[c] = measureText(text, node.style.font, -1).size.width + 2 * kTableCellPadding;
+            ++flexible;
         }
-        case NodeKind::table: {
-            auto* table = node.as<TableContent>();
-            const std::size_t columns = table->columnTitles.size();
-            const auto* spec = node.behaviors->spec<detail::TableSpec>();
-            std::vector<double> widths(columns, 0);
-            double fixed = 0;
-            std::size_t flexible = 0;
-            for (std::size_t c = 0; c < columns; ++c) {
-                if (c < spec->widths.size() && spec->widths[c]) {
-                    widths[c] = *spec->widths[c];
-                } else {
-                    TextContent text;
-                    text.text = table->columnTitles[c];
-                    widths[c] = measureText(text, node.style.font, -1).size.width + 2 * kTableCellPadding;
-                    ++flexible;
-                }
-                fixed += widths[c];
-            }
-            if (flexible > 0 && fixed < frame.width) {
-                const double extra = (frame.width - fixed) / double(flexible);
-                for (std::size_t c = 0; c < columns; ++c) {
-                    if (!(c < spec->widths.size() && spec->widths[c])) widths[c] += extra;
-                }
-            }
-            table->columnWidths = widths;
-            Point& offset = _graph.scrollOffsets[node.identity];
-            const double rowsHeight = double(node.children.size()) * kTableRowHeight;
-            const double viewport = std::max(frame.height - kTableHeaderHeight, 0.0);
-            offset.y = std::clamp(offset.y, 0.0, std::max(rowsHeight - viewport, 0.0));
-            const std::optional<Rect> outer = _clip;
-            const Rect body{frame.x, frame.y + kTableHeaderHeight, frame.width, viewport};
-            _clip = outer ? outer->intersection(body) : body;
-            double y = body.y - offset.y;
-            for (auto& row : node.children) {
-                row->frame = row->controlFrame = {frame.x, y, frame.width, kTableRowHeight};
-                row->clip = _clip;
-                double x = frame.x;
-                for (std::size_t c = 0; c < row->children.size(); ++c) {
-                    const double w = c < widths.size() ? widths[c] : 0;
-                    const Rect cell{x + kTableCellPadding, y, std::max(w - 2 * kTableCellPadding, 0.0), kTableRowHeight};
-                    const Size s = measure(*row->children[c], {cell.width, kTableRowHeight});
-                    place(*row->children[c], {cell.x, cell.y + (cell.height - s.height) / 2, std::min(s.width, cell.width), s.height});
-                    x += w;
-                }
-                y += kTableRowHeight;
-            }
-            _clip = outer;
-            return;
-        }
-        case NodeKind::labeledContent: {
-            if (node.children.size() < 2) return;
-            const Size label = measure(*node.children[0], {});
-            const Size content = measure(*node.children[1], {});
-            place(*node.children[0], {frame.x, frame.y + (frame.height - label.height) / 2, label.width, label.height});
-            const double x = node.style.inForm ? frame.maxX() - content.width : frame.x + label.width + kLabelGap;
-            place(*node.children[1], {x, frame.y + (frame.height - content.height) / 2, content.width, content.height});
-            return;
-        }
-        case NodeKind::groupBox: {
-            if (node.children.empty()) return;
-            const Rect inner{frame.x + kRowHorizontalPadding, frame.y + kRowHorizontalPadding,
-                             std::max(frame.width - 2 * kRowHorizontalPadding, 0.0),
-                             std::max(frame.height - 2 * kRowHorizontalPadding, 0.0)};
-            placeChildAt(*node.children[0], inner, Alignment::topLeading(), ProposedSize::of(inner.size()));
-            return;
-        }
-        case NodeKind::grid: {
-            const auto* spec = node.behaviors->spec<detail::GridSpec>();
-            const double spacing = spec->spacing.value_or(8);
-            const double column = std::max((frame.width - (spec->columns - 1) * spacing) / spec->columns, spec->minimumWidth);
-            double y = frame.y;
-            for (std::size_t row = 0; row * spec->columns < node.children.size(); ++row) {
-                double rowHeight = 0;
-                const std::size_t start = row * spec->columns;
-                const std::size_t end = std::min(start + spec->columns, node.children.size());
-                for (std::size_t i = start; i < end; ++i) rowHeight = std::max(rowHeight, measure(*node.children[i], {column, std::nullopt}).height);
-                for (std::size_t i = start; i < end; ++i) {
-                    const Rect cell{frame.x + double(i - start) * (column + spacing), y, column, rowHeight};
-                    placeChildAt(*node.children[i], cell, Alignment::center(), {column, std::nullopt});
-                }
-                y += rowHeight + spacing;
-            }
-            return;
-        }
-        case NodeKind::label: {
-            if (node.children.size() < 2) return;
-            const Size icon = measure(*node.children[0], {});
-            const double titleX = frame.x + icon.width + (icon.width > 0 ? kIconGap : 0);
-            const Size title = measure(*node.children[1], {std::max(frame.maxX() - titleX, 0.0), std::nullopt});
-            place(*node.children[0], {frame.x, frame.y + (frame.height - icon.height) / 2, icon.width, icon.height});
-            place(*node.children[1], {titleX, frame.y + (frame.height - title.height) / 2, title.width, title.height});
-            return;
-        }
-        default: {
-            double x = frame.x;
-            for (auto& child : node.children) {
-                const Size s = measure(*child, {});
-                place(*child, {x, frame.y, s.width, s.height});
-                x += s.width;
-            }
-            return;
+        fixed += widths[c];
+    }
+    const double rowsHeight = double(node.children.size()) * kTableRowHeight;
+    result.size = {finite(p.width).value_or(fixed), finite(p.height).value_or(kTableHeaderHeight + rowsHeight)};
+
+    const Rect box = boxFor(p, result.size, origin);
+    if (flexible > 0 && fixed < box.width) {
+        const double extra = (box.width - fixed) / double(flexible);
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (!isSet(c)) widths[c] += extra;
         }
     }
+    const Rect body{box.x, box.y + kTableHeaderHeight, box.width, std::max(box.height - kTableHeaderHeight, 0.0)};
+    result.scroll = ContainerArrangement::Scroll{body, rowsHeight, false};
+    double y = body.y;
+    for (auto& row : node.children) {
+        result.slots.push_back(Slot::frameOnly(row.get(), {box.x, y, box.width, kTableRowHeight}));
+        double x = box.x;
+        for (std::size_t c = 0; c < row->children.size(); ++c) {
+            const double w = c < widths.size() ? widths[c] : 0;
+            const Rect cell{x + kTableCellPadding, y, std::max(w - 2 * kTableCellPadding, 0.0), kTableRowHeight};
+            Node& content = *row->children[c];
+            const Size s = engine.measure(content, {cell.width, kTableRowHeight});
+            result.slots.push_back(
+                Slot::at(&content, {cell.x, cell.y + (cell.height - s.height) / 2, std::min(s.width, cell.width), s.height}));
+            x += w;
+        }
+        y += kTableRowHeight;
+    }
+    result.columnWidths = std::move(widths);
+    return result;
+}
+
+// A label and its content side by side, both at their ideal sizes and centred vertically.
+// In a form the row takes the width offered and the content stands at its trailing edge.
+ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    if (node.children.size() < 2) return result;
+    const Size label = engine.measure(*node.children[0], {});
+    const Size content = engine.measure(*node.children[1], {});
+    const double gap = node.style.inForm ? kFormRowGap : kLabelGap;
+    const double ideal = label.width + gap + content.width;
+    const double width = node.style.inForm ? finite(p.width).value_or(ideal) : ideal;
+    result.size = {width, std::max(label.height, content.height)};
+
+    const Rect box = boxFor(p, result.size, origin);
+    result.slots.push_back(
+        Slot::at(node.children[0].get(), {box.x, box.y + (box.height - label.height) / 2, label.width, label.height}));
+    const double x = node.style.inForm ? box.maxX() - content.width : box.x + label.width + kLabelGap;
+    result.slots.push_back(
+        Slot::at(node.children[1].get(), {x, box.y + (box.height - content.height) / 2, content.width, content.height}));
+    return result;
+}
+
+// A group box: its content inset on every side, at the top leading corner.
+ContainerArrangement arrangeGroupBox(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    std::optional<double> inner = p.width;
+    if (inner) inner = std::max(*inner - 2 * kRowHorizontalPadding, 0.0);
+    const Size s = node.children.empty() ? Size{} : engine.measure(*node.children[0], {inner, std::nullopt});
+    result.size = {s.width + 2 * kRowHorizontalPadding, finite(p.height).value_or(s.height + 2 * kRowHorizontalPadding)};
+    if (node.children.empty()) return result;
+
+    const Rect box = boxFor(p, result.size, origin);
+    const Rect content{box.x + kRowHorizontalPadding, box.y + kRowHorizontalPadding,
+                       std::max(box.width - 2 * kRowHorizontalPadding, 0.0),
+                       std::max(box.height - 2 * kRowHorizontalPadding, 0.0)};
+    result.slots.push_back(
+        Slot::aligned(node.children[0].get(), content, Alignment::topLeading(), ProposedSize::of(content.size())));
+    return result;
+}
+
+// A grid: equal columns at least the minimum width, rows as tall as their tallest cell,
+// each cell centred in its place.
+ContainerArrangement arrangeGrid(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    const auto* spec = node.behaviors->spec<detail::GridSpec>();
+    const double spacing = spec->spacing.value_or(8);
+    const double width = finite(p.width).value_or(spec->columns * spec->minimumWidth + (spec->columns - 1) * spacing);
+    const double column = std::max((width - (spec->columns - 1) * spacing) / spec->columns, spec->minimumWidth);
+    std::vector<double> rowHeights;
+    double height = 0;
+    for (std::size_t row = 0; row * spec->columns < node.children.size(); ++row) {
+        const std::size_t start = row * spec->columns;
+        const std::size_t end = std::min(start + spec->columns, node.children.size());
+        double rowHeight = 0;
+        for (std::size_t i = start; i < end; ++i) rowHeight = std::max(rowHeight, engine.measure(*node.children[i], {column, std::nullopt}).height);
+        height += rowHeight + (row > 0 ? spacing : 0);
+        rowHeights.push_back(rowHeight);
+    }
+    result.size = {width, height};
+
+    const Rect box = boxFor(p, result.size, origin);
+    double y = box.y;
+    for (std::size_t row = 0; row < rowHeights.size(); ++row) {
+        const std::size_t start = row * spec->columns;
+        const std::size_t end = std::min(start + spec->columns, node.children.size());
+        for (std::size_t i = start; i < end; ++i) {
+            const Rect cell{box.x + double(i - start) * (column + spacing), y, column, rowHeights[row]};
+            result.slots.push_back(Slot::aligned(node.children[i].get(), cell, Alignment::center(), {column, std::nullopt}));
+        }
+        y += rowHeights[row] + spacing;
+    }
+    return result;
+}
+
+// A label: its icon, a gap when there is an icon, then its title in the width left; both
+// centred vertically.
+ContainerArrangement arrangeLabel(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    if (node.children.size() < 2) return result;
+    const Size icon = engine.measure(*node.children[0], {});
+    const double gap = icon.width > 0 ? kIconGap : 0;
+    const double titleX = origin.x + icon.width + gap;
+    // The title's width is what the proposal leaves after the icon and gap.
+    std::optional<double> rest = p.width;
+    if (finite(p.width)) rest = std::max(origin.x + *p.width - titleX, 0.0);
+    const Size title = engine.measure(*node.children[1], {rest, std::nullopt});
+    result.size = {icon.width + gap + title.width, std::max(icon.height, title.height)};
+
+    const Rect box = boxFor(p, result.size, origin);
+    result.slots.push_back(
+        Slot::at(node.children[0].get(), {box.x, box.y + (box.height - icon.height) / 2, icon.width, icon.height}));
+    result.slots.push_back(
+        Slot::at(node.children[1].get(), {titleX, box.y + (box.height - title.height) / 2, title.width, title.height}));
+    return result;
+}
+
+// Anything else, in practice a table row standing alone (only in dumps): its cells side by
+// side at their ideal sizes.
+ContainerArrangement arrangeInRow(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    ContainerArrangement result;
+    std::vector<Size> sizes;
+    for (auto& child : node.children) {
+        sizes.push_back(engine.measure(*child, {}));
+        result.size.width += sizes.back().width;
+        result.size.height = std::max(result.size.height, sizes.back().height);
+    }
+    const Rect box = boxFor(p, result.size, origin);
+    double x = box.x;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        result.slots.push_back(Slot::at(node.children[i].get(), {x, box.y, sizes[i].width, sizes[i].height}));
+        x += sizes[i].width;
+    }
+    return result;
+}
+
+struct KindLayout {
+    NodeKind kind;
+    Arrange arrange;
+};
+
+const KindLayout kKindLayouts[] = {
+    {NodeKind::form, arrangeFormOrList},
+    {NodeKind::list, arrangeFormOrList},
+    {NodeKind::section, arrangeSection},
+    {NodeKind::table, arrangeTable},
+    {NodeKind::labeledContent, arrangeLabeledContent},
+    {NodeKind::groupBox, arrangeGroupBox},
+    {NodeKind::grid, arrangeGrid},
+    {NodeKind::label, arrangeLabel},
+};
+
+ContainerArrangement arrange(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
+    for (const auto& entry : kKindLayouts) {
+        if (entry.kind == node.kind) return entry.arrange(engine, node, p, origin);
+    }
+    return arrangeInRow(engine, node, p, origin);
+}
+
+}  // namespace
+
+Size LayoutEngine::measureContainer(Node& node, ProposedSize p) { return arrange(*this, node, p, {}).size; }
+
+void LayoutEngine::placeContainer(Node& node, Rect frame) {
+    ContainerArrangement layout = arrange(*this, node, ProposedSize::of(frame.size()), frame.origin());
+    if (layout.sectionBox) {
+        if (auto* section = node.as<SectionContent>()) section->box = *layout.sectionBox;
+    }
+    if (layout.columnWidths) {
+        if (auto* table = node.as<TableContent>()) table->columnWidths = std::move(*layout.columnWidths);
+    }
+    const std::optional<Rect> outer = _clip;
+    double scrolled = 0;
+    if (layout.scroll) {
+        const auto& scroll = *layout.scroll;
+        Point& offset = _graph.scrollOffsets[node.identity];
+        offset.x = 0;
+        offset.y = std::clamp(offset.y, 0.0, std::max(scroll.contentHeight - scroll.viewport.height, 0.0));
+        if (scroll.reportsContent) {
+            const Size contentSize{scroll.viewport.width, scroll.contentHeight};
+            if (auto* content = node.as<ScrollContent>()) {
+                content->offset = offset;
+                content->contentSize = contentSize;
+            } else {
+                node.content = ScrollContent{false, true, true, offset, contentSize};
+            }
+        }
+        scrolled = offset.y;
+        _clip = outer ? outer->intersection(scroll.viewport) : scroll.viewport;
+    }
+    for (const Slot& slot : layout.slots) {
+        Rect rect = slot.rect;
+        rect.y -= scrolled;
+        switch (slot.how) {
+            case Slot::How::exact: place(*slot.node, rect); break;
+            case Slot::How::aligned: placeChildAt(*slot.node, rect, slot.alignment, slot.proposal); break;
+            case Slot::How::frameOnly:
+                slot.node->frame = slot.node->controlFrame = rect;
+                slot.node->clip = _clip;
+                break;
+        }
+        if (slot.keepsWidth) slot.node->frame.width = rect.width;
+    }
+    frameTransparent(layout.transparent, _clip);
+    _clip = outer;
 }
 
 }  // namespace zentra

@@ -3,6 +3,7 @@
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/Routing.h"
+#include "platform/zentra/core/ScrollIntoView.h"
 
 #include "platform/runtime/Executor.h"
 
@@ -307,6 +308,44 @@ bool Driver::failFilePanel(const std::string& error) {
     const bool failed = presentation::failFilePanel(_graph->state(), error);
     settle();
     return failed;
+}
+
+void Driver::scrollIntoView(Identity identity) {
+    if (zentra::scrollIntoView(*_graph, identity)) {
+        settle();
+        if (_graph->needsUpdate()) _graph->update();
+    }
+}
+
+std::optional<std::string> Driver::coveringLayer(Identity identity) const {
+    const auto layers = _graph->layers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        const Layer& layer = **it;
+        if (!layer.root) continue;
+        const bool inside = [&] {
+            std::function<bool(const Node&)> holds = [&](const Node& node) {
+                if (node.identity == identity) return true;
+                for (const auto& child : node.children) {
+                    if (holds(*child)) return true;
+                }
+                return false;
+            };
+            return holds(*layer.root);
+        }();
+        if (inside) return std::nullopt;
+        if (!layer.isModal) continue;
+        std::string name;
+        switch (layer.kind) {
+            case LayerKind::sheet: name = "a sheet"; break;
+            case LayerKind::alert: name = "an alert"; break;
+            case LayerKind::confirmationDialog: name = "a confirmation dialog"; break;
+            case LayerKind::filePanel: name = "a file panel"; break;
+            default: name = "a panel"; break;
+        }
+        if (!layer.title.empty()) name += " (\u201c" + layer.title + "\u201d)";
+        return name;
+    }
+    return std::nullopt;
 }
 
 std::string Driver::dump(const DumpOptions& options) const { return dumpGraph(*_graph, options); }

@@ -111,6 +111,13 @@ public:
     bool cancelFilePanel();
     bool failFilePanel(const std::string& error);
 
+    // Scrolls the scroll views that hold the view so that it shows, then settles.
+    void scrollIntoView(Identity identity);
+    // The modal layer (sheet, alert, dialog, file panel) that stands over the view and takes
+    // the clicks meant for it, described ("a sheet", "the alert “Title”"); none when clicks
+    // reach the view's layer.
+    std::optional<std::string> coveringLayer(Identity identity) const;
+
     std::string dump(const DumpOptions& options = {}) const;
     // Where a click on the node lands: the middle of its visible control part.
     Point clickPoint(const Node& node) const;

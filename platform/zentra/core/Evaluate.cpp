@@ -17,6 +17,8 @@ std::string demangle(const char* name) {
     char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
     std::string result = status == 0 && readable ? readable : name;
     std::free(readable);
+    // A view's own name: a template's without its arguments, no namespace before it.
+    result = result.substr(0, result.find('<'));
     const auto colon = result.rfind("::");
     return colon == std::string::npos ? result : result.substr(colon + 2);
 }

@@ -244,11 +244,14 @@ void scrollWheel(GraphState& graph, const ScrollEvent& event) {
         Node& node = **it;
         const auto* scroll = node.as<ScrollContent>();
         if (!scroll) continue;
-        const bool horizontal = scroll->horizontal && event.deltaX != 0;
+        // A wheel that turns only vertically moves a view that scrolls only sideways.
+        const bool sideways = scroll->horizontal && !scroll->vertical && event.deltaX == 0;
+        const double deltaX = sideways ? event.deltaY : event.deltaX;
+        const bool horizontal = scroll->horizontal && deltaX != 0;
         const bool vertical = scroll->vertical && event.deltaY != 0;
         if (!horizontal && !vertical) continue;
         Point& offset = graph.scrollOffsets[node.identity];
-        if (horizontal) offset.x += event.deltaX;
+        if (horizontal) offset.x += deltaX;
         if (vertical) offset.y += event.deltaY;
         graph.requestLayout();
         return;

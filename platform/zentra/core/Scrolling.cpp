@@ -1,4 +1,5 @@
 #include "platform/zentra/core/Scrolling.h"
+#include "platform/zentra/core/ScrollIntoView.h"
 
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/Routing.h"
@@ -72,6 +73,21 @@ bool ScrollViewProxy::scrollTo(const ViewId& id, std::optional<UnitPoint> anchor
         wanted = (*it)->frame;
     }
     return true;
+}
+
+bool scrollIntoView(ViewGraph& graph, Identity target) {
+    GraphState& state = graph.state();
+    auto path = routing::pathTo(state, target);
+    if (path.empty()) return false;
+    Rect wanted = path.back()->frame;
+    bool scrolled = false;
+    for (auto it = path.rbegin() + 1; it != path.rend(); ++it) {
+        if (!scrolls(**it)) continue;
+        zentra::scrollTo(state, **it, inContent(**it, wanted), std::nullopt);
+        wanted = (*it)->frame;
+        scrolled = true;
+    }
+    return scrolled;
 }
 
 bool ScrollViewProxy::scrollRectToVisible(const Rect& rect, std::optional<UnitPoint> anchor) const {

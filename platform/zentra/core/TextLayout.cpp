@@ -1,4 +1,5 @@
 #include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/core/TextSetting.h"
 
 #include <cmath>
 #include <memory>
@@ -96,13 +97,49 @@ void prepareContext(PangoContext* context) {
     pango_context_set_round_glyph_positions(context, FALSE);
 }
 
+std::string validUtf8(std::string_view text) {
+    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return std::string(text);
+    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
+    std::string result = valid;
+    g_free(valid);
+    return result;
+}
+
+std::string settableText(std::string_view text) {
+    constexpr std::string_view kEllipsis = "\u2026";
+    std::string_view kept = text;
+    bool cut = false;
+    if (kept.size() > kLongestSetText) {
+        // Cut before a character's first byte, so the ellipsis follows whole characters.
+        std::size_t end = kLongestSetText;
+        while (end > 0 && (static_cast<unsigned char>(kept[end]) & 0xC0) == 0x80) --end;
+        kept = kept.substr(0, end);
+        cut = true;
+    }
+    std::string result = validUtf8(kept);
+    if (cut) result += kEllipsis;
+    return result;
+}
+
 void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width) {
     PangoFontDescription* description = newFontDescription(font);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
-    if (text.markup.empty()) pango_layout_set_text(layout, text.text.c_str(), int(text.text.size()));
-    else pango_layout_set_markup(layout, text.markup.c_str(), int(text.markup.size()));
+    if (text.markup.empty()) {
+        const std::string shown = settableText(text.text);
+        pango_layout_set_text(layout, shown.c_str(), int(shown.size()));
+    } else {
+        const std::string shown = validUtf8(text.markup);
+        pango_layout_set_markup(layout, shown.c_str(), int(shown.size()));
+    }
+    // Lines break between words; a word longer than a whole line breaks between characters,
+    // and never with a hyphen the text does not hold.
     pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    PangoAttrList* attributes = pango_layout_get_attributes(layout);
+    PangoAttrList* own = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
+    pango_attr_list_insert(own, pango_attr_insert_hyphens_new(FALSE));
+    pango_layout_set_attributes(layout, own);
+    pango_attr_list_unref(own);
     pango_layout_set_width(layout, width >= 0 ? int(std::floor(width * PANGO_SCALE)) : -1);
     if (text.lineLimit > 0) {
         pango_layout_set_height(layout, -text.lineLimit);

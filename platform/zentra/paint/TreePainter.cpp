@@ -3,6 +3,7 @@
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/ControlChrome.h"
+#include "platform/zentra/paint/ControlMetrics.h"
 #include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Shapes.h"
@@ -29,6 +30,14 @@ bool isControl(NodeKind kind) {
 
 // Views made focusable with .focusable() have no chrome of their own: the painter frames
 // them with the focus ring, rectangular (their focus-effect shape), while they hold focus.
+// The ring lies inside the view's frame, so it marks exactly the area the view was framed
+// to and is neither cut by an enclosing clip nor drawn over the views around it.
+void drawPlainFocusRing(cairo_t* cr, const Rect& frame) {
+    const double outset = metrics::kFocusRingWidth + 0.5;
+    if (frame.width <= 2 * outset || frame.height <= 2 * outset) return drawFocusRing(cr, frame, 0);
+    drawFocusRing(cr, inset(frame, outset, outset), 0);
+}
+
 bool drawsPlainFocusRing(NodeKind kind) {
     switch (kind) {
         case NodeKind::custom:
@@ -109,7 +118,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (fades) scope.isFaded = true;
     detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);
     paintChildren(cr, node, scope, which);
-    if (node.state.isFocused && drawsPlainFocusRing(node.kind)) drawFocusRing(cr, node.frame, 0);
+    if (node.state.isFocused && drawsPlainFocusRing(node.kind)) drawPlainFocusRing(cr, node.frame);
     if (grouped) {
         cairo_pop_group_to_source(cr);
         cairo_set_operator(cr, operatorFor(node.style.blendMode));

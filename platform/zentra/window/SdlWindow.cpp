@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace zentra::window {
 namespace {
@@ -46,6 +47,20 @@ Modifiers modifiersFor(Uint16 mod) {
     if (mod & KMOD_GUI) flags = flags | Modifiers::command;
     if (mod & KMOD_CAPS) flags = flags | Modifiers::capsLock;
     return flags;
+}
+
+bool isDesktopDriver(const char* driver) {
+    return driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0);
+}
+
+// Why no window opens although a display server is named: which one, and what SDL said.
+std::string unreachableServer(const std::string& detail) {
+    std::string named;
+    for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) named += std::string(named.empty() ? "" : ", ") + variable + "=" + value;
+    }
+    return "the display server cannot be reached (" + named + (detail.empty() ? "" : ": " + detail) + ")";
 }
 
 }  // namespace
@@ -231,7 +246,16 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        whyNot = std::string("cannot start the video driver: ") + SDL_GetError();
+        whyNot = unreachableServer(SDL_GetError());
+        return nullptr;
+    }
+    // SDL falls back to drivers that show nothing (off-screen, framebuffer) when the named
+    // server does not answer; a window there would run unseen until killed.
+    if (!isDesktopDriver(SDL_GetCurrentVideoDriver())) {
+        whyNot = unreachableServer(std::string("only the video driver \"") +
+                                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") +
+                                   "\" started");
+        SDL_Quit();
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
@@ -245,7 +269,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
                                     static_cast<int>(std::lround(options.size.height * initialScale)),
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!impl->window) {
-        whyNot = std::string("cannot open a window: ") + SDL_GetError();
+        whyNot = std::string("the window server refused the window: ") + SDL_GetError();
         return nullptr;
     }
     impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);

@@ -1,6 +1,7 @@
 #include "platform/halcyra/HalcyraNotifications.h"
 #include "platform/halcyra/ZqScreen.h"
 #include "platform/morvane/DisplayControl.h"
+#include "platform/morvane/EnclosureArtwork.h"
 #include "platform/morvane/MorvaneNotifications.h"
 #include "platform/morvane/Reconfiguration.h"
 #include "platform/morvane/XwDisplayMgr.h"
@@ -251,8 +252,8 @@ TEST(ModeCatalogue, GivesEachKindOfPanelItsScaledSizes) {
             if (std::find(mode.kinds.begin(), mode.kinds.end(), 0) != mode.kinds.end())
                 kind0.push_back(mode.resolutionString);
             if (std::find(mode.kinds.begin(), mode.kinds.end(), c.allKind) != mode.kinds.end()) ++all;
-            if (mode.isDefault) EXPECT_EQ(mode.resolutionString, c.defaultResolution);
-            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) EXPECT_TRUE(mode.isNative);
+            if (mode.isDefault) { EXPECT_EQ(mode.resolutionString, c.defaultResolution); }
+            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) { EXPECT_TRUE(mode.isNative); }
         }
         EXPECT_EQ(kind0, c.kind0);
         EXPECT_EQ(all, c.allResolutions);
@@ -312,6 +313,92 @@ TEST_F(EnclosurePreviews, ImagesCarryTheChosenNumberOfRepresentations) {
         ASSERT_EQ(representations.size(), static_cast<std::size_t>(count));
         EXPECT_EQ(representations.back().pixelsWide, 160 * count);
         EXPECT_EQ(preview->image()->size(), (JvSize{160, 120}));
+    }
+}
+
+std::vector<std::byte> pixelBytes(const XwDisplayEnclosurePreviewRef& preview) {
+    const auto& reps = preview->image()->representations();
+    if (reps.empty() || !reps.front().bitmap) return {};
+    auto bytes = reps.front().bitmap->dataProvider()->bytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(EnclosurePreviews, EachKindOfDeviceIsDrawnWithItsScreenLeftClear) {
+    using sim::EnclosureKind;
+    for (auto kind : {EnclosureKind::laptop, EnclosureKind::monitor, EnclosureKind::tv, EnclosureKind::projector,
+                      EnclosureKind::tablet, EnclosureKind::streamed}) {
+        for (bool large : {true, false}) {
+            for (bool turned : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (large ? " large" : " small")
+                                                << (turned ? " turned" : ""));
+                const auto layout = sim::enclosureLayout(kind, large);
+                auto preview = sim::makeEnclosurePreview(large ? XwDisplayEnclosurePreviewSize::large
+                                                               : XwDisplayEnclosurePreviewSize::small,
+                                                         turned ? 90 : 0, 2, kind);
+                const JvSize size = preview->image()->size();
+                EXPECT_EQ(size, turned ? (JvSize{layout.image.height, layout.image.width}) : layout.image);
+                ASSERT_EQ(preview->image()->representations().size(), 2u);
+                const auto& bitmap = preview->image()->representations().back().bitmap;
+                ASSERT_NE(bitmap, nullptr);
+                EXPECT_EQ(bitmap->width(), std::size_t(size.width * 2));
+                EXPECT_EQ(bitmap->height(), std::size_t(size.height * 2));
+                // The middle of the screen is clear; the middle of its frame's top edge is drawn.
+                const JvRect r = preview->rect();
+                const auto at = [&](double x, double yFromBottom) {
+                    return JvImageGetPixel(*bitmap, std::size_t(x * 2), std::size_t((size.height - yFromBottom) * 2));
+                };
+                auto middle = at(r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2);
+                ASSERT_TRUE(middle.has_value());
+                EXPECT_EQ(middle->alpha, 0);
+                auto frame = turned ? at(r.origin.x + r.size.width + 1, r.origin.y + r.size.height / 2)
+                                    : at(r.origin.x + r.size.width / 2, r.origin.y + r.size.height + 1);
+                ASSERT_TRUE(frame.has_value());
+                EXPECT_GT(frame->alpha, 0);
+            }
+        }
+    }
+}
+
+TEST_F(EnclosurePreviews, TheDefaultScenariosFourDisplaysAreFourDifferentDevices) {
+    using Size = XwDisplayEnclosurePreviewSize;
+    std::vector<std::vector<std::byte>> pictures;
+    for (int id : {1, 2, 3}) pictures.push_back(pixelBytes(XwDisplay::initWithJvsDisplayID(id)->displayEnclosurePreview(Size::large)));
+    pictures.push_back(pixelBytes(XwDisplay::displayEnclosurePreview(
+        Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 0, false)));
+    for (std::size_t a = 0; a < pictures.size(); ++a) {
+        ASSERT_FALSE(pictures[a].empty()) << a;
+        for (std::size_t b = a + 1; b < pictures.size(); ++b) EXPECT_NE(pictures[a], pictures[b]) << a << " and " << b;
+    }
+}
+
+TEST_F(EnclosurePreviews, ALocalDisplayIsDrawnAsTheDeviceItsFlagsName) {
+    struct Case {
+        const char* flag;
+        sim::EnclosureKind kind;
+    };
+    const Case cases[] = {{"builtIn", sim::EnclosureKind::laptop},   {"tv", sim::EnclosureKind::tv},
+                          {"projector", sim::EnclosureKind::projector}, {"tandel", sim::EnclosureKind::tablet},
+                          {"beamora", sim::EnclosureKind::streamed},  {"is4K", sim::EnclosureKind::monitor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flag);
+        sim::Scenario scenario;
+        sim::DisplaySpec display;
+        display.id = 5;
+        display.isBuiltIn = std::string(c.flag) == "builtIn";
+        display.isTV = std::string(c.flag) == "tv";
+        display.isProjector = std::string(c.flag) == "projector";
+        display.isTandel = std::string(c.flag) == "tandel";
+        display.isBeamora = std::string(c.flag) == "beamora";
+        scenario.displays.push_back(display);
+        useScenario(scenario);
+        sim::setPreviewRepresentations(1);
+        auto preview = XwDisplay::initWithJvsDisplayID(5)->displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large);
+        ASSERT_NE(preview, nullptr);
+        auto drawn = sim::drawEnclosure(c.kind, true, false, 1);
+        ASSERT_NE(drawn, nullptr);
+        auto expected = drawn->dataProvider()->bytes();
+        EXPECT_EQ(pixelBytes(preview), std::vector<std::byte>(expected.begin(), expected.end()));
+        EXPECT_EQ(preview->rect(), sim::enclosureLayout(c.kind, true).screen);
     }
 }
 

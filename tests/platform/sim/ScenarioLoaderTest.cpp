@@ -6,6 +6,7 @@
 #include "platform/tinsmere/Tinsmere.h"
 #include "platform/windowserver/Jvs.h"
 #include "tests/platform/sim/SimFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,8 @@ namespace {
 class MachineSettings : public SimTest {};
 
 TEST_F(MachineSettings, AnInstalledMachineHandsItsIdentityAndFileRootToTheirServices) {
-    const auto root = std::filesystem::temp_directory_path() / "sim-machine-settings";
+    const TemporaryFolder folder("sim-machine-settings");
+    const auto root = folder.path();
     auto scenario = sim::parseScenario(R"({
         "computer": { "modelName": "Unitrex9,1", "productType": "Unitrex9,1", "enclosureColor": 3,
                       "internalBuild": true },

@@ -121,6 +121,45 @@ TEST_F(Scrolling, TheWheelScrollsTheViewUnderThePointer) {
     EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start - 120);
     driver.scroll(Query::identifier("strip"), -500, 0);
     EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start);
+    // A wheel that turns only vertically moves a strip that scrolls only sideways.
+    driver.scroll(Query::identifier("strip"), 0, 80);
+    EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start - 80);
+    driver.scroll(Query::identifier("strip"), 0, -80);
+    EXPECT_EQ(driver.require(Query::identifier("item0")).frame.x, start);
+}
+
+TEST_F(Scrolling, TheDriverScrollsAViewIntoSightWithTheLeastMovement) {
+    auto reader = std::make_shared<ScrollViewProxy>();
+    Driver driver(View(Strip{reader}), {400, 100});
+    const Rect strip = driver.require(Query::identifier("strip")).frame;
+    const Node& last = driver.require(Query::identifier("item9"));
+    ASSERT_TRUE(last.clip.has_value());
+    EXPECT_TRUE(last.frame.intersection(*last.clip).isEmpty());
+    driver.scrollIntoView(last.identity);
+    EXPECT_EQ(driver.require(Query::identifier("item9")).frame.maxX(), strip.maxX());
+    // Already in sight: nothing moves.
+    driver.scrollIntoView(driver.require(Query::identifier("item8")).identity);
+    EXPECT_EQ(driver.require(Query::identifier("item9")).frame.maxX(), strip.maxX());
+}
+
+// A button with a sheet that holds a button of its own.
+struct SheetOverButton {
+    State<bool> shown{false};
+    View body() const {
+        auto flag = shown;
+        return VStack({Button("Under", [] {}), Button("Open", [flag] { flag.set(true); })})
+            .sheet(flag.binding(), {}, [] { return View(Button("Inside", [] {})); });
+    }
+};
+
+TEST_F(Scrolling, TheDriverNamesTheModalLayerThatCoversAView) {
+    Driver driver(View(SheetOverButton{}), {400, 300});
+    const Identity under = driver.require(Query::text("Under")).identity;
+    EXPECT_EQ(driver.coveringLayer(under), std::nullopt);
+    driver.click(Query::text("Open"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.coveringLayer(under), std::optional<std::string>("a sheet"));
+    EXPECT_EQ(driver.coveringLayer(driver.require(Query::text("Inside")).identity), std::nullopt);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace zentra::paint {
 namespace {
@@ -48,17 +49,22 @@ TEST(TreePainter, DrawsASwitchAtItsControlFrameInItsState) {
     }
 }
 
-TEST(TreePainter, AFocusedPlainViewIsFramedByARectangularRing) {
+TEST(TreePainter, AFocusedPlainViewIsFramedByARectangularRingInsideItsFrame) {
     for (const bool focused : {true, false}) {
         SCOPED_TRACE(focused ? "focused" : "not focused");
         auto area = node(NodeKind::shape, {20, 20, 40, 20}, ShapeContent{.fill = ResolvedPaint(Color::clear())});
         area->state.isFocused = focused;
         Raster raster = paintOn(*area, {80, 60});
-        const Color above = raster.pixel(40, 18);
-        EXPECT_EQ(above.blue > above.red + 0.2, focused);
+        const Color inside = raster.pixel(40, 21);
+        EXPECT_EQ(inside.blue > inside.red + 0.2, focused);
         // Near-square corners: the ring reaches into the corner.
-        const Color corner = raster.pixel(18, 18);
+        const Color corner = raster.pixel(21, 21);
         EXPECT_EQ(corner.blue > corner.red + 0.2, focused);
+        // Nothing outside the frame: a ring there would be cut by an enclosing clip or lie
+        // over the views next to it.
+        for (auto [x, y] : {std::pair{40, 18}, std::pair{18, 30}, std::pair{61, 30}, std::pair{40, 41}}) {
+            EXPECT_EQ(raster.pixel(x, y), palette::kWhite) << x << ", " << y;
+        }
         EXPECT_EQ(raster.pixel(40, 30), palette::kWhite);
     }
 }

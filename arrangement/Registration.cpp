@@ -1,0 +1,12 @@
+#include "arrangement/Registration.h"
+
+#include "arrangement/DesktopSnapshotProvider.h"
+
+namespace displays {
+
+void registerArrangementProviders() {
+    registerDesktopSnapshotProviderMaker(
+        [](const DisplayRef& display) { return DesktopSnapshotProvider::make(display); });
+}
+
+}  // namespace displays

@@ -1,0 +1,96 @@
+#include "platform/runtime/ExecutorParts.h"
+
+// The main actor: a normal and a low band, each first in, first out. The deterministic
+// driver drains it in tests; in threaded mode the host's event loop does, told by the wake
+// handler that work has arrived.
+namespace runtime {
+namespace detail {
+
+void MainExecutor::enqueue(Job job, Priority priority) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(_mutex);
+        (priority == Priority::low ? _low : _normal).push(std::move(job));
+        wake = _wake;
+    }
+    _available.notify_all();
+    if (wake) wake();
+}
+
+bool MainExecutor::take(Job& job, bool includeLow) {
+    std::lock_guard lock(_mutex);
+    if (!_normal.empty()) {
+        job = _normal.pop();
+        return true;
+    }
+    if (includeLow && !_low.empty()) {
+        job = _low.pop();
+        return true;
+    }
+    return false;
+}
+
+std::size_t MainExecutor::pendingCount() {
+    std::lock_guard lock(_mutex);
+    return _pending();
+}
+
+void MainExecutor::setWake(std::function<void()> wake) {
+    std::lock_guard lock(_mutex);
+    _wake = std::move(wake);
+}
+
+void MainExecutor::wait(Duration timeout) {
+    std::unique_lock lock(_mutex);
+    _available.wait_for(lock, timeout, [this] { return _pending() > 0; });
+}
+
+bool MainExecutor::discardAll() {
+    std::deque<Job> normal, low;
+    {
+        std::lock_guard lock(_mutex);
+        normal = _normal.takeAll();
+        low = _low.takeAll();
+    }
+    return !normal.empty() || !low.empty();
+}
+
+void MainExecutor::notifyWaiters() {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(_mutex);
+        wake = _wake;
+    }
+    _available.notify_all();
+    if (wake) wake();
+}
+
+MainExecutor& mainImpl() {
+    static MainExecutor* executor = new MainExecutor();  // lives for the whole process
+    return *executor;
+}
+
+}  // namespace detail
+
+Executor& mainExecutor() { return detail::mainImpl(); }
+
+void setMainWakeHandler(std::function<void()> wake) { detail::mainImpl().setWake(std::move(wake)); }
+
+std::size_t drainMain() {
+    // A bounded batch keeps the event loop responsive when jobs keep queueing more work;
+    // whatever is left wakes the loop again.
+    constexpr std::size_t kMaxJobsPerDrain = 4096;
+    auto& main = detail::mainImpl();
+    std::size_t count = 0;
+    Job job;
+    while (count < kMaxJobsPerDrain && main.take(job)) {
+        detail::runJob(&main, job);
+        ++count;
+    }
+    if (main.pendingCount() > 0) main.notifyWaiters();
+    return count;
+}
+
+void waitForMainWork(Duration timeout) { detail::mainImpl().wait(timeout); }
+
+}  // namespace runtime

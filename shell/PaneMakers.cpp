@@ -1,0 +1,21 @@
+#include "shell/PaneMakers.h"
+
+#include "arrangement/Registration.h"
+#include "brightness/Registration.h"
+#include "modes/Registration.h"
+#include "presets/Registration.h"
+#include "profiles/Registration.h"
+#include "roles/Registration.h"
+
+namespace displays {
+
+void registerPaneMakers() {
+    registerArrangementProviders();
+    registerBrightnessModules();
+    registerModesModules();
+    registerPresetsModules();
+    registerProfilesModules();
+    registerRolesModules();
+}
+
+}  // namespace displays

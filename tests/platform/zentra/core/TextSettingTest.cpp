@@ -1,0 +1,99 @@
+#include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/core/TextSetting.h"
+#include "platform/zentra/core/TreeDump.h"
+#include "platform/zentra/core/ViewGraph.h"
+#include "platform/Zentra.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace zentra {
+namespace {
+
+const std::string kReplacement = "\uFFFD";
+const std::string kEllipsis = "\u2026";
+
+TEST(TextSetting, BytesThatAreNotUtf8BecomeTheReplacementCharacter) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain text stays", "Studio Display", "Studio Display"},
+        {"a stray continuation byte", "Desk\x80Monitor", "Desk" + kReplacement + "Monitor"},
+        {"a cut two-byte character at the end", "Caf\xC3", "Caf" + kReplacement},
+        {"an overlong form", "\xC0\xAF", kReplacement + kReplacement},
+        {"good characters around a bad one", "\u00e9\xFF\u00e9", "\u00e9" + kReplacement + "\u00e9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(settableText(c.text), c.shown);
+        EXPECT_EQ(validUtf8(c.text), c.shown);
+    }
+}
+
+TEST(TextSetting, ATextTooLongToMeasureIsCutWithAnEllipsisBeforeAWholeCharacter) {
+    EXPECT_EQ(settableText(std::string(kLongestSetText, 'a')), std::string(kLongestSetText, 'a'));
+    EXPECT_EQ(settableText(std::string(kLongestSetText + 1, 'a')), std::string(kLongestSetText, 'a') + kEllipsis);
+    // A two-byte character across the limit is left out whole.
+    const std::string across = std::string(kLongestSetText - 1, 'a') + "\u00e9" + "tail";
+    EXPECT_EQ(settableText(across), std::string(kLongestSetText - 1, 'a') + kEllipsis);
+}
+
+TextContent plain(std::string text) {
+    TextContent content;
+    content.text = std::move(text);
+    return content;
+}
+
+// The bytes of each line Pango set for `text` in a box `width` points wide.
+std::vector<std::string> linesOf(const std::string& text, double width) {
+    PangoLayout* layout = pango_layout_new(pango_font_map_create_context(pango_cairo_font_map_get_default()));
+    prepareContext(pango_layout_get_context(layout));
+    configureLayout(layout, plain(text), Font{}, width);
+    std::vector<std::string> lines;
+    const char* set = pango_layout_get_text(layout);
+    for (int i = 0; i < pango_layout_get_line_count(layout); ++i) {
+        const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, i);
+        lines.emplace_back(set + line->start_index, std::size_t(line->length));
+    }
+    g_object_unref(pango_layout_get_context(layout));
+    g_object_unref(layout);
+    return lines;
+}
+
+TEST(TextSetting, NamesBreakBetweenWords) {
+    const std::string name = "Built-in Crisplane Panel";
+    const double oneLine = measureText(plain(name), Font{}, -1).size.width;
+    const double twoWords = measureText(plain("Built-in Crisplane"), Font{}, -1).size.width;
+    ASSERT_LT(twoWords + 2, oneLine);
+    const auto lines = linesOf(name, twoWords + 2);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "Built-in Crisplane ");
+    EXPECT_EQ(lines[1], "Panel");
+}
+
+// A templated view, named in the tree by its own name.
+template <class T>
+struct Boxed {
+    T value;
+    View body() const { return Text(std::to_string(value)); }
+};
+
+class TemplatedName : public RuntimeTest {};
+
+TEST_F(TemplatedName, TheTreeNamesATemplatedViewByItsOwnName) {
+    auto graph = ViewGraph::make(View(Boxed<int>{7}), {200, 100});
+    const std::string tree = dumpGraph(*graph);
+    EXPECT_NE(tree.find(" Boxed"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("Boxed<"), std::string::npos) << tree;
+    EXPECT_EQ(tree.find("int>"), std::string::npos) << tree;
+}
+
+}  // namespace
+}  // namespace zentra
