@@ -19,10 +19,11 @@ void ModesTest::SetUp() {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     _preferences = pattern;
     kernova::setPreferencesRoot(_preferences);
-    // The display-mode modules as the pane makes them; the roles' for the role model.
+    ManagerTest::SetUp();
+    // Over the manager tests' stand-ins: the display-mode modules as the pane makes them,
+    // and the roles' for the role model.
     registerModesModules();
     registerRolesModules();
-    ManagerTest::SetUp();
 }
 
 void ModesTest::TearDown() {
