@@ -40,7 +40,7 @@ void DesktopSnapshotProvider::setCaptureInterval(std::optional<double> seconds) 
     _captureInterval = seconds;
     if (_captureLoop) _captureLoop->cancel();
     _captureLoop.reset();
-    if (!seconds) return;
+    if (!seconds || !_capturesCanChange) return;
     const auto interval = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(*seconds));
     std::weak_ptr<DesktopSnapshotProvider> weakProvider = shared_from_this();
     _captureLoop = runtime::Task<>::onMain([weakProvider, interval]() -> runtime::Async<void> {

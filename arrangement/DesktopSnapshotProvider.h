@@ -27,8 +27,11 @@ public:
     std::optional<double> captureInterval() const override { return _captureInterval; }
     void setCaptureInterval(std::optional<double> seconds) override;
 
-    // Whether a periodic capture loop is running.
-    bool isCapturing() const { return _captureLoop.has_value() && !_captureLoop->isFinished(); }
+    // Whether periodic capture is on: an interval is set. A provider whose captures cannot
+    // answer anything new runs no timer for it (the stand-in's every capture fails alike).
+    bool isCapturing() const {
+        return _captureInterval.has_value() && (!_capturesCanChange || (_captureLoop && !_captureLoop->isFinished()));
+    }
 
 private:
     explicit DesktopSnapshotProvider(const DisplayRef& display);
@@ -40,6 +43,8 @@ private:
     std::optional<runtime::Task<>> _firstCapture;
     std::optional<runtime::Task<>> _captureLoop;
     std::optional<DesktopSnapshotResult> _lastResult;
+    // The stand-in has no capture window: every capture answers the same failure.
+    static constexpr bool _capturesCanChange = false;
 };
 
 }  // namespace displays

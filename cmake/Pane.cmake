@@ -4,6 +4,9 @@ add_library(pane_options INTERFACE)
 # -Wno-missing-field-initializers: test tables and option structs leave members to their defaults.
 target_compile_options(pane_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# Every target is threaded: one set of flags lets the tests share one precompiled header.
+target_compile_options(pane_options INTERFACE -pthread)
+target_link_options(pane_options INTERFACE -pthread)
 if(PANE_WARNINGS_AS_ERRORS)
   target_compile_options(pane_options INTERFACE -Werror)
 endif()
@@ -12,6 +15,14 @@ if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pane_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# With clang, PANE_LIBFUZZER builds every fuzz target for libFuzzer's own driver and
+# instruments every project library for it, so that the fuzzer sees the code the target
+# calls and not only the target's own file (scripts/fuzz.sh).
+option(PANE_LIBFUZZER "Build the fuzz targets for clang's libFuzzer (clang only)" OFF)
+if(PANE_LIBFUZZER)
+  target_compile_options(pane_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 # pane_library(NAME SOURCES ... DEPS ...)
@@ -70,4 +81,36 @@ function(pane_add_subfolders)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# pane_fuzz_target(NAME LABEL area SOURCES ... DEPS ... SEEDS file-or-folder ...
+#                  [SEED_TARGETS target ...] [RUNS n])
+# A fuzz target: SOURCES define LLVMFuzzerTestOneInput. The ordinary build links the
+# deterministic driver (tests/support/fuzz) and runs the seeds and RUNS mutations of them
+# from a fixed seed as a CTest test labelled with the area and "fuzz"; a PANE_LIBFUZZER
+# build links libFuzzer instead. Either way build/.../fuzz-targets/NAME lists the program
+# and its seeds, one a line, for scripts/fuzz.sh. SEED_TARGETS make generated seeds.
+function(pane_fuzz_target name)
+  cmake_parse_arguments(ARG "" "LABEL;RUNS" "SOURCES;DEPS;SEEDS;SEED_TARGETS" ${ARGN})
+  if(NOT ARG_LABEL)
+    message(FATAL_ERROR "pane_fuzz_target(${name}) needs a LABEL")
+  endif()
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 200)
+  endif()
+  if(PANE_LIBFUZZER)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_executable(${name} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz/FuzzDriver.cpp)
+    add_test(NAME ${name} COMMAND ${name} --runs ${ARG_RUNS} --seed 20261214 ${ARG_SEEDS})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABEL};fuzz" TIMEOUT 300)
+  endif()
+  target_link_libraries(${name} PRIVATE pane_options ${ARG_DEPS})
+  if(ARG_SEED_TARGETS)
+    add_dependencies(${name} ${ARG_SEED_TARGETS})
+  endif()
+  string(REPLACE ";" "\n" seed_lines "${ARG_SEEDS}")
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzz-targets/${name}
+       CONTENT "$<TARGET_FILE:${name}>\n${seed_lines}\n")
 endfunction()

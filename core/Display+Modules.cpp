@@ -6,6 +6,7 @@
 #include "core/KeyboardModifierMonitor.h"
 #include "core/ModuleMakers.h"
 #include "core/ModuleRules.h"
+#include "core/RebuildFacts.h"
 
 #include "platform/Morvane.h"
 #include "platform/Nimbrel.h"
@@ -149,15 +150,7 @@ bool Display::wantsAmbitintUI() const {
         return true;
     }
     const auto manager = DisplaysManager::shared();
-    // Only this computer's displays count: a linked device's screen is built into that
-    // device, and never takes the adaptation itself.
-    std::vector<DisplayRef> displays;
-    for (const auto& [id, display] : manager->displaysForModuleRules()) {
-        if (!display->remoteDisplay()) displays.push_back(display);
-    }
-    bool hasBuiltIn = false;
-    for (const auto& display : displays) hasBuiltIn = hasBuiltIn || display->isBuiltIn();
-    if (hasBuiltIn) return false;
+    if (anyLocalDisplayBuiltIn(*manager)) return false;
     if (hasMenuBar()) {
         log(ulog::Level::info, "Display " + quoted(localizedName()) + " is the main display", "wantsAmbitintUI");
         return true;
@@ -166,7 +159,9 @@ bool Display::wantsAmbitintUI() const {
     // display stands in for it.
     const auto main = manager->mainDisplay();
     if (main && (main->isTV() || main->isProjector())) {
-        for (const auto& display : displays) {
+        // Only this computer's displays count, as for the built-in question above.
+        for (const auto& [id, display] : manager->displaysForModuleRules()) {
+            if (display->remoteDisplay()) continue;
             if (!display->isTV() && !display->isProjector()) return display->displayID() == _displayID;
         }
     }

@@ -2,12 +2,14 @@
 #include "core/DisplayModule.h"
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
+#include "core/RebuildFacts.h"
 #include "core/SyntheticDisplayIDs.h"
 #include "core/TessaryDeviceDisplay.h"
 
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/morvane/XwDisplayMgr.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -118,6 +120,7 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         // The module rules that look at the other displays see the finished list, not the
         // first phase's map, which lacks the displays this phase has added.
         const ModuleRulesDisplays finished(*this, phase.working);
+        const RebuildFactsScope factsForThisRebuild;
         for (const auto& [displayID, display] : phase.working) {
             display->updateModules();
             if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
@@ -134,6 +137,33 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
             std::to_string(_displayManager->displays().size()) + " from DisplayManager)",
         kRebuildFunction);
+}
+
+namespace {
+// The facts of the rebuild whose scope is open; none outside every scope.
+struct RebuildFacts {
+    std::optional<bool> anyLocalDisplayBuiltIn;
+};
+std::optional<RebuildFacts> gRebuildFacts;
+int gRebuildFactsScopes = 0;
+}  // namespace
+
+RebuildFactsScope::RebuildFactsScope() {
+    if (gRebuildFactsScopes++ == 0) gRebuildFacts.emplace();
+}
+
+RebuildFactsScope::~RebuildFactsScope() {
+    if (--gRebuildFactsScopes == 0) gRebuildFacts.reset();
+}
+
+bool anyLocalDisplayBuiltIn(const DisplaysManager& manager) {
+    if (gRebuildFacts && gRebuildFacts->anyLocalDisplayBuiltIn) return *gRebuildFacts->anyLocalDisplayBuiltIn;
+    // A linked device's screen is built into that device, not into this computer.
+    bool found = false;
+    for (const auto& [id, display] : manager.displaysForModuleRules())
+        found = found || (!display->remoteDisplay() && display->isBuiltIn());
+    if (gRebuildFacts) gRebuildFacts->anyLocalDisplayBuiltIn = found;
+    return found;
 }
 
 void DisplaysManager::takeSyntheticID(const CrossdeckDisplayID& linked, DisplayID displayID) {

@@ -56,6 +56,10 @@ plist::Expected<sim::Scenario, std::string> findScenario(const std::string& name
             }
         }
     }
+    // Something that is there but is not a file (a folder, a FIFO) is refused by the loader,
+    // which names what it is.
+    std::error_code ignored;
+    if (fs::exists(fs::symlink_status(nameOrPath, ignored))) return load(nameOrPath);
     std::set<std::string> known;
     std::string searched;
     for (const auto& folder : folders) {

@@ -36,14 +36,37 @@ double notchEdgeY(double x) {
     return kArtHeight - kNotchDepth * (1 + std::cos(std::numbers::pi * u)) / 2;
 }
 
-double distanceToEdge(double x, double y) {
-    double best = std::abs(y - notchEdgeY(x));
-    constexpr int kSteps = 80;
-    for (int i = 0; i <= kSteps; ++i) {
-        const double px = kArtWidth * i / kSteps;
-        best = std::min(best, std::hypot(x - px, y - notchEdgeY(px)));
+// The edge sampled at 81 points across the column, made once: the contour line measures
+// its distance to these.
+constexpr int kEdgeSteps = 80;
+struct EdgePoints {
+    std::array<double, kEdgeSteps + 1> x{};
+    std::array<double, kEdgeSteps + 1> y{};
+};
+
+const EdgePoints& edgePoints() {
+    static const EdgePoints points = [] {
+        EdgePoints made;
+        for (int i = 0; i <= kEdgeSteps; ++i) {
+            made.x[i] = kArtWidth * i / kEdgeSteps;
+            made.y[i] = notchEdgeY(made.x[i]);
+        }
+        return made;
+    }();
+    return points;
+}
+
+// Whether (x, y) lies within `halfWidth` of the edge: straight above or below it, or near one
+// of its sample points. A point further than `halfWidth` across cannot be that near, so only
+// the few sample points within `halfWidth` of x are measured.
+bool nearEdge(double x, double y, double halfWidth) {
+    if (std::abs(y - notchEdgeY(x)) <= halfWidth) return true;
+    const auto& edge = edgePoints();
+    for (int i = 0; i <= kEdgeSteps; ++i) {
+        if (std::abs(x - edge.x[i]) > halfWidth) continue;
+        if (std::hypot(x - edge.x[i], y - edge.y[i]) <= halfWidth) return true;
     }
-    return best;
+    return false;
 }
 
 std::uint32_t premultiplied(double white, double alpha) {
@@ -90,7 +113,7 @@ void registerNotchNavigationAssets() {
                           drawArt(0, 1, [](double x, double y) { return y < notchEdgeY(x); }));
     // The inset draws the divider's line along the notch's edge.
     zentra::registerAsset(kNotchOverlayInsetAsset, drawArt(kContourWhite, kContourAlpha, [](double x, double y) {
-                              return distanceToEdge(x, y) <= kContourHalfWidth;
+                              return nearEdge(x, y, kContourHalfWidth);
                           }));
 }
 

@@ -1,3 +1,10 @@
+// The pane as a whole, each figure beside its yardstick where it has one:
+// - start-up to the first picture (whole processes) beside a bare program that paints one
+//   frame with the same libraries, time and peak memory, run in pairs;
+// - the footprint of the pane in a real window (needs a display server, e.g. Xvfb): resident
+//   memory, threads, and how often its threads wake while nothing changes;
+// - one re-render after selecting another display, against a frame at 120 Hz;
+// - the heap over display hot-plug cycles.
 #include "host/PaneSession.h"
 
 #include "core/Display.h"
@@ -5,25 +12,43 @@
 
 #include "platform/Runtime.h"
 #include "platform/log/LogConfiguration.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/paint/Snapshot.h"
 
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace {
 
-// Runs a program to its end with its output discarded; answers its exit status.
-int runToEnd(const std::vector<std::string>& arguments) {
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameAt120HzMs = 1000.0 / 120;
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+pid_t spawnQuiet(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -34,54 +59,155 @@ int runToEnd(const std::vector<std::string>& arguments) {
     pid_t child = 0;
     int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    return spawned == 0 ? child : -1;
+}
+
+struct Finished {
+    bool ok = false;
+    double milliseconds = 0;
+    double peakMiB = 0;
+};
+
+// Runs a program to its end with its output discarded: its wall time and peak resident memory.
+Finished runToEnd(const std::vector<std::string>& arguments) {
+    const auto start = Clock::now();
+    const pid_t child = spawnQuiet(arguments);
+    if (child < 0) return {};
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    struct rusage usage {};
+    if (wait4(child, &status, 0, &usage) != child) return {};
+    Finished finished;
+    finished.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    finished.peakMiB = usage.ru_maxrss / 1024.0;
+    finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return finished;
 }
 
-std::string picturePath(const char* name) {
-    return (std::filesystem::temp_directory_path() / name).string();
-}
+std::string picturePath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
-// The whole road from starting the host to the first picture of the pane with its displays:
-// process start, machine and scenario, the pane object, the manager's first rebuild, the
-// settling of its timers on the virtual clock, layout and paint, the PNG.
-void BM_PaneStartUpToFirstFrame(benchmark::State& state) {
-    const std::string picture = picturePath("pane-bench-start.png");
+// Start-up to the first picture of the pane with its displays (process start, machine and
+// scenario, the pane, the first rebuild, settling, layout, paint, the PNG), run in turn with
+// the bare program, so that both see the same load on the machine. Reports the medians and
+// their ratios.
+void startUpBesideBareFrame(benchmark::State& state, std::string scenario) {
+    const std::string panePicture = picturePath("pane-bench-start.png");
+    const std::string barePicture = picturePath("pane-bench-bare.png");
+    std::vector<std::string> pane{PANE_HOST_PROGRAM, "--snapshot", panePicture};
+    if (!scenario.empty()) pane.insert(pane.end(), {"--scenario", scenario});
+    std::vector<double> paneTimes, bareTimes, panePeaks, barePeaks;
     for (auto _ : state) {
-        if (runToEnd({PANE_HOST_PROGRAM, "--snapshot", picture}) != 0) {
-            state.SkipWithError("displays-pane --snapshot failed");
+        const auto paneRun = runToEnd(pane);
+        const auto bareRun = runToEnd({PANE_BARE_PROGRAM, barePicture});
+        if (!paneRun.ok || !bareRun.ok) {
+            state.SkipWithError("displays-pane --snapshot or bare-frame failed");
             break;
         }
+        paneTimes.push_back(paneRun.milliseconds);
+        bareTimes.push_back(bareRun.milliseconds);
+        panePeaks.push_back(paneRun.peakMiB);
+        barePeaks.push_back(bareRun.peakMiB);
     }
-    std::filesystem::remove(picture);
+    state.counters["pane_ms"] = median(paneTimes);
+    state.counters["bare_ms"] = median(bareTimes);
+    state.counters["time_ratio"] = median(paneTimes) / median(bareTimes);
+    state.counters["pane_peak_MiB"] = median(panePeaks);
+    state.counters["bare_peak_MiB"] = median(barePeaks);
+    state.counters["peak_ratio"] = median(panePeaks) / median(barePeaks);
+    std::filesystem::remove(panePicture);
+    std::filesystem::remove(barePicture);
 }
-BENCHMARK(BM_PaneStartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(startUpBesideBareFrame, default_scenario, std::string())
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-displays"))
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-// The same road for a program that only paints one text with the same libraries: what any
-// program of the toolkit pays before the pane's own work.
-void BM_BareProgramStartUpToFirstFrame(benchmark::State& state) {
-    const std::string picture = picturePath("pane-bench-bare.png");
-    for (auto _ : state) {
-        if (runToEnd({PANE_BARE_PROGRAM, picture}) != 0) {
-            state.SkipWithError("bare-frame failed");
-            break;
+// Sums a field ("voluntary_ctxt_switches") over every thread of a process, or reads one of
+// the process's own ("VmRSS", "Threads").
+long procField(pid_t pid, const std::string& field, bool allThreads) {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path base = "/proc/" + std::to_string(pid);
+    std::error_code ignored;
+    if (allThreads) {
+        for (const auto& task : std::filesystem::directory_iterator(base / "task", ignored))
+            files.push_back(task.path() / "status");
+    } else {
+        files.push_back(base / "status");
+    }
+    long total = 0;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind(field + ":", 0) != 0) continue;
+            std::istringstream value(line.substr(field.size() + 1));
+            long number = 0;
+            value >> number;
+            total += number;
         }
     }
-    std::filesystem::remove(picture);
+    return total;
 }
-BENCHMARK(BM_BareProgramStartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One model write and the re-render it causes: selecting the other display, the update of
-// the views that read the selection, layout and paint of the frame.
-void BM_PaneRerenderAfterSelectingAnotherDisplay(benchmark::State& state) {
-    ulog::setSinks({});
-    runtime::reset(runtime::Mode::deterministic);
-    if (!host::installMachine(sim::defaultScenario())) {
-        state.SkipWithError("the default scenario did not load");
+// The pane in a window on the display server named by DISPLAY: once it has settled, its
+// resident memory and threads, then the wakes of all its threads over ten idle seconds.
+void BM_PaneInAWindow(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        state.SkipWithError("no display server: run under Xvfb (DISPLAY unset)");
         return;
     }
+    using namespace std::chrono_literals;
+    std::vector<double> residents, threads, wakes;
+    for (auto _ : state) {
+        const pid_t child = spawnQuiet({PANE_HOST_PROGRAM});
+        if (child < 0) {
+            state.SkipWithError("displays-pane did not start");
+            break;
+        }
+        std::this_thread::sleep_for(4s);
+        residents.push_back(procField(child, "VmRSS", false) / 1024.0);
+        threads.push_back(double(procField(child, "Threads", false)));
+        const auto switchesBefore = procField(child, "voluntary_ctxt_switches", true) +
+                                    procField(child, "nonvoluntary_ctxt_switches", true);
+        std::this_thread::sleep_for(10s);
+        const auto switchesAfter = procField(child, "voluntary_ctxt_switches", true) +
+                                   procField(child, "nonvoluntary_ctxt_switches", true);
+        wakes.push_back(double(switchesAfter - switchesBefore));
+        kill(child, SIGTERM);
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    state.counters["resident_MiB"] = median(residents);
+    state.counters["threads"] = median(threads);
+    state.counters["wakes_per_10s_idle"] = median(wakes);
+}
+BENCHMARK(BM_PaneInAWindow)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+
+bool installScenario(benchmark::State& state, const std::string& name) {
+    ulog::setSinks({});
+    runtime::reset(runtime::Mode::deterministic);
+    sim::Scenario scenario = sim::defaultScenario();
+    if (!name.empty()) {
+        auto loaded = sim::loadScenarioFile(std::filesystem::path(PANE_SCENARIO_FOLDER) / (name + ".json"));
+        if (!loaded) {
+            state.SkipWithError("the scenario did not load");
+            return false;
+        }
+        scenario = *loaded;
+    }
+    if (!host::installMachine(scenario)) {
+        state.SkipWithError("the scenario did not load");
+        return false;
+    }
+    return true;
+}
+
+// One model write and the re-render it causes: selecting another display, the update of the
+// views that read the selection, layout and paint of the frame. Reported against a frame at
+// 120 Hz.
+void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string scenario) {
+    if (!installScenario(state, scenario)) return;
+    std::vector<double> times;
     {
         host::PaneSession session;
         if (auto error = session.settle()) {
@@ -97,16 +223,62 @@ void BM_PaneRerenderAfterSelectingAnotherDisplay(benchmark::State& state) {
         }
         std::size_t next = 0;
         for (auto _ : state) {
-            next = (next + 1) % 2;
+            const auto start = Clock::now();
+            next = (next + 1) % displays.size();
             manager->setSelectedDisplay(displays[next]);
             runtime::runUntilIdle();
             auto raster = zentra::paint::renderGraph(session.graph(), 1);
             benchmark::DoNotOptimize(raster->pixel(0, 0));
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+    runtime::reset(runtime::Mode::deterministic);
+}
+BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, default_scenario, std::string())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, eight_displays, std::string("eight-displays"))
+    ->Unit(benchmark::kMillisecond);
+
+// A display plugged in and out again, each time settled and painted as a window would;
+// the heap in use after every cycle. Reports its growth per cycle after a warm-up.
+void BM_HeapOverHotPlugCycles(benchmark::State& state) {
+    if (!installScenario(state, "")) return;
+    constexpr std::int32_t kPluggedID = 77;
+    constexpr int kWarmUp = 20;
+    std::vector<double> heap;
+    {
+        host::PaneSession session;
+        if (auto error = session.settle()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        int cycle = 0;
+        for (auto _ : state) {
+            sim::DisplaySpec display;
+            display.id = kPluggedID;
+            display.name = "Hot-plugged";
+            if (!session.plug(display) || session.settle() || !session.unplug(kPluggedID) || session.settle()) {
+                state.SkipWithError("a hot-plug cycle failed");
+                break;
+            }
+            auto raster = zentra::paint::renderGraph(session.graph(), 1);
+            benchmark::DoNotOptimize(raster->pixel(0, 0));
+            if (++cycle >= kWarmUp) heap.push_back(double(mallinfo2().uordblks));
+        }
+    }
+    if (heap.size() >= 4) {
+        // Over all cycles after the warm-up, and over the second half alone: a heap that has
+        // stopped growing shows about zero there.
+        const std::size_t half = heap.size() / 2;
+        state.counters["heap_growth_KB_per_cycle"] = (heap.back() - heap.front()) / 1024.0 / double(heap.size() - 1);
+        state.counters["second_half_KB_per_cycle"] = (heap.back() - heap[half]) / 1024.0 / double(heap.size() - 1 - half);
+        state.counters["heap_MiB_at_end"] = heap.back() / (1024.0 * 1024.0);
     }
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK(BM_PaneRerenderAfterSelectingAnotherDisplay)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeapOverHotPlugCycles)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -86,6 +86,8 @@ std::string_view pathErrorText(PathError error) {
             return "too many levels of symbolic links";
         case PathError::noRoot:
             return "the machine has no file tree";
+        case PathError::notFound:
+            return "no such file or folder";
     }
     return "unknown";
 }
@@ -99,6 +101,7 @@ int pathErrorNumber(PathError error) {
         case PathError::tooManyLinks:
             return ELOOP;
         case PathError::noRoot:
+        case PathError::notFound:
             return ENOENT;
     }
     return EINVAL;
@@ -138,6 +141,7 @@ HostPath resolveHostPath(std::string_view machinePath, FinalLink finalLink) {
         pending.pop_back();
         if (component == ".") continue;
         if (component == "..") {
+            if (missing) return plist::unexpected(PathError::notFound);
             if (resolved.empty()) return plist::unexpected(PathError::outsideRoot);
             resolved.pop_back();
             continue;

@@ -25,6 +25,7 @@ enum class PathError {
     outsideRoot,   // "..", or a link destination, leads above the machine's "/"
     tooManyLinks,  // a chain of links longer than the kernel would follow
     noRoot,        // the machine has no file tree
+    notFound,      // ".." after a component that does not exist
 };
 
 std::string_view pathErrorText(PathError error);
@@ -43,7 +44,9 @@ enum class FinalLink { follow, keep };
 // relative one at the link's own folder, and no link or ".." may leave the root. With
 // FinalLink::keep the last component is not followed (for reading a link itself).
 // Components that do not exist are carried over as they are; opening the result then
-// fails the ordinary way.
+// fails the ordinary way. A ".." after a missing component is PathError::notFound, as the
+// kernel would answer: folding it away would let the rest of the path be walked by the
+// host's kernel, unchecked.
 HostPath resolveHostPath(std::string_view machinePath, FinalLink finalLink = FinalLink::follow);
 
 }  // namespace machine

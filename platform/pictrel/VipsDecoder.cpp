@@ -1,5 +1,6 @@
 #include "platform/pictrel/VipsDecoder.h"
 
+#include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
 
 #include <libexif/exif-data.h>
@@ -228,6 +229,7 @@ JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, 
     if (!isDecoderAvailable()) return nullptr;
     const ErrorTextReset resetErrorText;
     if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
+    if (!declaredLengthsFit(bytes, format)) return nullptr;
 
     std::vector<std::uint8_t> embeddedStorage;
     auto source = openSource(bytes, format, request, limits, embeddedStorage);

@@ -187,12 +187,21 @@ Node makeNode(const Value& value) {
 
 Expected<Value, Error> makeValue(plist_t node, int depth);
 
+// Children are walked with libplist's iterators: plist_array_get_item() on a list read
+// from a file walks the siblings from the first each time, which is quadratic.
 Expected<Value, Error> makeArray(plist_t node, int depth) {
     Array array;
-    auto count = plist_array_get_size(node);
-    array.reserve(count);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        auto element = makeValue(plist_array_get_item(node, i), depth + 1);
+    array.reserve(plist_array_get_size(node));
+    plist_array_iter rawIterator = nullptr;
+    plist_array_new_iter(node, &rawIterator);
+    MallocBuffer iterator(static_cast<char*>(rawIterator));
+    while (iterator) {
+        plist_t child = nullptr;
+        plist_array_next_item(node, iterator.get(), &child);
+        if (child == nullptr) {
+            break;
+        }
+        auto element = makeValue(child, depth + 1);
         if (!element) {
             return unexpected(element.error());
         }
@@ -202,7 +211,8 @@ Expected<Value, Error> makeArray(plist_t node, int depth) {
 }
 
 Expected<Value, Error> makeDictionary(plist_t node, int depth) {
-    Dictionary dictionary;
+    std::vector<Dictionary::Entry> entries;
+    entries.reserve(plist_dict_get_size(node));
     plist_dict_iter rawIterator = nullptr;
     plist_dict_new_iter(node, &rawIterator);
     MallocBuffer iterator(static_cast<char*>(rawIterator));
@@ -221,9 +231,9 @@ Expected<Value, Error> makeDictionary(plist_t node, int depth) {
         if (!value) {
             return unexpected(value.error());
         }
-        dictionary.set(key.get(), std::move(value).value());
+        entries.push_back({key.get(), std::move(value).value()});
     }
-    return Value(std::move(dictionary));
+    return Value(Dictionary::fromEntries(std::move(entries)));
 }
 
 Expected<Value, Error> makeValue(plist_t node, int depth) {

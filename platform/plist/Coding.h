@@ -21,7 +21,7 @@ enum class Format { binary, xml };
 // Why coding failed: the kind of failure for callers that branch on it, the message for
 // logs and alerts. Plain values, returned by decode() and encode().
 enum class ErrorCode {
-    tooLarge,     // input above kMaxInputBytes
+    tooLarge,     // input above kMaxInputBytes, or more than kMaxObjects objects
     tooDeep,      // containers nested deeper than kMaxDepth
     malformed,    // not a property list, or a damaged one
     unsupported,  // a well-formed list holding a type the value model lacks (UID, null)
@@ -37,6 +37,10 @@ struct Error {
 // memory and stack a damaged or malicious file can cost.
 inline constexpr std::size_t kMaxInputBytes = 32 * 1024 * 1024;
 inline constexpr int kMaxDepth = 512;
+// Objects (values and dictionary keys) in one list. Each costs the input guard about 40
+// bytes and libplist and the value model a few hundred more, so this keeps a decode under
+// about 100 MB whatever the file declares.
+inline constexpr std::uint64_t kMaxObjects = 256 * 1024;
 
 Expected<Value, Error> decode(std::span<const std::uint8_t> bytes);
 Expected<Data, Error> encode(const Value& value, Format format = Format::binary);

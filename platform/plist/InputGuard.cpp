@@ -11,6 +11,10 @@ namespace {
 
 Error malformed(std::string message) { return {ErrorCode::malformed, std::move(message)}; }
 
+Error tooManyObjects(std::uint64_t maxObjects) {
+    return {ErrorCode::tooLarge, "property list holds more than " + std::to_string(maxObjects) + " objects"};
+}
+
 Error tooDeep(int maxDepth) {
     return {ErrorCode::tooDeep, "containers are nested deeper than " + std::to_string(maxDepth) + " levels"};
 }
@@ -42,11 +46,12 @@ std::size_t skipPast(std::string_view text, std::size_t at, std::string_view clo
 
 }  // namespace
 
-std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxDepth) {
+std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxDepth, std::uint64_t maxObjects) {
     std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     // true for a dictionary; the stack rejects mismatched closings outright, so a stray
     // closing tag can never make the count lower than the parser's real depth.
     std::vector<bool> open;
+    std::uint64_t elements = 0;
     std::size_t at = 0;
     while ((at = text.find('<', at)) != std::string_view::npos) {
         auto rest = text.substr(at);
@@ -62,6 +67,8 @@ std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxD
                 open.pop_back();
             }
             at += 2;
+        } else if (rest.size() > 1 && rest[1] != '?' && rest[1] != '!' && ++elements > maxObjects) {
+            return tooManyObjects(maxObjects);
         } else if (auto isDictionary = containerTagAt(text, at + 1)) {
             auto close = text.find('>', at);
             if (close == std::string_view::npos) {
@@ -115,7 +122,7 @@ struct ObjectShape {
     std::uint64_t referenceCount = 0;  // 0 for scalars
 };
 
-std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayout& layout) {
+std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayout& layout, std::uint64_t maxObjects) {
     if (bytes.size() < kHeaderSize + 1 + kTrailerSize) {
         return malformed("binary property list is truncated");
     }
@@ -132,6 +139,9 @@ std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayou
     // Every object takes at least one byte, which also keeps the products below small.
     if (layout.objectCount == 0 || layout.objectCount > trailer || layout.topObject >= layout.objectCount) {
         return malformed("binary property list has an invalid object count");
+    }
+    if (layout.objectCount > maxObjects) {
+        return tooManyObjects(maxObjects);
     }
     if (layout.offsetTableStart < kHeaderSize + 1 || layout.offsetTableStart > trailer ||
         layout.objectCount * layout.offsetSize > trailer - layout.offsetTableStart) {
@@ -309,13 +319,13 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
 
 }  // namespace
 
-std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth) {
+std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth, std::uint64_t maxObjects) {
     static constexpr std::string_view kMagic = "bplist00";
     if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
         return malformed("not a binary property list");
     }
     BinaryLayout layout;
-    if (auto error = readLayout(bytes, layout)) {
+    if (auto error = readLayout(bytes, layout, maxObjects)) {
         return error;
     }
     std::vector<ObjectShape> shapes;

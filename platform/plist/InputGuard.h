@@ -14,10 +14,14 @@ namespace plist {
 
 // Why the bytes must not reach the XML parser, or nothing. Over-counts rather than
 // under-counts: a container tag inside a comment counts as nesting.
-std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxDepth);
+// Every element tag counts towards `maxObjects`.
+std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxDepth,
+                                   std::uint64_t maxObjects = kMaxObjects);
 
 // Why the bytes must not reach the binary parser, or nothing: the header, the trailer,
-// the offset table, every object reference, cycles and the nesting depth.
-std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth);
+// the offset table, every object reference, cycles and the nesting depth. An object count
+// above `maxObjects` is refused from the trailer, before anything is allocated for it.
+std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth,
+                                      std::uint64_t maxObjects = kMaxObjects);
 
 }  // namespace plist

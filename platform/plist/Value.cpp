@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <limits>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 namespace plist {
@@ -68,6 +69,24 @@ void Dictionary::set(std::string key, Value value) {
     _entries.push_back({std::move(key), std::move(value)});
 }
 
+Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
+    Dictionary dictionary;
+    dictionary._entries.reserve(entries.size());
+    std::unordered_map<std::string_view, std::size_t> places;
+    places.reserve(entries.size());
+    for (auto& entry : entries) {
+        // Keys are moved into _entries only after their view is taken from `entries`,
+        // whose strings stay where they are.
+        auto [place, inserted] = places.try_emplace(entry.key, dictionary._entries.size());
+        if (inserted) {
+            dictionary._entries.push_back({entry.key, std::move(entry.value)});
+        } else {
+            dictionary._entries[place->second].value = std::move(entry.value);
+        }
+    }
+    return dictionary;
+}
+
 bool Dictionary::erase(std::string_view key) {
     auto found = std::find_if(_entries.begin(), _entries.end(), [&](const Entry& e) { return e.key == key; });
     if (found == _entries.end()) {
@@ -81,10 +100,29 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
     if (a.size() != b.size()) {
         return false;
     }
-    return std::all_of(a.begin(), a.end(), [&](const Dictionary::Entry& entry) {
-        const Value* other = b.find(entry.key);
-        return other != nullptr && *other == entry.value;
-    });
+    // Keys in the same order compare pairwise; otherwise `b` is indexed once, so that
+    // comparing large dictionaries stays linear.
+    std::unordered_map<std::string_view, const Value*> index;
+    auto other = b.begin();
+    for (auto entry = a.begin(); entry != a.end(); ++entry, ++other) {
+        if (index.empty() && entry->key == other->key) {
+            if (!(entry->value == other->value)) {
+                return false;
+            }
+            continue;
+        }
+        if (index.empty()) {
+            index.reserve(b.size());
+            for (const auto& candidate : b) {
+                index.emplace(candidate.key, &candidate.value);
+            }
+        }
+        auto found = index.find(entry->key);
+        if (found == index.end() || !(*found->second == entry->value)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -84,6 +84,9 @@ public:
     void set(std::string key, Value value);
     // Answers whether the key was there.
     bool erase(std::string_view key);
+    // A dictionary of `entries` in their order; a repeated key keeps its first place and
+    // its last value, as a run of set() calls would give, in linear time.
+    static Dictionary fromEntries(std::vector<Entry> entries);
 
     friend bool operator==(const Dictionary& a, const Dictionary& b);
 

@@ -3,9 +3,14 @@
 #include "platform/plist/Coding.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <random>
+
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kernova {
@@ -52,18 +57,147 @@ bool writeAll(int fd, const plist::Data& bytes) {
     return true;
 }
 
-// The rename is only durable once the folder's entry is on disk too.
-std::optional<std::string> syncFolder(const std::filesystem::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return systemError("could not open folder", folder);
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
+    ~FileDescriptor() {
+        if (_fd >= 0) {
+            ::close(_fd);
+        }
     }
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!synced) {
+    FileDescriptor(FileDescriptor&& other) noexcept : _fd(other._fd) { other._fd = -1; }
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(_fd, other._fd);
+        return *this;
+    }
+    int get() const { return _fd; }
+    explicit operator bool() const { return _fd >= 0; }
+    // Closes now and answers whether the close succeeded.
+    bool close() {
+        int fd = _fd;
+        _fd = -1;
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+private:
+    int _fd;
+};
+
+// The scope folder of a preference file (ROOT/SCOPE/NAME), opened below the root without
+// following a link. The root itself is the user's choice and may be reached any way.
+struct ScopeFolder {
+    FileDescriptor fd;
+    std::string error;  // why not, when fd is not open
+    bool isMissing = false;
+};
+
+ScopeFolder openScopeFolder(const std::filesystem::path& path, bool create) {
+    const auto folder = path.parent_path();
+    const auto root = folder.parent_path();
+    const auto scope = folder.filename().string();
+    ScopeFolder result;
+    if (root.empty() || scope.empty()) {
+        result.error = "preference file " + path.string() + " has no folder below a data root";
+        return result;
+    }
+    if (create) {
+        std::error_code error;
+        std::filesystem::create_directories(root, error);
+        if (error) {
+            result.error = "could not create folder " + root.string() + ": " + error.message();
+            return result;
+        }
+    }
+    FileDescriptor rootFd(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!rootFd) {
+        result.isMissing = errno == ENOENT;
+        result.error = systemError("could not open folder", root);
+        return result;
+    }
+    if (create && ::mkdirat(rootFd.get(), scope.c_str(), 0700) != 0 && errno != EEXIST) {
+        result.error = systemError("could not create folder", folder);
+        return result;
+    }
+    result.fd = FileDescriptor(::openat(rootFd.get(), scope.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!result.fd) {
+        const int openError = errno;
+        struct stat info {};
+        if (::fstatat(rootFd.get(), scope.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode)) {
+            result.error = "folder " + folder.string() + " is a symbolic link; preferences are not kept through it";
+        } else {
+            errno = openError;
+            result.isMissing = openError == ENOENT;
+            result.error = systemError("could not open folder", folder);
+        }
+    }
+    return result;
+}
+
+// The rename is only durable once the folder's entry is on disk too.
+std::optional<std::string> syncFolder(int folderFd, const std::filesystem::path& folder) {
+    if (::fsync(folderFd) != 0) {
         return systemError("could not sync folder", folder);
     }
     return std::nullopt;
+}
+
+std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
+
+// Removes the temporary files of writers that died before their rename: a live writer
+// holds an exclusive lock on its temporary file until it is renamed, a dead one holds none.
+void removeAbandonedTemporaries(int folderFd, const std::string& name) {
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0) {
+        return;
+    }
+    DIR* listing = ::fdopendir(listFd);
+    if (listing == nullptr) {
+        ::close(listFd);
+        return;
+    }
+    ::rewinddir(listing);
+    const auto prefix = temporaryPrefix(name);
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(listing)) {
+        std::string_view entryName = entry->d_name;
+        if (!entryName.starts_with(prefix)) {
+            continue;
+        }
+        FileDescriptor candidate(
+            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (candidate && ::fstat(candidate.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(candidate.get(), LOCK_EX | LOCK_NB) == 0) {
+            abandoned.emplace_back(entryName);
+        }
+    }
+    ::closedir(listing);
+    for (const auto& entryName : abandoned) {
+        ::unlinkat(folderFd, entryName.c_str(), 0);
+    }
+}
+
+// A new temporary file in the folder, created exclusively and locked while it is written.
+FileDescriptor createTemporary(int folderFd, const std::string& name, std::string& temporaryName) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryName = temporaryPrefix(name);
+        for (int i = 0; i < 6; ++i) {
+            temporaryName += kLetters[random() % (sizeof(kLetters) - 1)];
+        }
+        FileDescriptor fd(::openat(folderFd, temporaryName.c_str(),
+                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            ::flock(fd.get(), LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return FileDescriptor();
+        }
+    }
+    errno = EEXIST;
+    return FileDescriptor();
 }
 
 }  // namespace
@@ -110,35 +244,77 @@ std::filesystem::path preferenceFilePath(const std::filesystem::path& root, std:
 }
 
 PreferenceFileContents readPreferenceFile(const std::filesystem::path& path) {
-    std::error_code error;
-    auto status = std::filesystem::status(path, error);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        return {};
+    auto unreadable = [](std::string problem) { return PreferenceFileContents{{}, std::move(problem), false}; };
+    auto damaged = [](std::string problem) { return PreferenceFileContents{{}, std::move(problem), true}; };
+    auto folder = openScopeFolder(path, false);
+    if (!folder.fd) {
+        return folder.isMissing ? PreferenceFileContents{} : unreadable("could not be read: " + folder.error);
     }
-    if (error || status.type() != std::filesystem::file_type::regular) {
-        return {{}, "is not a readable file"};
+    const auto name = path.filename().string();
+    FileDescriptor file(::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file) {
+        if (errno == ENOENT) {
+            return {};
+        }
+        if (errno == ELOOP) {
+            return unreadable("is a symbolic link; its values are not read");
+        }
+        return unreadable(std::string("could not be read: ") + std::strerror(errno));
     }
-    auto size = std::filesystem::file_size(path, error);
-    if (error) {
-        return {{}, "could not be measured: " + error.message()};
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return unreadable(std::string("could not be read: ") + std::strerror(errno));
     }
+    if (!S_ISREG(info.st_mode)) {
+        return unreadable("is not a regular file");
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > plist::kMaxInputBytes) {
-        return {{}, "is " + std::to_string(size) + " bytes, more than a preference file may hold"};
+        return damaged("is " + std::to_string(size) + " bytes, more than a preference file may hold");
     }
-    std::ifstream in(path, std::ios::binary);
     plist::Data bytes(size);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-        return {{}, "could not be read"};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            return unreadable(std::string("could not be read: ") + std::strerror(errno));
+        }
+        if (count == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(count);
     }
+    bytes.resize(filled);
     auto decoded = plist::decode(bytes);
     if (!decoded) {
-        return {{}, "is not a property list: " + decoded.error().message};
+        return damaged("is not a property list: " + decoded.error().message);
     }
     auto* dictionary = decoded->asDictionary();
     if (dictionary == nullptr) {
-        return {{}, "holds a top-level " + std::string(plist::kindName(decoded->kind())) + ", not a dictionary"};
+        return damaged("holds a top-level " + std::string(plist::kindName(decoded->kind())) + ", not a dictionary");
     }
-    return {std::move(*dictionary), std::nullopt};
+    return {std::move(*dictionary), std::nullopt, false};
+}
+
+plist::Expected<std::filesystem::path, std::string> keepDamagedCopy(const std::filesystem::path& path) {
+    auto folder = openScopeFolder(path, false);
+    if (!folder.fd) {
+        return plist::unexpected(folder.error);
+    }
+    const auto name = path.filename().string();
+    for (int copy = 1; copy <= 1000; ++copy) {
+        const auto copyName = name + ".damaged" + (copy == 1 ? std::string() : "-" + std::to_string(copy));
+        if (::renameat2(folder.fd.get(), name.c_str(), folder.fd.get(), copyName.c_str(), RENAME_NOREPLACE) == 0) {
+            return path.parent_path() / copyName;
+        }
+        if (errno != EEXIST) {
+            return plist::unexpected(systemError("could not keep damaged file", path));
+        }
+    }
+    return plist::unexpected("could not keep damaged file " + path.string() + ": 1000 copies are kept already");
 }
 
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& path, const plist::Data& bytes,
@@ -146,35 +322,47 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     if (fault == WriteFault::failBeforeWriting) {
         return "writing " + path.string() + " failed (injected fault)";
     }
-    auto folder = path.parent_path();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        return "could not create folder " + folder.string() + ": " + error.message();
+    auto folder = openScopeFolder(path, true);
+    if (!folder.fd) {
+        return folder.error;
     }
+    const int folderFd = folder.fd.get();
+    const auto name = path.filename().string();
+    removeAbandonedTemporaries(folderFd, name);
+
     // Same folder as the target, so the rename never crosses file systems; the leading
     // dot keeps it apart from domain files, whose names never start with one.
-    std::string temporary = (folder / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return systemError("could not create a temporary file in", folder);
+    std::string temporaryName;
+    FileDescriptor temporary = createTemporary(folderFd, name, temporaryName);
+    if (!temporary) {
+        return systemError("could not create a temporary file in", path.parent_path());
     }
-    bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    auto writeError = written ? std::string() : systemError("could not write", temporary);
-    bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
-        ::unlink(temporary.c_str());
-        return written ? systemError("could not close", temporary) : writeError;
+    const auto temporaryPath = path.parent_path() / temporaryName;
+    auto discard = [&](std::string error) {
+        ::unlinkat(folderFd, temporaryName.c_str(), 0);
+        return error;
+    };
+    struct stat existing {};
+    if (::fstatat(folderFd, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(temporary.get(), existing.st_mode & 07777) != 0) {
+        return discard(systemError("could not set the permissions of", temporaryPath));
+    }
+    if (!writeAll(temporary.get(), bytes) || ::fsync(temporary.get()) != 0) {
+        return discard(systemError("could not write", temporaryPath));
     }
     if (fault == WriteFault::interruptBeforeRename) {
+        // As a writer killed here would: the file stays, its lock goes with the process.
+        temporary.close();
         return "writing " + path.string() + " was interrupted before the rename (injected fault)";
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        auto renameError = systemError("could not replace", path);
-        ::unlink(temporary.c_str());
-        return renameError;
+    if (::renameat(folderFd, temporaryName.c_str(), folderFd, name.c_str()) != 0) {
+        return discard(systemError("could not replace", path));
     }
-    return syncFolder(folder);
+    // The lock is held until the name is gone, so no cleaner takes the file for abandoned.
+    if (!temporary.close()) {
+        return systemError("could not close", path);
+    }
+    return syncFolder(folderFd, path.parent_path());
 }
 
 }  // namespace kernova

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace kernova {
 
@@ -19,23 +21,19 @@ void apply(plist::Dictionary& values, const std::string& key, const std::optiona
     }
 }
 
-// Where a damaged file is kept once a write replaces it, so the user's data is never
-// thrown away unseen.
-std::filesystem::path damagedCopyPath(const std::filesystem::path& path) {
-    return std::filesystem::path(path.string() + ".damaged");
-}
-
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path root) : _root(std::move(root)) {}
 
-plist::Dictionary PreferenceStore::readFromDisk(const std::filesystem::path& path, bool& isDamaged) {
+PreferenceFileContents PreferenceStore::readFromDisk(const std::filesystem::path& path) {
+    if (_root.empty()) {
+        return {};
+    }
     auto contents = readPreferenceFile(path);
-    isDamaged = contents.problem.has_value();
-    if (isDamaged) {
+    if (contents.problem) {
         reportPreferencesError("preference file " + path.string() + " " + *contents.problem + "; reading it as empty");
     }
-    return std::move(contents.values);
+    return contents;
 }
 
 PreferenceStore::DomainState* PreferenceStore::stateFor(std::string_view domain, UserScope user, HostScope host) {
@@ -45,8 +43,7 @@ PreferenceStore::DomainState* PreferenceStore::stateFor(std::string_view domain,
     }
     auto& state = _domains[DomainKey(std::string(domain), user, host)];
     if (!state.isLoaded) {
-        bool isDamaged = false;
-        state.values = readFromDisk(preferenceFilePath(_root, domain, user, host), isDamaged);
+        state.values = readFromDisk(preferenceFilePath(_root, domain, user, host)).values;
         state.isLoaded = true;
     }
     return &state;
@@ -131,9 +128,22 @@ bool PreferenceStore::synchronize(std::string_view domain, UserScope user, HostS
     if (state == nullptr) {
         return false;
     }
+    if (_root.empty()) {
+        reportPreferencesError(std::string(kNoPreferencesRoot) + "; " + std::string(domain) + " was not written");
+        return false;
+    }
     auto path = preferenceFilePath(_root, domain, user, host);
-    bool isDamaged = false;
-    auto merged = readFromDisk(path, isDamaged);
+    auto onDisk = _writeFault == WriteFault::unreadableFile
+                      ? PreferenceFileContents{{}, std::string("could not be read: ") + std::strerror(EIO), false}
+                      : readFromDisk(path);
+    if (onDisk.problem && !onDisk.isDamaged) {
+        // Another writer's values may be in a file this one cannot read: leave it be.
+        reportPreferencesError("could not write " + path.string() + ": the file " + *onDisk.problem +
+                               "; it is left as it is");
+        return false;
+    }
+    const bool isDamaged = onDisk.isDamaged;
+    auto merged = std::move(onDisk.values);
     for (const auto& [key, value] : state->pending) {
         apply(merged, key, value);
     }
@@ -147,12 +157,12 @@ bool PreferenceStore::synchronize(std::string_view domain, UserScope user, HostS
         return false;
     }
     if (isDamaged && _writeFault == WriteFault::none) {
-        std::error_code error;
-        std::filesystem::rename(path, damagedCopyPath(path), error);
-        if (error) {
-            reportPreferencesError("could not keep damaged file " + path.string() + ": " + error.message());
+        auto kept = keepDamagedCopy(path);
+        if (!kept) {
+            reportPreferencesError(kept.error());
             return false;
         }
+        reportPreferencesError("damaged preference file " + path.string() + " kept as " + kept->string());
     }
     if (auto error = writeFileAtomically(path, *bytes, _writeFault)) {
         reportPreferencesError(*error);

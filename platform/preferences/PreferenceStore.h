@@ -17,6 +17,9 @@
 
 namespace kernova {
 
+inline constexpr std::string_view kNoPreferencesRoot =
+    "neither XDG_DATA_HOME nor HOME is set, so preferences have nowhere to be kept";
+
 // The preference store behind the Jq preference functions and the user defaults: one
 // dictionary per (domain, user scope, host scope), loaded from its file on first use.
 // Writes are buffered until synchronize(), which merges them over the file as it is on
@@ -24,6 +27,9 @@ namespace kernova {
 // set by the machine's controls and kept in memory only, forces app values.
 // One store per data root, shared by the process; every member may be called from any
 // thread.
+//
+// A store on an empty root (no data home to keep them in) reads nothing and refuses every
+// write with kNoPreferencesRoot.
 class PreferenceStore {
 public:
     explicit PreferenceStore(std::filesystem::path root);
@@ -61,7 +67,7 @@ private:
 
     // Precondition for both: _mutex held.
     DomainState* stateFor(std::string_view domain, UserScope user, HostScope host);
-    plist::Dictionary readFromDisk(const std::filesystem::path& path, bool& isDamaged);
+    PreferenceFileContents readFromDisk(const std::filesystem::path& path);
 
     const std::filesystem::path _root;
     std::mutex _mutex;

@@ -24,9 +24,9 @@ std::filesystem::path resolvedDefaultRoot() {
     if (auto root = defaultPreferencesRoot(environment("XDG_DATA_HOME"), environment("HOME"))) {
         return *root;
     }
-    auto fallback = std::filesystem::temp_directory_path() / "displays-pane" / "preferences";
-    reportPreferencesError("neither XDG_DATA_HOME nor HOME is set; keeping preferences in " + fallback.string());
-    return fallback;
+    // Never a shared folder such as /tmp, where other users could read or plant the files.
+    reportPreferencesError(std::string(kNoPreferencesRoot));
+    return {};
 }
 
 struct Scope {

@@ -9,9 +9,8 @@ namespace {
 
 class WorkerPool {
 public:
-    explicit WorkerPool(unsigned count) {
-        for (unsigned i = 0; i < count; ++i) _threads.emplace_back([this] { work(); });
-    }
+    // Threads start as work comes and no started thread is free, up to `count` of them.
+    explicit WorkerPool(unsigned count) : _limit(count) {}
     ~WorkerPool() {
         {
             std::lock_guard lock(_mutex);
@@ -24,6 +23,7 @@ public:
         {
             std::lock_guard lock(_mutex);
             _work.push_back(std::move(work));
+            if (_idle < _work.size() && _threads.size() < _limit) _threads.emplace_back([this] { this->work(); });
         }
         _available.notify_one();
     }
@@ -34,7 +34,9 @@ private:
             std::function<void()> next;
             {
                 std::unique_lock lock(_mutex);
+                ++_idle;
                 _available.wait(lock, [this] { return _stopping || !_work.empty(); });
+                --_idle;
                 if (_work.empty()) return;
                 next = std::move(_work.front());
                 _work.pop_front();
@@ -43,9 +45,11 @@ private:
         }
     }
 
+    const std::size_t _limit;
     std::mutex _mutex;
     std::condition_variable _available;
     std::deque<std::function<void()>> _work;
+    std::size_t _idle = 0;
     bool _stopping = false;
     std::vector<std::thread> _threads;
 };

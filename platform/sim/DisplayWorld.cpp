@@ -6,10 +6,22 @@ namespace sim {
 
 DisplayWorld::DisplayWorld(std::vector<DisplaySpec> displays) : _displays(std::move(displays)) {}
 
+void DisplayWorld::indexDisplays() const {
+    _positionByID.clear();
+    // The first display of an ID wins, as a search from the front would find it.
+    for (std::size_t i = 0; i < _displays.size(); ++i) _positionByID.emplace(_displays[i].id, i);
+}
+
 DisplaySpec* DisplayWorld::find(std::int32_t displayID) {
-    auto found = std::find_if(_displays.begin(), _displays.end(),
-                              [displayID](const DisplaySpec& display) { return display.id == displayID; });
-    return found == _displays.end() ? nullptr : &*found;
+    // The list is open to change through displays(): an entry that no longer matches, or a
+    // miss, makes the index again before it is believed.
+    auto valid = [&](std::size_t position) { return position < _displays.size() && _displays[position].id == displayID; };
+    if (auto entry = _positionByID.find(displayID); entry != _positionByID.end() && valid(entry->second)) {
+        return &_displays[entry->second];
+    }
+    indexDisplays();
+    auto entry = _positionByID.find(displayID);
+    return entry == _positionByID.end() ? nullptr : &_displays[entry->second];
 }
 
 const DisplaySpec* DisplayWorld::find(std::int32_t displayID) const {

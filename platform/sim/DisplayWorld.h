@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -22,6 +23,8 @@ public:
 
     std::vector<DisplaySpec>& displays() { return _displays; }
     const std::vector<DisplaySpec>& displays() const { return _displays; }
+    // The display of that ID, found through an index by ID that is checked on every use and
+    // made again when the list has changed under it.
     DisplaySpec* find(std::int32_t displayID);
     const DisplaySpec* find(std::int32_t displayID) const;
 
@@ -45,7 +48,11 @@ public:
     std::map<std::int32_t, JvPoint> closeTransaction(std::int32_t handle);
 
 private:
+    void indexDisplays() const;
+
     std::vector<DisplaySpec> _displays;
+    // Position in _displays by display ID, as of the last time it was made.
+    mutable std::unordered_map<std::int32_t, std::size_t> _positionByID;
     std::uint64_t _configuration = 1;
     int _previewRepresentations = 2;
     std::set<std::int32_t> _withoutLargePreview;

@@ -23,10 +23,14 @@ struct JournalEntry {
 
 std::ostream& operator<<(std::ostream& out, const JournalEntry& entry);
 
-// The machine's record of every platform call, in the order the calls happened. Owned by
-// the machine and locked with its mutex; calls from any thread append.
+// The machine's record of its most recent platform calls, in the order the calls happened:
+// a ring that keeps the last `capacity()` calls, so that a machine running for hours holds
+// no more than a test reads. Owned by the machine and locked with its mutex; calls from any
+// thread append.
 class Journal {
 public:
+    static constexpr std::size_t kDefaultCapacity = 4096;
+
     explicit Journal(std::recursive_mutex& mutex) : _mutex(mutex) {}
 
     // Records a call made on the current executor.
@@ -39,9 +43,22 @@ public:
     std::size_t count(std::string_view call) const;
     void clear();
 
+    // How many calls the journal keeps; setting a smaller one drops the oldest at once.
+    std::size_t capacity() const;
+    void setCapacity(std::size_t capacity);
+    // How many calls have been recorded since the last clear, the dropped ones included.
+    std::size_t recordedCount() const;
+
 private:
+    // Calls `visit` with every kept entry, oldest first.
+    template <class Visit>
+    void forEach(Visit visit) const;
+
     std::recursive_mutex& _mutex;
-    std::vector<JournalEntry> _entries;
+    std::vector<JournalEntry> _entries;  // a ring once full: the oldest at _start
+    std::size_t _start = 0;
+    std::size_t _capacity = kDefaultCapacity;
+    std::size_t _recorded = 0;
 };
 
 // Formats arguments for the journal: joinArguments({"display=2", "x=0"}) is "display=2, x=0".

@@ -3,11 +3,16 @@
 #include "platform/sim/FrameworkPart.h"
 #include "platform/sim/JsonReader.h"
 #include "platform/sim/ModeCatalogue.h"
+#include "platform/sim/ScenarioDocument.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <set>
-#include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sim {
 
@@ -247,8 +252,11 @@ Scenario readScenario(const JsonNode& root) {
     Scenario scenario;
     scenario.name = root.file();
     reader.get("description", std::string());
-    if (auto displays = reader.field("displays"); displays.isPresent())
+    if (auto displays = reader.field("displays"); displays.isPresent()) {
+        if (displays.arraySize() > kMaxScenarioDisplays)
+            displays.fail("more than " + std::to_string(kMaxScenarioDisplays) + " displays");
         displays.forEachElement([&](const JsonNode& display) { scenario.displays.push_back(readDisplay(display)); });
+    }
     scenario.menuBar = reader.optionalInt32("menuBar");
     if (auto computer = reader.field("computer"); computer.isPresent()) scenario.computer = readComputer(computer);
     if (auto server = reader.field("windowServer"); server.isPresent())
@@ -270,16 +278,16 @@ Scenario readScenario(const JsonNode& root) {
 
 std::string displayPath(std::size_t index) { return "$.displays[" + std::to_string(index) + "]"; }
 
-std::optional<ScenarioError> validateDisplay(const Scenario& scenario, std::size_t index) {
+std::optional<ScenarioError> validateDisplay(const Scenario& scenario, std::size_t index,
+                                            std::set<std::int32_t>& seenIDs) {
     const auto& display = scenario.displays[index];
     auto error = [&](std::string path, std::string message) {
         return ScenarioError{scenario.name, std::move(path), std::move(message)};
     };
     auto path = displayPath(index);
     if (display.id <= 0) return error(path + ".id", "a display ID must be positive");
-    for (std::size_t other = 0; other < index; ++other)
-        if (scenario.displays[other].id == display.id)
-            return error(path + ".id", "display ID " + std::to_string(display.id) + " is used twice");
+    if (!seenIDs.insert(display.id).second)
+        return error(path + ".id", "display ID " + std::to_string(display.id) + " is used twice");
     std::set<std::int32_t> numbers;
     for (std::size_t m = 0; m < display.modes.size(); ++m) {
         const auto& mode = display.modes[m];
@@ -325,8 +333,9 @@ std::optional<ScenarioError> validateFault(const Scenario& scenario, std::size_t
 }  // namespace
 
 std::optional<ScenarioError> validateScenario(const Scenario& scenario) {
+    std::set<std::int32_t> seenIDs;
     for (std::size_t i = 0; i < scenario.displays.size(); ++i)
-        if (auto error = validateDisplay(scenario, i)) return error;
+        if (auto error = validateDisplay(scenario, i, seenIDs)) return error;
     if (scenario.menuBar) {
         auto found = std::find_if(scenario.displays.begin(), scenario.displays.end(),
                                   [&](const DisplaySpec& display) { return display.id == *scenario.menuBar; });
@@ -342,18 +351,9 @@ std::optional<ScenarioError> validateScenario(const Scenario& scenario) {
 }
 
 plist::Expected<Scenario, ScenarioError> parseScenario(std::string_view text, const std::string& file) {
-    nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& failure) {
-        auto offset = std::min<std::size_t>(failure.byte == 0 ? 0 : failure.byte - 1, text.size());
-        auto before = text.substr(0, offset);
-        auto line = std::count(before.begin(), before.end(), '\n') + 1;
-        auto lineStart = before.rfind('\n');
-        auto column = offset - (lineStart == std::string_view::npos ? 0 : lineStart + 1) + 1;
-        return plist::unexpected(ScenarioError{
-            file, "$", "not valid JSON at line " + std::to_string(line) + ", column " + std::to_string(column)});
-    }
+    auto parsed = parseScenarioDocument(text, file);
+    if (!parsed) return plist::unexpected(parsed.error());
+    const nlohmann::json& document = *parsed;
     try {
         auto scenario = readScenario(JsonNode(&document, file, "$"));
         if (auto error = validateScenario(scenario)) return plist::unexpected(*error);
@@ -365,13 +365,70 @@ plist::Expected<Scenario, ScenarioError> parseScenario(std::string_view text, co
     }
 }
 
+namespace {
+
+std::string kindOfFile(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    return "not a regular file";
+}
+
+// The file's text, or why it cannot be had. Opened without blocking (a FIFO must not hang
+// the loader), judged by what it is and by its size before a byte is read.
+plist::Expected<std::string, ScenarioError> readScenarioText(const std::filesystem::path& path,
+                                                               const std::string& file) {
+    auto refuse = [&](std::string message) { return plist::unexpected(ScenarioError{file, "$", std::move(message)}); };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT) return refuse("cannot be read");
+        return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) {
+        const auto kind = kindOfFile(status.st_mode);
+        return refuse(kind == "not a regular file" ? "is not a regular file" : "is " + kind + ", not a file");
+    }
+    if (std::uint64_t(status.st_size) > kMaxScenarioBytes)
+        return refuse("is " + std::to_string(status.st_size) + " bytes, over the limit of " +
+                      std::to_string(kMaxScenarioBytes));
+    std::string text;
+    text.resize(std::size_t(status.st_size));
+    std::size_t filled = 0;
+    while (true) {
+        if (filled == text.size()) {
+            // A file that grew since fstat: read on, up to the limit.
+            if (text.size() >= kMaxScenarioBytes + 1) break;
+            text.resize(std::min<std::size_t>(kMaxScenarioBytes + 1, text.size() + 4096));
+        }
+        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return refuse(std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (got == 0) break;
+        filled += std::size_t(got);
+    }
+    text.resize(filled);
+    if (text.size() > kMaxScenarioBytes)
+        return refuse("is over the limit of " + std::to_string(kMaxScenarioBytes) + " bytes");
+    return text;
+}
+
+}  // namespace
+
 plist::Expected<Scenario, ScenarioError> loadScenarioFile(const std::filesystem::path& path) {
     auto file = path.filename().string();
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) return plist::unexpected(ScenarioError{file, "$", "cannot be read"});
-    std::ostringstream text;
-    text << stream.rdbuf();
-    auto scenario = parseScenario(text.str(), file);
+    auto text = readScenarioText(path, file);
+    if (!text) return plist::unexpected(text.error());
+    auto scenario = parseScenario(*text, file);
     // A relative file root names a folder next to the scenario file.
     if (scenario && scenario->fileRoot && std::filesystem::path(*scenario->fileRoot).is_relative())
         scenario->fileRoot = (path.parent_path() / *scenario->fileRoot).lexically_normal().string();

@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 

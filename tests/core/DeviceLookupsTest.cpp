@@ -1,5 +1,5 @@
 #include "core/DeviceLookups.h"
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/MachineTest.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Tandel.h"
@@ -17,10 +17,10 @@ constexpr std::string_view kNobody = "99999999-9999-9999-9999-999999999999";
 
 ZqUUID uuid(std::string_view text) { return *ZqUUID::fromString(text); }
 
-class DeviceLookupsTest : public DisplayFixture {
+class DeviceLookupsTest : public MachineTest {
 protected:
     void SetUp() override {
-        DisplayFixture::SetUp();
+        MachineTest::SetUp();
         useScenario([](sim::Scenario& scenario) {
             scenario.sections["crossdeck"] = nlohmann::json::parse(R"({
               "devices": [

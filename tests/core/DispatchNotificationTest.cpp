@@ -2,7 +2,7 @@
 
 #include "platform/Notify.h"
 #include "platform/UnifiedLog.h"
-#include "tests/support/RuntimeTest.h"
+#include "tests/support/MachineTest.h"
 
 #include <memory>
 #include <string>
@@ -11,33 +11,23 @@
 namespace displays {
 namespace {
 
-class DispatchNotificationTest : public RuntimeTest {
+class DispatchNotificationTest : public MachineTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
+        MachineTest::SetUp();
         notify_service::reset();
     }
-
-    std::vector<std::string> errorMessages() const {
-        std::vector<std::string> messages;
-        for (const auto& line : capture.lines()) {
-            if (line.level == ulog::Level::error && line.sourceLine) messages.push_back(line.sourceLine->message);
-        }
-        return messages;
-    }
-
-    ulog::ScopedCapture capture;
 };
 
 TEST_F(DispatchNotificationTest, FailedRegistrationLeavesTheTokenUnsetAndLaterCallsQuiet) {
     notify_service::failCall(notify_service::Call::registerCheck, 3);
     DispatchNotification notification("com.example.status");
     EXPECT_EQ(notification.token(), -1);
-    capture.sink().clear();
+    clearLog();
 
     EXPECT_EQ(notification.check(), 0u);
     notification.cancel();
-    EXPECT_TRUE(capture.lines().empty());
+    EXPECT_TRUE(capturedLines().empty());
     EXPECT_EQ(notify_service::journal().size(), 1u) << "only the failed registration reached the service";
 }
 
@@ -48,7 +38,7 @@ TEST_F(DispatchNotificationTest, PollingRegistrationReadsTheStateAndLogsIt) {
     runUntilIdle();
 
     EXPECT_EQ(notification.check(), 42u);
-    const auto lines = capture.lines();
+    const auto lines = capturedLines();
     ASSERT_FALSE(lines.empty());
     ASSERT_TRUE(lines.back().sourceLine);
     EXPECT_EQ(lines.back().level, ulog::Level::debug);
@@ -68,14 +58,14 @@ TEST_F(DispatchNotificationTest, CallbackRunsOnTheGlobalQueueOncePerPost) {
 TEST_F(DispatchNotificationTest, FailingStatusIsLoggedWithTheCallingFunction) {
     DispatchNotification notification("com.example.status");
     notify_service::failCall(notify_service::Call::getState, 5);
-    capture.sink().clear();
+    clearLog();
     notification.check();
 
-    const auto errors = errorMessages();
+    const auto errors = messages(ulog::Level::error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(errors[0].ends_with(" check() 5")) << errors[0];
     EXPECT_TRUE(errors[0].starts_with("core/DispatchNotification.cpp:")) << errors[0];
-    const auto lines = capture.lines();
+    const auto lines = capturedLines();
     EXPECT_EQ(lines.front().sourceLine->function, "logIfError(_:function:file:line:check:)");
 }
 

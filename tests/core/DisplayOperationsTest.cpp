@@ -1,5 +1,6 @@
 #include "core/Display.h"
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/ChangeCounter.h"
+#include "tests/support/MachineTest.h"
 
 #include "platform/Lumentis.h"
 #include "platform/Morvane.h"
@@ -15,7 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class DisplayOperationsTest : public DisplayFixture {
+class DisplayOperationsTest : public MachineTest {
 protected:
     static std::size_t calls(std::string_view call) { return sim::Machine::shared()->journal().count(call); }
     static float brightnessOf(DisplayID display) {
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(DisplayOperationsTest, RotatingToTheCurrentOrientationDoesNothing) {
     const auto monitor = Display::make(panel(2));
-    capture.sink().clear();
+    clearLog();
     monitor->setOrientation(0);
     EXPECT_EQ(calls("setOrientation"), 0u);
     EXPECT_THAT(messages(), IsEmpty());
@@ -78,7 +79,7 @@ TEST_F(DisplayOperationsTest, OverscanIsReadAndWrittenThroughThePanel) {
 
 TEST_F(DisplayOperationsTest, StoppingAStreamOnAnOrdinaryDisplayOnlyLogs) {
     const auto monitor = Display::make(panel(2));
-    capture.sink().clear();
+    clearLog();
     monitor->stopBeamora();
     EXPECT_THAT(messages(ulog::Level::error), ElementsAre("Not an Beamora display Displays.Display"));
 }

@@ -2,7 +2,8 @@
 #include "core/DisplayModule.h"
 #include "core/DisplaysManager.h"
 #include "core/ModuleMakers.h"
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/ChangeCounter.h"
+#include "tests/support/MachineTest.h"
 #include "tests/core/StandInMakers.h"
 
 #include "platform/Lumentis.h"
@@ -26,7 +27,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class DisplayTest : public DisplayFixture {
+class DisplayTest : public MachineTest {
 protected:
     // A hot plug starts a new configuration: panel objects handed out before no longer
     // compare equal to new ones.
@@ -116,7 +117,7 @@ TEST_F(DisplayTest, ADisplayWithPresetsFollowsItsThermalLimit) {
 TEST_F(DisplayTest, AFailedSnapshotFallsBackToTheHeroPicture) {
     const auto monitor = Display::make(panel(2));
     runUntilIdle();
-    capture.sink().clear();
+    clearLog();
 
     monitor->desktopSnapshotProvider(*monitor->snapshotter(), DesktopSnapshotProviderError::failedToCreateImageSource);
 
@@ -203,7 +204,7 @@ TEST_F(DisplayTest, KeptModulesAreUpdatedNotRebuilt) {
     const ModuleMap first = tv->typeToModule();
     ASSERT_TRUE(first.contains(ModuleType::underscan));
     ASSERT_TRUE(first.contains(ModuleType::overscan));
-    capture.sink().clear();
+    clearLog();
 
     tv->updateModules();
 
@@ -229,17 +230,17 @@ TEST_F(DisplayTest, AllModulesOfOneDisplayCompareEqual) {
 TEST_F(DisplayTest, ActivationReachesEveryModule) {
     const auto builtIn = Display::make(panel(1));
     builtIn->updateModules();
-    capture.sink().clear();
+    clearLog();
     builtIn->activateModules();
     builtIn->deactivateModules();
     EXPECT_THAT(messages(ulog::Level::info), Contains("-> activate [Displays.BrightnessModule] for Built-in Display"));
     EXPECT_THAT(messages(ulog::Level::info), Contains("-> deactivate [Displays.BrightnessModule] for Built-in Display"));
 }
 
-class TabletDisplayTest : public DisplayFixture {
+class TabletDisplayTest : public MachineTest {
 protected:
     void SetUp() override {
-        DisplayFixture::SetUp();
+        MachineTest::SetUp();
         useScenario([](sim::Scenario& scenario) {
             // A connected tablet without a name that mirrors rather than extends, and whose
             // configuration leaves the exclusive mode open.

@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 #include "core/DisplayModule.h"
@@ -126,7 +126,7 @@ TEST_F(ManagerTest, LinkedDisplayKeepsItsPlaceUntilTheDeviceReportsANewOne) {
     EXPECT_EQ(manager().allDisplaysMap().at(-1), linked);
     EXPECT_EQ(linked->screenRect(), dragged);
 
-    machine().part<sim::CrossdeckPart>().moveDisplay(CrossdeckDisplayID(1), {3600, 50});
+    machine()->part<sim::CrossdeckPart>().moveDisplay(CrossdeckDisplayID(1), {3600, 50});
     runUntilIdle();
     EXPECT_EQ(linked->screenRect().origin, (JvPoint{3600, 50}));
     EXPECT_EQ(std::dynamic_pointer_cast<TessaryDeviceDisplay>(linked)->lastXdScreenRect().origin, (JvPoint{3600, 50}));
@@ -135,8 +135,8 @@ TEST_F(ManagerTest, LinkedDisplayKeepsItsPlaceUntilTheDeviceReportsANewOne) {
 TEST_F(ManagerTest, ALinkedDisplayItsDeviceNoLongerReportsLeavesTheMap) {
     start();
     {
-        auto guard = machine().lock();
-        machine().part<sim::CrossdeckPart>().devices().front().displays.clear();
+        auto guard = machine()->lock();
+        machine()->part<sim::CrossdeckPart>().devices().front().displays.clear();
     }
     manager().rebuildDisplaysList();
     EXPECT_EQ(mapKeys(), (Keys{1, 2, 3}));
@@ -155,7 +155,7 @@ TEST_F(ManagerTest, ADisconnectedDeviceTakesItsDisplaysAlongThoughAConnectedOneS
     startWith(scenario);
     ASSERT_EQ(mapKeys(), (Keys{-2, -1, 1, 2, 3}));
 
-    machine().part<sim::CrossdeckPart>().setConnected(*ZqUUID::fromString("0A9B8C7D-6E5F-4A3B-8C1D-2E3F4A5B6C7D"),
+    machine()->part<sim::CrossdeckPart>().setConnected(*ZqUUID::fromString("0A9B8C7D-6E5F-4A3B-8C1D-2E3F4A5B6C7D"),
                                                       false);
     runUntilIdle();
     EXPECT_EQ(mapKeys(), (Keys{-1, 1, 2, 3}));
@@ -182,14 +182,14 @@ TEST_F(ManagerTest, OverlappingRebuildsMakeOneDisplayPerID) {
     sim::DisplaySpec added;
     added.id = 4;
     ASSERT_TRUE(sim::hotPlug(added));
-    machine().journal().clear();
+    machine()->journal().clear();
 
     manager().rebuildDisplaysList();
     manager().rebuildDisplaysList();
     runUntilIdle();
     // A display is made once; the second rebuild's second phase takes the one the first made.
     std::size_t made = 0;
-    for (const auto& entry : machine().journal().entriesFor("WqsDisplayIsThermallyLimited")) {
+    for (const auto& entry : machine()->journal().entriesFor("WqsDisplayIsThermallyLimited")) {
         made += entry.arguments == "display=4";
     }
     EXPECT_EQ(made, 1u);
@@ -202,7 +202,7 @@ TEST_F(ManagerTest, LostSelectionFallsBackToTheMainDisplayDeactivatingFirst) {
     const auto removedModules = removed->typeToModule().size();
     manager().setSelectedDisplay(removed);
     ASSERT_TRUE(sim::unplug(2));
-    _capture->sink().clear();
+    clearLog();
     manager().rebuildDisplaysList();
 
     ASSERT_TRUE(manager().selectedDisplay());
@@ -223,7 +223,7 @@ TEST_F(ManagerTest, LostSelectionFallsBackToTheMainDisplayDeactivatingFirst) {
 
 TEST_F(ManagerTest, ClearingTheSelectionIsRefused) {
     start();
-    _capture->sink().clear();
+    clearLog();
     manager().setSelectedDisplay(nullptr);
     ASSERT_TRUE(manager().selectedDisplay());
     EXPECT_EQ(manager().selectedDisplay()->displayID(), 1);

@@ -1,9 +1,9 @@
 #include "core/KeyboardModifierMonitor.h"
 
 #include "platform/halcyra/HalcyraControl.h"
-#include "platform/runtime/MainQueue.h"
 #include "platform/sim/Faults.h"
 #include "platform/sim/Machine.h"
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/RuntimeTest.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +14,7 @@
 namespace displays {
 namespace {
 
-class KeyboardModifierMonitorTest : public RuntimeTest {
-protected:
-    // Counts the changes readers of flags() are told about, re-reading after each one. The
-    // registration is held by the monitor, so it refers to the monitor weakly.
-    void follow(std::weak_ptr<KeyboardModifierMonitor> weak) {
-        const auto monitor = weak.lock();
-        if (!monitor) return;
-        notara::withObservationTracking([monitor] { (void)monitor->flags(); },
-                                        [this, weak] {
-                                            ++_changes;
-                                            runtime::mainQueueAsync([this, weak] { follow(weak); });
-                                        });
-    }
-    int _changes = 0;
-};
+class KeyboardModifierMonitorTest : public RuntimeTest {};
 
 struct LaunchCase {
     std::string_view name;
@@ -59,12 +45,12 @@ TEST_F(KeyboardModifierMonitorTest, LaunchFlagsKeepOnlyBits18To31) {
 TEST_F(KeyboardModifierMonitorTest, ReadersHearOnlyOfChangesThatCount) {
     sim::Machine::reset();
     const auto monitor = KeyboardModifierMonitor::shared();
-    follow(monitor);
+    ChangeCounter readers([monitor] { (void)monitor->flags(); });
 
     sim::pressModifierKeys(ZqEventModifierFlagCapsLock);
     sim::pressModifierKeys(ZqEventModifierFlagShift);
     runUntilIdle();
-    EXPECT_EQ(_changes, 0);
+    EXPECT_EQ(readers.count(), 0);
     EXPECT_EQ(monitor->flags(), 0u);
 
     sim::pressModifierKeys(ZqEventModifierFlagOption);
@@ -73,7 +59,7 @@ TEST_F(KeyboardModifierMonitorTest, ReadersHearOnlyOfChangesThatCount) {
     sim::releaseModifierKeys(ZqEventModifierFlagOption);
     runUntilIdle();
     EXPECT_EQ(monitor->flags(), 0u);
-    EXPECT_EQ(_changes, 2);
+    EXPECT_EQ(readers.count(), 2);
 }
 
 TEST_F(KeyboardModifierMonitorTest, WithoutAMonitorFlagsStayEmpty) {

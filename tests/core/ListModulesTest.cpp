@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 #include "core/DisplayModule.h"
@@ -115,7 +115,7 @@ TEST_F(ManagerTest, ANewMainDisplayHasItsModulesActivatedThoughAnotherIsSelected
     ASSERT_EQ(JvsConfigureDisplayOrigin(config, 1, 1920, 0), kJvsErrorSuccess);
     ASSERT_EQ(JvsConfigureDisplayOrigin(config, 2, 3840, 0), kJvsErrorSuccess);
     JvsCompleteDisplayConfiguration(config);
-    _capture->sink().clear();
+    clearLog();
     advance(1s);
 
     ASSERT_EQ(manager().mainDisplay()->displayID(), 3);

@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/DetectDisplays.h"
 #include "core/Display.h"
@@ -80,7 +80,7 @@ TEST_F(ManagerTest, DetectDisplaysProbesAtMostFifteenDisplays) {
     DetectDisplays();
     EXPECT_EQ(journalCount("YrServiceRequestProbe"), 15u);
     bool logged = false;
-    for (const auto& line : _capture->lines()) logged = logged || line.text == "DetectDisplays";
+    for (const auto& line : capturedLines()) logged = logged || line.text == "DetectDisplays";
     EXPECT_TRUE(logged);
 }
 

@@ -1,6 +1,6 @@
 #include "core/BuildFlavour.h"
 #include "core/Display.h"
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/MachineTest.h"
 
 #include "platform/sim/Scenario.h"
 
@@ -50,7 +50,7 @@ constexpr TableCase kTableCases[] = {
      false},
 };
 
-class ModuleTableTest : public DisplayFixture {};
+class ModuleTableTest : public MachineTest {};
 
 TEST_F(ModuleTableTest, FollowsTheLaunchKeysTheModelAndTheBuild) {
     for (const auto& c : kTableCases) {

@@ -1,4 +1,5 @@
 #include "tests/core/StandInMakers.h"
+#include "tests/support/MachineTest.h"
 
 #include "core/DisplayModule.h"
 #include "core/ModuleMakers.h"
@@ -58,3 +59,6 @@ void registerStandInMakers() {
 }
 
 }  // namespace displays
+
+// Core's tests build their displays with the stand-ins.
+void registerTestMakers() { displays::registerStandInMakers(); }

@@ -1,7 +1,7 @@
 #include "core/DisplayModule.h"
 #include "core/DisplaysManager.h"
 #include "core/TessaryDeviceDisplay.h"
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/MachineTest.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Kindrel.h"
@@ -15,7 +15,7 @@
 namespace displays {
 namespace {
 
-class TessaryDeviceDisplayTest : public DisplayFixture {
+class TessaryDeviceDisplayTest : public MachineTest {
 protected:
     static std::shared_ptr<const CrossdeckDisplay> linkedDisplay(void (*edit)(CrossdeckDisplay::Values&)) {
         CrossdeckDisplay::Values values;

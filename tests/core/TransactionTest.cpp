@@ -1,4 +1,4 @@
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
@@ -45,7 +45,7 @@ protected:
         return _announcements.empty() ? std::nullopt : _announcements.back().success;
     }
     void failOnce(std::string call, std::optional<std::int64_t> subject, sim::FaultAnswer answer) {
-        machine().faults().inject(sim::FaultSpec{std::move(call), subject, answer, sim::FaultRepeat::once});
+        machine()->faults().inject(sim::FaultSpec{std::move(call), subject, answer, sim::FaultRepeat::once});
     }
 
     std::shared_ptr<int> _token = std::make_shared<int>();

@@ -10,7 +10,7 @@
 #include "platform/UnifiedLog.h"
 #include "platform/sim/Machine.h"
 #include "platform/preferences/PreferencesControl.h"
-#include "tests/support/RuntimeTest.h"
+#include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <stdlib.h>
@@ -32,11 +32,10 @@ using displays::DeepLinkAnchorKey;
 
 // The pane started by the host on a fresh machine, settled; scripts run against it in
 // process, with the log captured.
-class PaneScriptTest : public RuntimeTest {
+class PaneScriptTest : public MachineTest {
 protected:
     void SetUp() override {
-        RuntimeTest::SetUp();
-        _capture = std::make_unique<ulog::ScopedCapture>();
+        MachineTest::SetUp();
         auto machine = installMachine(scenario());
         ASSERT_TRUE(machine.hasValue()) << machine.error().text();
         _session = std::make_unique<PaneSession>();
@@ -44,7 +43,7 @@ protected:
     }
     void TearDown() override {
         _session.reset();
-        RuntimeTest::TearDown();
+        MachineTest::TearDown();
     }
     virtual sim::Scenario scenario() const { return sim::defaultScenario(); }
 
@@ -58,22 +57,10 @@ protected:
 
     displays::PanorelExtension& pane() { return *_session->pane(); }
     const displays::DisplayMap& displaysMap() { return displays::DisplaysManager::shared()->allDisplaysMap(); }
-    std::size_t countMessages(const std::string& message) const {
-        std::size_t count = 0;
-        for (const auto& line : _capture->lines()) count += line.sourceLine && line.sourceLine->message == message;
-        return count;
-    }
 
     // The discovery modes sent to the add-display menu's session, oldest first ("1", "2").
-    std::vector<std::string> modesSent() const {
-        std::vector<std::string> modes;
-        for (const auto& entry : sim::Machine::shared()->journal().entriesFor("setDiscoveryMode")) {
-            modes.push_back(entry.arguments);
-        }
-        return modes;
-    }
+    static std::vector<std::string> modesSent() { return journalArguments("setDiscoveryMode"); }
 
-    std::unique_ptr<ulog::ScopedCapture> _capture;
     std::unique_ptr<PaneSession> _session;
     std::ostringstream _out;
 };

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -80,6 +82,27 @@ TEST_F(ScenarioLookupTest, ARefusedScenarioNamesTheFileAndThePlace) {
     ASSERT_FALSE(found.hasValue());
     EXPECT_NE(found.error().find("the scenario is refused: broken.json: $.displays[0].id"), std::string::npos)
         << found.error();
+}
+
+// A path to something that is not a file reaches the loader, which names what it is.
+TEST_F(ScenarioLookupTest, APathToAFolderOrAFifoIsRefusedForWhatItIs) {
+    fs::create_directories(_root / "first" / "folder.json");
+    ASSERT_EQ(::mkfifo((_root / "first" / "fifo.json").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a folder", _root / "first" / "folder.json", "folder.json: $: is a folder, not a file"},
+        {"a FIFO", _root / "first" / "fifo.json", "fifo.json: $: is a FIFO, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = findScenario(c.path.string(), folders());
+        ASSERT_FALSE(found.hasValue());
+        EXPECT_NE(found.error().find(c.expected), std::string::npos) << found.error();
+    }
 }
 
 TEST(ScenarioFolders, TheSourceTreeScenariosAreFoundFromAnyProgramPlace) {

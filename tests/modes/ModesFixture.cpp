@@ -1,8 +1,5 @@
 #include "tests/modes/ModesFixture.h"
 
-#include "modes/Registration.h"
-#include "roles/Registration.h"
-
 #include "platform/preferences/PreferencesControl.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +17,6 @@ void ModesTest::SetUp() {
     _preferences = pattern;
     kernova::setPreferencesRoot(_preferences);
     ManagerTest::SetUp();
-    // Over the manager tests' stand-ins: the display-mode modules as the pane makes them,
-    // and the roles' for the role model.
-    registerModesModules();
-    registerRolesModules();
 }
 
 void ModesTest::TearDown() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/core/ManagerFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
 #include "core/ModuleType.h"
@@ -30,7 +30,6 @@ protected:
         const auto entry = modules.find(type);
         return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<Module>(entry->second);
     }
-    DisplayRef display(DisplayID displayID) { return manager().allDisplaysMap().at(displayID); }
     std::int32_t shownMode(DisplayID displayID) {
         return display(displayID)->representedDisplay()->currentMode()->modeNumber();
     }

@@ -1,6 +1,6 @@
 #include "tests/modes/ModesFixture.h"
 
-#include "tests/core/DisplayFixture.h"
+#include "tests/support/ChangeCounter.h"
 
 #include "modes/HDRModeModule.h"
 #include "modes/HDRModule.h"

@@ -2,7 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
-#include "tests/shell/PageFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +32,7 @@ sim::Scenario arrangedDisplays() {
     });
 }
 
-class ChooserOrderTest : public PageTest {};
+class ChooserOrderTest : public ManagerTest {};
 
 TEST_F(ChooserOrderTest, ComparesCentresThenMirroringThenNames) {
     startWith(arrangedDisplays());

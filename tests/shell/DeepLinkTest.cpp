@@ -111,13 +111,13 @@ TEST_F(DeepLinkTest, EveryScrollKeyLogsAndBecomesTheScrollTargetOnMain) {
         // Start from another target, so that even displaysSection is a change.
         pane->setScrollTarget(key == DeepLinkAnchorKey::ambienceSection ? DeepLinkAnchorKey::tandelSection
                                                                         : DeepLinkAnchorKey::ambienceSection);
-        ChangeWatch target([this] { (void)pane->scrollTarget(); });
+        ChangeCounter target([this] { (void)pane->scrollTarget(); });
         pane->revealElement(raw);
         EXPECT_EQ(lines(), (Lines{requestLine(raw), scrollLine(raw)}));
         EXPECT_NE(pane->scrollTarget(), key);
         runUntilIdle();
         EXPECT_EQ(pane->scrollTarget(), key);
-        EXPECT_EQ(target.changes(), 1);
+        EXPECT_EQ(target.count(), 1);
         EXPECT_FALSE(pane->showAdvancedSettingsSheet() || pane->showArrangementSheet() || pane->showDusklumeSheet());
     }
 }
@@ -182,11 +182,11 @@ TEST_F(DeepLinkTest, ALinkedDeviceDisplayCountsTowardsArranging) {
 
 TEST_F(DeepLinkTest, ASheetThatIsAlreadyRequestedIsNotRequestedAgain) {
     pane->setShowAdvancedSettingsSheet(true);
-    ChangeWatch flag([this] { (void)pane->showAdvancedSettingsSheet(); });
+    ChangeCounter flag([this] { (void)pane->showAdvancedSettingsSheet(); });
     pane->revealElement("advancedSection");
     advance(500ms);
     EXPECT_TRUE(pane->showAdvancedSettingsSheet());
-    EXPECT_EQ(flag.changes(), 0);
+    EXPECT_EQ(flag.count(), 0);
 }
 
 TEST_F(DeepLinkTest, AFailedWaitLogsAndLeavesTheSheetShut) {
@@ -224,13 +224,13 @@ TEST_F(DeepLinkTest, UnknownKeysLogAnErrorAndChangeNothing) {
 }
 
 TEST_F(DeepLinkTest, ARepeatedScrollTargetLogsAgainButNotifiesOnce) {
-    ChangeWatch target([this] { (void)pane->scrollTarget(); });
+    ChangeCounter target([this] { (void)pane->scrollTarget(); });
     pane->revealElement("resolutionSection");
     runUntilIdle();
-    EXPECT_EQ(target.changes(), 1);
+    EXPECT_EQ(target.count(), 1);
     pane->revealElement("resolutionSection");
     runUntilIdle();
-    EXPECT_EQ(target.changes(), 1);
+    EXPECT_EQ(target.count(), 1);
     EXPECT_EQ(lines(), (Lines{requestLine("resolutionSection"), scrollLine("resolutionSection"),
                               requestLine("resolutionSection"), scrollLine("resolutionSection")}));
 }

@@ -4,7 +4,9 @@
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Morvane.h"
 
@@ -20,7 +22,7 @@ DisplayNavigationPreview preview(double cornerRadius) {
     return {image, JvRectMake(10, 20, 100, 50), XwDisplayEnclosurePreviewSize::large, cornerRadius};
 }
 
-class DisplayNavigationItemTest : public ChooserFixture {
+class DisplayNavigationItemTest : public MachineTest {
 protected:
     std::shared_ptr<DisplayNavigationState> state = DisplayNavigationState::make();
 };
@@ -86,7 +88,7 @@ TEST_F(DisplayNavigationItemTest, ATabletFitsItsPictureBesideSidebarAndTouchStri
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        useTabletScenario(c.headWorn, c.spacesSpanDisplays);
+        restart(tabletScenario(c.headWorn, c.spacesSpanDisplays));
         auto fresh = DisplayNavigationState::make();
         refreshDisplayPreviews(fresh, {local(20)});
         const auto item = DisplayNavigationItem::make(local(20), fresh);

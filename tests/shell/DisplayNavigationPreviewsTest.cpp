@@ -2,7 +2,9 @@
 
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Kindrel.h"
 #include "platform/Morvane.h"
@@ -18,7 +20,7 @@ namespace {
 
 using Size = XwDisplayEnclosurePreviewSize;
 
-class DisplayNavigationPreviews : public ChooserFixture {
+class DisplayNavigationPreviews : public MachineTest {
 protected:
     std::shared_ptr<DisplayNavigationState> state = DisplayNavigationState::make();
 };
@@ -50,7 +52,7 @@ TEST_F(DisplayNavigationPreviews, RendersWithTheSameDisplaysAskNothingAndSchedul
     EXPECT_FALSE(refreshDisplayPreviews(state, displays));
     runUntilIdle();
 
-    EXPECT_TRUE(previewCalls().empty());
+    EXPECT_TRUE(journalArguments("displayEnclosurePreview").empty());
     EXPECT_EQ(state->update(), 1u);
 }
 
@@ -80,7 +82,7 @@ TEST_F(DisplayNavigationPreviews, AnyChangeOfIdentityOrderOrOrientationRebuildsE
         clearJournal();
 
         EXPECT_TRUE(refreshDisplayPreviews(fresh, c.displays));
-        EXPECT_EQ(previewCalls().size(), c.displays.size());
+        EXPECT_EQ(journalArguments("displayEnclosurePreview").size(), c.displays.size());
         runUntilIdle();
         EXPECT_EQ(fresh->update(), 2u);
         EXPECT_EQ(fresh->unorderedDisplays().size(), c.displays.size());
@@ -104,7 +106,7 @@ TEST_F(DisplayNavigationPreviews, OneMissingLargePreviewMakesEveryDisplayUseSmal
     refreshDisplayPreviews(state, {local(1), local(2), korvo});
 
     EXPECT_EQ(state->displayPreviewSize(), Size::small);
-    EXPECT_EQ(previewCalls(), (std::vector<std::string>{
+    EXPECT_EQ(journalArguments("displayEnclosurePreview"), (std::vector<std::string>{
                                   "size=1, display=1, fallback=false, orientation=0",
                                   "size=1, display=2, fallback=false, orientation=0",
                                   "size=0, display=1, fallback=false, orientation=0",
@@ -125,7 +127,7 @@ TEST_F(DisplayNavigationPreviews, ATabletWithoutALargePreviewTakesTheSmallOneWit
     refreshDisplayPreviews(state, {tablet, local(1)});
 
     EXPECT_EQ(state->displayPreviewSize(), Size::large);
-    EXPECT_EQ(previewCalls(), (std::vector<std::string>{
+    EXPECT_EQ(journalArguments("displayEnclosurePreview"), (std::vector<std::string>{
                                   "size=1, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
                                   "size=0, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
                                   "size=1, display=1, fallback=false, orientation=0",
@@ -162,7 +164,7 @@ TEST_F(DisplayNavigationPreviews, LinkedDisplaysFallBackFromTypeToVendorAndProdu
         const auto display = linked(c.edit, c.type);
         clearJournal();
         refreshDisplayPreviews(fresh, {display});
-        EXPECT_EQ(previewCalls(), c.calls);
+        EXPECT_EQ(journalArguments("displayEnclosurePreview"), c.calls);
         EXPECT_EQ(fresh->displayPreviewSize(), c.size);
         EXPECT_EQ(fresh->crossdeckDisplayPreviews.count(CrossdeckDisplayID(7)), 1u);
     }
@@ -173,7 +175,7 @@ TEST_F(DisplayNavigationPreviews, ADisplayWithNeitherFaceIsSkippedWithoutFailing
     clearJournal();
     refreshDisplayPreviews(state, {display, local(1)});
     EXPECT_EQ(state->displayPreviewSize(), Size::large);
-    EXPECT_EQ(previewCalls().size(), 1u);
+    EXPECT_EQ(journalArguments("displayEnclosurePreview").size(), 1u);
 }
 
 TEST_F(DisplayNavigationPreviews, TheGenerationBeforeIsKeptUntilTheRecordsCatchUp) {

@@ -5,7 +5,9 @@
 #include "core/TessaryDeviceDisplay.h"
 #include "shell/ChooserOrder.h"
 #include "shell/DisplayNavigationPreviews.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Kindrel.h"
 #include "platform/Morvane.h"
@@ -50,7 +52,7 @@ TEST(DisplayNavigationOrientation, KeepsOnlyQuarterTurnsOfALocalDisplay) {
     }
 }
 
-class DisplayNavigationRulesTest : public ChooserFixture {};
+class DisplayNavigationRulesTest : public MachineTest {};
 
 TEST_F(DisplayNavigationRulesTest, RotationFollowsTheLinkedDisplayElseTheLocalOne) {
     useScenario([](sim::Scenario& scenario) { scenario.displays[1].orientation = 90; });
@@ -128,7 +130,7 @@ TEST_F(DisplayNavigationRulesTest, EveryTabletQuestionAgreesWithTheOneRule) {
         faults.inject({"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
         clearJournal();
         refreshDisplayPreviews(state, {display});
-        const auto calls = previewCalls();
+        const auto calls = journalArguments("displayEnclosurePreview");
         const bool smallByType = std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
             return call.starts_with("size=0, type=") && call.find("fallback=false") != std::string::npos;
         });

@@ -3,8 +3,9 @@
 #include "shell/DisplayNavigationViews.h"
 
 #include "core/Display.h"
-#include "tests/core/DisplayFixture.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Morvane.h"
 #include "platform/runtime/NotificationCenter.h"
@@ -16,7 +17,7 @@
 namespace displays {
 namespace {
 
-class DisplayNavigationStateTest : public ChooserFixture {};
+class DisplayNavigationStateTest : public MachineTest {};
 
 TEST_F(DisplayNavigationStateTest, SetDisplaysReplacesTheRecordsDropsTheOlderPreviewsAndMeasuresAgain) {
     auto state = DisplayNavigationState::make();
@@ -53,7 +54,8 @@ TEST_F(DisplayNavigationStateTest, TheGenericPreviewIsAskedForOnceAtSizeZero) {
     EXPECT_EQ(&first, &second);
     ASSERT_NE(first.icon, nullptr);
     EXPECT_EQ(first.size, XwDisplayEnclosurePreviewSize::small);
-    EXPECT_EQ(previewCalls(), (std::vector<std::string>{"size=0, type=\"public.display\", orientation=0"}));
+    EXPECT_EQ(journalArguments("displayEnclosurePreview"),
+              (std::vector<std::string>{"size=0, type=\"public.display\", orientation=0"}));
 }
 
 TEST_F(DisplayNavigationStateTest, AGenericPreviewThePlatformCannotMakeLeavesAnEmptyOne) {

@@ -1,7 +1,9 @@
 #include "shell/DisplayNavigation.h"
 
 #include "core/Display.h"
-#include "tests/shell/ChooserFixture.h"
+#include "tests/support/Displays.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Notara.h"
 #include "platform/Zentra.h"
@@ -23,7 +25,7 @@ using zentra::Query;
 
 std::string itemId(DisplayID id) { return "DisplayNavigationItem-" + std::to_string(id); }
 
-class DisplayNavigationView : public ChooserFixture {
+class DisplayNavigationView : public MachineTest {
 protected:
     enum class Titles { none, titleOnly, both };
 
@@ -64,7 +66,7 @@ TEST_F(DisplayNavigationView, TheFirstRenderAsksOncePerDisplayAndCatchesTheRecor
 
     EXPECT_EQ(state->update(), 1u);
     EXPECT_EQ(state->unorderedDisplays().size(), 3u);
-    EXPECT_EQ(previewCalls().size(), 3u);
+    EXPECT_EQ(journalArguments("displayEnclosurePreview").size(), 3u);
     EXPECT_TRUE(driver.exists(Query::text("Page")));
 }
 
@@ -242,7 +244,7 @@ const zentra::Node* namedImage(const Driver& driver, std::string_view name) {
 }
 
 TEST_F(DisplayNavigationView, ATabletPreviewDrawsItsSidebarLeftAndTouchStripBelowWithThePictureTopRight) {
-    useTabletScenario(false, false);
+    restart(tabletScenario(false, false));
     state = DisplayNavigationState::make();
     Driver driver(zentra::View(chooser({local(20)})), {1400, 600});
 

@@ -4,7 +4,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
-#include "tests/shell/PageFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "brightness/DusklumeModule.h"
 
@@ -48,7 +48,7 @@ bool shows(Driver& driver, const std::string& type) {
     return std::find(types.begin(), types.end(), type) != types.end();
 }
 
-class DisplayPageTest : public PageTest {
+class DisplayPageTest : public ManagerTest {
 protected:
     DisplayOptionsView page(std::function<zentra::View()> sections = {}) {
         return DisplayOptionsView{std::make_shared<DusklumeModule>(), DisplaysManager::shared(),

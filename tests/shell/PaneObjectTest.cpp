@@ -136,13 +136,13 @@ TEST_F(PaneObjectTest, SelectingAVisibleActivePaneDetailsDiscoveryAndUnselecting
 }
 
 TEST_F(PaneObjectTest, SelectingTwiceLogsAndSendsTwiceButNotifiesOnce) {
-    ChangeWatch selected([this] { (void)pane->isSelected(); });
+    ChangeCounter selected([this] { (void)pane->isSelected(); });
     pane->willSelect();
     runUntilIdle();
-    EXPECT_EQ(selected.changes(), 1);
+    EXPECT_EQ(selected.count(), 1);
     pane->willSelect();
     runUntilIdle();
-    EXPECT_EQ(selected.changes(), 1);
+    EXPECT_EQ(selected.count(), 1);
     EXPECT_EQ(modesSent(), (Strings{"1", "1"}));
     std::size_t logged = 0;
     for (const auto& message : messages()) logged += message == "Displays is being selected";
@@ -170,12 +170,12 @@ TEST_F(PaneObjectTest, SettingTheSameWindowAgainReplacesTheOcclusionTaskOnly) {
     ASSERT_TRUE(pane->windowOcclusionStateTask());
     const auto first = *pane->windowOcclusionStateTask();
 
-    ChangeWatch windowChanges([this] { (void)pane->zqWindow(); });
-    ChangeWatch taskChanges([this] { (void)pane->windowOcclusionStateTask(); });
+    ChangeCounter windowChanges([this] { (void)pane->zqWindow(); });
+    ChangeCounter taskChanges([this] { (void)pane->windowOcclusionStateTask(); });
     pane->setWindow(window);
     runUntilIdle();
-    EXPECT_EQ(windowChanges.changes(), 0);
-    EXPECT_EQ(taskChanges.changes(), 1);
+    EXPECT_EQ(windowChanges.count(), 0);
+    EXPECT_EQ(taskChanges.count(), 1);
     ASSERT_TRUE(pane->windowOcclusionStateTask());
     EXPECT_FALSE(*pane->windowOcclusionStateTask() == first);
     EXPECT_TRUE(first.isCancelled());

@@ -4,7 +4,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
-#include "tests/shell/PageFixture.h"
+#include "tests/support/ManagerTest.h"
 
 #include "platform/Halcyra.h"
 #include "platform/Zentra.h"
@@ -28,7 +28,7 @@ using zentra::Query;
 
 constexpr const char* kWaiting = "Gathering displays data…";
 
-class RootViewTest : public PageTest {
+class RootViewTest : public ManagerTest {
 protected:
     zentra::View rootView() { return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}); }
 

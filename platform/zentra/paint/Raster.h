@@ -31,7 +31,9 @@ public:
     void clear(const Color& colour);
 
     // Writes the picture as a PNG file. Returns the reason it could not, naming the path;
-    // a failed write leaves no partial file under `path`.
+    // a failed write leaves no partial file under `path`. An existing `path` that is not a
+    // regular file (a device, a FIFO, a folder, a symbolic link) is refused untouched; a
+    // replaced file keeps its permissions.
     std::optional<std::string> writePng(const std::string& path) const;
 
     // Reads one pixel (device coordinates) as straight-alpha colour; for tests and probes.

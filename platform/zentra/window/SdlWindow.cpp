@@ -3,11 +3,11 @@
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
 #include "platform/zentra/core/ViewGraph.h"
-#include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/TreePainter.h"
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -78,12 +78,12 @@ struct SdlWindow::Impl {
     std::uint64_t paintedGeneration = 0;
     std::optional<double> forcedScale;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0;
-    int textureHeight = 0;
+    // Cairo paints straight into the window's own surface (software, no GPU renderer):
+    // one copy per frame, from that surface to the screen.
+    SDL_Surface* windowSurface = nullptr;
+    cairo_surface_t* canvas = nullptr;
+    cairo_t* context = nullptr;
     Uint32 wakeEvent = 0;
-    std::unique_ptr<paint::Raster> raster;
     double scale = 1;
     double pixelRatio = 1;
     bool sizeChanged = true;
@@ -92,8 +92,7 @@ struct SdlWindow::Impl {
 
     ~Impl() {
         runtime::setMainWakeHandler({});
-        if (texture) SDL_DestroyTexture(texture);
-        if (renderer) SDL_DestroyRenderer(renderer);
+        releaseCanvas();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
     }
@@ -102,38 +101,57 @@ struct SdlWindow::Impl {
     // does not already apply (on X11 SDL reports pixels, on Wayland it reports points).
     Point toPoints(double x, double y) const { return {x * pixelRatio / scale, y * pixelRatio / scale}; }
 
-    void updateSize() {
-        int windowWidth = 0, windowHeight = 0, pixelWidth = 0, pixelHeight = 0;
+    void releaseCanvas() {
+        if (context) cairo_destroy(context);
+        if (canvas) cairo_surface_destroy(canvas);
+        context = nullptr;
+        canvas = nullptr;
+        windowSurface = nullptr;
+    }
+
+    // The window's surface for its current size, with a Cairo context over its pixels that
+    // draws in points. False when the surface's pixels are not a layout Cairo can draw into.
+    bool updateSize(std::string& whyNot) {
+        releaseCanvas();
+        windowSurface = SDL_GetWindowSurface(window);
+        if (!windowSurface) {
+            whyNot = std::string("cannot draw into the window: ") + SDL_GetError();
+            return false;
+        }
+        // Cairo's 32-bit formats on a little-endian machine are SDL's ARGB8888 and RGB888.
+        const Uint32 format = windowSurface->format->format;
+        if (format != SDL_PIXELFORMAT_ARGB8888 && format != SDL_PIXELFORMAT_RGB888) {
+            whyNot = std::string("the window's pixels are in a format Cairo cannot draw into: ") +
+                     SDL_GetPixelFormatName(format);
+            return false;
+        }
+        int windowWidth = 0, windowHeight = 0;
         SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-        SDL_GetRendererOutputSize(renderer, &pixelWidth, &pixelHeight);
+        const int pixelWidth = windowSurface->w, pixelHeight = windowSurface->h;
         pixelRatio = windowWidth > 0 ? double(pixelWidth) / windowWidth : 1;
         scale = forcedScale.value_or(pixelRatio);
-        Size points{pixelWidth / scale, pixelHeight / scale};
-        raster = std::make_unique<paint::Raster>(points.width, points.height, scale);
-        if (!texture || textureWidth != raster->pixelWidth() || textureHeight != raster->pixelHeight()) {
-            if (texture) SDL_DestroyTexture(texture);
-            textureWidth = raster->pixelWidth();
-            textureHeight = raster->pixelHeight();
-            // Cairo's ARGB32 on a little-endian machine is SDL's ARGB8888.
-            texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, textureWidth,
-                                        textureHeight);
-        }
-        graph->setSize(points);
+        canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(windowSurface->pixels),
+                                                     format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32
+                                                                                        : CAIRO_FORMAT_RGB24,
+                                                     pixelWidth, pixelHeight, windowSurface->pitch);
+        cairo_surface_set_device_scale(canvas, scale, scale);
+        context = cairo_create(canvas);
+        graph->setSize({pixelWidth / scale, pixelHeight / scale});
         sizeChanged = false;
+        exposed = true;
+        return true;
     }
 
     bool needsPaint() const { return exposed || graph->generation() != paintedGeneration; }
 
     void present() {
         if (graph->needsUpdate()) graph->update();
-        paint::paintGraph(raster->context(), *graph, scale);
+        if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
+        paint::paintGraph(context, *graph, scale);
+        cairo_surface_flush(canvas);
+        if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
         paintedGeneration = graph->generation();
-        cairo_surface_flush(raster->surface());
-        SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(raster->surface()),
-                          cairo_image_surface_get_stride(raster->surface()));
-        SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-        SDL_RenderPresent(renderer);
+        SDL_UpdateWindowSurface(window);
         exposed = false;
     }
 
@@ -245,6 +263,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The window's surface is the display server's own shared-memory image, not a texture
+    // of a GPU renderer: no OpenGL (a software one on most machines) is loaded for it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         whyNot = unreachableServer(SDL_GetError());
         return nullptr;
@@ -272,12 +293,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         whyNot = std::string("the window server refused the window: ") + SDL_GetError();
         return nullptr;
     }
-    impl->renderer = SDL_CreateRenderer(impl->window, -1, 0);
-    if (!impl->renderer) impl->renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
-    if (!impl->renderer) {
-        whyNot = std::string("cannot draw into the window: ") + SDL_GetError();
-        return nullptr;
-    }
+    if (!impl->updateSize(whyNot)) return nullptr;
     SDL_SetWindowMinimumSize(impl->window, 320, 240);
     impl->wakeEvent = SDL_RegisterEvents(1);
     Uint32 wakeEvent = impl->wakeEvent;
@@ -297,7 +313,8 @@ void SdlWindow::run() {
     Impl& impl = *_impl;
     runtime::drainMain();
     for (;;) {
-        if (impl.sizeChanged) impl.updateSize();
+        std::string whyNot;
+        if (impl.sizeChanged && !impl.updateSize(whyNot)) return;
         if (impl.needsPaint()) {
             impl.present();
             ++_framesPainted;

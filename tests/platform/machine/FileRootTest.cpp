@@ -64,6 +64,9 @@ TEST_F(FileRootTest, LinksAreFollowedTheWayTheMachinesKernelWould) {
     link("links/host-absolute", "/etc/passwd");
     link("links/loop-a", "loop-b");
     link("links/loop-b", "loop-a");
+    // A link whose host destination is outside the root: only the machine's walk may read it.
+    link("hostdir", _root.parent_path().string());
+    link("links/through-missing", "../nope/../hostdir/x");
     struct LinkCase {
         const char* name;
         const char* path;
@@ -83,6 +86,10 @@ TEST_F(FileRootTest, LinksAreFollowedTheWayTheMachinesKernelWould) {
         {"a link climbing out of the tree", "/links/escape/passwd", machine::FinalLink::follow, std::nullopt},
         {"a loop", "/links/loop-a", machine::FinalLink::follow, std::nullopt, machine::PathError::tooManyLinks},
         {"missing components are kept", "/nothing/here", machine::FinalLink::follow, "nothing/here"},
+        {"\"..\" after a missing component", "/nope/../hostdir/x", machine::FinalLink::follow, std::nullopt,
+         machine::PathError::notFound},
+        {"a link text climbing back over a missing component", "/links/through-missing", machine::FinalLink::follow,
+         std::nullopt, machine::PathError::notFound},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

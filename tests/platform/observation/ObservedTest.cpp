@@ -1,4 +1,4 @@
-#include "tests/platform/observation/ChangeCounter.h"
+#include "tests/support/ChangeCounter.h"
 
 #include "platform/Notara.h"
 #include "tests/support/RuntimeTest.h"

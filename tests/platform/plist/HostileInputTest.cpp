@@ -69,6 +69,28 @@ std::string nestedXmlArrays(int depth) {
     return xml + "</plist>";
 }
 
+// A binary list whose trailer declares `count` objects, with as many filler bytes before
+// the trailer as the count needs to look plausible; nothing past the trailer is valid.
+Data declaringObjects(std::uint64_t count) {
+    Data out = bytesOf("bplist00");
+    out.resize(out.size() + count, 0x09);
+    out.insert(out.end(), 6, 0);
+    out.push_back(1);  // offset size
+    out.push_back(1);  // reference size
+    appendBigEndian(out, count, 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, 9, 8);
+    return out;
+}
+
+std::string xmlArrayOfTrues(std::uint64_t count) {
+    std::string xml = "<plist><array>";
+    for (std::uint64_t i = 0; i < count; ++i) {
+        xml += "<true/>";
+    }
+    return xml + "</array></plist>";
+}
+
 struct MalformedCase {
     std::string_view name;
     Data bytes;
@@ -104,6 +126,10 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         {"XML nesting far past the limit", bytesOf(nestedXmlArrays(200000)), ErrorCode::tooDeep},
         {"XML invalid UTF-8 text", bytesOf("<plist><string>\xC3\x28</string></plist>"), ErrorCode::malformed},
         {"oversized input", Data(plist::kMaxInputBytes + 1, ' '), ErrorCode::tooLarge},
+        {"binary declaring more objects than the limit", declaringObjects(plist::kMaxObjects + 1),
+         ErrorCode::tooLarge},
+        {"XML holding more elements than the limit", bytesOf(xmlArrayOfTrues(plist::kMaxObjects)),
+         ErrorCode::tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -112,6 +138,41 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         EXPECT_EQ(decoded.error().code, c.code) << decoded.error().message;
         EXPECT_FALSE(decoded.error().message.empty());
     }
+}
+
+// 100,000 elements or keys: decoding walks each container once (a walk from the first
+// child for every element took minutes here).
+TEST(PropertyListHostileInput, LargeContainersDecodeWhole) {
+    constexpr int kCount = 100000;
+    plist::Array array;
+    std::vector<plist::Dictionary::Entry> entries;
+    for (int i = 0; i < kCount; ++i) {
+        array.emplace_back(i);
+        entries.push_back({"key" + std::to_string(i), plist::Value(i)});
+    }
+    const plist::Value values[] = {plist::Value(std::move(array)),
+                                   plist::Value(plist::Dictionary::fromEntries(std::move(entries)))};
+    for (const auto& value : values) {
+        for (auto format : {plist::Format::binary, plist::Format::xml}) {
+            SCOPED_TRACE(std::string(plist::kindName(value.kind())) + (format == plist::Format::xml ? " XML" : " binary"));
+            auto bytes = plist::encode(value, format);
+            ASSERT_TRUE(bytes.hasValue());
+            auto decoded = plist::decode(*bytes);
+            ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+            EXPECT_EQ(*decoded, value);
+        }
+    }
+}
+
+TEST(PropertyListHostileInput, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
+    auto decoded = plist::decode(bytesOf("<plist><dict><key>a</key><integer>1</integer><key>b</key><true/>"
+                                         "<key>a</key><integer>2</integer></dict></plist>"));
+    ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+    const auto* dictionary = decoded->asDictionary();
+    ASSERT_NE(dictionary, nullptr);
+    ASSERT_EQ(dictionary->size(), 2u);
+    EXPECT_EQ(dictionary->begin()->key, "a");
+    EXPECT_EQ(*dictionary->find("a"), plist::Value(2));
 }
 
 TEST(PropertyListHostileInput, NestingAtTheLimitIsAccepted) {

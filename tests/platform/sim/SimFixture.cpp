@@ -13,24 +13,12 @@ void NotificationRecorder::observe(const std::vector<ZqNotificationName>& names)
 }
 
 void SimTest::SetUp() {
-    RuntimeTest::SetUp();
-    sim::Machine::reset();
+    MachineTest::SetUp();
     notifications.observe({kXwDisplaysHardwareChangeNotification, kXwDisplaysWillReconfigureNotification,
                            kXwDisplaysReconfigureNotification, ZqApplicationDidChangeScreenParametersNotification,
                            ZqApplicationDidBecomeActiveNotification, ZqApplicationDidResignActiveNotification,
                            ZqWindowDidChangeOcclusionStateNotification});
 }
-
-void SimTest::TearDown() {
-    RuntimeTest::TearDown();
-    sim::Machine::reset();
-}
-
-void SimTest::useScenario(const sim::Scenario& scenario) {
-    auto made = sim::Machine::reset(scenario);
-    ASSERT_TRUE(made.hasValue()) << made.error();
-}
-
 
 JvRect boundsOf(std::int32_t displayID) {
     JvRect bounds{};

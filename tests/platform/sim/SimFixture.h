@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/runtime/NotificationCenter.h"
-#include "platform/sim/Machine.h"
-#include "tests/support/RuntimeTest.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
 
 #include <memory>
 #include <string>
@@ -20,21 +20,15 @@ private:
     std::shared_ptr<int> _token = std::make_shared<int>(0);
 };
 
-// A fresh deterministic runtime and a fresh machine from the default scenario for every
-// test, with a recorder of the display-panel model's and the toolkit's notifications.
-class SimTest : public RuntimeTest {
+// The machine fixture with a recorder of the display-panel model's and the toolkit's
+// notifications.
+class SimTest : public MachineTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
-
-    // Installs a machine for `scenario`; the test fails if the machine refuses it.
-    void useScenario(const sim::Scenario& scenario);
-    static std::shared_ptr<sim::Machine> machine() { return sim::Machine::shared(); }
 
     NotificationRecorder notifications;
 };
 
-using sim::rowOfDisplays;
 // The bounds the window server reports, or the zero rect when the call fails.
 JvRect boundsOf(std::int32_t displayID);
 

@@ -4,8 +4,14 @@
 
 #include <cairo.h>
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace zentra::paint {
 namespace {
@@ -80,7 +86,7 @@ TEST_F(RasterFileTest, WritesAPngThatReadsBackPixelForPixel) {
     EXPECT_EQ(row[0], 0xff0000ffu);
     EXPECT_EQ(row[59], 0xffecececu);
     cairo_surface_destroy(read);
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_directory), {}), 1);
 }
 
 TEST_F(RasterFileTest, ReportsAnUnwritablePathAndLeavesNothingBehind) {
@@ -92,7 +98,7 @@ TEST_F(RasterFileTest, ReportsAnUnwritablePathAndLeavesNothingBehind) {
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find(path), std::string::npos) << *error;
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_directory), {}), 0);
 }
 
 TEST_F(RasterFileTest, AFailedWriteKeepsTheEarlierPicture) {
@@ -100,12 +106,70 @@ TEST_F(RasterFileTest, AFailedWriteKeepsTheEarlierPicture) {
     Raster first(10, 10, 1);
     ASSERT_EQ(first.writePng(path), std::nullopt);
     auto sizeBefore = std::filesystem::file_size(path);
-    // A directory where the temporary file would go makes the next write fail.
-    std::filesystem::create_directory(path + ".partial");
 
+    // A file size limit below any PNG makes the next write fail part-way, as a full disk would.
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    rlimit tiny = previous;
+    tiny.rlim_cur = 40;
+    ::setrlimit(RLIMIT_FSIZE, &tiny);
     Raster second(40, 40, 1);
-    EXPECT_TRUE(second.writePng(path).has_value());
+    auto error = second.writePng(path);
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(error.has_value());
     EXPECT_EQ(std::filesystem::file_size(path), sizeBefore);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_directory), {}), 1);
+}
+
+std::string contentsOf(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Targets that are not plain files are refused and left as they were; a link planted where
+// a temporary file could be looked for does not redirect the write.
+TEST_F(RasterFileTest, RefusesATargetThatIsNotARegularFileAndWritesThroughNoPlantedLink) {
+    const auto victim = _directory / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> plant;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a symbolic link", [&](const auto& at) { std::filesystem::create_symlink(victim, at); }, true},
+        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); }, true},
+        {"a FIFO", [](const auto& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, true},
+        {"a link at the old fixed temporary name",
+         [&](const auto& at) { std::filesystem::create_symlink(victim, at.string() + ".partial"); }, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto target = _directory / ("target" + std::to_string(round++) + ".png");
+        c.plant(target);
+        const auto typeBefore = std::filesystem::symlink_status(target).type();
+        auto error = Raster(10, 10, 1).writePng(target.string());
+        EXPECT_EQ(error.has_value(), c.refused);
+        if (c.refused) {
+            EXPECT_NE(error->find("not a regular file"), std::string::npos) << *error;
+            EXPECT_EQ(std::filesystem::symlink_status(target).type(), typeBefore);
+        } else {
+            EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(target)));
+        }
+        EXPECT_EQ(contentsOf(victim), "keep me");
+    }
+}
+
+TEST_F(RasterFileTest, AReplacedPictureKeepsItsPermissions) {
+    const auto path = _directory / "picture.png";
+    ASSERT_EQ(Raster(10, 10, 1).writePng(path.string()), std::nullopt);
+    std::filesystem::permissions(path, std::filesystem::perms(0640));
+    ASSERT_EQ(Raster(20, 20, 1).writePng(path.string()), std::nullopt);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms(0640));
 }
 
 }  // namespace

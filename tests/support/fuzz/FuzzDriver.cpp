@@ -3,10 +3,16 @@
 // of the seeds drawn from a fixed-seed generator. The same arguments always run the same
 // inputs, so a failure found here can be replayed.
 //
-// Usage: tapestrel_decode_fuzz [--runs N] [--seed S] [--save-failing DIR] FILE...
+// Every fuzz target of the project links this driver in the ordinary build, and libFuzzer's
+// own in a PANE_LIBFUZZER build (scripts/fuzz.sh).
+//
+// Usage: TARGET [--runs N] [--seed S] [--save-failing DIR] FILE-OR-FOLDER...
+// A folder stands for every file in it, in name order.
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -81,10 +87,21 @@ int main(int argc, char** argv) {
         } else if (argument == "--save-failing" && i + 1 < argc) {
             saveDirectory = argv[++i];
         } else {
-            seeds.push_back(readFile(argv[i]));
-            if (seeds.back().empty()) {
-                std::fprintf(stderr, "fuzz: cannot read seed %s\n", argv[i]);
-                return 2;
+            std::vector<std::filesystem::path> files;
+            std::error_code error;
+            if (std::filesystem::is_directory(argv[i], error)) {
+                for (const auto& entry : std::filesystem::directory_iterator(argv[i], error))
+                    if (entry.is_regular_file()) files.push_back(entry.path());
+                std::sort(files.begin(), files.end());
+            } else {
+                files.emplace_back(argv[i]);
+            }
+            for (const auto& file : files) {
+                seeds.push_back(readFile(file.c_str()));
+                if (seeds.back().empty()) {
+                    std::fprintf(stderr, "fuzz: cannot read seed %s\n", file.c_str());
+                    return 2;
+                }
             }
         }
     }
@@ -105,6 +122,6 @@ int main(int argc, char** argv) {
         }
         LLVMFuzzerTestOneInput(input.data(), input.size());
     }
-    std::printf("fuzz: %zu seeds and %ld mutated inputs decoded\n", seeds.size(), runs);
+    std::printf("fuzz: %zu seeds and %ld mutated inputs run\n", seeds.size(), runs);
     return 0;
 }

@@ -8,9 +8,10 @@
 #include <utility>
 
 // Counts the change notifications of whatever `read` reads, and, like a view, evaluates
-// `read` again on a later main pass (runUntilIdle) to track anew. So a test can assert the
-// exact count after every step. Lives on the test's stack; a re-evaluation still queued when
-// it goes does nothing.
+// `read` again on a later main pass (runUntilIdle) to track anew, once the write that caused
+// the change is done; so changes within one pass count once and a test can assert the exact
+// count after every step. Lives on the test's stack; a re-evaluation still queued when it
+// goes does nothing. Main actor.
 class ChangeCounter {
 public:
     explicit ChangeCounter(std::function<void()> read) : _reader(std::make_shared<Reader>()) {

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Fuzzes the project's input formats with clang's libFuzzer, every project library
+# instrumented: the picture decoding, the property-list decoder, the scenario loader, the
+# script parser and the open-parameter bytes of deep links. Each target starts from the
+# seeds its CMake rule names (project files, or files the project's own generators write)
+# and runs for the given time; the corpus grows in build/fuzz/corpus/TARGET, findings land
+# in build/fuzz/findings/TARGET. The ordinary build runs the same targets briefly under a
+# deterministic driver (ctest -L fuzz).
+# Usage: scripts/fuzz.sh [seconds per target] [target...]   (default: 600, all five)
+# Extra libFuzzer flags come from FUZZ_FLAGS (e.g. FUZZ_FLAGS="-jobs=1 -workers=1").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-600}
+shift || true
+all_targets=(tapestrel_decode_fuzz plist_decode_fuzz sim_scenario_fuzz host_script_fuzz shell_open_parameter_fuzz)
+[ $# -gt 0 ] && targets=("$@") || targets=("${all_targets[@]}")
+
+bash scripts/setup.sh
+build=$PWD/build/fuzz
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANE_SANITIZE=ON -DPANE_LIBFUZZER=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPANE_BUILD_BENCH=OFF >/dev/null
+cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/support/lsan.supp}
+status=0
+for target in "${targets[@]}"; do
+  manifest="$build/fuzz-targets/$target"
+  program=$(head -n 1 "$manifest")
+  corpus="$build/corpus/$target"
+  findings="$build/findings/$target"
+  mkdir -p "$corpus" "$findings"
+  # Seeds are copied into the corpus; a folder of seeds gives its files.
+  tail -n +2 "$manifest" | while IFS= read -r seed; do
+    [ -n "$seed" ] || continue
+    if [ -d "$seed" ]; then
+      find "$seed" -maxdepth 1 -type f -exec cp -n {} "$corpus/" \;
+    else
+      cp -n "$seed" "$corpus/"
+    fi
+  done
+  # libFuzzer's -jobs writes fuzz-N.log files into the current folder: one per target.
+  work="$build/work/$target"
+  rm -rf "$work"
+  mkdir -p "$work"
+  echo "fuzz: $target for ${seconds}s"
+  # shellcheck disable=SC2086
+  if ! (cd "$work" && "$program" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -timeout=25 \
+      -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} "$corpus" 2>"$work/main.log"); then
+    echo "fuzz: $target found a problem; see $work and $findings" >&2
+    status=1
+  fi
+  cat "$work"/*.log | grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|DONE|ERROR|SUMMARY" | tail -n 6 || true
+done
+exit $status

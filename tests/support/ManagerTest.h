@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/DisplaysManager.h"
+#include "tests/support/MachineTest.h"
+#include "tests/support/Scenarios.h"
+
+#include "platform/lattica/Geometry.h"
+
+#include <memory>
+#include <vector>
+
+// The machine fixture with the displays manager on top. Nothing runs until the test starts
+// the manager; each start is a fresh runtime, machine and log (see restart()).
+class ManagerTest : public MachineTest {
+protected:
+    void TearDown() override;
+
+    // Starts over on `scenario` and starts the manager; its first rebuild (both phases) has
+    // run and the journal is empty.
+    void startWith(const sim::Scenario& scenario);
+    void start() { startWith(sim::defaultScenario()); }
+    // Starts the manager of the current runtime and machine and lets it settle; for fixtures
+    // that make other shared models first.
+    void startManager();
+
+    displays::DisplaysManager& manager() { return *_manager; }
+    // A display of the manager's map, or null.
+    displays::DisplayRef display(displays::DisplayID displayID) const;
+    // The first display of a linked device in the map (negative IDs), or null.
+    displays::DisplayRef firstLinkedDisplay() const;
+    std::vector<displays::DisplayID> mapKeys() const;
+
+    // A display rect moved to `origin` and recorded as the one to apply.
+    void moveDisplay(displays::DisplayID displayID, JvPoint origin);
+    // Saves every display's current rect, as the arrangement does before it writes new ones.
+    void saveAllRects();
+
+    std::shared_ptr<displays::DisplaysManager> _manager;
+};

@@ -1,0 +1,5 @@
+#include "tests/support/MachineTest.h"
+
+#include "shell/PaneMakers.h"
+
+void registerTestMakers() { displays::registerPaneMakers(); }
