@@ -2,6 +2,7 @@
 
 #include "host/HostOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -158,6 +159,37 @@ void requireCount(const std::vector<Token>& tokens, std::size_t count, const std
 // a LineError naming what is wrong with the line.
 using Tokens = std::vector<Token>;
 
+// The modifier keys of a trailing "with KEYS" at tokens[at]: none when the line ends there.
+struct ModifierName {
+    const char* name;
+    std::uint64_t flag;
+};
+constexpr ModifierName kModifierNames[] = {
+    {"shift", 0x20000}, {"control", 0x40000}, {"option", 0x80000}, {"command", 0x100000},
+};
+
+std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::string& usage) {
+    if (tokens.size() == at) return 0;
+    if (tokens.size() != at + 2 || tokens[at].quoted || tokens[at].text != "with" || tokens[at + 1].quoted)
+        throw LineError{usage};
+    std::uint64_t flags = 0;
+    std::string_view rest = tokens[at + 1].text;
+    while (true) {
+        const auto plus = rest.find('+');
+        const std::string_view word = rest.substr(0, plus);
+        const auto* known = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
+                                         [word](const ModifierName& m) { return word == m.name; });
+        if (known == std::end(kModifierNames))
+            throw LineError{usage + "; \"" + std::string(word) + "\" is not a modifier key (option shift command control)"};
+        flags |= known->flag;
+        if (plus == std::string_view::npos) break;
+        rest.remove_prefix(plus + 1);
+    }
+    return flags;
+}
+
+constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right"};
+
 ScriptStep parseWait(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
     ScriptStep step;
@@ -167,11 +199,50 @@ ScriptStep parseWait(const Tokens& tokens) {
 }
 
 ScriptStep parseClick(const Tokens& tokens) {
-    const std::string usage = "usage: click \"text\" or click #identifier";
-    requireCount(tokens, 2, usage);
+    const std::string usage = "usage: click TARGET [with KEYS], e.g. click \"OK\" or click #identifier with option";
+    if (tokens.size() < 2) throw LineError{usage};
     ScriptStep step;
     step.kind = ScriptStep::Kind::click;
     step.target = parseTarget(tokens[1], usage);
+    step.modifiers = parseModifiers(tokens, 2, usage);
+    return step;
+}
+
+// right-click and hover: one view.
+template <ScriptStep::Kind kind>
+ScriptStep parsePointerAt(const Tokens& tokens) {
+    const std::string usage = "usage: " + tokens.front().text + " TARGET";
+    requireCount(tokens, 2, usage);
+    ScriptStep step;
+    step.kind = kind;
+    step.target = parseTarget(tokens[1], usage);
+    return step;
+}
+
+ScriptStep parsePress(const Tokens& tokens) {
+    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
+    if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
+    if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames))
+        throw LineError{usage + "; not \"" + tokens[1].text + "\""};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::press;
+    step.key = tokens[1].text;
+    step.modifiers = parseModifiers(tokens, 2, usage);
+    return step;
+}
+
+ScriptStep parseChoose(const Tokens& tokens) {
+    const std::string usage = "usage: choose \"item\" [in TARGET]";
+    if (tokens.size() < 2 || !tokens[1].quoted) throw LineError{usage + "; the item's text goes in quotes"};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::choose;
+    step.text = tokens[1].text;
+    if (tokens.size() == 4 && !tokens[2].quoted && tokens[2].text == "in") {
+        step.target = parseTarget(tokens[3], usage);
+        step.hasTarget = true;
+    } else if (tokens.size() != 2) {
+        throw LineError{usage};
+    }
     return step;
 }
 
@@ -187,18 +258,20 @@ ScriptStep parseType(const Tokens& tokens) {
 }
 
 ScriptStep parseDrag(const Tokens& tokens) {
-    const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY";
+    const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS])";
     if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
     ScriptStep step;
     step.target = parseTarget(tokens[1], usage);
     if (tokens[2].text == "to") {
-        requireCount(tokens, 4, usage);
+        if (tokens.size() < 4) throw LineError{usage};
         step.kind = ScriptStep::Kind::dragTo;
         step.destination = parseTarget(tokens[3], usage);
+        step.modifiers = parseModifiers(tokens, 4, usage);
     } else if (tokens[2].text == "by") {
-        requireCount(tokens, 5, usage);
+        if (tokens.size() < 5) throw LineError{usage};
         step.kind = ScriptStep::Kind::dragBy;
         step.offset = {parseOffset(tokens[3], usage), parseOffset(tokens[4], usage)};
+        step.modifiers = parseModifiers(tokens, 5, usage);
     } else {
         throw LineError{usage};
     }
@@ -304,6 +377,11 @@ const StepParser kStepParsers[] = {
     {"wait", parseWait},
     {"settle", parseBare<ScriptStep::Kind::settle>},
     {"click", parseClick},
+    {"right-click", parsePointerAt<ScriptStep::Kind::rightClick>},
+    {"hover", parsePointerAt<ScriptStep::Kind::hover>},
+    {"unhover", parseBare<ScriptStep::Kind::unhover>},
+    {"press", parsePress},
+    {"choose", parseChoose},
     {"type", parseType},
     {"drag", parseDrag},
     {"plug", parsePlug},

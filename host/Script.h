@@ -18,10 +18,17 @@
 //
 //   wait 500ms | wait 1.5s       advance the virtual clock (only `wait` and `settle` move it)
 //   settle                       advance past every pending timer until nothing is due
-//   click TARGET                 TARGET: "shown text" or #accessibility-identifier
+//   click TARGET [with KEYS]     TARGET: "shown text" or #accessibility-identifier; KEYS:
+//                                modifier keys held during the click, joined by +, e.g.
+//                                with option or with shift+command (option shift command control)
+//   right-click TARGET           a secondary click: opens the view's context menu
+//   hover TARGET | unhover       move the pointer over a view, or away from every view
+//   press KEY [with KEYS]        a key press: return escape tab space up down left right
+//   choose "item" [in TARGET]    choose an item of the open menu, picker or context menu by
+//                                its text; with `in`, open the picker TARGET and choose there
 //   type TARGET "text"           type into a text field
 //   drag TARGET to TARGET        press on the first view, move to the second and release
-//   drag TARGET by DX DY         ... or move by an offset in points
+//   drag TARGET by DX DY         ... or move by an offset in points (either [with KEYS])
 //   plug ID ["name"] [WxH]       hot-plug a display (size in points; default 1920x1080)
 //   unplug ID                    disconnect a display
 //   reveal KEY                   the settings application asks to reveal KEY
@@ -57,6 +64,11 @@ struct ScriptStep {
         wait,
         settle,
         click,
+        rightClick,
+        hover,
+        unhover,
+        press,
+        choose,
         type,
         dragTo,
         dragBy,
@@ -81,10 +93,13 @@ struct ScriptStep {
     int line = 0;
 
     runtime::Duration duration{};        // wait
-    ScriptTarget target;                 // click, type, drag, expect
+    ScriptTarget target;                 // click, right-click, hover, choose (in), type, drag, expect
+    std::uint64_t modifiers = 0;         // click, drag, press: modifier flags held (option 0x80000 ...)
+    std::string key;                     // press: the key's name
     ScriptTarget destination;            // dragTo
     zentra::Point offset;                // dragBy
-    std::string text;                    // type: the text; reveal: the key; snapshot: the file
+    std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot: the file
+    bool hasTarget = false;              // choose: in TARGET was given
     std::vector<std::uint8_t> bytes;     // openParameter
     std::int32_t displayID = 0;          // plug, unplug, expect display
     std::optional<std::string> displayName;  // plug

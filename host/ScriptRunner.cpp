@@ -1,5 +1,7 @@
 #include "host/ScriptRunner.h"
 
+#include "platform/Runtime.h"
+#include "platform/halcyra/HalcyraControl.h"
 #include "platform/sim/Scenario.h"
 
 #include <exception>
@@ -38,6 +40,39 @@ zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target) {
     return box.center();
 }
 
+// Holds modifier keys for the length of one gesture: the machine sees them pressed (so the
+// pane's modifier monitor does) and the gesture's events carry them.
+class HeldModifiers {
+public:
+    explicit HeldModifiers(std::uint64_t flags) : _flags(flags) {
+        if (_flags == 0) return;
+        sim::pressModifierKeys(_flags);
+        runtime::runUntilIdle();
+    }
+    ~HeldModifiers() {
+        if (_flags == 0) return;
+        sim::releaseModifierKeys(_flags);
+        runtime::runUntilIdle();
+    }
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
+    zentra::Modifiers events() const { return zentra::Modifiers(_flags); }
+
+private:
+    std::uint64_t _flags;
+};
+
+zentra::Key keyNamed(const std::string& name) {
+    if (name == "return") return zentra::Key::returnKey;
+    if (name == "escape") return zentra::Key::escape;
+    if (name == "tab") return zentra::Key::tab;
+    if (name == "space") return zentra::Key::space;
+    if (name == "up") return zentra::Key::up;
+    if (name == "down") return zentra::Key::down;
+    if (name == "left") return zentra::Key::left;
+    return zentra::Key::right;
+}
+
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
@@ -50,7 +85,36 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::settle:
             if (auto error = session.settle(options.settleLimits)) throw StepFailure{*error};
             break;
-        case Kind::click: driver.clickAt(reach(driver, step.target)); break;
+        case Kind::click: {
+            const zentra::Point point = reach(driver, step.target);
+            HeldModifiers held(step.modifiers);
+            driver.clickAt(point, held.events());
+            break;
+        }
+        case Kind::rightClick:
+            requireView(driver, step.target);
+            driver.rightClick(queryFor(step.target));
+            break;
+        case Kind::hover:
+            requireView(driver, step.target);
+            driver.hover(queryFor(step.target));
+            break;
+        case Kind::unhover: driver.unhover(); break;
+        case Kind::press: {
+            HeldModifiers held(step.modifiers);
+            driver.press(keyNamed(step.key), held.events());
+            break;
+        }
+        case Kind::choose:
+            if (step.hasTarget) {
+                requireView(driver, step.target);
+                driver.pick(queryFor(step.target), step.text);
+            } else {
+                // The open menu, picker or context menu is the topmost layer, searched first.
+                requireView(driver, ScriptTarget{ScriptTarget::By::text, step.text});
+                driver.click(zentra::Query::text(step.text));
+            }
+            break;
         case Kind::type:
             requireView(driver, step.target);
             driver.type(queryFor(step.target), step.text);
@@ -61,7 +125,8 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-            driver.drag({from, middle, to});
+            HeldModifiers held(step.modifiers);
+            driver.drag({from, middle, to}, held.events());
             break;
         }
         case Kind::plug: {

@@ -8,11 +8,26 @@
 
 namespace displays {
 
-// The display page's section with the overscan, underscan and rotation rows of the selected display.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+class RotationModule;
+class OverscanModule;
+
+// The "Rotation" picker of one display. A view value; main actor.
+struct RotationModuleView {
+    std::shared_ptr<RotationModule> model;
+    zentra::View body() const;
+};
+
+// The "Overscan" toggle of a TV or projector. A view value; main actor.
+struct OverscanModuleView {
+    std::shared_ptr<OverscanModule> model;
+    zentra::View body() const;
+};
+
+// The display page's section with the rotation, underscan and overscan rows of the selected
+// display; nothing when it has none of their models. A view value; main actor.
 struct CharacteristicGroupView {
     std::shared_ptr<DisplaysManager> displaysManager;
-    zentra::View body() const { return zentra::EmptyView(); }
+    zentra::View body() const;
 };
 
 }  // namespace displays

@@ -2,16 +2,81 @@
 
 #include "core/DisplayModule.h"
 
+#include "platform/Morvane.h"
+#include "platform/Notara.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace displays {
 
-// The display-mode model of one display (stand-in until the display-mode subsystem lands:
-// it keeps no mode state and re-reads nothing).
-// Owned by its display's module map; main actor only.
+// Equality of observed mode lists: the same modes by number, in the same order.
+struct SameModes {
+    bool operator()(const std::vector<XwDisplayModeRef>& a, const std::vector<XwDisplayModeRef>& b) const;
+};
+
+// The display-mode model of one display: the mode it treats as current, the default mode,
+// the mode to go back to, and the refresh rates of the current resolution. Every mode switch
+// of the pane is a write of currentModeNumber: a safe mode is switched to at once, any other
+// waits behind the unsafe-mode alert (presentRefreshAlert), and an update only follows what
+// the display shows. Owned by its display's module map; main actor only.
 class DisplayModesModule : public DisplayModule {
 public:
     explicit DisplayModesModule(const DisplayRef& display);
     void update() override;
     std::string_view typeName() const override { return "DisplayModesModule"; }
+
+    // The mode the model treats as current; while the alert is up, the requested mode.
+    std::int32_t currentModeNumber() const { return _currentModeNumber.get(); }
+    void setCurrentModeNumber(std::int32_t modeNumber);
+
+    bool disableInteraction() const { return _disableInteraction.get(); }
+    void setDisableInteraction(bool disable) { _disableInteraction.set(disable); }
+    bool presentRefreshAlert() const { return _presentRefreshAlert.get(); }
+    void setPresentRefreshAlert(bool present) { _presentRefreshAlert.set(present); }
+
+    // The current resolution's modes by kind, highest rate first.
+    const std::vector<XwDisplayModeRef>& velomodeModes() const { return _velomodeModes.get(); }
+    const std::vector<XwDisplayModeRef>& standardModes() const { return _standardModes.get(); }
+    const std::vector<XwDisplayModeRef>& vrrModes() const { return _vrrModes.get(); }
+
+    // Read at creation and never refreshed.
+    std::int32_t defaultModeNumber() const { return _defaultModeNumber.get(); }
+    std::int32_t previousModeNumber() const { return _previousModeNumber.get(); }
+
+    // The mode of a resolution whose refresh rate comes closest to the current one.
+    XwDisplayModeRef bestDisplayMode(const std::string& resolution);
+    // The display's mode of a number; none, with an error line, when it has none.
+    XwDisplayModeRef modeObjectForModeNumber(std::int32_t modeNumber) const;
+
+    // The unsafe-mode alert's "OK" and "Cancel".
+    void proceedWithUnsafeModeSwitch();
+    void cancelInflightModeChange();
+
+    void selectDefaultMode();
+    bool canSelectDefaultMode() const;
+    void updateRefreshRateLists();
+
+private:
+    // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
+    // shown drops the confirmation just requested for it.
+    void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
+    // Takes a mode number back without the alert: stored as when following the display,
+    // and switched to unless the display shows it.
+    void restoreMode(std::int32_t modeNumber);
+    std::int32_t shownModeNumber() const;
+    std::string label() const;
+
+    notara::Observed<std::int32_t> _currentModeNumber{*this, "currentModeNumber", 0};
+    notara::Observed<bool> _disableInteraction{*this, "disableInteraction", false};
+    notara::Observed<bool> _presentRefreshAlert{*this, "presentRefreshAlert", false};
+    notara::Observed<std::vector<XwDisplayModeRef>, SameModes> _velomodeModes{*this, "velomodeModes"};
+    notara::Observed<std::vector<XwDisplayModeRef>, SameModes> _standardModes{*this, "standardModes"};
+    notara::Observed<std::vector<XwDisplayModeRef>, SameModes> _vrrModes{*this, "vrrModes"};
+    notara::Observed<std::int32_t> _defaultModeNumber{*this, "_defaultModeNumber", 0};
+    notara::Observed<std::int32_t> _previousModeNumber{*this, "_previousModeNumber", 0};
+    bool _updateSync = false;
 };
 
 }  // namespace displays

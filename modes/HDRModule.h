@@ -4,14 +4,17 @@
 
 namespace displays {
 
-// The HDR model of one display (made only in the x86-64 build); it reads and writes the
-// display's isHDREnabled.
-// Owned by its display's module map; main actor only.
+// The extended-dynamic-range switch of the window server (one state for the whole system),
+// reached through a display so that its brightness survives the switch. The display model
+// never asks for it. Owned by its display's module map; main actor only.
 class HDRModule : public DisplayModule {
 public:
     explicit HDRModule(const DisplayRef& display);
-
     std::string_view typeName() const override { return "HDRModule"; }
+
+    bool hdrEnabled() const;
+    // Switches even when the state is already v.
+    void setHDREnabled(bool enabled);
 };
 
 }  // namespace displays

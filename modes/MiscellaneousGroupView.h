@@ -8,11 +8,11 @@
 
 namespace displays {
 
-// The display page's section with the refresh rate and the HDR rows of the selected display.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+// The display page's section with the refresh rate and the HDR rows of the selected display;
+// nothing when the display has none of their models. A view value; main actor.
 struct MiscellaneousGroupView {
     std::shared_ptr<DisplaysManager> displaysManager;
-    zentra::View body() const { return zentra::EmptyView(); }
+    zentra::View body() const;
 };
 
 }  // namespace displays

@@ -10,12 +10,16 @@
 
 namespace displays {
 
-// The display page's section with the selected display's role and resolution rows.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+// The display page's section with the selected display's role and resolution rows and, for
+// a streamed, tablet or linked-device display, the "Disconnect" row. It hands the display's
+// own DisplayModesModule to the display's ResolutionModule on every render. A view value;
+// main actor.
 struct ResolutionGroupView {
     std::shared_ptr<DisplaysManager> displaysManager;
-    zentra::State<std::optional<DisplaysLocalizedError>> errorInAlert;
-    zentra::View body() const { return zentra::EmptyView(); }
+    // The error of a failed disconnect while its alert is up (held by pointer, as the error
+    // wrapper cannot be assigned).
+    zentra::State<std::shared_ptr<const DisplaysLocalizedError>> errorInAlert;
+    zentra::View body() const;
 };
 
 }  // namespace displays

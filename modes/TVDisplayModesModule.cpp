@@ -12,13 +12,9 @@ namespace displays {
 namespace {
 
 std::optional<TVPolicy> policyOf(WqsTVConnectDefaultPolicy value) {
-    switch (value) {
-        case kWqsTVConnectPolicyAsk: return TVPolicy::ask;
-        case kWqsTVConnectPolicyMirrorDisplay: return TVPolicy::mirrorDisplay;
-        case kWqsTVConnectPolicyMirrorWindow: return TVPolicy::mirrorWindow;
-        case kWqsTVConnectPolicyExtend: return TVPolicy::extend;
-        default: return std::nullopt;
-    }
+    auto policy = tvPolicy(value);
+    if (!policy) log(ulog::Level::error, "Unknown or unsupported policy: " + std::to_string(value), "init(_:)");
+    return policy;
 }
 
 }  // namespace
@@ -38,6 +34,19 @@ void TVDisplayModesModule::validateDefaultTVPolicy() {
             "validateDefaultTVPolicy()");
     }
     setSelectedPolicy(policyOf(value));
+}
+
+void TVDisplayModesModule::change(std::optional<TVPolicy> policy) {
+    if (policy) {
+        const JvsError error = WqsSetTVConnectDefaultPolicy(JvsMainConnectionID(), tvPolicyValue(*policy));
+        if (error != kJvsErrorSuccess) {
+            log(ulog::Level::error, "Could not write default TV policy. Error: " + std::to_string(error) + ".",
+                "change(to:)");
+            validateDefaultTVPolicy();
+            return;
+        }
+    }
+    setSelectedPolicy(policy);
 }
 
 }  // namespace displays

@@ -2,7 +2,10 @@
 #include "roles/DisplayAdvancedSettingsController.h"
 #include "roles/TandelSettings.h"
 
+#include "core/Display.h"
+#include "core/DisplayModule.h"
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include "platform/Basilon.h"
 #include "platform/Runtime.h"
@@ -62,7 +65,24 @@ std::shared_ptr<DisplayAdvancedSettingsController> DisplayAdvancedSettingsContro
 }
 
 bool DisplayAdvancedSettingsController::showResolutionsAsList() const {
-    return ZqUserDefaults::standardUserDefaults().boolForKey("showListByDefault");
+    access("showResolutionsAsList");
+    return ZqUserDefaults::standardUserDefaults().boolForKey(showAsListDefaultsKey);
+}
+
+void DisplayAdvancedSettingsController::setShowResolutionsAsList(bool showAsList) {
+    withMutation("showResolutionsAsList", [&] {
+        ZqUserDefaults::standardUserDefaults().setBool(showAsList, showAsListDefaultsKey);
+        // A copy: a rebuild of the list while the strings are rebuilt must not pull the map
+        // away under the loop.
+        const DisplayMap displays = DisplaysManager::shared()->allDisplaysMap();
+        for (const auto& [displayID, display] : displays) {
+            const ModuleMap modules = display->typeToModule();
+            const auto entry = modules.find(ModuleType::resolution);
+            if (entry == modules.end()) continue;
+            if (auto* source = dynamic_cast<ResolutionStringsSource*>(entry->second.get()))
+                source->updateResolutionStrings();
+        }
+    });
 }
 
 }  // namespace displays

@@ -15,7 +15,7 @@ namespace displays {
 zentra::View DisplayModulesView::body() const {
     const auto manager = DisplaysManager::shared();
     return zentra::Group({
-        zentra::View(ResolutionGroupView{manager, zentra::State<std::optional<DisplaysLocalizedError>>(std::nullopt)}),
+        zentra::View(ResolutionGroupView{manager, {}}),
         zentra::View(TandelGroupView{manager}),
         zentra::View(AmbienceGroupView{manager}),
         zentra::View(ProfileGroupView{manager}),

@@ -86,10 +86,19 @@ bool hasKind(const sim::ModeSpec& mode, std::int32_t kind) {
 }
 
 // Changes a setting of a display at once (no reconfiguration).
+// Whether a fault makes a list answer empty; the empty answer is journalled.
+bool emptyAnswer(const char* call, std::int32_t displayID, const std::string& arguments) {
+    auto machine = sim::Machine::shared();
+    if (!machine->faults().take(call, displayID)) return false;
+    machine->journal().record(kFramework, call, arguments, "[]");
+    return true;
+}
+
 void writeSetting(std::int32_t displayID, const char* call, const std::string& value,
                   const std::function<void(sim::DisplaySpec&)>& write) {
     auto machine = sim::Machine::shared();
-    {
+    // A fault makes the write report nothing and change nothing.
+    if (!machine->faults().take(call, displayID)) {
         auto guard = machine->lock();
         if (auto* display = machine->world().find(displayID)) write(*display);
     }
@@ -267,6 +276,8 @@ std::optional<std::vector<XwDisplayModeRef>> XwDisplay::modesForResolution(const
 std::vector<XwDisplayModeRef> XwDisplay::modesMatchingResolutionOfMode(const XwDisplayModeRef& mode) const {
     if (!mode) return {};
     auto number = mode->modeNumber();
+    if (emptyAnswer("modesMatchingResolutionOfMode", _displayID, displayArgument(_displayID) + ", mode=" + std::to_string(number)))
+        return {};
     return readDisplay<std::vector<XwDisplayModeRef>>(
         _displayID, "modesMatchingResolutionOfMode", {},
         [number](const sim::DisplaySpec& display, const auto&) {
@@ -284,6 +295,7 @@ std::vector<XwDisplayModeRef> XwDisplay::modesMatchingResolutionOfMode(const XwD
 }
 
 std::vector<XwDisplayModeRef> XwDisplay::modesOfType(std::int32_t kind) const {
+    if (emptyAnswer("modesOfType", _displayID, displayArgument(_displayID) + ", kind=" + std::to_string(kind))) return {};
     return readDisplay<std::vector<XwDisplayModeRef>>(
         _displayID, "modesOfType", {},
         [kind](const sim::DisplaySpec& display, const auto&) {
@@ -298,6 +310,8 @@ std::vector<XwDisplayModeRef> XwDisplay::modesOfType(std::int32_t kind) const {
 }
 
 std::vector<std::string> XwDisplay::resolutionsOfType(std::int32_t kind) const {
+    if (emptyAnswer("resolutionsOfType", _displayID, displayArgument(_displayID) + ", kind=" + std::to_string(kind)))
+        return {};
     return readDisplay<std::vector<std::string>>(
         _displayID, "resolutionsOfType", {},
         [kind](const sim::DisplaySpec& display, const auto&) {

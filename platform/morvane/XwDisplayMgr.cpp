@@ -89,10 +89,15 @@ bool XwDisplayMgr::hasSmallBuiltinCrisplane() const {
         auto guard = machine->lock();
         for (const auto& display : machine->world().displays()) {
             if (!display.isBuiltIn || !display.isBuiltInCrisplane) continue;
-            std::int32_t widest = 0;
-            for (const auto& mode : display.modes)
-                widest = std::max(widest, static_cast<std::int32_t>(mode.width * mode.scale));
-            small = small || widest < 3000;
+            // The panel's width in pixels: its native mode's, or its widest mode's without one
+            // (scaled modes may render wider than the panel).
+            std::int32_t native = 0, widest = 0;
+            for (const auto& mode : display.modes) {
+                const auto pixels = static_cast<std::int32_t>(mode.width * mode.scale);
+                widest = std::max(widest, pixels);
+                if (mode.isNative) native = std::max(native, pixels);
+            }
+            small = small || (native > 0 ? native : widest) < 3000;
         }
     }
     machine->journal().record(kFramework, "hasSmallBuiltinCrisplane", "", sim::journalText(small));

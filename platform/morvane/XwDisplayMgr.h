@@ -18,7 +18,7 @@ public:
     XwDisplayRef mainDisplay() const;
     std::vector<XwDisplayRef> displays() const;
     bool hasBuiltinCrisplane() const;
-    // A built-in high-density panel narrower than 3000 pixels.
+    // A built-in high-density panel narrower than 3000 pixels (its native mode's width).
     bool hasSmallBuiltinCrisplane() const;
 
     // Mirror sets.

@@ -16,6 +16,9 @@ void declareCoreFaultPoints() {
         {"JvsConfigureDisplayOrigin", "WindowServer", {status}},
         {"JvsCompleteDisplayConfiguration", "WindowServer", {status}},
         {"JvsCopyDisplayInfoDictionary", "WindowServer", {none}},
+        {"JvsGetCurrentDisplayMode", "WindowServer", {status}},
+        {"JvsEnableHDR", "WindowServer", {status}},
+        {"WqsDisplaySetDynamicGeometryEnabled", "WindowServer", {status}},
         {"WqsGetTVConnectDefaultPolicy", "WindowServer", {status}},
         {"WqsSetTVConnectDefaultPolicy", "WindowServer", {status}},
         // Display-panel model: missing answers and writes that do not take effect.
@@ -26,6 +29,12 @@ void declareCoreFaultPoints() {
         {"displayName", "Morvane", {none}},
         {"setMode", "Morvane", {noEffect}},
         {"setOrientation", "Morvane", {noEffect}},
+        {"setUnderscan", "Morvane", {noEffect}},
+        {"setOverscanEnabled", "Morvane", {noEffect}},
+        {"setPreferHDRModes", "Morvane", {noEffect}},
+        {"modesOfType", "Morvane", {empty}},
+        {"resolutionsOfType", "Morvane", {empty}},
+        {"modesMatchingResolutionOfMode", "Morvane", {empty}},
         {"displayEnclosurePreview", "Morvane", {none}},
         // Application toolkit and system configuration.
         {"addGlobalMonitorForEventsMatchingMask", "Halcyra", {none}},

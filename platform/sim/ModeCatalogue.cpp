@@ -1,5 +1,6 @@
 #include "platform/sim/ModeCatalogue.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -25,7 +26,7 @@ public:
 
     void add(Size size, float scale, std::vector<std::int32_t> kinds, bool isDefault, bool isNative) {
         bool first = true;
-        for (double rate : _panel.refreshRates) {
+        auto addRate = [&](double rate, bool variable) {
             ModeSpec mode;
             mode.number = _next++;
             mode.width = size.width;
@@ -34,11 +35,16 @@ public:
             mode.refreshRate = rate;
             mode.isDefault = isDefault && first;
             mode.isNative = isNative;
-            mode.isSafe = true;
+            mode.isSafe = std::find(_panel.unsafeRates.begin(), _panel.unsafeRates.end(), rate) ==
+                          _panel.unsafeRates.end();
+            mode.isVRR = variable;
             mode.kinds = kinds;
+            if (variable) mode.refreshString = variableRefreshText(rate);
             _modes.push_back(withTexts(mode));
             first = false;
-        }
+        };
+        for (double rate : _panel.refreshRates) addRate(rate, false);
+        for (double rate : _panel.variableRates) addRate(rate, true);
     }
     std::vector<ModeSpec> take() { return std::move(_modes); }
 
@@ -61,8 +67,11 @@ std::vector<ModeSpec> makeModeCatalogue(const PanelSpec& panel) {
         builder.add({800, 500}, 1.0f, {5}, false, false);
     } else if (panel.nativeWidth >= 3840) {
         builder.add(native, 1.0f, {0, 1, 2}, false, true);
-        for (double factor : {1.6666666666666667, 1.3333333333333333, 1.0, 0.6666666666666666})
-            builder.add(scaled(panel, factor), 2.0f, {0, 1, 2}, factor == 1.0, false);
+        for (double factor : {1.6666666666666667, 1.3333333333333333, 1.0, 0.6666666666666666}) {
+            std::vector<std::int32_t> kinds{0, 1, 2};
+            if (factor < 1.0 && panel.gridSizes < 5) kinds = {2};
+            builder.add(scaled(panel, factor), 2.0f, kinds, factor == 1.0, false);
+        }
         for (double factor : {1.5666666666666667, 1.2, 0.8333333333333334})
             builder.add(scaled(panel, factor), 2.0f, {2}, false, false);
         builder.add({800, 600}, 1.0f, {2}, false, false);
@@ -89,6 +98,11 @@ std::string refreshText(double refreshRate) {
     while (text.back() == '0') text.pop_back();
     if (text.back() == '.') text.pop_back();
     return text + " Hertz";
+}
+
+std::string variableRefreshText(double refreshRate) {
+    auto top = refreshText(refreshRate);
+    return "Variable (48 - " + top + ")";
 }
 
 std::int32_t fixedPointRate(double refreshRate) { return static_cast<std::int32_t>(std::lround(refreshRate * 65536.0)); }

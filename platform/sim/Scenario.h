@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The scenario model: everything a simulated machine starts from. Each part has the
@@ -41,10 +42,22 @@ struct ModeSpec {
 // A display panel, from which the machine makes a mode catalogue when a display lists no
 // modes of its own.
 struct PanelSpec {
+    // Size, density and fixed rates; the other facts are set by name.
+    PanelSpec(std::int32_t width = 1920, std::int32_t height = 1080, bool highDensity = false,
+              std::vector<double> rates = {60.0})
+        : nativeWidth(width), nativeHeight(height), highDensity(highDensity), refreshRates(std::move(rates)) {}
+
     std::int32_t nativeWidth = 1920;  // pixels
     std::int32_t nativeHeight = 1080;
     bool highDensity = false;
     std::vector<double> refreshRates{60.0};
+    // Extra modes of each size with a variable refresh rate up to each of these rates.
+    std::vector<double> variableRates;
+    // Rates whose modes the display-panel model does not call safe.
+    std::vector<double> unsafeRates;
+    // A 4K panel's number of sizes in kind 0: 5 (native and four scaled) or 4 (the smallest
+    // scaled size then lists in kind 2 only).
+    std::int32_t gridSizes = 5;
     bool operator==(const PanelSpec&) const = default;
 };
 

@@ -57,6 +57,14 @@ PanelSpec readPanel(const JsonNode& node) {
         rates.forEachElement([&](const JsonNode& rate) { panel.refreshRates.push_back(rate.asDouble()); });
         if (panel.refreshRates.empty()) rates.fail("a panel needs at least one refresh rate");
     }
+    if (auto rates = reader.field("variableRates"); rates.isPresent())
+        rates.forEachElement([&](const JsonNode& rate) { panel.variableRates.push_back(rate.asDouble()); });
+    if (auto rates = reader.field("unsafeRates"); rates.isPresent())
+        rates.forEachElement([&](const JsonNode& rate) { panel.unsafeRates.push_back(rate.asDouble()); });
+    if (auto sizes = reader.field("gridSizes"); sizes.isPresent()) {
+        panel.gridSizes = sizes.asInt32();
+        if (panel.gridSizes != 4 && panel.gridSizes != 5) sizes.fail("a 4K panel's grid has 4 or 5 sizes");
+    }
     if (panel.nativeWidth <= 0 || panel.nativeHeight <= 0) node.fail("a panel's size must be positive");
     reader.finish();
     return panel;

@@ -105,6 +105,8 @@ JvsError JvsGetDisplayBounds(JvsDirectDisplayID display, JvRect* bounds) {
 
 JvsError JvsGetCurrentDisplayMode(JvsDirectDisplayID display, std::int32_t* modeNumber) {
     auto machine = sim::Machine::shared();
+    if (auto status = sim::injectedStatus(*machine, "JvsGetCurrentDisplayMode", display))
+        return journalled(*machine, "JvsGetCurrentDisplayMode", displayArgument(display), status);
     std::optional<std::int32_t> current;
     {
         auto guard = machine->lock();
@@ -168,8 +170,8 @@ bool JvsIsHDREnabled() {
 
 JvsError JvsEnableHDR(bool enabled) {
     auto machine = sim::Machine::shared();
-    JvsError status = kJvsErrorSuccess;
-    {
+    JvsError status = sim::injectedStatus(*machine, "JvsEnableHDR", std::nullopt);
+    if (status == kJvsErrorSuccess) {
         auto guard = machine->lock();
         auto& server = machine->system().windowServer;
         if (server.hdrSupported) {

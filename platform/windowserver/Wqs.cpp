@@ -53,9 +53,9 @@ bool WqsDisplayIsDynamicGeometryEnabled(JvsDirectDisplayID display) {
 JvsError WqsDisplaySetDynamicGeometryEnabled(JvsDirectDisplayID display, bool enabled) {
     auto machine = sim::Machine::shared();
     auto arguments = displayArgument(display) + ", enabled=" + sim::journalText(enabled);
-    JvsError status = kJvsErrorSuccess;
+    JvsError status = sim::injectedStatus(*machine, "WqsDisplaySetDynamicGeometryEnabled", display);
     bool changed = false;
-    {
+    if (status == kJvsErrorSuccess) {
         auto guard = machine->lock();
         auto* spec = machine->world().find(display);
         if (spec == nullptr) {

@@ -6,10 +6,14 @@
 #include "core/DisplaysManager.h"
 #include "shell/PanorelExtension.h"
 
+#include "platform/Morvane.h"
 #include "platform/UnifiedLog.h"
 #include "platform/sim/Machine.h"
+#include "platform/preferences/PreferencesControl.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
+
+#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace host {
@@ -69,6 +74,31 @@ TEST_F(PaneScriptTest, StartingThePaneHandsOverTheHostSelectsItAndMakesTheApplic
     EXPECT_FALSE(displaysMap().empty());
     // Selected, active and visible in its window: the add-display menu discovers in detail.
     EXPECT_EQ(countMessages("Setting discoveryMode to .detailed"), 1u);
+}
+
+TEST_F(PaneScriptTest, GesturesChooseRightClickHoverAndModifierClicksReachTheViews) {
+    // The grid-or-list choice is a preference: kept in a folder of this test's own.
+    std::string folder = (std::filesystem::temp_directory_path() / "gestures-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    kernova::setPreferencesRoot(folder);
+    EXPECT_EQ(run("choose \"60 Hertz\" in \"Refresh rate\"\n"
+                  "wait 1s\n"
+                  "right-click \"Larger Text\"\n"
+                  "choose \"Show List\"\n"
+                  "expect \"Show all resolutions\"\n"
+                  "expect no \"Larger Text\"\n"
+                  "click \"Show all resolutions\" with option\n"
+                  "expect \"Larger Text\"\n"
+                  "hover \"Larger Text\"\n"
+                  "unhover\n"
+                  "press escape\n"
+                  "choose \"Nothing Like This\"\n"),
+              "test.txt:12: no view shows \u201CNothing Like This\u201D (a `tree` step lists what is shown)");
+    const auto builtIn = displaysMap().at(1)->representedDisplay();
+    EXPECT_EQ(builtIn->currentMode()->refreshString(), "60 Hertz");
+    kernova::resetPreferences();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 TEST_F(PaneScriptTest, AHotPluggedDisplayAppearsOnceTheDebounceHasPassedAndGoesWhenUnplugged) {

@@ -30,6 +30,30 @@ const StepCase kStepCases[] = {
     {"\t wait 0s  ", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 0ms); }},
     {"wait 3600s", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 1h); }},
     {"settle", Kind::settle},
+    {"click \"OK\" with option+shift", Kind::click, [](const ScriptStep& s) {
+         EXPECT_EQ(s.target, text("OK"));
+         EXPECT_EQ(s.modifiers, 0xA0000u);
+     }},
+    {"click #a with command+control", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x140000u); }},
+    {"right-click \"Larger Text\"", Kind::rightClick,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Larger Text")); }},
+    {"hover #chiclet", Kind::hover, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("chiclet")); }},
+    {"unhover", Kind::unhover},
+    {"press return", Kind::press, [](const ScriptStep& s) {
+         EXPECT_EQ(s.key, "return");
+         EXPECT_EQ(s.modifiers, 0u);
+     }},
+    {"press up with command", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x100000u); }},
+    {"choose \"Show List\"", Kind::choose, [](const ScriptStep& s) {
+         EXPECT_EQ(s.text, "Show List");
+         EXPECT_FALSE(s.hasTarget);
+     }},
+    {"choose \"144 Hertz\" in \"Refresh rate\"", Kind::choose, [](const ScriptStep& s) {
+         EXPECT_EQ(s.text, "144 Hertz");
+         EXPECT_TRUE(s.hasTarget);
+         EXPECT_EQ(s.target, text("Refresh rate"));
+     }},
+    {"drag #tile by 10 0 with option", Kind::dragBy, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x80000u); }},
     {"click \"Arrange…\"", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Arrange…")); }},
     {"click #advancedButton", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("advancedButton")); }},
     {"click \"#not an identifier\"", Kind::click,
@@ -132,6 +156,19 @@ const ErrorCase kErrorCases[] = {
     {"click Arrange", "a view is \"its text\" or #its-identifier"},
     {"click #", "a view is \"its text\" or #its-identifier"},
     {"click", "usage: click"},
+    {"click \"OK\" with hyper", "\"hyper\" is not a modifier key"},
+    {"click \"OK\" with option+", "\"\" is not a modifier key"},
+    {"click \"OK\" option", "usage: click"},
+    {"click \"OK\" with", "usage: click"},
+    {"right-click", "usage: right-click TARGET"},
+    {"hover \"a\" \"b\"", "usage: hover TARGET"},
+    {"unhover now", "unhover takes nothing after it"},
+    {"press", "usage: press KEY"},
+    {"press enter", "usage: press KEY"},
+    {"press \"return\"", "usage: press KEY"},
+    {"choose 144", "the item's text goes in quotes"},
+    {"choose \"a\" on \"b\"", "usage: choose"},
+    {"choose \"a\" in", "usage: choose"},
     {"click \"open", "the quoted text is not closed"},
     {"click \"open\\", "the quoted text is not closed"},
     {"click \"a\"b", "a closing quote must be followed by a blank"},
@@ -187,8 +224,8 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     const auto start = message.find(lead);
     ASSERT_NE(start, std::string::npos) << message;
     const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
-    EXPECT_EQ(list, "wait settle click type drag plug unplug reveal open-parameter select unselect activate "
-                    "deactivate occlude unocclude snapshot tree expect");
+    EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug reveal "
+                    "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect");
     std::size_t from = 0;
     while (from < list.size()) {
         const std::size_t end = std::min(list.find(' ', from), list.size());

@@ -151,8 +151,9 @@ TEST_F(DisplayPageTest, TheSectionsStandInPageOrder) {
     startWithTwoDisplays();
     Driver driver(zentra::VStack({zentra::View(DisplayModulesView{})}));
     std::vector<std::string> sections;
+    // The sections themselves, not the rows inside them.
     for (const auto& type : customTypes(driver)) {
-        if (type != "Root" && type != "DisplayModulesView") sections.push_back(type);
+        if (type.ends_with("GroupView") || type.ends_with("Group")) sections.push_back(type);
     }
     EXPECT_EQ(sections, (std::vector<std::string>{
                             "ResolutionGroupView", "TandelGroupView", "AmbienceGroupView", "ProfileGroupView",

@@ -70,7 +70,9 @@ struct BundledCase {
 constexpr BundledCase kBundledCases[] = {
     {"default.json", 3, 1, false, false},     {"one-display.json", 1, 1, false, false},
     {"eight-displays.json", 8, 1, false, false}, {"mirrored-pair.json", 2, 1, false, true},
-    {"safe-boot.json", 2, 1, true, false},
+    {"safe-boot.json", 2, 1, true, false},       {"small-builtin.json", 1, 1, false, false},
+    {"four-k-monitors.json", 3, 1, false, false}, {"variable-refresh.json", 2, 1, false, false},
+    {"tv-underscan.json", 3, 1, false, false},
 };
 
 class BundledScenarios : public SimTest {};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/Forward.h"
+#include "modes/ModeRules.h"
+
+#include "platform/Morvane.h"
+#include "platform/Runtime.h"
+
+#include <string>
+#include <vector>
+
+// The display-mode operations on one display: its modes of a resolution, the modes that
+// share a mode's resolution, the low-resolution test and the switch itself. Main actor.
+namespace displays {
+
+// The display's modes of a resolution text in the platform's order; empty (with an error
+// line) when the platform has none.
+std::vector<XwDisplayModeRef> displayModes(const Display& display, const std::string& resolution);
+// The modes sharing `mode`'s resolution; `mode` itself is appended when the platform left it out.
+std::vector<XwDisplayModeRef> displayModesMatchingResolution(const Display& display, const XwDisplayModeRef& mode);
+// Whether `mode` is under 1024 x 720 for the display's present rotation.
+bool isLowResolutionMode(const Display& display, const XwDisplayMode& mode);
+// Switches the display to `mode` on the window-server actor, unless it shows that mode
+// already; answers whether it found the mode already shown. Both must outlive the call (the
+// caller's task holds them).
+runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplayModeRef& mode);
+
+// The facts the mode rules read of a platform mode.
+ModeFacts modeFacts(const XwDisplayMode& mode);
+
+// Drops the manager's pending confirmation when it is this display's and its alert is not
+// up yet: the change it would confirm never reached the display.
+void dropUnneededConfirmation(DisplayID displayID);
+
+}  // namespace displays

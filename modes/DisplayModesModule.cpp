@@ -1,0 +1,209 @@
+#include "modes/DisplayModesModule.h"
+
+#include "core/Display.h"
+#include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
+#include "modes/DisplayModeOperations.h"
+#include "modes/ModeRules.h"
+
+#include "platform/Runtime.h"
+
+#include <memory>
+
+namespace displays {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+
+std::int32_t numberOf(const XwDisplayModeRef& mode) { return mode ? mode->modeNumber() : 0; }
+
+void logRule(const RuleLogLine& line, const char* function) { log(line.level, line.message, function); }
+
+}  // namespace
+
+bool SameModes::operator()(const std::vector<XwDisplayModeRef>& a, const std::vector<XwDisplayModeRef>& b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!a[i] || !b[i]) {
+            if (a[i] != b[i]) return false;
+        } else if (!a[i]->isEqual(*b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DisplayModesModule::DisplayModesModule(const DisplayRef& display) : DisplayModule(display) {
+    const auto panel = display->representedDisplay();
+    const std::int32_t current = numberOf(panel->currentMode());
+    _currentModeNumber.storeWithoutNotifying(current);
+    _previousModeNumber.storeWithoutNotifying(current);
+    _defaultModeNumber.storeWithoutNotifying(numberOf(panel->defaultMode()));
+    updateRefreshRateLists();
+}
+
+std::int32_t DisplayModesModule::shownModeNumber() const {
+    const auto display = this->display();
+    return display ? numberOf(display->representedDisplay()->currentMode()) : 0;
+}
+
+std::string DisplayModesModule::label() const {
+    const auto display = this->display();
+    return display ? display->localizedName() : std::string();
+}
+
+void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
+    const std::int32_t old = _currentModeNumber.peek();
+    // Pre-change step: it still sees the old value.
+    [&] {
+        if (v == old || _presentRefreshAlert.peek() || _updateSync) return;
+        log(ulog::Level::debug, "set currentMode to " + std::to_string(v), "_currentModeNumber");
+        const auto mode = modeObjectForModeNumber(v);
+        if (!mode) return;
+        log(ulog::Level::debug, "new mode is " + quoted(mode->resolutionString() + " (" + mode->refreshString() + ")") + ".",
+            "_currentModeNumber");
+        if (mode->isSafeMode()) {
+            _previousModeNumber.set(mode->modeNumber());
+            switchToMode(mode);
+            return;
+        }
+        log(ulog::Level::debug, "Requested mode (" + std::to_string(v) + ") is not safe. Displaying the sheet.",
+            "_currentModeNumber");
+        // The mode to go back to is the one the display shows now, not one remembered from
+        // an earlier switch that was since confirmed.
+        _previousModeNumber.set(shownModeNumber());
+        _presentRefreshAlert.set(true);
+    }();
+    _currentModeNumber.set(v);
+    if (v != old) updateRefreshRateLists();
+}
+
+void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
+    const auto display = this->display();
+    if (!display || !mode) return;
+    _disableInteraction.set(true);
+    auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
+    runtime::Task<>::onMain([self, display, mode, confirming]() -> runtime::Async<void> {
+        const bool alreadyShown = co_await applyDisplayMode(display, mode);
+        if (alreadyShown && confirming) dropUnneededConfirmation(display->displayID());
+        self->_disableInteraction.set(false);
+    });
+}
+
+void DisplayModesModule::restoreMode(std::int32_t modeNumber) {
+    const auto mode = modeObjectForModeNumber(modeNumber);
+    _updateSync = true;
+    setCurrentModeNumber(modeNumber);
+    _updateSync = false;
+    if (mode && modeNumber != shownModeNumber()) switchToMode(mode);
+}
+
+XwDisplayModeRef DisplayModesModule::bestDisplayMode(const std::string& resolution) {
+    const auto current = modeObjectForModeNumber(_currentModeNumber.peek());
+    const auto display = this->display();
+    if (!current || !display) return nullptr;
+    const auto candidates = displayModes(*display, resolution);
+    std::vector<ModeFacts> facts;
+    facts.reserve(candidates.size());
+    for (const auto& candidate : candidates) facts.push_back(modeFacts(*candidate));
+    const auto choice = chooseBestMode(modeFacts(*current), facts);
+    for (const auto& line : choice.lines) logRule(line, "bestDisplayMode(forResolutionString:)");
+    return choice.chosen ? candidates[*choice.chosen] : nullptr;
+}
+
+XwDisplayModeRef DisplayModesModule::modeObjectForModeNumber(std::int32_t modeNumber) const {
+    const auto display = this->display();
+    XwDisplayModeRef mode = display ? display->representedDisplay()->modeWithNumber(modeNumber) : nullptr;
+    if (!mode) {
+        log(ulog::Level::error,
+            "Failed to find mode " + std::to_string(modeNumber) + " for display " + quoted(label()) +
+                ". This should never happen!",
+            "modeObjectForModeNumber(_:)");
+    }
+    return mode;
+}
+
+void DisplayModesModule::proceedWithUnsafeModeSwitch() {
+    const auto display = this->display();
+    if (!display) return;
+    const std::int32_t previous = _previousModeNumber.peek();
+    auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
+    const auto manager = DisplaysManager::shared();
+    const bool confirmationPending = manager->hasRestoreOperation();
+    manager->requestConfirmation(display, [self, previous](const DisplayRef& restored) {
+        log(ulog::Level::debug,
+            "User reverted from the confirmation dialog for " + quoted(restored ? restored->localizedName() : ""),
+            "proceedWithUnsafeModeSwitch()");
+        self->restoreMode(previous);
+    });
+    log(ulog::Level::debug, "Proceeding with unsafe mode switch for " + quoted(display->localizedName()),
+        "proceedWithUnsafeModeSwitch()");
+    if (const auto mode = modeObjectForModeNumber(_currentModeNumber.peek())) switchToMode(mode, !confirmationPending);
+}
+
+void DisplayModesModule::cancelInflightModeChange() {
+    log(ulog::Level::debug, "User cancelled from the \u201CAbout to change\u2026\u201D sheet. Restoring previous mode.",
+        "cancelInflightModeChange()");
+    const std::int32_t previous = _previousModeNumber.peek();
+    if (previous == shownModeNumber()) {
+        // The display never left that mode: take the number back without a switch or an alert.
+        _updateSync = true;
+        setCurrentModeNumber(previous);
+        _updateSync = false;
+        return;
+    }
+    setCurrentModeNumber(previous);
+}
+
+void DisplayModesModule::selectDefaultMode() {
+    if (_currentModeNumber.peek() != _defaultModeNumber.peek()) setCurrentModeNumber(_defaultModeNumber.peek());
+}
+
+bool DisplayModesModule::canSelectDefaultMode() const {
+    if (currentModeNumber() == defaultModeNumber()) return false;
+    const auto mode = modeObjectForModeNumber(defaultModeNumber());
+    if (!mode) return true;
+    const auto display = this->display();
+    return display && display->representedDisplay()->isModeNative(mode);
+}
+
+void DisplayModesModule::updateRefreshRateLists() {
+    const auto display = this->display();
+    if (!display || !display->representedDisplay()->hasMultipleRates()) return;
+    const auto mode = modeObjectForModeNumber(_currentModeNumber.peek());
+    if (!mode) return;
+    const auto all = displayModesMatchingResolution(*display, mode);
+    std::vector<ModeFacts> facts;
+    facts.reserve(all.size());
+    for (const auto& candidate : all) facts.push_back(modeFacts(*candidate));
+    const auto lists = sortRefreshRates(facts);
+    auto pick = [&all](const std::vector<std::size_t>& indexes) {
+        std::vector<XwDisplayModeRef> modes;
+        for (auto index : indexes) modes.push_back(all[index]);
+        return modes;
+    };
+    _velomodeModes.set(pick(lists.velomode));
+    _standardModes.set(pick(lists.standard));
+    _vrrModes.set(pick(lists.vrr));
+    log(ulog::Level::debug,
+        "Updated refresh rate lists for mode " + std::to_string(mode->modeNumber()) + " (" + mode->refreshString() +
+            "), velomode (" + std::to_string(lists.velomode.size()) + "), variable (" +
+            std::to_string(lists.vrr.size()) + "), standard (" + std::to_string(lists.standard.size()) + ")",
+        "updateRefreshRateLists()");
+}
+
+void DisplayModesModule::update() {
+    DisplayModule::update();
+    const std::int32_t shown = shownModeNumber();
+    if (shown == _currentModeNumber.peek()) return;
+    log(ulog::Level::debug, "Internal mode representation for " + quoted(label()) + " is out of sync\u2026 updating.",
+        "update()");
+    _updateSync = true;
+    setCurrentModeNumber(shownModeNumber());
+    _updateSync = false;
+    const std::int32_t now = shownModeNumber();
+    if (_previousModeNumber.peek() != now) _previousModeNumber.set(now);
+}
+
+}  // namespace displays

@@ -1,0 +1,98 @@
+#include "modes/ResolutionGroupView.h"
+
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+#include "core/TessaryDeviceDisplay.h"
+#include "modes/ResolutionModuleView.h"
+#include "modes/SectionSupport.h"
+
+#include "platform/Crossdeck.h"
+#include "platform/Runtime.h"
+#include "platform/Tandel.h"
+#include "platform/basilon/LocalizedFormat.h"
+#include "platform/basilon/ZqLocalizedString.h"
+
+#include <memory>
+#include <vector>
+
+namespace displays {
+
+namespace {
+
+using zentra::View;
+
+DisplayModuleRef entryOf(const DisplayRef& display, ModuleType type) {
+    const auto& modules = display->typeToModule();
+    const auto entry = modules.find(type);
+    return entry == modules.end() ? nullptr : entry->second;
+}
+
+// Asks the linked-device manager to let go of a linked display's device, on the next turn
+// of the main queue; the completion's error goes to the alert.
+using ErrorSlot = zentra::Binding<std::shared_ptr<const DisplaysLocalizedError>>;
+
+void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorInAlert) {
+    if (!display->remoteDisplay()) return;
+    const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
+    if (!linked || !linked->device()) return;
+    const auto device = linked->device();
+    runtime::mainQueueAsync([device, errorInAlert] {
+        CrossdeckManager::shared()->disconnect(*device, [errorInAlert](ZqErrorRef error) {
+            runtime::mainQueueAsync([errorInAlert, error] {
+                errorInAlert.set(error ? std::make_shared<const DisplaysLocalizedError>(error) : nullptr);
+            });
+        });
+    });
+}
+
+}  // namespace
+
+View ResolutionGroupView::body() const {
+    const auto display = displaysManager->selectedDisplay();
+    if (!display) return zentra::EmptyView();
+    const auto roleModel = entryOf(display, ModuleType::modePicker);
+    const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entryOf(display, ModuleType::resolution));
+    const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(entryOf(display, ModuleType::displayModes));
+    std::optional<std::string> mirroringTargetName;
+    if (const auto device = display->tandelDevice(); device && !device->offersAdditionalDisplay())
+        mirroringTargetName = display->deviceName();
+    if (!roleModel && !resolution && !mirroringTargetName) return zentra::EmptyView();
+
+    std::vector<View> rows;
+    // The role picker's row joins when the roles subsystem gives it a view.
+    if (resolution && (!display->isMirrored() || display->isMirrorMaster()) && modes) {
+        resolution->setModesModel(modes);
+        rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));
+    }
+    if (display->isBeamoraDisplay() || display->remoteDisplay() || display->isTandelDisplay()) {
+        const auto errors = errorInAlert.binding();
+        zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(
+            [errors]() -> std::optional<DisplaysLocalizedError> {
+                const auto error = errors.get();
+                if (!error) return std::nullopt;
+                return *error;
+            },
+            [errors](std::optional<DisplaysLocalizedError> error) {
+                errors.set(error ? std::make_shared<const DisplaysLocalizedError>(*error) : nullptr);
+            });
+        std::vector<View> remote;
+        if (mirroringTargetName) {
+            remote.push_back(zentra::Text(basilon::formatLocalized(
+                ZqLocalizedString("Mirroring to \u201C%@\u201D", "Parameter is a device name"), {*mirroringTargetName})));
+        }
+        remote.push_back(
+            zentra::Button(ZqLocalizedString("Disconnect", "Button, disconnect remote display"),
+                           [display, errors] { disconnectRemoteDisplay(display, errors); })
+                .alert<DisplaysLocalizedError>(shownError, [](const DisplaysLocalizedError& error) {
+                    zentra::AlertSpec spec;
+                    spec.title = error.errorDescription().value_or("");
+                    const std::string suggestion = error.recoverySuggestion().value_or("");
+                    spec.message = [suggestion] { return zentra::Text(suggestion); };
+                    return spec;
+                }));
+        rows.push_back(zentra::HStack(zentra::VerticalAlignment::firstTextBaseline, std::nullopt, std::move(remote)));
+    }
+    return anchoredSection(zentra::Section(std::move(rows)), "resolutionSection");
+}
+
+}  // namespace displays

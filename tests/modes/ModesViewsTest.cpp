@@ -1,0 +1,231 @@
+#include "tests/modes/ModesFixture.h"
+
+#include "core/DisplaysManager.h"
+#include "modes/CharacteristicGroupView.h"
+#include "modes/MiscellaneousGroupView.h"
+#include "modes/ResolutionGroupView.h"
+#include "modes/ResolutionModule.h"
+#include "modes/ResolutionModuleView.h"
+#include "modes/TVDisplayModesGroup.h"
+#include "roles/DisplayAdvancedSettingsController.h"
+
+#include "platform/Zentra.h"
+#include "platform/halcyra/HalcyraControl.h"
+#include "platform/preferences/ZqUserDefaults.h"
+#include "platform/sim/Machine.h"
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace displays {
+namespace {
+
+using namespace std::chrono_literals;
+using zentra::Driver;
+using zentra::Query;
+
+std::vector<std::string> optionTitles(const Driver& driver, const Query& picker) {
+    std::vector<std::string> titles;
+    const auto* content = driver.require(picker).as<zentra::PickerContent>();
+    if (!content) return titles;
+    for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
+    return titles;
+}
+
+class ModesViewsTest : public ModesTest {
+protected:
+    void select(DisplayID displayID) {
+        manager().setSelectedDisplay(display(displayID));
+        runUntilIdle();
+    }
+    template <class Section>
+    Driver show() {
+        return Driver(zentra::View(Section{DisplaysManager::shared()}), {700, 600});
+    }
+    Driver showResolution() {
+        return Driver(zentra::View(ResolutionGroupView{DisplaysManager::shared(), {}}), {700, 600});
+    }
+};
+
+TEST_F(ModesViewsTest, RefreshRowsShowTheFirstVariableRateADividerAndTheFixedRates) {
+    sim::Scenario scenario;
+    sim::DisplaySpec monitor;
+    monitor.id = 1;
+    monitor.name = "Velox";
+    sim::PanelSpec panel;
+    panel.refreshRates = {60.0, 120.0, 144.0};
+    panel.variableRates = {144.0, 100.0};
+    monitor.panel = panel;
+    scenario.displays.push_back(monitor);
+    startWith(scenario);
+    select(1);
+    auto driver = show<MiscellaneousGroupView>();
+    EXPECT_TRUE(driver.exists(Query::identifier("miscellaneousSection")));
+    EXPECT_EQ(optionTitles(driver, Query::role(zentra::Role::picker)),
+              (std::vector<std::string>{"Variable (48 - 144 Hertz)", "--", "144 Hertz", "120 Hertz", "60 Hertz"}));
+}
+
+TEST_F(ModesViewsTest, AnUnsafeRateRaisesTheAlertAndCancelKeepsTheDisplay) {
+    startWith(unsafeRatesScenario());
+    select(1);
+    auto driver = show<MiscellaneousGroupView>();
+    driver.pick(Query::text("Refresh rate"), "144 Hertz");
+    ASSERT_TRUE(driver.exists(Query::text("About to change the display mode\u2026")));
+    EXPECT_TRUE(driver.exists(Query::text("If your display becomes black, wait 15 seconds or press the Return key to "
+                                          "return the display\u2019s settings to what they are now.")));
+    driver.click(Query::text("Cancel"));
+    advance(1s);
+    driver.settle();
+    EXPECT_FALSE(driver.exists(Query::text("About to change the display mode\u2026")));
+    EXPECT_EQ(shownMode(1), 1);
+    EXPECT_EQ(journalCount("setMode"), 0u);
+}
+
+TEST_F(ModesViewsTest, OKSwitchesAndTheManagerAsksForConfirmation) {
+    startWith(unsafeRatesScenario());
+    select(1);
+    auto driver = show<MiscellaneousGroupView>();
+    driver.pick(Query::text("Refresh rate"), "120 Hertz");
+    driver.click(Query::text("OK"));
+    advance(750ms);
+    EXPECT_EQ(shownMode(1), 2);
+    EXPECT_TRUE(manager().showConfirmationAlert());
+}
+
+TEST_F(ModesViewsTest, GridOrListFollowsShowListByDefault) {
+    start();
+    select(2);
+    {
+        auto driver = showResolution();
+        EXPECT_TRUE(driver.exists(Query::text("Larger Text")));
+        EXPECT_TRUE(driver.exists(Query::text("More Space")));
+        EXPECT_FALSE(driver.exists(Query::text("Show all resolutions")));
+    }
+    ZqUserDefaults::standardUserDefaults().setBool(true, "showListByDefault");
+    module<ResolutionModule>(2, ModuleType::resolution)->updateResolutionStrings();
+    auto driver = showResolution();
+    EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
+    EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
+    EXPECT_TRUE(driver.exists(Query::text("1920 x 1080 (Default)")));
+    // Choosing another row switches the display to that resolution.
+    driver.click(Query::text("2560 x 1440"));
+    advance(250ms);
+    EXPECT_EQ(display(2)->representedDisplay()->currentMode()->resolutionString(), "2560 x 1440");
+}
+
+TEST_F(ModesViewsTest, ContextMenuSwitchesToTheListAndOptionClickBack) {
+    start();
+    select(2);
+    auto driver = showResolution();
+    ASSERT_TRUE(driver.exists(Query::text("Larger Text")));
+    driver.rightClick(Query::text("Larger Text"));
+    ASSERT_TRUE(driver.exists(Query::text("Show List")));
+    driver.click(Query::text("Show List"));
+    EXPECT_TRUE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
+    EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
+}
+
+TEST_F(ModesViewsTest, OptionClickSwitchesBetweenGridAndList) {
+    start();
+    select(2);
+    auto driver = showResolution();
+    // Without Option the click reaches the chiclets and the grid stays.
+    driver.click(Query::text("Larger Text"));
+    EXPECT_FALSE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
+    sim::pressModifierKeys(ZqEventModifierFlagOption);
+    runUntilIdle();
+    driver.settle();
+    driver.click(Query::text("Larger Text"), zentra::Modifiers::option);
+    EXPECT_TRUE(DisplayAdvancedSettingsController::shared()->showResolutionsAsList());
+    EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
+    sim::releaseModifierKeys(ZqEventModifierFlagOption);
+}
+
+TEST_F(ModesViewsTest, NoResolutionsMakeNoEmptyGrid) {
+    auto scenario = sim::defaultScenario();
+    scenario.faults.push_back({"resolutionsOfType", 2, sim::FaultAnswer::of(sim::FaultKind::empty),
+                               sim::FaultRepeat::always});
+    startWith(scenario);
+    select(2);
+    auto driver = showResolution();
+    EXPECT_TRUE(driver.exists(Query::identifier("resolutionSection")));
+    EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
+    EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::grid)));
+}
+
+TEST_F(ModesViewsTest, SafeBootDisablesTheLargerSpaceChicletsAndDimsMoreSpace) {
+    auto scenario = sim::defaultScenario();
+    scenario.windowServer.safeBoot = true;
+    startWith(scenario);
+    select(1);
+    auto driver = showResolution();
+    const auto chiclets = driver.findAll(Query::role(zentra::Role::button));
+    ASSERT_GE(chiclets.size(), 5u);
+    std::vector<bool> enabled;
+    for (std::size_t i = 0; i < 5; ++i) enabled.push_back(driver.isEnabled(Query::role(zentra::Role::button).nth(i)));
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true, false, false}));
+}
+
+TEST_F(ModesViewsTest, HoverShowsTheResolutionUnderAChiclet) {
+    start();
+    select(2);
+    auto driver = showResolution();
+    driver.hover(Query::role(zentra::Role::button).nth(0));
+    const auto resolution = module<ResolutionModule>(2, ModuleType::resolution);
+    ASSERT_TRUE(resolution->hoveredResolution());
+    EXPECT_EQ(*resolution->hoveredResolution(), resolution->resolutionStringsForCurrentView().back());
+    driver.unhover();
+    EXPECT_FALSE(resolution->hoveredResolution());
+}
+
+TEST_F(ModesViewsTest, AMirrorShowsNoResolutionOrRotationRowButItsSource) {
+    auto scenario = sim::defaultScenario();
+    scenario.displays[1].mirrors = 1;
+    startWith(scenario);
+    select(2);
+    auto resolution = showResolution();
+    EXPECT_TRUE(resolution.exists(Query::identifier("resolutionSection")));
+    EXPECT_FALSE(resolution.exists(Query::text("Larger Text")));
+    auto characteristics = show<CharacteristicGroupView>();
+    EXPECT_TRUE(characteristics.exists(Query::identifier("characteristicSection")));
+    EXPECT_FALSE(characteristics.exists(Query::text("Rotation")));
+    select(1);
+    auto source = showResolution();
+    EXPECT_TRUE(source.exists(Query::text("Larger Text")));
+}
+
+TEST_F(ModesViewsTest, TVSectionShowsTheSelectedPolicysSubtitle) {
+    auto scenario = sim::defaultScenario();
+    scenario.windowServer.tvConnectPolicy = 4;
+    startWith(scenario);
+    select(1);
+    auto driver = show<TVDisplayModesGroup>();
+    EXPECT_TRUE(driver.exists(Query::identifier("tandelSection")));
+    EXPECT_TRUE(driver.exists(Query::text("When connected to TV")));
+    EXPECT_TRUE(driver.exists(Query::text("Use this screen as a secondary display to the TV.")));
+    driver.pick(Query::role(zentra::Role::picker), "Mirror Entire Screen");
+    EXPECT_TRUE(driver.exists(Query::text("Everything you can see on your screen will be visible on the TV.")));
+    select(2);
+    auto other = show<TVDisplayModesGroup>();
+    EXPECT_FALSE(other.exists(Query::identifier("tandelSection")));
+}
+
+TEST_F(ModesViewsTest, CharacteristicsShowRotationUnderscanAndOverscanOfATV) {
+    start();
+    select(3);
+    auto driver = show<CharacteristicGroupView>();
+    EXPECT_TRUE(driver.exists(Query::identifier("characteristicSection")));
+    EXPECT_TRUE(driver.exists(Query::text("Underscan")));
+    EXPECT_TRUE(driver.exists(Query::text("Overscan")));
+    select(1);
+    auto builtIn = show<CharacteristicGroupView>();
+    EXPECT_FALSE(builtIn.exists(Query::identifier("characteristicSection")));
+}
+
+}  // namespace
+}  // namespace displays
