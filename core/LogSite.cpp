@@ -8,6 +8,13 @@ std::string_view sourceFileIdentifier(std::string_view path, std::string_view so
         while (below.starts_with('/')) below.remove_prefix(1);
         if (!below.empty()) return below;
     }
+    // A relative path is already named from the root: the compiler cache compiles from the build
+    // folder ("../../core/X.cpp"), and the build maps that prefix away ("core/X.cpp").
+    if (!path.starts_with('/')) {
+        while (path.starts_with("./") || path.starts_with("../"))
+            path.remove_prefix(path.starts_with("./") ? 2 : 3);
+        return path;
+    }
     const std::size_t last = path.rfind('/');
     if (last == std::string_view::npos || last == 0) return path;
     const std::size_t previous = path.rfind('/', last - 1);

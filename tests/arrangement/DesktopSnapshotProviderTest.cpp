@@ -38,7 +38,8 @@ TEST_F(DesktopSnapshotProviderTest, CapturesOnceAtOnceAndTellsALateDelegateTheLa
               DesktopSnapshotProviderError::failedToReadWallpaperImagePath);
 }
 
-TEST_F(DesktopSnapshotProviderTest, AnIntervalCapturesPeriodicallyUntilCleared) {
+// The stand-in's result can never change, so an interval wakes nothing: the pane sleeps while idle.
+TEST_F(DesktopSnapshotProviderTest, AnIntervalWakesNothingWhileTheResultCannotChange) {
     const auto provider = DesktopSnapshotProvider::make(nullptr);
     provider->setDelegate(recorder);
     runUntilIdle();
@@ -46,17 +47,12 @@ TEST_F(DesktopSnapshotProviderTest, AnIntervalCapturesPeriodicallyUntilCleared) 
 
     provider->setCaptureInterval(5.0);
     EXPECT_TRUE(provider->isCapturing());
-    advance(4999ms);
+    EXPECT_FALSE(runtime::nextTimerDeadline().has_value());
+    advance(20s);
     EXPECT_TRUE(recorder->results.empty());
-    advance(1ms);
-    EXPECT_EQ(recorder->results.size(), 1u);
-    advance(10s);
-    EXPECT_EQ(recorder->results.size(), 3u);
 
     provider->setCaptureInterval(std::nullopt);
     EXPECT_FALSE(provider->isCapturing());
-    advance(10s);
-    EXPECT_EQ(recorder->results.size(), 3u);
 }
 
 TEST_F(DesktopSnapshotProviderTest, ItsCaptureLoopEndsWithIt) {

@@ -122,6 +122,9 @@ constexpr FileCase kFileCases[] = {
     {"outside the root keeps module and file", "/elsewhere/build/shell/DisplaysView.cpp",
      "shell/DisplaysView.cpp"},
     {"a bare file name", "Display.cpp", "Display.cpp"},
+    {"relative to a build folder two below the root", "../../core/Display.cpp", "core/Display.cpp"},
+    {"relative with a leading dot", "./tests/core/DisplayTest.cpp", "tests/core/DisplayTest.cpp"},
+    {"already named from the root", "tests/core/DisplayTest.cpp", "tests/core/DisplayTest.cpp"},
 };
 
 TEST(LogSite, FileIdentifierIsThePathBelowTheRoot) {
