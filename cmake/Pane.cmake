@@ -4,7 +4,7 @@ add_library(pane_options INTERFACE)
 # -Wno-missing-field-initializers: test tables and option structs leave members to their defaults.
 target_compile_options(pane_options INTERFACE
   -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
-# Every target is threaded: one set of flags lets the tests share one precompiled header.
+# Every target is threaded, so that all share one set of flags.
 target_compile_options(pane_options INTERFACE -pthread)
 target_link_options(pane_options INTERFACE -pthread)
 if(PANE_WARNINGS_AS_ERRORS)
@@ -50,7 +50,6 @@ function(pane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options pane_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} REUSE_FROM pane_test_support)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
