@@ -25,16 +25,6 @@ using plist::Value;
 
 constexpr std::string_view kDomain = "com.tavrel.preference.displays2";
 
-void writeFile(const std::filesystem::path& path, std::string_view contents) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string encoded(const Dictionary& values) {
     auto bytes = *plist::encode(Value(values));
     return std::string(bytes.begin(), bytes.end());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 void PreferencesTest::SetUp() {
     std::string pattern = (std::filesystem::temp_directory_path() / "prefs-test-XXXXXX").string();
@@ -27,4 +28,14 @@ std::filesystem::path PreferencesTest::userFile(const std::string& domain) const
 bool PreferencesTest::wasReported(const std::string& text) const {
     return std::any_of(_reports.begin(), _reports.end(),
                        [&](const std::string& report) { return report.find(text) != std::string::npos; });
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view contents) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }

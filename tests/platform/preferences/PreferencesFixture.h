@@ -6,7 +6,12 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// Writes a file whole, making its folders; reads one whole ("" when it cannot be read).
+void writeFile(const std::filesystem::path& path, std::string_view contents);
+std::string readFile(const std::filesystem::path& path);
 
 // Gives every preferences test a fresh, empty data root of its own and collects what the
 // store reports, so tests neither touch the user's files nor see each other's.
