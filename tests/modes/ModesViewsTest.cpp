@@ -37,6 +37,15 @@ std::vector<std::string> optionTitles(const Driver& driver, const Query& picker)
     return titles;
 }
 
+// The rows of the resolution list that show as selected, by their identity.
+std::vector<std::string> selectedRows(const Driver& driver) {
+    std::vector<std::string> rows;
+    for (const auto& row : driver.require(Query::kind(zentra::NodeKind::list)).children) {
+        if (row->state.isSelected) rows.push_back(row->explicitId ? row->explicitId->text() : "(no identity)");
+    }
+    return rows;
+}
+
 class ModesViewsTest : public ModesTest {
 protected:
     void select(DisplayID displayID) {
@@ -112,10 +121,14 @@ TEST_F(ModesViewsTest, GridOrListFollowsShowListByDefault) {
     EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
     EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
     EXPECT_TRUE(driver.exists(Query::text("1920 x 1080 (Default)")));
-    // Choosing another row switches the display to that resolution.
+    EXPECT_EQ(selectedRows(driver), (std::vector<std::string>{"1920 x 1080"}));
+    // Choosing another row switches the display to that resolution and selects its row.
     driver.click(Query::text("2560 x 1440"));
     advance(250ms);
     EXPECT_EQ(display(2)->representedDisplay()->currentMode()->resolutionString(), "2560 x 1440");
+    advance(500ms);
+    driver.settle();
+    EXPECT_EQ(selectedRows(driver), (std::vector<std::string>{"2560 x 1440"}));
 }
 
 TEST_F(ModesViewsTest, ContextMenuSwitchesToTheListAndOptionClickBack) {
