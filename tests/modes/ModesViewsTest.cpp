@@ -313,5 +313,25 @@ TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
     }
 }
 
+TEST_F(ModesViewsTest, DynamicResolutionShowsItsToggleAloneWhileItIsOn) {
+    start();
+    select(1);
+    {
+        auto builtIn = showResolution();
+        EXPECT_FALSE(builtIn.exists(Query::text("Dynamic resolution")));
+        EXPECT_TRUE(builtIn.exists(Query::text("Larger Text")));
+    }
+    select(2);
+    auto driver = showResolution();
+    ASSERT_TRUE(driver.exists(Query::text("Dynamic resolution")));
+    EXPECT_TRUE(driver.exists(Query::text("Display resolution will automatically match the size of screen share viewer.")));
+    EXPECT_TRUE(driver.exists(Query::text("Larger Text")));
+    driver.toggle(Query::role(zentra::Role::toggle));
+    EXPECT_TRUE(display(2)->isDynamicGeometryEnabled());
+    EXPECT_TRUE(driver.exists(Query::text("Dynamic resolution")));
+    EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
+    EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::grid)));
+}
+
 }  // namespace
 }  // namespace displays
