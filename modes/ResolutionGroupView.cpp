@@ -5,6 +5,7 @@
 #include "core/TessaryDeviceDisplay.h"
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
+#include "roles/DisplayModePicker.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"
@@ -50,7 +51,7 @@ void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorIn
 View ResolutionGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     if (!display) return zentra::EmptyView();
-    const auto roleModel = entryOf(display, ModuleType::modePicker);
+    const auto roleModel = std::dynamic_pointer_cast<DisplayModePicker>(entryOf(display, ModuleType::modePicker));
     const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entryOf(display, ModuleType::resolution));
     const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(entryOf(display, ModuleType::displayModes));
     std::optional<std::string> mirroringTargetName;
