@@ -13,6 +13,8 @@ PresetsViewMaker& presetsViewMaker() {
 
 void registerPresetsViewMaker(PresetsViewMaker maker) { presetsViewMaker() = std::move(maker); }
 
+bool hasPresetsViewMaker() { return static_cast<bool>(presetsViewMaker()); }
+
 zentra::View presetsView(const DisplayModuleRef& presetsModule) {
     const auto& maker = presetsViewMaker();
     if (!maker || !presetsModule) return zentra::EmptyView();

@@ -16,6 +16,7 @@ using PresetsViewMaker = std::function<zentra::View(const DisplayModuleRef& pres
 
 // Registering again replaces the maker.
 void registerPresetsViewMaker(PresetsViewMaker maker);
+bool hasPresetsViewMaker();
 // The rows for `presetsModule`, or an empty view without a maker or a module.
 zentra::View presetsView(const DisplayModuleRef& presetsModule);
 

@@ -29,7 +29,8 @@ zentra::View ProfileGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     const auto colorModule =
         std::dynamic_pointer_cast<ColorProfileModule>(moduleOfKind(display, ModuleType::colorProfile));
-    const auto presetsModule = moduleOfKind(display, ModuleType::presets);
+    // Preset rows take their place only once the preset store has given the section their maker.
+    const auto presetsModule = hasPresetsViewMaker() ? moduleOfKind(display, ModuleType::presets) : nullptr;
     if (!colorModule && !presetsModule) return zentra::EmptyView();
 
     std::vector<zentra::View> rows;
