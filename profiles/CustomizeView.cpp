@@ -27,11 +27,19 @@ constexpr double kRowLeadingInset = 16;
 constexpr double kHeaderLeadingInset = 8;
 constexpr const char* kHelpAnchor = "dspl-color-profiles";
 
+// Rows and headers start at the list's leading edge.
+View leading(View row) {
+    zentra::FrameSpec fill;
+    fill.maxWidth = zentra::kInfinity;
+    fill.alignment = zentra::Alignment::leading();
+    return row.frame(fill);
+}
+
 View sectionHeader(const std::string& text) {
-    return zentra::Text(text)
-        .font(zentra::Font::subheadline)
-        .foregroundStyle(zentra::HierarchicalLevel::secondary)
-        .padding(zentra::Edges::leading, kHeaderLeadingInset);
+    return leading(zentra::Text(text)
+                       .font(zentra::Font::subheadline)
+                       .foregroundStyle(zentra::HierarchicalLevel::secondary)
+                       .padding(zentra::Edges::leading, kHeaderLeadingInset));
 }
 
 zentra::ViewId rowId(const ColorProfileListEntry& entry) {
@@ -76,8 +84,8 @@ View CustomizeView::profileList() const {
         rows.push_back(sectionHeader(header));
         for (const auto& entry : entries) {
             if (!entry.colorProfile) continue;
-            rows.push_back(zentra::Text(entry.colorProfile->name)
-                               .padding(zentra::Edges::leading, kRowLeadingInset)
+            rows.push_back(leading(zentra::Text(entry.colorProfile->name)
+                                       .padding(zentra::Edges::leading, kRowLeadingInset))
                                .help(entry.colorProfile->displayPath())
                                .onTapGesture([self, entry] { self.openProfile(entry); }, 2)
                                .id(rowId(entry)));
@@ -104,9 +112,11 @@ View CustomizeView::accessoryBar() const {
     const auto self = *this;
     const auto confirmation = showDeleteConfirmation.binding();
     return zentra::HStack({
-        zentra::Button(zentra::SystemImage("plus"), [self] { self.calibrateDisplay(); }).accessibilityLabel("plus"),
+        zentra::Button(zentra::SystemImage("plus"), [self] { self.calibrateDisplay(); }).accessibilityLabel("plus")
+            .accessibilityIdentifier("calibrateDisplayButton"),
         zentra::Button(zentra::SystemImage("minus"), [confirmation] { confirmation.set(true); })
             .accessibilityLabel("minus")
+            .accessibilityIdentifier("deleteProfileButton")
             .disabled(!model->isSelectedProfileDeletable()),
         zentra::Spacer(),
     });
