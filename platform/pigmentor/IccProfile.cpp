@@ -11,6 +11,7 @@ namespace {
 
 // Larger files are refused before LittleCMS sees them; real display profiles are far smaller.
 constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kHeaderBytes = 128;
 constexpr cmsTagSignature kMakeAndModelSignature = static_cast<cmsTagSignature>(0x6D6D6F64);  // 'mmod'
 constexpr std::uint32_t kPQTransfer = 16;
 constexpr std::uint32_t kHLGTransfer = 18;
@@ -118,6 +119,13 @@ void writeBigEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::u
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return plist::unexpected(std::string("an empty file"));
     if (bytes.size() > kMaxProfileBytes) return plist::unexpected(std::string("a file too large for a profile"));
+    // LittleCMS reads tags lazily and drops those past the end, so a file cut short would
+    // otherwise pass as a smaller profile.
+    if (bytes.size() >= kHeaderBytes) {
+        const std::uint32_t declared = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                       std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
+        if (declared > bytes.size()) return plist::unexpected(std::string("a profile cut short"));
+    }
     ProfileHandle profile(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
     if (!profile) return plist::unexpected(std::string("not an ICC profile"));
     ProfileFacts facts;

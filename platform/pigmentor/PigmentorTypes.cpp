@@ -34,8 +34,10 @@ void PigmentorDictionary::set(std::string key, PigmentorValue value) {
 
 std::string PigmentorDictionary::description() const {
     std::string text = "{";
-    for (const auto& [key, value] : entries) text += key + " = " + valueDescription(value) + "; ";
-    if (!entries.empty()) text.resize(text.size() - 1);
+    for (const auto& [key, value] : entries) {
+        if (text.size() > 1) text += "; ";
+        text += key + " = " + valueDescription(value);
+    }
     return text + "}";
 }
 
