@@ -1,6 +1,7 @@
 #include "tests/profiles/ProfilesFixture.h"
 
 #include "profiles/ColorProfileModuleView.h"
+#include "profiles/PresetsViewSlot.h"
 #include "profiles/ProfileGroupView.h"
 
 #include "core/DisplaysManager.h"
@@ -68,6 +69,16 @@ TEST_F(ProfilesViewsTest, ADisplayWithPresetsAndNoPresetRowsShowsNoSection) {
     EXPECT_EQ(module(), nullptr);
     EXPECT_FALSE(driver.exists(Query::identifier("profileSection")));
     EXPECT_FALSE(driver.exists(Query::text("Color profile")));
+}
+
+TEST_F(ProfilesViewsTest, ThePresetStoresMakerFillsThePlaceForPresetRows) {
+    registerPresetsViewMaker([](const DisplayModuleRef&) { return zentra::Text("Preset rows"); });
+    startWithProfiles(false, true);
+    auto driver = show();
+    EXPECT_TRUE(driver.exists(Query::identifier("profileSection")));
+    EXPECT_TRUE(driver.exists(Query::text("Preset rows")));
+    EXPECT_FALSE(driver.exists(Query::text("Color profile")));
+    registerPresetsViewMaker({});
 }
 
 TEST_F(ProfilesViewsTest, ThePickerListsTheProfilesWithADividerAndTheCustomizeItem) {
