@@ -76,10 +76,15 @@ void DisplayModePicker::update() {
     if (!display) return;
     _optimizeForDisplay.set(display->displayID());
     const auto manager = DisplaysManager::shared();
+    // While a rebuild brings the modules in line, the finished list: the map still holds
+    // the displays of the rebuild before.
+    const DisplayMap displays = manager->displaysForModuleRules();
     if (display->isMirrored()) {
-        for (const auto& member : manager->mirrorSet(display)) {
-            _optimizeForDisplayMap.mutate([&](std::vector<DisplayID>& list) { list.push_back(member->displayID()); });
-            if (member->isMirrorMaster()) _optimizeForDisplay.set(member->displayID());
+        for (const auto& member : manager->displayManager()->mirrorSetForDisplay(display->representedDisplay())) {
+            const auto memberID = displayIDShowing(member, displays);
+            if (!memberID) continue;
+            _optimizeForDisplayMap.mutate([&](std::vector<DisplayID>& list) { list.push_back(*memberID); });
+            if (displays.at(*memberID)->isMirrorMaster()) _optimizeForDisplay.set(*memberID);
         }
     }
     if (display->remoteDisplay()) {
@@ -93,7 +98,7 @@ void DisplayModePicker::update() {
     if ((display->isMirrored() || display->isForcedToMirror()) && !display->isMirrorMaster()) {
         _displayMode.mutate([](DisplayMode& mode) { mode.type = DisplayModeType::mirrorDisplay; });
         const auto source = manager->displayManager()->mirrorMasterForDisplay(display->representedDisplay());
-        const auto sourceID = displayIDShowing(source, manager->allDisplaysMap());
+        const auto sourceID = displayIDShowing(source, displays);
         _displayMode.mutate([&](DisplayMode& mode) { mode.targetDisplayID = sourceID; });
     }
 }
