@@ -124,6 +124,7 @@ View AddDisplayMenuView::body() const {
         });
     return zentra::Menu(zentra::SystemImage("plus"), content)
         .fixedSize(true, false)
+        .accessibilityIdentifier("addDisplayMenu")
         .alert<DisplaysLocalizedError>(shownError, errorAlert);
 }
 
