@@ -44,6 +44,8 @@ View RestrictionNotice::body() const {
 View CrossdeckSettingsView::body() const {
     zentra::observeObject(*crossdeckPreferences);
     const auto controller = advancedSettingsController;
+    // The manager's switch also changes from the alert and from elsewhere.
+    zentra::observeObject(*controller->crossdeck());
     const auto preferences = crossdeckPreferences;
     const bool managed = isCrossdeckManaged();
     const bool enabled = controller->crossdeckEnabled();
