@@ -10,6 +10,7 @@
 #include "platform/Morvane.h"
 #include "platform/Sonvira.h"
 #include "platform/Tandel.h"
+#include "platform/basilon/LocalizedCompare.h"
 #include "platform/basilon/ZqLocalizedString.h"
 
 #include <vector>
@@ -63,7 +64,7 @@ std::optional<ZqUUID> linkedDeviceID(const Display& display) {
     const auto output = context->outputDevice();
     if (!output) return std::nullopt;
     for (const auto& device : availableRealDevices(*crossdeck)) {
-        if (device->displayName() == output->name()) return device->id().uuid();
+        if (basilon::canonicallyEqual(device->displayName(), output->name())) return device->id().uuid();
     }
     return std::nullopt;
 }

@@ -2,6 +2,8 @@
 
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 #include <unicode/stringpiece.h>
 
 #include <memory>
@@ -38,6 +40,20 @@ int localizedCompare(std::string_view a, std::string_view b) {
                             icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
     if (U_FAILURE(status)) return byBytes(a, b);
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+bool canonicallyEqual(std::string_view a, std::string_view b) {
+    if (a == b) return true;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status) || !nfc) return false;
+    const auto normalized = [&](std::string_view text) {
+        return nfc->normalize(
+            icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size()))), status);
+    };
+    const icu::UnicodeString left = normalized(a);
+    const icu::UnicodeString right = normalized(b);
+    return U_SUCCESS(status) && left == right;
 }
 
 }  // namespace basilon

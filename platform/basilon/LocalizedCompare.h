@@ -10,4 +10,9 @@ namespace basilon {
 // valid UTF-8 compares by its bytes. Pure; any thread.
 int localizedCompare(std::string_view a, std::string_view b);
 
+// Whether two UTF-8 texts are equal under Unicode canonical equivalence (a precomposed
+// letter equals the letter followed by its combining mark). Text that is not valid UTF-8
+// is equal only to the same bytes. Pure; any thread.
+bool canonicallyEqual(std::string_view a, std::string_view b);
+
 }  // namespace basilon

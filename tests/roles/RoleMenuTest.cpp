@@ -1,6 +1,7 @@
 #include "roles/AddDisplayMenuView.h"
 #include "roles/RoleMenu.h"
 
+#include "platform/basilon/LocalizedCompare.h"
 #include "platform/crossdeck/CrossdeckDevice.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,12 @@ TEST(AddDisplayMenuRulesTest, LinkedDevicesSortByNameThenByID) {
     const std::vector<std::pair<std::string, int>> expected{
         {"Atelier", 9}, {"studio", 3}, {"Studio", 1}, {"Studio", 2}, {"Zimmer", 1}};
     EXPECT_EQ(order, expected);
+}
+
+TEST(AddDisplayMenuRulesTest, NamesMatchUnderCanonicalEquivalence) {
+    EXPECT_TRUE(basilon::canonicallyEqual("Caf\u00e9 Pellin", "Cafe\u0301 Pellin"));
+    EXPECT_FALSE(basilon::canonicallyEqual("Cafe Pellin", "Caf\u00e9 Pellin"));
+    EXPECT_FALSE(basilon::canonicallyEqual("studio", "Studio"));
 }
 
 TEST(AddDisplayMenuRulesTest, TheMenuShowsWhenAnythingIsListed) {

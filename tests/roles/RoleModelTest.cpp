@@ -1,6 +1,7 @@
 #include "tests/roles/RolesFixture.h"
 
 #include "core/DisplaysManager.h"
+#include "roles/DisplayModePickerView.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/Scenarios.h"
 
@@ -94,6 +95,66 @@ TEST_F(RoleModelTest, OptimizeForAnUnknownDisplayOnlyLogs) {
     EXPECT_EQ(journalCount("setMirrorMaster"), 0u);
     EXPECT_EQ(countMessages("Could not find display in the map"), 1u);
     EXPECT_EQ(picker(2)->optimizeForDisplay(), 1);
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+class RoleMenuFactsTest : public RolesTest {
+protected:
+    DisplayRef firstWhere(const std::function<bool(const Display&)>& test) {
+        for (const auto& [displayID, shown] : manager().allDisplaysMap())
+            if (test(*shown)) return shown;
+        return nullptr;
+    }
+};
+
+const ZqUUID kSketch = *ZqUUID::fromString("5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D");
+
+TEST_F(RoleMenuFactsTest, ATabletDisplayIsTheLinkedDeviceOfItsIdentifier) {
+    auto scenario = scenarioFile("linkable-tablet.json");
+    scenario.sections["tandel"]["devices"][0]["connected"] = true;
+    startWith(scenario);
+    const auto tablet = firstWhere([](const Display& shown) { return shown.isTandelDisplay(); });
+    ASSERT_TRUE(tablet);
+    EXPECT_EQ(linkedDeviceID(*tablet), kSketch);
+    EXPECT_TRUE(isRemoteDisplay(*tablet));
+    const auto facts = roleMenuFacts(*picker(tablet->displayID()), manager());
+    EXPECT_EQ(facts.linkedDeviceID, kSketch);
+    EXPECT_EQ(facts.display.titleName, "Sketch Pellin");
+    EXPECT_EQ(linkedDeviceID(*display(1)), std::nullopt);
+}
+
+TEST_F(RoleMenuFactsTest, AStreamedDisplayIsTheLinkedDeviceOfTheReceiversName) {
+    auto scenario = linkedTabletScenario();
+    scenario.sections["crossdeck"]["devices"][0]["connected"] = false;
+    scenario.sections["sonvira"]["output"] = "sketch";
+    startWith(scenario);
+    const auto streamed = firstWhere([](const Display& shown) { return shown.isBeamoraDisplay(); });
+    ASSERT_TRUE(streamed);
+    EXPECT_EQ(linkedDeviceID(*streamed), kSketch);
+    restart([&] {
+        auto other = scenario;
+        other.sections["sonvira"]["output"] = "living-room";
+        return other;
+    }());
+    startManager();
+    const auto elsewhere = firstWhere([](const Display& shown) { return shown.isBeamoraDisplay(); });
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(linkedDeviceID(*elsewhere), std::nullopt);
+}
+
+TEST_F(RoleMenuFactsTest, ALinkedDisplayOffersStreamingWhenItsDeviceIsATablet) {
+    startWith(linkedTabletScenario());
+    const auto linked = firstLinkedDisplay();
+    ASSERT_TRUE(linked);
+    const auto facts = roleMenuFacts(*picker(linked->displayID()), manager());
+    EXPECT_TRUE(facts.display.isLinked);
+    EXPECT_EQ(facts.deviceUUID, kSketch);
+    EXPECT_TRUE(facts.offersStreaming);
 }
 
 }  // namespace
