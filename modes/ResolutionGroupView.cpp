@@ -6,6 +6,7 @@
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
 #include "roles/DisplayModePicker.h"
+#include "roles/DisplayModePickerView.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"
@@ -60,7 +61,8 @@ View ResolutionGroupView::body() const {
     if (!roleModel && !resolution && !mirroringTargetName) return zentra::EmptyView();
 
     std::vector<View> rows;
-    // The role picker's row joins when the roles subsystem gives it a view.
+    if (roleModel)
+        rows.push_back(View(DisplayModePickerView{roleModel}).id(rowIdentity(ModuleType::modePicker)));
     if (resolution && (!display->isMirrored() || display->isMirrorMaster()) && modes) {
         resolution->setModesModel(modes);
         rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));
