@@ -2,7 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
-#include "core/ModuleViewMakers.h"
+#include "profiles/PresetsViewSlot.h"
 
 #include "platform/Halcyra.h"
 #include "platform/basilon/LocalizedFormat.h"
@@ -159,7 +159,7 @@ void PresetsModuleView::launchCalibratorApp(CalibratorType type) const {
 }
 
 void registerPresetsModuleView() {
-    registerModuleViewMaker(ModuleType::presets, [](const DisplayModuleRef& module) -> View {
+    registerPresetsViewMaker([](const DisplayModuleRef& module) -> View {
         auto presets = std::dynamic_pointer_cast<PresetsModule>(module);
         if (!presets) return zentra::EmptyView();
         return View(PresetsModuleView{presets});

@@ -40,7 +40,7 @@ struct PresetsModuleView {
     void launchCalibratorApp(CalibratorType type) const;
 };
 
-// Registers the view above as the view of presets modules (core's module views).
+// Registers the view above in the profile section's place for preset rows.
 void registerPresetsModuleView();
 
 }  // namespace displays

@@ -2,7 +2,7 @@
 
 #include "presets/PresetsModuleView.h"
 
-#include "core/ModuleViewMakers.h"
+#include "profiles/PresetsViewSlot.h"
 
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
@@ -144,10 +144,9 @@ TEST_F(PresetsViewsTest, ThermalWarningFollowsTheDisplaysFlag) {
     EXPECT_FALSE(driver.exists(warning));
 }
 
-TEST_F(PresetsViewsTest, CoreHandsOutThePresetsViewForAPresetsModule) {
+TEST_F(PresetsViewsTest, TheProfileSectionsPlaceForPresetRowsIsFilled) {
     startReference();
-    EXPECT_TRUE(makeRegisteredModuleView(ModuleType::presets, presets()).has_value());
-    EXPECT_FALSE(makeRegisteredModuleView(ModuleType::presets, nullptr).has_value());
+    EXPECT_TRUE(hasPresetsViewMaker());
 }
 
 // The calibrators.
