@@ -1,4 +1,5 @@
 #include "arrangement/ArrangementGeometry.h"
+#include "arrangement/CornerShape.h"
 #include "arrangement/ItemProxies.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,40 @@ TEST(SnapTest, CornerNotchesOfTilesMeetingAtAStep) {
     ASSERT_TRUE(step);
     EXPECT_EQ(step->first, (JvPoint{100, 50}));
     EXPECT_EQ(step->second, (JvPoint{60, -20}));
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+std::vector<double> arcRadii(const zentra::Path& path) {
+    std::vector<double> radii;
+    for (const auto& element : path.elements()) {
+        if (const auto* arc = std::get_if<zentra::Path::Arc>(&element)) radii.push_back(arc->radius);
+    }
+    return radii;
+}
+
+TEST(CornerShapeTest, NamedCornersGetTheRadiusClampedToHalfTheSize) {
+    using C = CornerLocation;
+    // Arcs come top-right, bottom-right, bottom-left, top-left.
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::all, C::topLeft}).path({100, 50})),
+              (std::vector<double>{5, 5, 5, 5}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {}).path({100, 50})), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::topLeft, C::bottomRight}).path({100, 50})),
+              (std::vector<double>{0, 5, 0, 5}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::all}).path({100, 6})), (std::vector<double>{3, 3, 3, 3}));
+    // The outline starts after the top-left corner and stays inside the box.
+    const auto path = OptionallyRoundedRect(5, {C::all}).path({100, 50});
+    EXPECT_EQ(std::get<zentra::Path::MoveTo>(path.elements().front()).to, (zentra::Point{5, 0}));
+    const auto bounds = path.bounds();
+    EXPECT_NEAR(bounds.x, 0, 1e-9);
+    EXPECT_NEAR(bounds.maxX(), 100, 1e-9);
+    EXPECT_NEAR(bounds.maxY(), 50, 1e-9);
+    EXPECT_TRUE(path.contains({50, 25}));
+    EXPECT_FALSE(path.contains({0.3, 0.3}));
 }
 
 }  // namespace
