@@ -10,6 +10,7 @@
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/halcyra/ZqImageBitmap.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,11 +178,11 @@ View ArrangementView::body() const {
             double opacity = 1.0;
             if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
             const auto lines = labelLines(*proxy);
-            children.push_back(tile.position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
+            children.push_back(tile.accessibilityLabel(lines.front())
+                                   .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
+                                   .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
                                    .offset(offset.x, offset.y)
                                    .opacity(opacity)
-                                   .accessibilityLabel(lines.front())
-                                   .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
                                    .id(zentra::ViewId(std::to_string(proxy->id()))));
         }
     }
@@ -189,6 +190,11 @@ View ArrangementView::body() const {
         children.push_back(View(MenuBar{model, main}));
     }
     return zentra::GroupBox(zentra::ZStack(zentra::Alignment::topLeading(), std::move(children))
+                                .frame(zentra::FrameSpec{
+                                                         .maxWidth = std::numeric_limits<double>::infinity(),
+                                                         .minHeight = kCanvasHeight,
+                                                         .maxHeight = std::numeric_limits<double>::infinity(),
+                                                         .alignment = zentra::Alignment::topLeading()})
                                 .coordinateSpace(kArrangementCanvasSpace)
                                 .environmentLayoutDirection(zentra::LayoutDirection::leftToRight)
                                 .padding(zentra::EdgeInsets{40, 40, 35, 40}))
