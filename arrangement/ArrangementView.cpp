@@ -111,8 +111,9 @@ View DisplayItemView::body() const {
                                                    [hoverState](bool value) { hoverState.set(value); }),
                              [self] { return self.popoverContent(); }, zentra::Edge::top)
                     .frame(w, h, zentra::Alignment::topLeading())
-                    .mask(zentra::Fill(shape, zentra::Color::black()))
-                    .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{}))
+                    .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
+                    .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
+                                 .allowsHitTesting(false))
                     .contextMenu([self] { return self.displayMenu(); });
     return tile;
 }
