@@ -21,7 +21,8 @@ class Machine;
 //   { "displays": [ { "id": 1, "picture": "/System/Library/Desktop Pictures/Korvo Blue.heic" } ] }
 // "picture" is normally a path; any other JSON scalar is kept as the value the service
 // answers, to show what its reader does with a value that is not text. A display without an
-// entry has no picture.
+// entry has no picture; an entry for a display the machine does not list waits for it (so a
+// scenario may drop displays without dropping their pictures).
 class AppserviraPart : public FrameworkPart {
 public:
     static constexpr std::string_view kSection = "appservira";

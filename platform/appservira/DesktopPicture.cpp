@@ -10,7 +10,7 @@
 
 namespace sim {
 
-std::unique_ptr<AppserviraPart> AppserviraPart::fromScenario(const JsonNode& section, Machine& machine) {
+std::unique_ptr<AppserviraPart> AppserviraPart::fromScenario(const JsonNode& section, Machine&) {
     std::map<std::int32_t, plist::Value> pictures;
     if (section.isPresent()) {
         auto reader = section.object();
@@ -19,7 +19,6 @@ std::unique_ptr<AppserviraPart> AppserviraPart::fromScenario(const JsonNode& sec
                 auto entry = node.object();
                 auto idNode = entry.required("id");
                 const auto id = idNode.asInt32();
-                if (!machine.world().find(id)) idNode.fail("no display with ID " + std::to_string(id));
                 if (pictures.contains(id)) idNode.fail("display " + std::to_string(id) + " is listed twice");
                 auto picture = entry.required("picture");
                 const auto* raw = picture.raw();
