@@ -4,15 +4,14 @@
 
 #include "platform/Zentra.h"
 
-#include <memory>
-
 namespace displays {
 
-// The arrangement sheet; it writes false through isPresented when it closes itself.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+// The "Arrange Displays" sheet: a header, the instructions, the arrangement canvas and
+// "Done" (the Return key presses it); it writes false through isPresented to close itself.
+// A view value; main actor.
 struct ArrangementSheet {
     zentra::Binding<bool> isPresented;
-    zentra::View body() const { return zentra::EmptyView(); }
+    zentra::View body() const;
 };
 
 }  // namespace displays

@@ -1,61 +1,186 @@
 #include "arrangement/DesktopSnapshotProvider.h"
 
-#include <chrono>
+#include "core/Display.h"
+#include "core/DisplaysLogger.h"
 
-// Stand-in until the arrangement subsystem lands: it has no capture window, so every
-// capture reports that the desktop picture could not be read, and the display falls back
-// to the manager's hero picture. The timing (a first capture at once, then one per
-// interval while an interval is set) is the real provider's.
+#include "platform/appservira/DesktopPicture.h"
+#include "platform/files/ZqURL.h"
+#include "platform/halcyra/ZqScreen.h"
+#include "platform/pictrel/ImageSource.h"
+
+#include <algorithm>
+#include <cmath>
+#include <chrono>
+#include <string>
+#include <variant>
+
 namespace displays {
+
+namespace {
+
+constexpr const char* kCaptureFunction = "capture(priority:)";
+constexpr const char* kLoopFunction = "captureInterval";
+
+// What the work off the main actor gives back: the thumbnail, or why there is none.
+using Decoded = std::variant<std::shared_ptr<const JvImage>, DesktopSnapshotProviderError>;
+
+Decoded decodeThumbnail(const std::string& path, std::uint32_t maxPixelSize) {
+    const auto source = JvImageSourceCreateWithURL(ZqURL::fileURLWithPath(path), nullptr);
+    if (!source) return DesktopSnapshotProviderError::failedToCreateImageSource;
+    plist::Dictionary options;
+    options.set(kJvImageSourceCreateThumbnailFromImageIfAbsent, plist::Value(true));
+    options.set(kJvImageSourceThumbnailMaxPixelSize, plist::Value(std::int64_t{maxPixelSize}));
+    auto thumbnail = JvImageSourceCreateThumbnailAtIndex(source, 0, &options);
+    if (!thumbnail) return DesktopSnapshotProviderError::failedToCreateImageThumbnail;
+    return std::shared_ptr<const JvImage>(std::move(thumbnail));
+}
+
+double backingScaleOfScreens() {
+    const auto main = ZqScreen::mainScreen();
+    return main ? main->backingScaleFactor() : 1.0;
+}
+
+}  // namespace
+
+std::pair<std::uint32_t, std::uint32_t> thumbnailPixelSize(const SnapshotWindow& window) {
+    const auto pixels = [&](double points) {
+        const double value = points * window.backingScaleFactor;
+        if (!(value > 0)) return std::uint32_t{0};
+        if (value >= 4294967295.0) return std::uint32_t{4294967295u};
+        return static_cast<std::uint32_t>(value);
+    };
+    return {pixels(window.frame.size.width), pixels(window.frame.size.height)};
+}
 
 std::shared_ptr<DesktopSnapshotProvider> DesktopSnapshotProvider::make(const DisplayRef& display) {
     struct Made final : DesktopSnapshotProvider {
         explicit Made(const DisplayRef& display) : DesktopSnapshotProvider(display) {}
     };
     auto provider = std::make_shared<Made>(display);
-    std::weak_ptr<DesktopSnapshotProvider> weakProvider = provider;
-    provider->_firstCapture = runtime::Task<>::onMain([weakProvider]() -> runtime::Async<void> {
-        if (const auto provider = weakProvider.lock()) provider->capture();
+    if (!provider->_screenDisplayID) return provider;
+    log(ulog::Level::debug, "Calling capture directly", "init(display:)");
+    std::weak_ptr<DesktopSnapshotProvider> weak = provider;
+    provider->_firstCapture = runtime::Task<>::onMain([weak]() -> runtime::Async<void> {
+        if (const auto self = weak.lock()) self->capture();
         co_return;
     });
     return provider;
 }
 
-DesktopSnapshotProvider::DesktopSnapshotProvider(const DisplayRef& display) : _display(display) {}
+DesktopSnapshotProvider::DesktopSnapshotProvider(const DisplayRef& display) {
+    const JvRect rect = display ? display->screenRect() : JvRect{};
+    const double w = std::isfinite(rect.size.width) ? rect.size.width : 0;
+    const double h = std::isfinite(rect.size.height) ? rect.size.height : 0;
+    _snapshotWindow.frame = JvRectMake(kOffscreenCoord, kOffscreenCoord, w * kCaptureScale, h * kCaptureScale);
+    _snapshotWindow.backingScaleFactor = backingScaleOfScreens();
+    const DisplayID displayID = display ? display->displayID() : 0;
+    if (displayID < 1) {
+        logConstant(ulog::Level::error,
+                    "Invalid displayID (" + std::to_string(displayID) + ") for display \u201c" +
+                        (display ? display->localizedName() : std::string()) + "\u201d",
+                    "init(display:)");
+        return;
+    }
+    _screenDisplayID = static_cast<std::uint32_t>(displayID);
+}
 
 DesktopSnapshotProvider::~DesktopSnapshotProvider() {
     if (_firstCapture) _firstCapture->cancel();
-    if (_captureLoop) _captureLoop->cancel();
+    if (_updateTask) _updateTask->cancel();
 }
 
 void DesktopSnapshotProvider::setDelegate(std::weak_ptr<DesktopSnapshotProviderDelegate> delegate) {
     _delegate = std::move(delegate);
-    // A delegate that comes late still gets the picture captured before it came.
-    if (const auto current = _delegate.lock(); current && _lastResult) {
-        current->desktopSnapshotProvider(*this, *_lastResult);
+    if (const auto current = _delegate.lock(); current && _lastCapturedImage) {
+        current->desktopSnapshotProvider(*this, DesktopSnapshotResult(_lastCapturedImage));
     }
 }
 
 void DesktopSnapshotProvider::setCaptureInterval(std::optional<double> seconds) {
     _captureInterval = seconds;
-    if (_captureLoop) _captureLoop->cancel();
-    _captureLoop.reset();
-    if (!seconds || !_capturesCanChange) return;
-    const auto interval = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(*seconds));
-    std::weak_ptr<DesktopSnapshotProvider> weakProvider = shared_from_this();
-    _captureLoop = runtime::Task<>::onMain([weakProvider, interval]() -> runtime::Async<void> {
-        while (true) {
-            co_await runtime::sleep(interval);
-            const auto provider = weakProvider.lock();
-            if (!provider) co_return;
-            provider->capture();
+    if (_updateTask) _updateTask->cancel();
+    _updateTask.reset();
+    if (!seconds) return;
+    // An interval that is not a positive number would capture without pause: none instead.
+    if (!std::isfinite(*seconds) || !(*seconds > 0)) {
+        logConstant(ulog::Level::error, "Ignoring capture interval " + std::to_string(*seconds), kLoopFunction);
+        return;
+    }
+    const double interval = *seconds;
+    const auto duration = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(interval));
+    std::weak_ptr<DesktopSnapshotProvider> weak = weak_from_this();
+    _updateTask = runtime::Task<>::onMain([weak, duration]() -> runtime::Async<void> {
+        while (!runtime::isCurrentTaskCancelled()) {
+            try {
+                co_await runtime::sleep(duration);
+            } catch (const std::exception& error) {
+                logConstant(ulog::Level::error, std::string("Could not wait for capture interval: ") + error.what(),
+                            kLoopFunction);
+                if (runtime::isCurrentTaskCancelled()) co_return;
+                continue;
+            }
+            // The loop holds its provider only while it captures.
+            const auto self = weak.lock();
+            if (!self) co_return;
+            self->capture();
         }
     });
 }
 
+void DesktopSnapshotProvider::windowDidMove(JvPoint) {
+    _snapshotWindow.frame.origin = JvPoint{kOffscreenCoord, kOffscreenCoord};
+}
+
+void DesktopSnapshotProvider::deliver(const DesktopSnapshotResult& result) {
+    if (const auto delegate = _delegate.lock()) delegate->desktopSnapshotProvider(*this, result);
+}
+
 void DesktopSnapshotProvider::capture() {
-    _lastResult = DesktopSnapshotResult(DesktopSnapshotProviderError::failedToReadWallpaperImagePath);
-    if (const auto delegate = _delegate.lock()) delegate->desktopSnapshotProvider(*this, *_lastResult);
+    if (!_screenDisplayID) return;
+    const std::uint32_t displayID = *_screenDisplayID;
+    const auto picture = DesktopPictureCopyDisplay(displayID, 0);
+    const auto value = picture ? DesktopPictureCopyValue(picture, kDesktopPicturePathKey) : std::nullopt;
+    const std::string* path = value ? value->asString() : nullptr;
+    if (!path) {
+        logConstant(ulog::Level::error,
+                    "Could not read path to wallpaper image for display ID: " + std::to_string(displayID) + ".",
+                    kCaptureFunction);
+        deliver(DesktopSnapshotProviderError::failedToReadWallpaperImagePath);
+        return;
+    }
+    const auto [width, height] = thumbnailPixelSize(_snapshotWindow);
+    const std::uint32_t maxPixelSize = std::max(width, height);
+    std::weak_ptr<DesktopSnapshotProvider> weak = weak_from_this();
+    auto previous = _lastDelivery;
+    _lastDelivery = runtime::Task<>::onMain(
+        [weak, displayID, file = *path, maxPixelSize, previous]() -> runtime::Async<void> {
+            logConstant(ulog::Level::debug,
+                        "Retrieving desktop for displayID (" + std::to_string(displayID) + ") from path",
+                        kCaptureFunction);
+            // Reading and decoding the file may take a while: off the main actor.
+            auto work = runtime::Task<Decoded>::detached(
+                [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
+            const Decoded decoded = co_await work.value();
+            // An earlier capture reaches the delegate first.
+            if (previous) co_await previous->value();
+            const auto self = weak.lock();
+            if (!self) co_return;
+            if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&decoded)) {
+                self->deliver(*error);
+                const char* what = *error == DesktopSnapshotProviderError::failedToCreateImageSource
+                                       ? "Could not create wallpaper image source for display ID: "
+                                       : "Could not create wallpaper image thumbnail for display ID: ";
+                logConstant(ulog::Level::error, what + std::to_string(displayID) + ".", kCaptureFunction);
+                co_return;
+            }
+            const auto& thumbnail = std::get<std::shared_ptr<const JvImage>>(decoded);
+            logConstant(ulog::Level::defaultLevel,
+                        "Successfully created wallpaper thumbnail for display ID: " + std::to_string(displayID),
+                        kCaptureFunction);
+            logConstant(ulog::Level::debug, "Providing image to delegate", kCaptureFunction);
+            self->deliver(thumbnail);
+            self->_lastCapturedImage = thumbnail;
+        });
 }
 
 }  // namespace displays

@@ -163,7 +163,7 @@ struct WorkspaceSpec {
 // (FrameworkPart.h). A section of a framework that is not linked into the program is kept
 // as it was read; keys outside this list and the registered ones are refused.
 inline const std::vector<std::string> kFrameworkSectionKeys{
-    "crossdeck", "tandel", "sonvira", "lumentis", "lucerny", "presets", "colorProfiles",
+    "crossdeck", "tandel", "sonvira", "lumentis", "lucerny", "presets", "colorProfiles", "appservira",
 };
 
 struct Scenario {

@@ -1,18 +1,29 @@
 #include "arrangement/DesktopSnapshotProvider.h"
 #include "arrangement/Registration.h"
 
-#include "tests/support/RuntimeTest.h"
+#include "tests/support/ManagerTest.h"
+
+#include "core/Display.h"
+
+#include "platform/appservira/AppserviraPart.h"
+#include "platform/lattica/Image.h"
+#include "platform/morvane/XwDisplay.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace displays {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr const char* kModelPicture = "/System/Library/Desktop Pictures/Korvo Blue.heic";
+constexpr const char* kUserPicture = "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png";
 
 class Recorder final : public DesktopSnapshotProviderDelegate {
 public:
@@ -22,54 +33,197 @@ public:
     std::vector<DesktopSnapshotResult> results;
 };
 
-class DesktopSnapshotProviderTest : public RuntimeTest {
+std::string describe(const DesktopSnapshotResult& result) {
+    if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&result)) return std::string(caseName(*error));
+    const auto& image = std::get<std::shared_ptr<const JvImage>>(result);
+    return image ? std::to_string(image->width()) + "x" + std::to_string(image->height()) : "null";
+}
+
+class DesktopSnapshotProviderTest : public ManagerTest {
 protected:
+    // The default machine with display 1 showing `picture` (none: no entry).
+    void startWithPicture(std::optional<std::string> picture) {
+        sim::Scenario scenario = sim::defaultScenario();
+        scenario.sections["appservira"] = nlohmann::json::object();
+        if (picture) {
+            scenario.sections["appservira"]["displays"] =
+                nlohmann::json::array({{{"id", 1}, {"picture", *picture}}});
+        }
+        startWith(scenario);
+        clearLog();
+        clearJournal();
+    }
+    std::shared_ptr<DesktopSnapshotProvider> make(const DisplayRef& display) {
+        auto provider = DesktopSnapshotProvider::make(display);
+        provider->setDelegate(recorder);
+        return provider;
+    }
+    std::vector<std::string> results() const {
+        std::vector<std::string> out;
+        for (const auto& r : recorder->results) out.push_back(describe(r));
+        return out;
+    }
+
     std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
 };
 
-TEST_F(DesktopSnapshotProviderTest, CapturesOnceAtOnceAndTellsALateDelegateTheLastResult) {
-    const auto provider = DesktopSnapshotProvider::make(nullptr);
-    runUntilIdle();
-    EXPECT_FALSE(provider->isCapturing());
-
-    provider->setDelegate(recorder);
-    ASSERT_EQ(recorder->results.size(), 1u);
-    EXPECT_EQ(std::get<DesktopSnapshotProviderError>(recorder->results.front()),
-              DesktopSnapshotProviderError::failedToReadWallpaperImagePath);
+TEST(ThumbnailSizeTest, AQuarterOfTheDisplayAtTheBackingScale) {
+    EXPECT_EQ(thumbnailPixelSize({JvRectMake(-12000, -12000, 480, 270), 2.0}), (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
+    EXPECT_EQ(thumbnailPixelSize({JvRectMake(0, 0, 100.9, 50.5), 1.0}), (std::pair<std::uint32_t, std::uint32_t>{100, 50}));
+    EXPECT_EQ(thumbnailPixelSize({JvRectMake(0, 0, -1, 0), 2.0}), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
 }
 
-// The stand-in's result can never change, so an interval wakes nothing: the pane sleeps while idle.
-TEST_F(DesktopSnapshotProviderTest, AnIntervalWakesNothingWhileTheResultCannotChange) {
-    const auto provider = DesktopSnapshotProvider::make(nullptr);
-    provider->setDelegate(recorder);
-    runUntilIdle();
-    recorder->results.clear();
-
-    provider->setCaptureInterval(5.0);
-    EXPECT_TRUE(provider->isCapturing());
-    EXPECT_FALSE(runtime::nextTimerDeadline().has_value());
-    advance(20s);
+TEST_F(DesktopSnapshotProviderTest, TheFirstCaptureBringsTheDisplaysPictureAsAQuarterSizeThumbnail) {
+    startWithPicture(kModelPicture);
+    const auto provider = make(display(1));
     EXPECT_TRUE(recorder->results.empty());
+    runUntilIdle();
+    ASSERT_EQ(recorder->results.size(), 1u);
+    const auto& image = std::get<std::shared_ptr<const JvImage>>(recorder->results.front());
+    ASSERT_NE(image, nullptr);
+    const auto [w, h] = thumbnailPixelSize(provider->snapshotWindow());
+    EXPECT_LE(std::max(image->width(), image->height()), std::max(w, h));
+    EXPECT_EQ(provider->lastCapturedImage(), image);
+    EXPECT_EQ(countMessages("Successfully created wallpaper thumbnail for display ID: 1"), 1u);
+    EXPECT_EQ(journalArguments("DesktopPictureCopyDisplay"), (std::vector<std::string>{"display=1, options=0"}));
+
+    // A delegate that comes late gets the last thumbnail at once.
+    auto late = std::make_shared<Recorder>();
+    provider->setDelegate(late);
+    EXPECT_EQ(late->results.size(), 1u);
+}
+
+TEST_F(DesktopSnapshotProviderTest, EachFailureIsToldToTheDelegateAndKeepsTheLastImage) {
+    struct Case {
+        std::optional<std::string> picture;
+        const char* expected;
+        const char* line;
+    };
+    const Case cases[] = {
+        {std::nullopt, "failedToReadWallpaperImagePath", "Could not read path to wallpaper image for display ID: 1."},
+        {"/System/Library/Servira", "failedToCreateImageSource",
+         "Could not create wallpaper image source for display ID: 1."},
+        {"/System/Library/Desktop Pictures/missing.heic", "failedToCreateImageSource",
+         "Could not create wallpaper image source for display ID: 1."},
+    };
+    for (const auto& c : cases) {
+        startWithPicture(c.picture);
+        recorder = std::make_shared<Recorder>();
+        const auto provider = make(display(1));
+        runUntilIdle();
+        EXPECT_EQ(results(), (std::vector<std::string>{c.expected})) << c.expected;
+        EXPECT_EQ(countMessages(c.line), 1u) << c.line;
+        EXPECT_EQ(provider->lastCapturedImage(), nullptr);
+    }
+}
+
+TEST_F(DesktopSnapshotProviderTest, APictureValueThatIsNotTextIsNoPath) {
+    startWithPicture(std::nullopt);
+    sim::setDesktopPicture(1, plist::Value(std::int64_t{5}));
+    const auto provider = make(display(1));
+    runUntilIdle();
+    EXPECT_EQ(results(), (std::vector<std::string>{"failedToReadWallpaperImagePath"}));
+}
+
+TEST_F(DesktopSnapshotProviderTest, AnInvalidDisplayIDNeverCaptures) {
+    startWithPicture(kModelPicture);
+    for (const DisplayID id : {0, -3}) {
+        const auto provider = make(Display::make(XwDisplay::initWithJvsDisplayID(id)));
+        provider->setCaptureInterval(5.0);
+        advance(20s);
+        EXPECT_TRUE(recorder->results.empty());
+        EXPECT_FALSE(provider->screenDisplayID().has_value());
+    }
+    EXPECT_EQ(countMessagesStartingWith("Invalid displayID (0) for display \u201c"), 2u);  // its display's and ours
+    EXPECT_EQ(countMessagesStartingWith("Invalid displayID (-3) for display \u201c"), 2u);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 0u);
+}
+
+TEST_F(DesktopSnapshotProviderTest, TheIntervalPacesCapturesAndRestartsOnEveryWrite) {
+    startWithPicture(kModelPicture);
+    const auto provider = make(display(1));
+    runUntilIdle();
+    provider->setCaptureInterval(5.0);
+    advance(3s);
+    provider->setCaptureInterval(5.0);
+    runUntilIdle();
+    EXPECT_EQ(countMessagesStartingWith("Could not wait for capture interval: "), 1u);
+    advance(4999ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 1u);
+    advance(1ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 2u);
+    advance(5s);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 3u);
 
     provider->setCaptureInterval(std::nullopt);
+    runUntilIdle();
     EXPECT_FALSE(provider->isCapturing());
+    advance(20s);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 3u);
+}
+
+TEST_F(DesktopSnapshotProviderTest, AnIntervalThatIsNotAPositiveNumberStartsNoLoop) {
+    startWithPicture(kModelPicture);
+    const auto provider = make(display(1));
+    runUntilIdle();
+    for (const double bad : {0.0, -5.0, std::numeric_limits<double>::quiet_NaN()}) {
+        provider->setCaptureInterval(bad);
+        EXPECT_FALSE(provider->isCapturing());
+    }
+    advance(10s);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 1u);
+}
+
+TEST_F(DesktopSnapshotProviderTest, ResultsReachTheDelegateInCaptureOrder) {
+    startWithPicture(kModelPicture);
+    const auto provider = make(display(1));
+    runUntilIdle();
+    recorder->results.clear();
+    provider->capture();  // the large picture
+    sim::setDesktopPicture(1, plist::Value(std::string("/System/Library/Servira")));
+    provider->capture();  // no image
+    sim::setDesktopPicture(1, plist::Value(std::string(kUserPicture)));
+    provider->capture();  // a small one
+    // Nothing is decoded on the spot.
+    EXPECT_TRUE(recorder->results.empty());
+    runUntilIdle();
+    ASSERT_EQ(recorder->results.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<std::shared_ptr<const JvImage>>(recorder->results[0]));
+    EXPECT_EQ(describe(recorder->results[1]), "failedToCreateImageSource");
+    ASSERT_TRUE(std::holds_alternative<std::shared_ptr<const JvImage>>(recorder->results[2]));
+    // The last image kept is the last one made.
+    EXPECT_EQ(provider->lastCapturedImage(), std::get<std::shared_ptr<const JvImage>>(recorder->results[2]));
 }
 
 TEST_F(DesktopSnapshotProviderTest, ItsCaptureLoopEndsWithIt) {
-    auto provider = DesktopSnapshotProvider::make(nullptr);
-    provider->setDelegate(recorder);
+    startWithPicture(kModelPicture);
+    auto provider = make(display(1));
     provider->setCaptureInterval(5.0);
     runUntilIdle();
     recorder->results.clear();
+    clearJournal();
     provider.reset();
     advance(10s);
     EXPECT_TRUE(recorder->results.empty());
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 0u);
 }
 
-TEST_F(DesktopSnapshotProviderTest, IsTheMakerCoreIsHanded) {
+TEST_F(DesktopSnapshotProviderTest, TheSnapshotWindowStaysOffScreen) {
+    startWithPicture(kModelPicture);
+    const auto provider = make(display(1));
+    EXPECT_EQ(provider->snapshotWindow().frame.origin, (JvPoint{-12000, -12000}));
+    provider->windowDidMove({10, 10});
+    EXPECT_EQ(provider->snapshotWindow().frame.origin, (JvPoint{-12000, -12000}));
+    EXPECT_DOUBLE_EQ(provider->snapshotWindow().frame.size.width, display(1)->screenRect().size.width / 4);
+}
+
+TEST_F(DesktopSnapshotProviderTest, IsTheMakerCoreIsHandedAndFeedsTheDisplaysPicture) {
     registerArrangementProviders();
-    const auto provider = makeDesktopSnapshotProvider(nullptr);
-    EXPECT_NE(std::dynamic_pointer_cast<DesktopSnapshotProvider>(provider), nullptr);
+    startWithPicture(kModelPicture);
+    EXPECT_NE(std::dynamic_pointer_cast<DesktopSnapshotProvider>(display(1)->snapshotter()), nullptr);
+    EXPECT_NE(display(1)->desktopImage(), manager().osHeroImage());
+    // A display without a picture falls back to the hero picture.
+    EXPECT_EQ(display(2)->desktopImage(), manager().osHeroImage());
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+#include "arrangement/ArrangementCanvas.h"
+
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+
+#include "platform/halcyra/ZqEvent.h"
+
+#include <algorithm>
+
+namespace displays {
+
+namespace {
+
+constexpr std::uint64_t kBits18To31 = 0xFFFC0000;
+constexpr std::uint64_t kBits16To31 = 0xFFFF0000;
+
+}  // namespace
+
+bool isMirrorMode(std::uint64_t flags) { return (flags & kBits18To31) == ZqEventModifierFlagOption; }
+bool isMirrorDrop(std::uint64_t flags) { return (flags & kBits16To31) == ZqEventModifierFlagOption; }
+
+ArrangementCanvas::ArrangementCanvas(std::shared_ptr<ArrangementProxy> model)
+    : _arrangementProxy(std::move(model)) {}
+
+ArrangementCanvas::~ArrangementCanvas() { cancelDrag(); }
+
+void ArrangementCanvas::handleDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags) {
+    const bool mirrorMode = isMirrorMode(modifierFlags);
+    auto& model = *_arrangementProxy;
+    if (model.lastDraggedDisplayProxy()) model.setLastDraggedDisplayProxy(nullptr);
+    if (isPressed == _isDragging) {
+        continueDrag(value, mirrorMode);
+        return;
+    }
+    _isDragging = isPressed;
+    if (isPressed) {
+        _draggedProxies = proxiesToDrag(value.location);
+        _draggedProxy = _draggedProxies.empty() ? nullptr : _draggedProxies.front();
+        if (!_draggedProxy) return;
+        if (isImmovable(*_draggedProxy) && !mirrorMode) return;
+        if (mirrorMode) {
+            auto list = model.proxyList();
+            const DisplayID id = _draggedProxy->id();
+            std::erase_if(list, [&](const DisplayItemProxyRef& p) { return p->id() == id; });
+            list.push_back(_draggedProxy);
+            model.setProxyList(std::move(list));
+        }
+        if (_draggedProxies.size() >= 2 && _draggedProxy->display()->isMirrored() && mirrorMode) {
+            _draggedMirrorProxy = _draggedProxies.back();
+        }
+        beginDrag(_draggedProxies);
+        model.setUpdatesPaused(true);
+        return;
+    }
+    if (!_draggedProxy) return;
+    // A drag that Option made possible on an immovable tile and that ends without it still
+    // ends: only the mirror call and the commit are skipped.
+    const bool commit = !(isImmovable(*_draggedProxy) && !mirrorMode && !_draggedMirrorProxy);
+    if (commit) model.setLastDraggedDisplayProxy(_draggedProxy);
+    endDrag(_draggedProxies, commit, modifierFlags);
+    _draggedProxy.reset();
+    _draggedMirrorProxy.reset();
+}
+
+void ArrangementCanvas::cancelDrag() {
+    _isDragging = false;
+    if (_draggedProxy) endDrag(_draggedProxies, false, 0);
+    _draggedProxy.reset();
+    _draggedMirrorProxy.reset();
+}
+
+std::vector<DisplayItemProxyRef> ArrangementCanvas::proxiesToDrag(JvPoint p) const {
+    DeviceProxy* hitDevice = nullptr;
+    for (const auto& device : _arrangementProxy->deviceProxies()) {
+        const JvPoint offset = device->deviceOffset();
+        if (containsPoint(offsetRect(device->deviceProxyRect, offset.x, offset.y), p)) {
+            hitDevice = device.get();
+            break;
+        }
+    }
+    if (!hitDevice) return {};
+    DisplayItemProxyRef hit;
+    for (const auto& proxy : hitDevice->displayProxies) {
+        if (proxy->display()->mirrorMasterDisplayID() == 0 && containsPoint(proxy->hitTestRect(), p)) {
+            hit = proxy;
+            break;
+        }
+    }
+    if (!hit) return {};
+    std::vector<DisplayItemProxyRef> result{hit};
+    const bool local = !hit->display()->remoteDisplay();
+    for (const auto& proxy : hitDevice->displayProxies) {
+        if (local ? proxy->display()->mirrorMasterDisplayID() == hit->id() : proxy->deviceProxy() == hitDevice) {
+            result.push_back(proxy);
+        }
+    }
+    return result;
+}
+
+bool ArrangementCanvas::isImmovable(const DisplayItemProxy& proxy) const {
+    const auto count = static_cast<std::int64_t>(DisplaysManager::shared()->allDisplaysMap().size());
+    if (count == proxy.zOrder() + 1) return true;
+    if (proxy.deviceIsRemote()) return false;
+    const auto* device = proxy.deviceProxy();
+    return device && device->displayProxies.size() == 1;
+}
+
+void ArrangementCanvas::beginDrag(const std::vector<DisplayItemProxyRef>& proxies) {
+    if (proxies.empty()) return;
+    _originalOrigin = proxies.front()->dragRect().origin;
+    for (const auto& proxy : proxies) {
+        proxy->setSelected(true);
+        proxy->screenBorders()->showDisplayBorders();
+        proxy->setPlacementCorrect(false);
+    }
+    _began = true;
+}
+
+void ArrangementCanvas::continueDrag(const CanvasDragValue& value, bool mirrorMode) {
+    if (!_draggedProxy || !_began) return;
+    if (isImmovable(*_draggedProxy) && !mirrorMode && !_draggedMirrorProxy) return;
+    auto& model = *_arrangementProxy;
+    const JvSize t = value.translation;
+    if (model.mirrorDisplayProxy()) model.setMirrorDisplayProxy(nullptr);
+    if (mirrorMode) {
+        if (auto* device = _draggedProxy->deviceProxy()) {
+            for (const auto& proxy : device->displayProxies) {
+                if (proxy->id() == _draggedProxy->id()) continue;
+                if (!containsPoint(proxy->proxyRect(), value.location)) continue;
+                const auto& current = model.mirrorDisplayProxy();
+                if (!current || current->id() != proxy->id()) model.setMirrorDisplayProxy(proxy);
+            }
+        }
+    }
+    _draggedProxy->moveDragRect(JvPoint{_originalOrigin.x + t.width, _originalOrigin.y + t.height});
+    JvSize d = t;
+    if (!model.mirrorDisplayProxy() && snapToNeighbours(*_draggedProxy)) {
+        const JvPoint snapped = _draggedProxy->dragRect().origin;
+        d = JvSize{snapped.x - _originalOrigin.x, snapped.y - _originalOrigin.y};
+    }
+    _draggedProxy->moveDragRect(_originalOrigin);
+    if (_draggedMirrorProxy) {
+        _draggedMirrorProxy->setDragOffset(d);
+    } else {
+        for (const auto& proxy : _draggedProxies) proxy->setDragOffset(d);
+    }
+}
+
+bool ArrangementCanvas::snapToNeighbours(DisplayItemProxy& proxy, double threshold) {
+    const JvRect moving = proxy.dragRect();
+    std::vector<JvRect> placed;
+    const auto consider = [&](const DisplayItemProxyRef& neighbour) {
+        if (neighbour->display()->mirrorMasterDisplayID() == 0 && neighbour->placementCorrect()) {
+            placed.push_back(neighbour->proxyRect());
+        }
+    };
+    if (proxy.deviceIsRemote()) {
+        for (const auto& neighbour : _arrangementProxy->proxyList()) consider(neighbour);
+    } else if (auto* device = proxy.deviceProxy()) {
+        for (const auto& neighbour : device->displayProxies) consider(neighbour);
+    }
+    bool snapped = false;
+    if (const auto position = snapPosition(moving, placed, threshold);
+        position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
+        proxy.moveDragRect(*position);
+        snapped = true;
+    }
+    syncMirrorScreenRects(proxy);
+    return snapped;
+}
+
+void ArrangementCanvas::syncMirrorScreenRects(const DisplayItemProxy& proxy) {
+    const auto* device = proxy.deviceProxy();
+    if (!device) return;
+    const JvRect rect = proxy.display()->screenRect();
+    for (const auto& mirror : device->displayProxies) {
+        if (mirror->display()->mirrorMasterDisplayID() == proxy.id() && mirror->display()->screenRect() != rect) {
+            mirror->display()->setScreenRect(rect);
+        }
+    }
+}
+
+void ArrangementCanvas::endDrag(const std::vector<DisplayItemProxyRef>& proxies, bool commit,
+                                std::uint64_t modifierFlags) {
+    if (!_began) return;
+    _began = false;
+    auto& model = *_arrangementProxy;
+    if (commit && !proxies.empty() && isMirrorDrop(modifierFlags)) model.mirrorDraggedDisplay();
+    for (const auto& proxy : proxies) {
+        proxy->setSelected(false);
+        proxy->screenBorders()->hideDisplayBorders();
+        proxy->setPlacementCorrect(true);
+        if (commit && proxy->display()->remoteDisplay() && !model.isPlacementValid(*proxy)) {
+            proxy->setDragOffset(JvSize{});
+        }
+    }
+    if (commit) model.applyDraggedPositions();
+    model.setUpdatesPaused(false);
+}
+
+}  // namespace displays

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "arrangement/ArrangementProxy.h"
+
+#include "platform/lattica/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace displays {
+
+// Modifier tests of a drag (the toolkit's flags): mirror mode while dragging is Option alone
+// among bits 18 to 31 (Shift and Caps Lock ignored); a mirror drop is Option alone among the
+// device-independent bits 16 to 31.
+bool isMirrorMode(std::uint64_t modifierFlags);
+bool isMirrorDrop(std::uint64_t modifierFlags);
+
+// One event of a tile's drag gesture, in canvas points.
+struct CanvasDragValue {
+    JvPoint location;
+    JvSize translation;
+};
+
+// The dragging of tiles on the arrangement canvas: picks the tiles under the pointer, moves
+// them by drag offsets with snapping (Option alone: onto another tile to mirror), and at the
+// drop hands mirror sets and origins to the model. The canvas view keeps one for as long as
+// it is shown. Every way a drag ends deselects the tiles, hides their borders and resumes the
+// model; only a regular drop mirrors and commits. Main actor.
+class ArrangementCanvas {
+public:
+    explicit ArrangementCanvas(std::shared_ptr<ArrangementProxy> model);
+    ~ArrangementCanvas();
+    ArrangementCanvas(const ArrangementCanvas&) = delete;
+    ArrangementCanvas& operator=(const ArrangementCanvas&) = delete;
+
+    // Every gesture event: a change (isPressed true) or the end (false), with the modifier
+    // flags held at that moment.
+    void handleDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags);
+    // The gesture was cancelled, the sheet closed or the canvas left the tree: a running
+    // drag ends without mirroring or committing.
+    void cancelDrag();
+
+    std::vector<DisplayItemProxyRef> proxiesToDrag(JvPoint location) const;
+    bool isImmovable(const DisplayItemProxy& proxy) const;
+    // Moves the tile's drag rectangle to the best snapped place; true when it moved.
+    bool snapToNeighbours(DisplayItemProxy& proxy, double threshold = kSnapThreshold);
+
+    bool isDragging() const { return _isDragging; }
+    const DisplayItemProxyRef& draggedProxy() const { return _draggedProxy; }
+    const std::vector<DisplayItemProxyRef>& draggedProxies() const { return _draggedProxies; }
+    const DisplayItemProxyRef& draggedMirrorProxy() const { return _draggedMirrorProxy; }
+
+private:
+    void beginDrag(const std::vector<DisplayItemProxyRef>& proxies);
+    void continueDrag(const CanvasDragValue& value, bool mirrorMode);
+    void syncMirrorScreenRects(const DisplayItemProxy& proxy);
+    // The drop: mirrors and commits when `commit`; the clean-up runs in every case.
+    void endDrag(const std::vector<DisplayItemProxyRef>& proxies, bool commit, std::uint64_t modifierFlags);
+
+    std::shared_ptr<ArrangementProxy> _arrangementProxy;
+    bool _isDragging = false;
+    std::vector<DisplayItemProxyRef> _draggedProxies;
+    DisplayItemProxyRef _draggedProxy;
+    JvPoint _originalOrigin;
+    DisplayItemProxyRef _draggedMirrorProxy;
+    // Whether the running drag paused the model and showed borders (it was not ignored).
+    bool _began = false;
+};
+
+}  // namespace displays

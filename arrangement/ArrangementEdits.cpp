@@ -1,0 +1,134 @@
+#include "arrangement/ArrangementProxy.h"
+#include "core/Display.h"
+#include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
+#include "core/TabletDisplay.h"
+#include "core/TessaryDeviceDisplay.h"
+
+#include "platform/crossdeck/CrossdeckDevice.h"
+#include "platform/morvane/XwDisplayMgr.h"
+
+namespace displays {
+
+namespace {
+
+constexpr const char* kFile = "ArrangementProxy";
+
+bool isZero(JvSize size) { return size.width == 0 && size.height == 0; }
+
+// Moves a display's origin with two observed writes, x then y; the size stays.
+void moveOrigin(Display& display, double x, double y) {
+    JvRect rect = display.screenRect();
+    rect.origin.x = x;
+    display.setScreenRect(rect);
+    rect.origin.y = y;
+    display.setScreenRect(rect);
+}
+
+}  // namespace
+
+void ArrangementProxy::applyDraggedPositions() {
+    const auto devices = _deviceProxies.peek();
+    for (const auto& device : devices) {
+        for (const auto& proxy : device->displayProxies) {
+            const auto& display = proxy->display();
+            display->setSavedScreenRect(display->screenRect());
+        }
+    }
+    bool changed = false;
+    if (auto* local = localDeviceProxy()) {
+        DisplayItemProxyRef held;
+        for (const auto& proxy : local->displayProxies) {
+            if (proxy->display()->hasMenuBar() && !isZero(proxy->dragOffset())) {
+                held = proxy;
+                break;
+            }
+        }
+        if (held) {
+            const JvSize offset = held->dragOffset();
+            for (const auto& proxy : local->displayProxies) {
+                if (proxy->display()->mirrorMasterDisplayID() == 0 && isZero(proxy->dragOffset())) {
+                    proxy->setDragOffset(JvSize{-offset.width, -offset.height});
+                }
+            }
+            held->setDragOffset(JvSize{});
+            changed = true;
+        }
+    }
+    for (const auto& device : devices) {
+        for (const auto& proxy : device->displayProxies) {
+            const auto& display = proxy->display();
+            if (display->mirrorMasterDisplayID() != 0) continue;
+            const JvSize drag = proxy->dragOffset();
+            if (isZero(drag)) continue;
+            const JvRect rect = proxy->proxyRect();
+            const auto x = displayCoordinate(rect.origin.x, _fit.baseOffset.x, drag.width, _fit.scale);
+            const auto y = displayCoordinate(rect.origin.y, _fit.baseOffset.y, drag.height, _fit.scale);
+            if (!x || !y) {
+                log(ulog::Level::error,
+                    "Not moving display " + std::to_string(display->displayID()) + ": its position is not a number",
+                    "applyDraggedPositions()", kFile, __LINE__);
+                continue;
+            }
+            moveOrigin(*display, *x, *y);
+            changed = true;
+            if (!display->remoteDisplay() || !display->isMirrored()) continue;
+            auto* owner = proxy->deviceProxy();
+            if (!owner) continue;
+            for (const auto& member : owner->displayProxies) {
+                const auto* linked = dynamic_cast<const TessaryDeviceDisplay*>(member->display().get());
+                if (linked && linked->mirrorID() == display->displayID()) moveOrigin(*member->display(), *x, *y);
+            }
+        }
+    }
+    if (changed) _dMgr->applyDisplayConfiguration(true);
+}
+
+void ArrangementProxy::mirrorDraggedDisplay() {
+    const auto target = _mirrorDisplayProxy.peek();
+    const auto dragged = _lastDraggedDisplayProxy.peek();
+    if (target && dragged) {
+        _dMgr->mirror(target->display(), dragged->display(), false);
+        _mirrorDisplayProxy.set(nullptr);
+        _lastDraggedDisplayProxy.set(nullptr);
+        return;
+    }
+    if (!dragged) return;
+    const auto& manager = _dMgr->displayManager();
+    if (manager && manager->isAnyDisplayMirrored()) {
+        manager->stopMirroringForDisplay(dragged->display()->representedDisplay());
+        _lastDraggedDisplayProxy.set(nullptr);
+    }
+}
+
+void ArrangementProxy::setMainDisplay(const DisplayItemProxyRef& proxy) {
+    _menubarDrop = true;
+    _dMgr->setMainDisplay(proxy->display());
+    log(ulog::Level::info, "Set the main display to: " + proxy->display()->localizedName(), "setMainDisplay(_:)", kFile,
+        __LINE__);
+    _menubarDrop = false;
+}
+
+bool ArrangementProxy::isPlacementValid(const DisplayItemProxy& proxy) const {
+    const auto* device = proxy.deviceProxy();
+    if (!device) return true;
+    const JvRect r = deviceOrigin(*device);
+    const auto& devices = _deviceProxies.get();
+    if (proxy.display()->isPellin()) {
+        for (const auto& other : devices) {
+            for (const auto& item : other->displayProxies) {
+                if (item->id() != proxy.id() && liesAlongBottom(item->display()->screenRect(), r)) return false;
+            }
+        }
+        return true;
+    }
+    for (const auto& other : devices) {
+        if (!other->isRemote || !other->theDevice() || !isTabletType(other->theDevice()->typeIdentifier())) continue;
+        for (const auto& item : other->displayProxies) {
+            if (liesAlongBottom(r, item->display()->screenRect())) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace displays

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/Forward.h"
+
+#include "platform/lattica/Geometry.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+// The arithmetic of the arrangement canvas: fitting the displays into the canvas area,
+// the orders of tiles and devices, the corners a tile rounds, the gap of a linked device,
+// the tablet placement rule and the snapping of a dragged tile. Pure functions; any thread.
+namespace displays {
+
+// The canvas area every layout fits the displays into, in canvas points.
+inline constexpr double kCanvasWidth = 490;
+inline constexpr double kCanvasHeight = 145;
+// Gap, in canvas points, between a linked device and a display it touches.
+inline constexpr double kRemoteDeviceGap = 10;
+// Distance, in canvas points, within which a dragged tile aligns and fits into a notch.
+inline constexpr double kSnapThreshold = 3.0;
+
+inline double minX(const JvRect& r) { return r.origin.x; }
+inline double minY(const JvRect& r) { return r.origin.y; }
+inline double maxX(const JvRect& r) { return r.origin.x + r.size.width; }
+inline double maxY(const JvRect& r) { return r.origin.y + r.size.height; }
+bool isFinite(const JvRect& rect);
+bool isFinite(const JvPoint& point);
+JvRect offsetRect(const JvRect& rect, double dx, double dy);
+// Half-open containment: the minimum edges belong to the rectangle, the maximum edges not.
+bool containsPoint(const JvRect& rect, JvPoint point);
+// The smallest rectangle holding every rectangle of a non-empty list; zero for an empty one.
+JvRect boundingRect(const std::vector<JvRect>& rects);
+
+// How the displays sit on the canvas: canvas points per display point and the canvas
+// position of the global display point (0, 0).
+struct CanvasFit {
+    double scale = 0.125;
+    JvPoint baseOffset;
+    friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
+};
+// Fits the displays' rectangles into the canvas area and centres their bounding box. None
+// for an empty list and whenever the scale or the offset would not be finite and positive
+// (a NaN size, displays of zero size): the caller keeps its previous layout then.
+std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects);
+JvRect canvasRect(const CanvasFit& fit, const JvRect& screenRect);
+// A canvas coordinate, moved by a drag, back in display points:
+// round(((origin - base) + drag) / scale), halves away from zero. None when the result is not
+// finite, so NaN never reaches an integer.
+std::optional<double> displayCoordinate(double origin, double base, double drag, double scale);
+
+// Display order: every display that mirrors another comes first, by the larger absolute
+// source ID (as unsigned 32-bit numbers), then by ascending display ID.
+struct DisplayOrderKey {
+    DisplayID displayID = 0;
+    DisplayID mirrorMasterDisplayID = 0;
+};
+bool displayOrderBefore(const DisplayOrderKey& a, const DisplayOrderKey& b);
+
+// Device order of two device rectangles (global display points): by minX, or by minY when the
+// minX values are equal; negative values first, nearest to 0 first, then the others
+// ascending. A NaN coordinate sorts last, so the order stays a strict weak order.
+bool deviceOrderBefore(const JvRect& a, const JvRect& b);
+
+// The corner names of a tile; `all` stands for the four corners at once.
+enum class CornerLocation : std::uint8_t { bottomLeft, bottomRight, topLeft, topRight, all };
+using CornerSet = std::set<CornerLocation>;
+// The corners of `rect` that touch none of `others` (rectangles of the same device):
+// `all` when all four are free.
+CornerSet roundedCorners(const JvRect& rect, const std::vector<JvRect>& others);
+
+// The gap of a linked device at `device` (global display points) against displays it may
+// touch, each with its device's offset (canvas points; zero for this computer's displays):
+// 10 points away from each touching edge, a later display overwriting an earlier one.
+// Only edge lines are compared, exactly.
+struct OffsetDisplay {
+    JvRect screenRect;
+    JvPoint deviceOffset;
+};
+JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& displays);
+
+// Whether q lies along the bottom edge of t: q.minY == t.maxY and they overlap horizontally.
+bool liesAlongBottom(const JvRect& q, const JvRect& t);
+
+// Snapping of a moving rectangle of `size` at `origin` against placed tiles (canvas points).
+// A position is valid when it lies on a line of at least one placed tile and overlaps none.
+bool isValidSnapPosition(JvPoint position, JvSize size, const std::vector<JvRect>& placed);
+// The notch positions for a moving rectangle of `size` between tiles a and b (see the .cpp).
+std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const JvRect& a, const JvRect& b);
+// The best valid position near `moving` within the placed tiles, or none when nothing is
+// valid. Edge candidates weigh a vertical offset four times a horizontal one, an aligned
+// edge nine tenths; a valid notch within the threshold on both axes wins outright.
+std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRect>& placed,
+                                    double threshold = kSnapThreshold);
+
+}  // namespace displays

@@ -1,0 +1,312 @@
+#include "arrangement/ArrangementProxy.h"
+
+#include "core/Display.h"
+#include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
+#include "core/TessaryDeviceDisplay.h"
+
+#include "platform/crossdeck/CrossdeckDevice.h"
+#include "platform/crossdeck/CrossdeckManager.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/runtime/ResetScopedInstance.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace displays {
+
+namespace {
+
+constexpr auto kRelayoutDelay = std::chrono::milliseconds(100);
+constexpr const char* kFile = "ArrangementProxy";
+
+struct MapChanged {};
+
+}  // namespace
+
+std::shared_ptr<ArrangementProxy> ArrangementProxy::shared() {
+    auto& slot = runtime::resetScopedSlot<ArrangementProxy>();
+    if (!slot) {
+        slot = std::shared_ptr<ArrangementProxy>(new ArrangementProxy());
+        slot->start();
+    }
+    return slot;
+}
+
+ArrangementProxy::ArrangementProxy() : _dMgr(DisplaysManager::shared()) {}
+
+ArrangementProxy::~ArrangementProxy() {
+    if (_displayManagerObservationTask) _displayManagerObservationTask->cancel();
+    if (_crossdeckCancellable) _crossdeckCancellable->cancel();
+    ZqNotificationCenter::defaultCenter().removeObserver(this, kDisplaysWillReconfigureNotification);
+}
+
+void ArrangementProxy::start() {
+    std::weak_ptr<ArrangementProxy> weak = weak_from_this();
+    _crossdeckCancellable = CrossdeckManager::shared()->objectWillChange().sink(
+        [weak] {
+            if (const auto self = weak.lock()) self->update();
+        },
+        confluxa::Delivery::mainRunLoop);
+    startObservationLoop();
+    ZqNotificationCenter::defaultCenter().addObserver(
+        shared_from_this(), &ArrangementProxy::displayWillReconfigureWithNotification,
+        kDisplaysWillReconfigureNotification);
+    update();
+}
+
+void ArrangementProxy::startObservationLoop() {
+    std::weak_ptr<ArrangementProxy> weak = weak_from_this();
+    auto [stream, continuation] = runtime::AsyncStream<MapChanged>::make(runtime::Buffering::newest(1));
+    _displayManagerObservationTask =
+        runtime::Task<>::onMain([weak, stream, continuation]() -> runtime::Async<void> {
+            while (!runtime::isCurrentTaskCancelled()) {
+                // Wait until the manager's map is about to change.
+                notara::withObservationTracking([] { (void)DisplaysManager::shared()->allDisplaysMap(); },
+                                                [continuation] { continuation.yield(MapChanged{}); });
+                if (!co_await stream.next()) co_return;
+                if (runtime::isCurrentTaskCancelled()) co_return;
+                if (const auto self = weak.lock()) self->update();
+            }
+        });
+}
+
+bool ArrangementProxy::updatesPaused() const {
+    access("updatesPaused");
+    return _updatesPaused.get();
+}
+
+void ArrangementProxy::setUpdatesPaused(bool paused) {
+    withMutation("updatesPaused", [&] { _updatesPaused.set(paused); });
+    if (paused) return;
+    if (_rebuildTask) {
+        _rebuildTask->cancel();
+        _rebuildTask.reset();
+    }
+    layoutNow();
+    _updatesQueued.set(false);
+}
+
+void ArrangementProxy::layoutNow() { layoutProxies(rebuildProxyList()); }
+
+void ArrangementProxy::update() {
+    if (_updatesPaused.peek()) {
+        log(ulog::Level::debug, "Received an update while paused. Ignoring for now.", "update()", kFile, __LINE__);
+        _updatesQueued.set(true);
+        return;
+    }
+    auto proxies = rebuildProxyList();
+    if (_rebuildTask) _rebuildTask->cancel();
+    std::weak_ptr<ArrangementProxy> weak = weak_from_this();
+    _rebuildTask = runtime::Task<>::onMain([weak, proxies = std::move(proxies)]() mutable -> runtime::Async<void> {
+        if (const auto self = weak.lock(); self && self->_rebuildTask) self->_rebuildTask.reset();
+        try {
+            co_await runtime::sleep(kRelayoutDelay);
+        } catch (const std::exception& error) {
+            log(ulog::Level::error, std::string("Could not wait for 100mS: ") + error.what(), "update()", kFile,
+                __LINE__);
+            co_return;
+        }
+        const auto self = weak.lock();
+        if (!self) co_return;
+        // A layout that comes due while a drag runs waits for the drag's end, which lays
+        // out afresh; the tiles never move under the pointer.
+        if (self->_updatesPaused.peek()) {
+            self->_updatesQueued.set(true);
+            co_return;
+        }
+        self->layoutProxies(std::move(proxies));
+    });
+}
+
+std::vector<DisplayItemProxyRef> ArrangementProxy::rebuildProxyList() {
+    std::vector<DisplayItemProxyRef> proxies;
+    for (const auto& [id, display] : _dMgr->allDisplaysMap()) proxies.push_back(displayProxy(display));
+    std::stable_sort(proxies.begin(), proxies.end(), [](const DisplayItemProxyRef& a, const DisplayItemProxyRef& b) {
+        return displayOrderBefore({a->id(), a->display()->mirrorMasterDisplayID()},
+                                  {b->id(), b->display()->mirrorMasterDisplayID()});
+    });
+    return proxies;
+}
+
+DisplayItemProxyRef ArrangementProxy::displayProxy(const DisplayRef& display) const {
+    for (const auto& device : _deviceProxies.peek()) {
+        for (const auto& proxy : device->displayProxies) {
+            if (proxy->id() == display->displayID()) return proxy;
+        }
+    }
+    return std::make_shared<DisplayItemProxy>(display);
+}
+
+JvRect ArrangementProxy::scaledRect(const JvRect& rect) const {
+    const double s = _fit.scale;
+    return JvRectMake(rect.origin.x * s, rect.origin.y * s, rect.size.width * s, rect.size.height * s);
+}
+
+void ArrangementProxy::layoutProxies(std::vector<DisplayItemProxyRef> proxies) {
+    std::vector<JvRect> rects;
+    rects.reserve(proxies.size());
+    for (const auto& proxy : proxies) rects.push_back(proxy->display()->screenRect());
+    const auto fit = fitIntoCanvas(rects);
+    if (!fit) {
+        if (proxies.empty()) {
+            if (_localDisplayCount.peek() != 0) _localDisplayCount.set(0);
+            _proxyList.set({});
+            _deviceProxies.set({});
+            ++_layoutCount;
+        } else {
+            log(ulog::Level::error, "Keeping the previous arrangement: the displays give no finite scale",
+                "layoutProxies(_:)", kFile, __LINE__);
+        }
+        return;
+    }
+    if (_localDisplayCount.peek() != 0) _localDisplayCount.set(0);
+    std::int64_t local = 0;
+    for (const auto& proxy : proxies) {
+        const auto& display = proxy->display();
+        if (!display->remoteDisplay() && !display->isTandelDisplay()) ++local;
+        proxy->resetForLayout();
+    }
+    _localDisplayCount.set(local);
+    _fit = *fit;
+    for (const auto& proxy : proxies) {
+        proxy->setProxyRect(scaledRect(proxy->display()->screenRect()));
+        proxy->moveProxyOrigin(_fit.baseOffset.x, _fit.baseOffset.y);
+    }
+    auto devices = buildDeviceProxies(proxies);
+    for (const auto& device : devices) {
+        std::vector<JvRect> tiles;
+        for (const auto& proxy : device->displayProxies) tiles.push_back(proxy->proxyRect());
+        device->deviceProxyRect = boundingRect(tiles);
+        updateZOrder(*device);
+        updateRoundedCorners(*device);
+    }
+    for (const auto& device : devices) {
+        if (device->isRemote) device->setDeviceOffset(remoteDeviceOffset(*device, &devices));
+    }
+    _proxyList.set(std::move(proxies));
+    _deviceProxies.set(std::move(devices));
+    ++_layoutCount;
+}
+
+std::vector<DeviceProxyRef> ArrangementProxy::buildDeviceProxies(const std::vector<DisplayItemProxyRef>& proxies) {
+    std::vector<DeviceProxyRef> devices{std::make_shared<DeviceProxy>()};
+    const DeviceProxyRef local = devices.front();
+    for (const auto& proxy : proxies) {
+        const auto* linked = dynamic_cast<const TessaryDeviceDisplay*>(proxy->display().get());
+        if (!proxy->display()->remoteDisplay() || !linked || !linked->device()) {
+            proxy->setDeviceProxy(local);
+            local->displayProxies.push_back(proxy);
+            continue;
+        }
+        DeviceProxyRef owner;
+        for (const auto& device : devices) {
+            if (device->isRemote && device->theDevice() && *device->theDevice() == *linked->device()) {
+                owner = device;
+                break;
+            }
+        }
+        if (!owner) {
+            owner = std::make_shared<RemoteDeviceProxy>(linked->device(), weak_from_this());
+            devices.push_back(owner);
+        }
+        proxy->setDeviceProxy(owner);
+        owner->displayProxies.push_back(proxy);
+    }
+    for (const auto& device : devices) {
+        std::vector<JvRect> rects;
+        for (const auto& proxy : device->displayProxies) rects.push_back(proxy->display()->screenRect());
+        device->deviceRect = boundingRect(rects);
+    }
+    std::stable_sort(devices.begin(), devices.end(), [](const DeviceProxyRef& a, const DeviceProxyRef& b) {
+        return deviceOrderBefore(a->deviceRect, b->deviceRect);
+    });
+    return devices;
+}
+
+void ArrangementProxy::updateZOrder(DeviceProxy& device) {
+    for (const auto& source : device.displayProxies) {
+        if (source->display()->mirrorMasterDisplayID() != 0) continue;
+        std::int64_t counter = 0;
+        for (const auto& mirror : device.displayProxies) {
+            if (mirror->display()->mirrorMasterDisplayID() != source->id()) continue;
+            if (mirror->zOrder() != counter) mirror->setZOrder(counter);
+            ++counter;
+        }
+        if (source->zOrder() != counter) source->setZOrder(counter);
+        if (counter < 1) continue;
+        for (const auto& mirror : device.displayProxies) {
+            if (mirror->display()->mirrorMasterDisplayID() == source->id() && mirror->mirrorsInSet() != counter) {
+                mirror->setMirrorsInSet(counter);
+            }
+        }
+    }
+}
+
+void ArrangementProxy::updateRoundedCorners(DeviceProxy& device) {
+    for (const auto& proxy : device.displayProxies) {
+        std::vector<JvRect> others;
+        if (device.displayProxies.size() >= 2) {
+            for (const auto& other : device.displayProxies) {
+                if (other->id() != proxy->id()) others.push_back(other->display()->screenRect());
+            }
+        }
+        proxy->setRoundedCorners(roundedCorners(proxy->display()->screenRect(), others));
+    }
+}
+
+JvRect ArrangementProxy::deviceOrigin(const DeviceProxy& device) const {
+    const auto x = displayCoordinate(device.deviceProxyRect.origin.x, _fit.baseOffset.x, device.dragOffset.width,
+                                     _fit.scale);
+    const auto y = displayCoordinate(device.deviceProxyRect.origin.y, _fit.baseOffset.y, device.dragOffset.height,
+                                     _fit.scale);
+    // A position that does not come back finite keeps the device where its displays are.
+    return JvRectMake(x.value_or(device.deviceRect.origin.x), y.value_or(device.deviceRect.origin.y),
+                      device.deviceRect.size.width, device.deviceRect.size.height);
+}
+
+JvPoint ArrangementProxy::remoteDeviceOffset(const DeviceProxy& device,
+                                             const std::vector<DeviceProxyRef>* others) const {
+    const auto& list = others ? *others : _deviceProxies.peek();
+    const JvRect r = deviceOrigin(device);
+    for (const auto& candidate : list) {
+        if (candidate->isRemote) continue;
+        if (candidate->displayProxies.empty()) break;
+        std::vector<OffsetDisplay> locals;
+        for (const auto& proxy : candidate->displayProxies) locals.push_back({proxy->display()->screenRect(), {}});
+        const JvPoint gap = remoteDeviceGap(r, locals);
+        if (gap.x != 0 || gap.y != 0) return gap;
+        break;
+    }
+    for (const auto& other : list) {
+        if (!other->isRemote || other.get() == &device) continue;
+        std::vector<OffsetDisplay> displays;
+        for (const auto& proxy : other->displayProxies) {
+            const auto* owner = proxy->deviceProxy();
+            displays.push_back({proxy->display()->screenRect(), owner ? owner->deviceOffset() : JvPoint{}});
+        }
+        const JvPoint gap = remoteDeviceGap(r, displays);
+        if (gap.x != 0 || gap.y != 0) return gap;
+    }
+    return JvPoint{};
+}
+
+DeviceProxy* ArrangementProxy::localDeviceProxy() const {
+    for (const auto& device : _deviceProxies.get()) {
+        if (!device->isRemote) return device.get();
+    }
+    return nullptr;
+}
+
+void ArrangementProxy::displayWillReconfigureWithNotification(const ZqNotification&) {
+    if (_menubarDrop) return;
+    auto* local = localDeviceProxy();
+    if (!local) return;
+    for (const auto& proxy : local->displayProxies) {
+        if (proxy->menuBarStyle() == MenuBarStyle::hasMenu && !proxy->display()->hasMenuBar()) {
+            proxy->setMenuBarStyle(MenuBarStyle::noMenu);
+        }
+    }
+}
+
+}  // namespace displays

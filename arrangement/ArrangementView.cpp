@@ -1,0 +1,228 @@
+#include "arrangement/ArrangementView.h"
+
+#include "arrangement/ArrangementSheet.h"
+#include "arrangement/CornerShape.h"
+#include "arrangement/DisplayTile.h"
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+
+#include "platform/basilon/ZqLocalizedString.h"
+#include "platform/halcyra/ZqEvent.h"
+#include "platform/halcyra/ZqImageBitmap.h"
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace displays {
+
+namespace {
+
+using zentra::View;
+
+constexpr double kCornerRadius = 5;
+constexpr double kMenuBarHeight = 10;
+constexpr double kCanvasBoxHeight = 221;
+constexpr double kSheetWidth = 570;
+
+JvPoint toPoint(zentra::Point p) { return {p.x, p.y}; }
+JvSize toSize(zentra::Size s) { return {s.width, s.height}; }
+
+zentra::DragGesture canvasDrag(double minimumDistance, std::function<void(const zentra::DragValue&, bool)> changed,
+                               std::function<void()> cancelled) {
+    zentra::DragGesture gesture;
+    gesture.minimumDistance = minimumDistance;
+    gesture.coordinateSpace = zentra::CoordinateSpace::named(kArrangementCanvasSpace);
+    gesture.onChanged = [changed](const zentra::DragValue& value) { changed(value, true); };
+    gesture.onEnded = [changed](const zentra::DragValue& value) { changed(value, false); };
+    gesture.onCancelled = std::move(cancelled);
+    return gesture;
+}
+
+View popoverLine(const std::string& line, bool prefixed) {
+    if (!prefixed) return zentra::Text(line);
+    return zentra::HStack({zentra::SystemImage("beamoravideo"), zentra::Text(" " + line)});
+}
+
+}  // namespace
+
+View buttonLabel(const char* key) { return zentra::Text(basilon::localized(key, "Button label")); }
+
+View DisplayItemView::popoverContent() const {
+    const auto lines = labelLines(*proxy);
+    const bool prefixed = usesIconPrefix(*proxy->display());
+    if (lines.size() == 1) {
+        return popoverLine(lines.front(), prefixed)
+            .font(zentra::Font::footnote)
+            .foregroundStyle(zentra::HierarchicalLevel::primary)
+            .lineLimit(2)
+            .padding(7);
+    }
+    return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt,
+                          {popoverLine(lines[0], prefixed)
+                               .font(zentra::Font::footnote)
+                               .foregroundStyle(zentra::HierarchicalLevel::primary)
+                               .lineLimit(2),
+                           zentra::Text(lines[1])
+                               .font(zentra::Font::footnote)
+                               .foregroundStyle(zentra::HierarchicalLevel::secondary)
+                               .lineLimit(2)})
+        .padding(7);
+}
+
+View DisplayItemView::displayMenu() const {
+    const DisplayRef display = proxy->display();
+    std::vector<View> items;
+    if (display->isMirrored() && display->isMirrorMaster() && !display->remoteDisplay()) {
+        items.push_back(zentra::Button(basilon::localized("Stop Mirroring", "Button title."),
+                                       [display] { stopMirroring(display); }));
+    }
+    items.push_back(zentra::Button(basilon::localized("Disconnect", "Button title"), [display] { disconnect(display); })
+                        .hidden(hidesDisconnect(display)));
+    return zentra::Group(std::move(items));
+}
+
+View DisplayItemView::body() const {
+    const JvRect rect = proxy->proxyRect();
+    const double w = rect.size.width, h = rect.size.height;
+    const DisplayRef display = proxy->display();
+    const MenuBarStyle style = proxy->menuBarStyle();
+    std::vector<View> layers{zentra::Image(halcyra::bitmapOf(proxy->tileImage()))
+                                 .resizable()
+                                 .scaledToFill()
+                                 .frame(w, h, zentra::Alignment::topLeading())
+                                 .clipped()};
+    if (style == MenuBarStyle::hasMenu || style == MenuBarStyle::hoverState) {
+        layers.push_back(zentra::ColorView(zentra::Color::white())
+                             .frame(w, kMenuBarHeight)
+                             .opacity(style == MenuBarStyle::hasMenu ? 0.6 : 0.2));
+    }
+    if (display->mirrorMasterDisplayID() != 0) {
+        layers.push_back(zentra::ColorView(zentra::Color::black()).frame(w, h).opacity(proxy->mirrorShadeOpacity()));
+    }
+    const auto hoverState = hover;
+    const zentra::Shape shape = OptionallyRoundedRect(kCornerRadius, proxy->roundedCorners()).shape({w, h});
+    const auto self = *this;
+    View tile = zentra::ZStack(zentra::Alignment::topLeading(), std::move(layers))
+                    .onHover([hoverState, display](bool inside) {
+                        if (display->mirrorMasterDisplayID() == 0) hoverState.set(inside);
+                    })
+                    .popover(zentra::Binding<bool>([hoverState] { return hoverState.get(); },
+                                                   [hoverState](bool value) { hoverState.set(value); }),
+                             [self] { return self.popoverContent(); }, zentra::Edge::top)
+                    .frame(w, h, zentra::Alignment::topLeading())
+                    .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
+                    .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
+                                 .allowsHitTesting(false))
+                    .contextMenu([self] { return self.displayMenu(); });
+    return tile;
+}
+
+View MenuBar::body() const {
+    auto state = drag.get();
+    if (!state) {
+        state = std::make_shared<MenuBarDrag>(model);
+        drag.set(state);
+    }
+    state->setMainScreenProxy(mainScreenProxy);
+    const JvRect main = mainScreenProxy->proxyRect();
+    const auto& over = state->mouseOverProxy();
+    const double width = (over ? over->proxyRect() : main).size.width;
+    const bool dragging = state->isDragging();
+    const JvSize offset = state->offset();
+    return zentra::VStack(zentra::HorizontalAlignment::leading, 0,
+                          {zentra::ColorView(dragging ? zentra::Color::white() : zentra::Color::clear())
+                               .frame(std::nullopt, kMenuBarHeight)
+                               .opacity(0.6),
+                           zentra::ColorView(zentra::Color::clear()).frame(std::nullopt, 3)})
+        .contentShape(zentra::Shape::rectangle())
+        .frame(width, std::nullopt)
+        .accessibilityIdentifier("MenuBar")
+        .gesture(canvasDrag(
+            1.0,
+            [state](const zentra::DragValue& value, bool pressed) {
+                state->dragChanged(toPoint(value.location), toSize(value.translation), pressed);
+            },
+            [state] {
+                if (state->isDragging()) state->dragChanged({}, {}, false);
+            }))
+        .position(main.origin.x + main.size.width / 2, main.origin.y + 7.0)
+        .offset(offset.width, offset.height);
+}
+
+View ArrangementView::body() const {
+    auto dragging = canvas.get();
+    const auto model = ArrangementProxy::shared();
+    if (!dragging) {
+        dragging = std::make_shared<ArrangementCanvas>(model);
+        canvas.set(dragging);
+    }
+    const auto manager = DisplaysManager::shared();
+    const bool changing = manager->isChangingConfiguration();
+    std::vector<View> children;
+    for (const auto& device : model->deviceProxies()) {
+        for (const auto& proxy : device->displayProxies) {
+            const JvRect rect = proxy->proxyRect();
+            const JvPoint offset = proxy->tileOffset();
+            View tile = View(DisplayItemView{proxy});
+            if (changing) {
+                tile = tile.opacity(0.8);
+            } else {
+                tile = tile.gesture(canvasDrag(
+                    0,
+                    [dragging](const zentra::DragValue& value, bool pressed) {
+                        dragging->handleDrag({toPoint(value.location), toSize(value.translation)}, pressed,
+                                             value.modifiers | ZqEvent::modifierFlags());
+                    },
+                    [dragging] { dragging->cancelDrag(); }));
+            }
+            double opacity = 1.0;
+            if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
+            const auto lines = labelLines(*proxy);
+            children.push_back(tile.accessibilityLabel(lines.front())
+                                   .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
+                                   .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
+                                   .offset(offset.x, offset.y)
+                                   .opacity(opacity)
+                                   .id(zentra::ViewId(std::to_string(proxy->id()))));
+        }
+    }
+    if (const auto main = model->deviceProxies().empty() ? nullptr : findMainTile(*model)) {
+        children.push_back(View(MenuBar{model, main}));
+    }
+    return zentra::GroupBox(zentra::ZStack(zentra::Alignment::topLeading(), std::move(children))
+                                .frame(zentra::FrameSpec{
+                                                         .maxWidth = std::numeric_limits<double>::infinity(),
+                                                         .minHeight = kCanvasHeight,
+                                                         .maxHeight = std::numeric_limits<double>::infinity(),
+                                                         .alignment = zentra::Alignment::topLeading()})
+                                .coordinateSpace(kArrangementCanvasSpace)
+                                .environmentLayoutDirection(zentra::LayoutDirection::leftToRight)
+                                .padding(zentra::EdgeInsets{40, 40, 35, 40}))
+        .frame(std::nullopt, kCanvasBoxHeight)
+        .accessibilityLabel(basilon::localized("Arrangement View", "Accessibility label."))
+        .onDisappear([dragging] { dragging->cancelDrag(); });
+}
+
+View ArrangementSheet::body() const {
+    const auto presented = isPresented;
+    return zentra::VStack(
+               zentra::HorizontalAlignment::leading, std::nullopt,
+               {zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt,
+                               {zentra::Text(basilon::localized("Arrange Displays", "Header"))
+                                    .fontWeight(zentra::FontWeight::semibold),
+                                zentra::Text(basilon::localized(
+                                    "To rearrange displays, drag them to the desired position. To mirror displays, "
+                                    "hold Option while dragging them on top of each other. To relocate the menu bar, "
+                                    "drag it to a different display.",
+                                    "Descriptive text"))})
+                    .padding(zentra::Edges::horizontal, 10),
+                zentra::VStack(zentra::HorizontalAlignment::trailing, std::nullopt,
+                               {View(ArrangementView{}).padding(zentra::Edges::bottom, 10),
+                                zentra::Button(buttonLabel("Done"), [presented] { presented.set(false); })
+                                    .keyboardShortcut(zentra::KeyboardShortcut::defaultAction())})})
+        .frame(kSheetWidth, std::nullopt, zentra::Alignment::leading())
+        .padding();
+}
+
+}  // namespace displays

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "arrangement/ArrangementCanvas.h"
+#include "arrangement/ArrangementProxy.h"
+#include "arrangement/MenuBarStrip.h"
+
+#include "platform/Zentra.h"
+
+#include <functional>
+#include <memory>
+
+namespace displays {
+
+// The coordinate space of the canvas content: tiles and the strip report drags in it.
+inline constexpr const char* kArrangementCanvasSpace = "arrangementCanvas";
+
+// The tile of one display on the canvas: its desktop picture, the menu-bar mark, the mirror
+// shade, rounded corners and outline, a popover with its name while hovered, and a menu with
+// "Stop Mirroring" and "Disconnect". Placed in canvas coordinates. A view value; main actor.
+struct DisplayItemView {
+    DisplayItemProxyRef proxy;
+    zentra::State<bool> hover{false};
+    zentra::View body() const;
+    zentra::View displayMenu() const;
+    zentra::View popoverContent() const;
+};
+
+// The menu-bar strip over the main tile's top edge; dragging it onto another tile of this
+// computer makes that display the main display. A view value; main actor.
+struct MenuBar {
+    std::shared_ptr<ArrangementProxy> model;
+    DisplayItemProxyRef mainScreenProxy;
+    zentra::State<std::shared_ptr<MenuBarDrag>> drag{std::shared_ptr<MenuBarDrag>()};
+    zentra::View body() const;
+};
+
+// The arrangement canvas: every display as a tile, the menu-bar strip on top, dragging with
+// snapping. A view value; main actor. The drag in progress ends cleanly when the canvas
+// leaves the tree.
+struct ArrangementView {
+    zentra::State<std::shared_ptr<ArrangementCanvas>> canvas{std::shared_ptr<ArrangementCanvas>()};
+    zentra::View body() const;
+};
+
+// The label of the sheet's and the display page's buttons: the localized key.
+zentra::View buttonLabel(const char* key);
+
+}  // namespace displays

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "arrangement/ArrangementProxy.h"
+
+#include "platform/lattica/Geometry.h"
+
+#include <memory>
+
+namespace displays {
+
+// The main tile: in the first device of this computer, the first tile whose display has the
+// menu bar and is not a linked tablet; null (after the error line "No main display found")
+// when there is none.
+DisplayItemProxyRef findMainTile(const ArrangementProxy& model);
+
+// The dragging of the menu-bar strip from the main tile to another tile of this computer:
+// pick-up marks the main tile hovered, moves pass the hovered state from tile to tile, and
+// the drop makes the target's display the main display. The strip view keeps one as state,
+// so it survives the canvas's rebuilds. Main actor.
+class MenuBarDrag {
+public:
+    explicit MenuBarDrag(std::shared_ptr<ArrangementProxy> model) : _arrangementProxy(std::move(model)) {}
+
+    // The main tile of the strip's current value.
+    void setMainScreenProxy(DisplayItemProxyRef main) { _mainScreenProxy = std::move(main); }
+    const DisplayItemProxyRef& mainScreenProxy() const { return _mainScreenProxy; }
+
+    void dragChanged(JvPoint location, JvSize translation, bool isPressed);
+    // The tile the menu bar goes to: the main tile when no tile is hovered or the last one
+    // was left, else the hovered tile.
+    DisplayItemProxyRef targetProxy() const;
+
+    JvSize offset() const { return _offset; }
+    bool isDragging() const { return _isDragging; }
+    const DisplayItemProxyRef& mouseOverProxy() const { return _mouseOverProxy; }
+
+private:
+    std::shared_ptr<ArrangementProxy> _arrangementProxy;
+    DisplayItemProxyRef _mainScreenProxy;
+    JvSize _offset;
+    bool _isDragging = false;
+    DisplayItemProxyRef _mouseOverProxy;
+};
+
+}  // namespace displays

@@ -1,0 +1,4 @@
+#pragma once
+
+// Appservira, the application services: the desktop-picture service.
+#include "platform/appservira/DesktopPicture.h"

@@ -1,0 +1,258 @@
+#include "tests/arrangement/ArrangementFixture.h"
+
+#include "arrangement/ArrangementCanvas.h"
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+
+#include "platform/halcyra/ZqEvent.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace displays {
+namespace {
+
+constexpr std::uint64_t kOption = ZqEventModifierFlagOption;
+constexpr std::uint64_t kShift = ZqEventModifierFlagShift;
+constexpr std::uint64_t kCommand = ZqEventModifierFlagCommand;
+
+JvPoint centre(const JvRect& r) { return {r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2}; }
+
+class CanvasTest : public ArrangementTest {
+protected:
+    void startCanvas(const sim::Scenario& scenario) {
+        startArrangement(scenario);
+        canvas = std::make_unique<ArrangementCanvas>(_model);
+    }
+    void TearDown() override {
+        canvas.reset();
+        ArrangementTest::TearDown();
+    }
+    // Presses on `from`, moves by each translation in turn (all with `flags`), and releases
+    // at the last one with `dropFlags`.
+    void drag(JvPoint from, std::vector<JvSize> moves, std::uint64_t flags = 0, std::uint64_t dropFlags = 0) {
+        canvas->handleDrag({from, {0, 0}}, true, flags);
+        for (const auto& t : moves) canvas->handleDrag({{from.x + t.width, from.y + t.height}, t}, true, flags);
+        const JvSize last = moves.empty() ? JvSize{} : moves.back();
+        canvas->handleDrag({{from.x + last.width, from.y + last.height}, last}, false, dropFlags);
+    }
+    void press(JvPoint from, std::uint64_t flags = 0) { canvas->handleDrag({from, {0, 0}}, true, flags); }
+    void move(JvPoint from, JvSize t, std::uint64_t flags = 0) {
+        canvas->handleDrag({{from.x + t.width, from.y + t.height}, t}, true, flags);
+    }
+    void expectCleanedUp() {
+        for (const auto& proxy : model().proxyList()) {
+            EXPECT_FALSE(proxy->selected()) << proxy->id();
+            EXPECT_TRUE(proxy->placementCorrect()) << proxy->id();
+            EXPECT_FALSE(proxy->screenBorders()->showing()) << proxy->id();
+        }
+        EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+        EXPECT_FALSE(model().updatesPaused());
+    }
+
+    std::unique_ptr<ArrangementCanvas> canvas;
+};
+
+TEST(ModifierTest, MirrorModeIgnoresShiftAndCapsLockButTheDropDoesNot) {
+    struct Case {
+        std::uint64_t flags;
+        bool mode, drop;
+    };
+    const Case cases[] = {
+        {kOption, true, true},
+        {kOption | kShift, true, false},
+        {kOption | ZqEventModifierFlagCapsLock, true, false},
+        {kOption | 0x1234, true, true},  // device-dependent low bits
+        {kOption | kCommand, false, false},
+        {kOption | ZqEventModifierFlagControl, false, false},
+        {0, false, false},
+        {kShift, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isMirrorMode(c.flags), c.mode) << std::hex << c.flags;
+        EXPECT_EQ(isMirrorDrop(c.flags), c.drop) << std::hex << c.flags;
+    }
+}
+
+TEST_F(CanvasTest, DraggingATileShowsItsBordersPausesTheModelAndSnapsToTheEdge) {
+    startCanvas(sim::rowOfDisplays(2));
+    const JvPoint from = centre(tile(2)->proxyRect());
+    press(from);
+    move(from, {0, 60});
+    EXPECT_TRUE(model().updatesPaused());
+    EXPECT_TRUE(tile(2)->selected());
+    EXPECT_FALSE(tile(2)->placementCorrect());
+    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+    // Straight down by 60: the tile sits 60 lower, still against display 1's right edge.
+    EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 60}));
+    // Moved 2 points left of the edge: back onto it.
+    move(from, {-2, 60});
+    EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 60}));
+    // The tile itself keeps its laid-out rect during the drag.
+    EXPECT_EQ(tile(2)->proxyRect(), model().proxyList()[1]->proxyRect());
+
+    const double scale = model().currentScale();
+    canvas->handleDrag({{from.x - 2, from.y + 60}, {-2, 60}}, false, 0);
+    expectCleanedUp();
+    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(60 / scale)}));
+    runUntilIdle();
+    EXPECT_EQ(journalCount("JvsConfigureDisplayOrigin"), 1u);
+}
+
+TEST_F(CanvasTest, TheOnlyDisplayCannotBeDraggedButOptionDropsReachTheModel) {
+    startCanvas(sim::rowOfDisplays(1));
+    const JvPoint from = centre(tile(1)->proxyRect());
+    press(from);
+    move(from, {30, 30});
+    EXPECT_FALSE(model().updatesPaused());
+    EXPECT_FALSE(tile(1)->selected());
+    EXPECT_EQ(tile(1)->dragOffset(), (JvSize{0, 0}));
+    canvas->handleDrag({from, {30, 30}}, false, 0);
+
+    drag(from, {{30, 30}}, kOption, kOption);
+    expectCleanedUp();
+    // No target and nothing mirrored: the dragged tile stays recorded.
+    EXPECT_EQ(model().lastDraggedDisplayProxy(), tile(1));
+    EXPECT_EQ(journalCount("createMirrorSet") + journalCount("stopMirroringForDisplay"), 0u);
+}
+
+TEST_F(CanvasTest, ADragThatEndsAfterOptionWasReleasedStillCleansUp) {
+    startCanvas(sim::rowOfDisplays(1));
+    const JvPoint from = centre(tile(1)->proxyRect());
+    press(from, kOption);
+    move(from, {30, 30}, kOption);
+    EXPECT_TRUE(model().updatesPaused());
+    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+    canvas->handleDrag({from, {30, 30}}, false, 0);
+    expectCleanedUp();
+    EXPECT_EQ(model().lastDraggedDisplayProxy(), nullptr);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+TEST_F(CanvasTest, ACancelledGestureOrAVanishedCanvasEndsTheDragWithoutCommitting) {
+    startCanvas(sim::rowOfDisplays(2));
+    const JvPoint from = centre(tile(2)->proxyRect());
+    press(from);
+    move(from, {0, 60});
+    canvas->cancelDrag();
+    expectCleanedUp();
+    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, 0}));
+    EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 0}));
+    EXPECT_FALSE(manager().isChangingConfiguration());
+
+    press(from);
+    move(from, {0, 60});
+    canvas.reset();
+    expectCleanedUp();
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+TEST_F(CanvasTest, AnOptionDropOnAnotherTileMakesItAMirrorAndShiftOptionOnlyMoves) {
+    startCanvas(sim::rowOfDisplays(2));
+    const JvPoint from = centre(tile(1)->proxyRect());
+    const JvPoint onto = centre(tile(2)->proxyRect());
+    const JvSize toTwo{onto.x - from.x, onto.y - from.y};
+    press(from, kOption);
+    move(from, toTwo, kOption);
+    EXPECT_EQ(model().mirrorDisplayProxy(), tile(2));
+    // The dragged tile is last, drawn above the others.
+    EXPECT_EQ(model().proxyList().back(), tile(1));
+    // No snapping over a mirror target.
+    EXPECT_EQ(tile(1)->dragOffset(), toTwo);
+    canvas->handleDrag({onto, toTwo}, false, kOption);
+    EXPECT_EQ(journalCount("createMirrorSet"), 1u);
+    EXPECT_EQ(countMessages("Making \u201cDisplay 2\u201d a mirror of \u201cDisplay 1\u201d"), 1u);
+
+    startCanvas(sim::rowOfDisplays(2));
+    drag(centre(tile(1)->proxyRect()), {toTwo}, kOption | kShift, kOption | kShift);
+    EXPECT_EQ(journalCount("createMirrorSet"), 0u);
+    // Committed as a move: the main display stays, display 2 moves the other way.
+    EXPECT_NE(display(2)->screenRect().origin, (JvPoint{1920, 0}));
+    EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
+}
+
+TEST_F(CanvasTest, ADisplayIsDraggedWithItsMirrorsAndOptionPullsTheLastMirrorOut) {
+    auto scenario = sim::rowOfDisplays(3);
+    scenario.displays[2].mirrors = 2;
+    scenario.displays[2].bounds = scenario.displays[1].bounds;
+    startCanvas(scenario);
+    const JvPoint from = centre(tile(2)->hitTestRect());
+    EXPECT_EQ(canvas->proxiesToDrag(from).size(), 2u);
+    press(from);
+    move(from, {0, 40});
+    EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 40}));
+    EXPECT_EQ(tile(3)->dragOffset(), (JvSize{0, 40}));
+    canvas->cancelDrag();
+
+    press(from, kOption);
+    move(from, {0, 40}, kOption);
+    EXPECT_EQ(canvas->draggedMirrorProxy(), tile(3));
+    EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 0}));
+    EXPECT_EQ(tile(3)->dragOffset(), (JvSize{0, 40}));
+    canvas->cancelDrag();
+}
+
+TEST_F(CanvasTest, ALinkedDeviceIsDraggedWholeAndRefusedBelowATablet) {
+    startCanvas(sim::defaultScenario());
+    const auto tablet = tile(-1);
+    const JvPoint from = centre(tablet->hitTestRect());
+    ASSERT_EQ(canvas->proxiesToDrag(from).front(), tablet);
+    // Up and to the left, onto display 2's top edge: the tablet would have the monitor below it.
+    const double scale = model().currentScale();
+    const JvSize up{(1512.0 - 3432.0) * scale, (-1122.0 + 98.0) * scale};
+    press(from);
+    move(from, up);
+    EXPECT_TRUE(tablet->deviceProxy()->dragging);
+    EXPECT_FALSE(model().isPlacementValid(*tablet));
+    canvas->handleDrag({{from.x + up.width, from.y + up.height}, up}, false, 0);
+    expectCleanedUp();
+    EXPECT_EQ(display(-1)->screenRect().origin, (JvPoint{3432, -98}));
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+TEST_F(CanvasTest, TilesIgnoreDragsOnNoTile) {
+    startCanvas(sim::rowOfDisplays(2));
+    drag({1, 1}, {{50, 50}});
+    EXPECT_FALSE(model().updatesPaused());
+    EXPECT_FALSE(manager().isChangingConfiguration());
+}
+
+TEST_F(CanvasTest, BorderWindowsOfTheWorkedExample) {
+    auto scenario = sim::rowOfDisplays(2);
+    scenario.displays[1].bounds = JvRectMake(0, -1080, 1920, 1080);
+    startCanvas(scenario);
+    tile(1)->screenBorders()->showDisplayBorders();
+    auto windows = tile(1)->screenBorders()->windows();
+    const std::vector<JvRect> main{windows[0]->frame, windows[1]->frame, windows[2]->frame, windows[3]->frame};
+    EXPECT_EQ(main, (std::vector<JvRect>{JvRectMake(0, 8, 8, 1056), JvRectMake(0, 1072, 1920, 8),
+                                         JvRectMake(1912, 8, 8, 1056), JvRectMake(0, 0, 1920, 8)}));
+    // Showing again moves the same windows.
+    tile(1)->screenBorders()->showDisplayBorders();
+    EXPECT_EQ(tile(1)->screenBorders()->windows()[0], windows[0]);
+    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+
+    tile(2)->screenBorders()->showDisplayBorders();
+    EXPECT_EQ(tile(2)->screenBorders()->windows()[0]->frame, JvRectMake(0, 1088, 8, 1080));
+    EXPECT_EQ(tile(2)->screenBorders()->windows()[1]->frame, JvRectMake(0, 2152, 1920, 8));
+    tile(1)->screenBorders()->hideDisplayBorders();
+    tile(2)->screenBorders()->hideDisplayBorders();
+    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+    tile(1)->screenBorders()->showDisplayBorders();
+    EXPECT_NE(tile(1)->screenBorders()->windows()[0], windows[0]);
+}
+
+TEST_F(CanvasTest, AnUnknownDisplayGetsNoBorders) {
+    startCanvas(sim::rowOfDisplays(1));
+    const auto borders = ScreenBorders::make(77);
+    borders->showDisplayBorders();
+    EXPECT_FALSE(borders->showing());
+    EXPECT_EQ(countMessagesStartingWith("JvsGetDisplayBounds failed for display id (77), error = "), 1u);
+    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+}
+
+}  // namespace
+}  // namespace displays

@@ -1,0 +1,272 @@
+#include "arrangement/ArrangementGeometry.h"
+#include "arrangement/CornerShape.h"
+#include "arrangement/ItemProxies.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace displays {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+JvRect rect(double x, double y, double w, double h) { return JvRectMake(x, y, w, h); }
+
+TEST(CanvasFitTest, OneAndTwoFullHDDisplaysGiveTheWorkedNumbers) {
+    const auto one = fitIntoCanvas({rect(0, 0, 1920, 1080)});
+    ASSERT_TRUE(one);
+    EXPECT_DOUBLE_EQ(one->scale, 290.0 / 2160.0);
+    EXPECT_NEAR(one->baseOffset.x, 116.1, 0.05);
+    EXPECT_NEAR(one->baseOffset.y, 0.0, 1e-9);
+    const JvRect tile = canvasRect(*one, rect(0, 0, 1920, 1080));
+    EXPECT_NEAR(tile.size.width, 257.8, 0.05);
+    EXPECT_DOUBLE_EQ(tile.size.height, 145.0);
+
+    const auto two = fitIntoCanvas({rect(0, 0, 1920, 1080), rect(1920, 0, 1920, 1080)});
+    ASSERT_TRUE(two);
+    EXPECT_DOUBLE_EQ(two->scale, 290.0 / 3240.0);
+    EXPECT_NEAR(two->baseOffset.x, 73.1, 0.05);
+    EXPECT_NEAR(two->baseOffset.y, 24.2, 0.05);
+    const JvRect right = canvasRect(*two, rect(1920, 0, 1920, 1080));
+    EXPECT_NEAR(right.size.width, 171.9, 0.05);
+    EXPECT_NEAR(right.size.height, 96.7, 0.05);
+}
+
+TEST(CanvasFitTest, AScaleThatIsNotFiniteAndPositiveGivesNoFit) {
+    EXPECT_FALSE(fitIntoCanvas({}));
+    EXPECT_FALSE(fitIntoCanvas({rect(0, 0, 0, 0)}));
+    EXPECT_FALSE(fitIntoCanvas({rect(0, 0, -1920, -1080)}));
+    // A NaN width spoils one ratio only; the other is taken.
+    const auto nanWidth = fitIntoCanvas({rect(0, 0, kNaN, 1080)});
+    ASSERT_TRUE(nanWidth);
+    EXPECT_DOUBLE_EQ(nanWidth->scale, 290.0 / 2160.0);
+}
+
+TEST(DisplayCoordinateTest, RoundsHalvesAwayFromZeroAndRefusesNaN) {
+    struct Case {
+        double origin, base, drag, scale;
+        std::optional<double> expected;
+    };
+    const Case cases[] = {
+        {15.3125, 0, 0, 0.125, 123},   {0, 0, -15.3125, 0.125, -123}, {110, 100, 5.3125, 0.125, 123},
+        {10, 10, 0, 0.1, 0},           {0, 0, kNaN, 0.125, std::nullopt}, {kNaN, 0, 0, 0.125, std::nullopt},
+        {1, 0, 0, 0.0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(displayCoordinate(c.origin, c.base, c.drag, c.scale), c.expected)
+            << c.origin << " " << c.base << " " << c.drag << " " << c.scale;
+    }
+}
+
+TEST(DisplayOrderTest, MirrorsComeFirstBySourceThenByID) {
+    std::vector<DisplayOrderKey> keys{{5, 0}, {7, 5}, {1, 0}, {3, 5}, {2, 0}};
+    std::sort(keys.begin(), keys.end(), displayOrderBefore);
+    std::vector<DisplayID> ids;
+    for (const auto& k : keys) ids.push_back(k.displayID);
+    EXPECT_EQ(ids, (std::vector<DisplayID>{3, 7, 1, 2, 5}));
+
+    EXPECT_TRUE(displayOrderBefore({-1, 0}, {1, 0}));
+    // Sources compare by magnitude: a mirror of -3 before a mirror of 2.
+    EXPECT_TRUE(displayOrderBefore({9, -3}, {4, 2}));
+    EXPECT_FALSE(displayOrderBefore({4, 0}, {4, 0}));
+}
+
+TEST(DeviceOrderTest, LeftOfTheOriginNearestFirstThenOutwardAndNaNLast) {
+    const auto order = [](std::vector<JvRect> rects) {
+        std::stable_sort(rects.begin(), rects.end(), deviceOrderBefore);
+        std::vector<std::string> out;
+        for (const auto& r : rects) out.push_back(std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)));
+        return out;
+    };
+    EXPECT_EQ(order({rect(50, 0, 1, 1), rect(-2000, 0, 1, 1), rect(0, 0, 1, 1), rect(-100, 0, 1, 1)}),
+              (std::vector<std::string>{"-100,0", "-2000,0", "0,0", "50,0"}));
+    EXPECT_EQ(order({rect(7, 30, 1, 1), rect(7, -20, 1, 1)}), (std::vector<std::string>{"7,-20", "7,30"}));
+    EXPECT_EQ(order({rect(7, -500, 1, 1), rect(7, -20, 1, 1)}), (std::vector<std::string>{"7,-20", "7,-500"}));
+
+    // NaN keeps a strict weak order: never before itself, after every number.
+    const JvRect nan = rect(kNaN, 0, 1, 1);
+    EXPECT_FALSE(deviceOrderBefore(nan, nan));
+    EXPECT_FALSE(deviceOrderBefore(nan, rect(5, 0, 1, 1)));
+    EXPECT_TRUE(deviceOrderBefore(rect(5, 0, 1, 1), nan));
+    EXPECT_TRUE(deviceOrderBefore(rect(-5, 0, 1, 1), nan));
+    std::vector<JvRect> many{nan, rect(3, 0, 1, 1), nan, rect(-1, 0, 1, 1), rect(kNaN, kNaN, 1, 1), rect(0, 0, 1, 1)};
+    std::sort(many.begin(), many.end(), deviceOrderBefore);
+    EXPECT_EQ(many[0].origin.x, -1);
+    EXPECT_EQ(many[1].origin.x, 0);
+    EXPECT_EQ(many[2].origin.x, 3);
+    EXPECT_TRUE(std::isnan(many[3].origin.x) && std::isnan(many[5].origin.x));
+}
+
+TEST(RoundedCornersTest, CornersTouchingAnotherDisplayAreSquare) {
+    using C = CornerLocation;
+    struct Case {
+        JvRect r;
+        std::vector<JvRect> others;
+        CornerSet expected;
+    };
+    const Case cases[] = {
+        {rect(0, 0, 1920, 1080), {}, {C::all}},
+        {rect(0, 0, 1920, 1080), {rect(1920, 0, 1920, 1080)}, {C::topLeft, C::bottomLeft}},
+        {rect(1920, 0, 1920, 1080), {rect(0, 0, 1920, 1080)}, {C::topRight, C::bottomRight}},
+        {rect(0, 0, 1920, 1080), {rect(1921, 0, 1920, 1080)}, {C::all}},
+        {rect(0, 0, 100, 100), {rect(100, 100, 100, 100)}, {C::topLeft, C::topRight, C::bottomLeft}},
+        {rect(100, 100, 100, 100), {rect(0, 0, 100, 100)}, {C::topRight, C::bottomLeft, C::bottomRight}},
+        // Above and below: the facing horizontal edges.
+        {rect(0, 0, 100, 100), {rect(0, 100, 100, 100)}, {C::topLeft, C::topRight}},
+        {rect(0, 100, 100, 100), {rect(0, 0, 100, 100)}, {C::bottomLeft, C::bottomRight}},
+        // Between two displays on the left and right: only the ends are free... none here.
+        {rect(100, 0, 100, 100), {rect(0, 0, 100, 100), rect(200, 0, 100, 100)}, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(roundedCorners(c.r, c.others), c.expected) << c.r.origin.x << "," << c.r.origin.y;
+    }
+}
+
+TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDevices) {
+    const std::vector<OffsetDisplay> local{{rect(0, 0, 1920, 1080), {}}};
+    struct Case {
+        JvRect device;
+        JvPoint expected;
+    };
+    const Case cases[] = {
+        {rect(1920, 0, 1000, 800), {10, 0}},    // on the display's right edge
+        {rect(-1000, 0, 1000, 800), {-10, 0}},  // on its left edge
+        {rect(0, 1080, 1000, 800), {0, 10}},    // below it
+        {rect(0, -800, 1000, 800), {0, -10}},   // above it
+        {rect(1920, 1080, 1000, 800), {10, 10}},  // at its bottom-right corner only
+        {rect(1920, 5000, 1000, 800), {10, 0}},   // far below, but on the line of its right edge
+        {rect(3000, 3000, 10, 10), {0, 0}},
+    };
+    for (const auto& c : cases) {
+        const JvPoint gap = remoteDeviceGap(c.device, local);
+        EXPECT_EQ(gap.x, c.expected.x) << c.device.origin.x << "," << c.device.origin.y;
+        EXPECT_EQ(gap.y, c.expected.y) << c.device.origin.x << "," << c.device.origin.y;
+    }
+    // A second device on the right edge of the first, which sits 10 points off: 20.
+    const JvRect second = rect(2920, 0, 500, 400);
+    EXPECT_EQ(remoteDeviceGap(second, local), (JvPoint{0, 0}));
+    EXPECT_EQ(remoteDeviceGap(second, {{rect(1920, 0, 1000, 800), {10, 0}}}), (JvPoint{20, 0}));
+}
+
+TEST(PlacementRuleTest, AlongTheBottomMeansSharingTheEdgeWithOverlap) {
+    const JvRect tablet = rect(0, 0, 1366, 1024);
+    EXPECT_TRUE(liesAlongBottom(rect(1365, 1024, 1920, 1080), tablet));   // overlaps by one point
+    EXPECT_FALSE(liesAlongBottom(rect(1366, 1024, 1920, 1080), tablet));  // corner only
+    EXPECT_FALSE(liesAlongBottom(rect(0, 1025, 1920, 1080), tablet));
+    EXPECT_FALSE(liesAlongBottom(rect(0, -1080, 1920, 1080), tablet));    // above
+}
+
+TEST(TileLookTest, ShadeOpacityAndStackingShift) {
+    struct Shade {
+        std::int64_t mirrorsInSet, zOrder;
+        double expected;
+    };
+    for (const auto& c : {Shade{0, 0, 0.0}, Shade{0, 3, 0.0}, Shade{3, 0, 0.7}, Shade{1, 0, 0.4}, Shade{3, 2, 0.4},
+                          Shade{2, 1, 0.4}}) {
+        EXPECT_DOUBLE_EQ(mirrorShadeOpacity(c.mirrorsInSet, c.zOrder), c.expected) << c.mirrorsInSet << "/" << c.zOrder;
+    }
+    EXPECT_DOUBLE_EQ(stackingShift(0), 0);
+    EXPECT_DOUBLE_EQ(stackingShift(1), 8);
+    EXPECT_DOUBLE_EQ(stackingShift(2), 16);
+    EXPECT_DOUBLE_EQ(stackingShift(5), 16);
+}
+
+// Snapping against one placed tile at (100, 100, 100, 50) of a moving 40 x 20 rectangle.
+TEST(SnapTest, EdgesAlignmentThresholdAndSideEnds) {
+    const std::vector<JvRect> placed{rect(100, 100, 100, 50)};
+    struct Case {
+        const char* what;
+        JvPoint from;
+        std::optional<JvPoint> expected;
+    };
+    const Case cases[] = {
+        {"beside the right edge, unaligned", {205, 120}, JvPoint{200, 120}},
+        {"2.9 from the top edges: aligned", {205, 102.9}, JvPoint{200, 100}},
+        {"exactly 3.0 from the top edges: not aligned", {205, 103.0}, JvPoint{200, 103}},
+        {"2.9 from the bottom edges: aligned", {205, 127.1}, JvPoint{200, 130}},
+        {"beyond the side: its nearest end", {205, 300}, JvPoint{200, 150}},
+        {"above, left edges aligned", {101.5, 70}, JvPoint{100, 80}},
+        {"already placed", {200, 120}, JvPoint{200, 120}},
+        {"far left", {0, 120}, JvPoint{60, 120}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(snapPosition(rect(c.from.x, c.from.y, 40, 20), placed), c.expected) << c.what;
+    }
+    EXPECT_FALSE(snapPosition(rect(0, 0, 40, 20), {}));
+}
+
+TEST(SnapTest, APositionOverlappingAnotherTileIsRefused) {
+    // B leaves 20 points right of A: the 40-point tile cannot sit between them.
+    const std::vector<JvRect> placed{rect(0, 0, 100, 100), rect(120, 0, 100, 100)};
+    EXPECT_FALSE(isValidSnapPosition({100, 10}, {40, 20}, placed));
+    EXPECT_EQ(snapPosition(rect(101, 10, 40, 20), placed), (JvPoint{101, -20}));
+    // With room between them it sits against A.
+    EXPECT_EQ(snapPosition(rect(101, 10, 40, 20), {rect(0, 0, 100, 100), rect(150, 0, 100, 100)}),
+              (JvPoint{100, 10}));
+}
+
+TEST(SnapTest, CornerNotchesOfTilesMeetingAtAStep) {
+    const JvRect a = rect(0, 0, 100, 100);
+    const JvRect b = rect(100, 50, 100, 100);
+    const auto corners = cornerPositions({40, 20}, a, b);
+    ASSERT_TRUE(corners);
+    std::vector<std::pair<double, double>> points{{corners->first.x, corners->first.y},
+                                                  {corners->second.x, corners->second.y}};
+    std::sort(points.begin(), points.end());
+    EXPECT_EQ(points, (std::vector<std::pair<double, double>>{{60, 100}, {100, 30}}));
+    EXPECT_EQ(snapPosition(rect(102, 31, 40, 20), {a, b}), (JvPoint{100, 30}));
+    EXPECT_EQ(snapPosition(rect(62, 102, 40, 20), {a, b}), (JvPoint{60, 100}));
+
+    // Side by side with level tops and bottoms: no notch.
+    EXPECT_FALSE(cornerPositions({40, 20}, a, rect(100, 0, 100, 100)));
+    // Meeting only at a corner: none either.
+    EXPECT_FALSE(cornerPositions({40, 20}, a, rect(140, 120, 100, 100)));
+    // Level tops, B shorter: the point below B beside A, and the end of the shared top.
+    const auto step = cornerPositions({40, 20}, a, rect(100, 0, 100, 50));
+    ASSERT_TRUE(step);
+    EXPECT_EQ(step->first, (JvPoint{100, 50}));
+    EXPECT_EQ(step->second, (JvPoint{60, -20}));
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+std::vector<double> arcRadii(const zentra::Path& path) {
+    std::vector<double> radii;
+    for (const auto& element : path.elements()) {
+        if (const auto* arc = std::get_if<zentra::Path::Arc>(&element)) radii.push_back(arc->radius);
+    }
+    return radii;
+}
+
+TEST(CornerShapeTest, NamedCornersGetTheRadiusClampedToHalfTheSize) {
+    using C = CornerLocation;
+    // Arcs come top-right, bottom-right, bottom-left, top-left.
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::all, C::topLeft}).path({100, 50})),
+              (std::vector<double>{5, 5, 5, 5}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {}).path({100, 50})), (std::vector<double>{0, 0, 0, 0}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::topLeft, C::bottomRight}).path({100, 50})),
+              (std::vector<double>{0, 5, 0, 5}));
+    EXPECT_EQ(arcRadii(OptionallyRoundedRect(5, {C::all}).path({100, 6})), (std::vector<double>{3, 3, 3, 3}));
+    // The outline starts after the top-left corner and stays inside the box.
+    const auto path = OptionallyRoundedRect(5, {C::all}).path({100, 50});
+    EXPECT_EQ(std::get<zentra::Path::MoveTo>(path.elements().front()).to, (zentra::Point{5, 0}));
+    const auto bounds = path.bounds();
+    EXPECT_NEAR(bounds.x, 0, 1e-9);
+    EXPECT_NEAR(bounds.maxX(), 100, 1e-9);
+    EXPECT_NEAR(bounds.maxY(), 50, 1e-9);
+    EXPECT_TRUE(path.contains({50, 25}));
+    EXPECT_FALSE(path.contains({0.3, 0.3}));
+}
+
+}  // namespace
+}  // namespace displays

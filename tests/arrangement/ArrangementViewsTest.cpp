@@ -1,0 +1,179 @@
+#include "tests/arrangement/ArrangementFixture.h"
+
+#include "arrangement/ArrangementSheet.h"
+#include "arrangement/ArrangementView.h"
+#include "arrangement/DisplayTile.h"
+#include "core/Display.h"
+#include "core/DisplaysManager.h"
+
+#include "platform/halcyra/ZqEvent.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace displays {
+namespace {
+
+using namespace std::chrono_literals;
+using zentra::Driver;
+using zentra::Query;
+
+class ArrangementViewsTest : public ArrangementTest {
+protected:
+    Driver showCanvas() {
+        Driver driver(zentra::View(ArrangementView{}), {600, 300});
+        driver.settle();
+        return driver;
+    }
+    zentra::Point centreOf(const Driver& driver, DisplayID displayID) {
+        const auto& node = driver.require(Query::identifier("display-" + std::to_string(displayID)));
+        return {node.frame.midX(), node.frame.midY()};
+    }
+};
+
+TEST_F(ArrangementViewsTest, TheSheetShowsItsTextsAndReturnClosesIt) {
+    startArrangement(sim::rowOfDisplays(2));
+    bool presented = true;
+    Driver driver(zentra::View(ArrangementSheet{zentra::Binding<bool>([&] { return presented; },
+                                                                      [&](bool value) { presented = value; })}),
+                  {700, 500});
+    driver.settle();
+    EXPECT_TRUE(driver.exists(Query::text("Arrange Displays")));
+    EXPECT_TRUE(driver.exists(Query::text(
+        "To rearrange displays, drag them to the desired position. To mirror displays, hold Option while dragging "
+        "them on top of each other. To relocate the menu bar, drag it to a different display.")));
+    EXPECT_TRUE(driver.exists(Query::label("Arrangement View")));
+    driver.press(zentra::Key::returnKey);
+    EXPECT_FALSE(presented);
+}
+
+TEST_F(ArrangementViewsTest, DraggingATileMovesItsDisplayAndSnapsItToTheEdge) {
+    startArrangement(sim::rowOfDisplays(2));
+    auto driver = showCanvas();
+    const auto from = centreOf(driver, 2);
+    // Down by 50 and 2 points into display 1: it snaps back onto the edge.
+    driver.drag({from, {from.x, from.y + 25}, {from.x - 2, from.y + 50}});
+    const double scale = model().currentScale();
+    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(50 / scale)}));
+    EXPECT_FALSE(model().updatesPaused());
+    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+}
+
+TEST_F(ArrangementViewsTest, AnOptionDragOntoAnotherTileMirrorsIt) {
+    startArrangement(sim::rowOfDisplays(2));
+    auto driver = showCanvas();
+    const auto from = centreOf(driver, 1);
+    const auto onto = centreOf(driver, 2);
+    driver.drag({from, {(from.x + onto.x) / 2, from.y}, onto}, zentra::Modifiers::option);
+    EXPECT_EQ(journalCount("createMirrorSet"), 1u);
+}
+
+TEST_F(ArrangementViewsTest, TheMenuBarIsPickedUpHoveredAndDroppedOnAnotherTile) {
+    startArrangement(sim::rowOfDisplays(2));
+    auto driver = showCanvas();
+    const auto& strip = driver.require(Query::identifier("MenuBar"));
+    const zentra::Point from{strip.frame.midX(), strip.frame.midY()};
+    const auto onto = centreOf(driver, 2);
+    driver.drag({from, {from.x + 20, from.y + 5}, onto});
+    EXPECT_EQ(countMessages("Picked up menubar from display: Display 1"), 1u);
+    EXPECT_EQ(countMessages("Dropped menubar on display: Display 2"), 1u);
+    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{0, 0}));
+    EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{-1920, 0}));
+}
+
+TEST_F(ArrangementViewsTest, TheMenuBarDroppedOnItsOwnTileChangesNothing) {
+    startArrangement(sim::rowOfDisplays(2));
+    auto drag = std::make_shared<MenuBarDrag>(_model);
+    drag->setMainScreenProxy(findMainTile(model()));
+    const JvPoint inside = {tile(1)->proxyRect().origin.x + 5, tile(1)->proxyRect().origin.y + 5};
+    drag->dragChanged(inside, {1, 1}, true);
+    EXPECT_EQ(tile(1)->menuBarStyle(), MenuBarStyle::hoverState);
+    drag->dragChanged(inside, {2, 2}, true);
+    drag->dragChanged(inside, {2, 2}, false);
+    EXPECT_EQ(tile(1)->menuBarStyle(), MenuBarStyle::hasMenu);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+
+    // Onto display 2, then off every tile: the menu bar stays where it was.
+    const JvPoint onTwo = {tile(2)->proxyRect().origin.x + 5, tile(2)->proxyRect().origin.y + 5};
+    drag->dragChanged(inside, {1, 1}, true);
+    drag->dragChanged(onTwo, {1, 1}, true);
+    EXPECT_EQ(tile(1)->menuBarStyle(), MenuBarStyle::noMenu);
+    EXPECT_EQ(tile(2)->menuBarStyle(), MenuBarStyle::hoverState);
+    drag->dragChanged({-50, -50}, {1, 1}, true);
+    EXPECT_EQ(tile(2)->menuBarStyle(), MenuBarStyle::hadMenu);
+    EXPECT_EQ(drag->targetProxy(), tile(1));
+    drag->dragChanged({-50, -50}, {1, 1}, false);
+    EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
+    EXPECT_EQ(countMessages("Set the main display to: Display 1"), 1u);
+}
+
+TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
+    startArrangement(sim::rowOfDisplays(1));
+    model().layoutProxies({});
+    EXPECT_EQ(findMainTile(model()), nullptr);
+    EXPECT_EQ(countMessages("No main display found"), 1u);
+}
+
+TEST_F(ArrangementViewsTest, TileLabelsFollowLinkedDevicesAndMirrorSets) {
+    startArrangement(sim::rowOfDisplays(2));
+    EXPECT_EQ(labelLines(*tile(1)), (std::vector<std::string>{"Display 1"}));
+
+    startArrangement(sim::defaultScenario());
+    EXPECT_EQ(labelLines(*tile(2)), (std::vector<std::string>{"Studio Workstation", "Lumen 27 4K"}));
+    EXPECT_EQ(labelLines(*tile(-1)), (std::vector<std::string>{"Studio Tablet"}));
+
+    auto scenario = sim::rowOfDisplays(3);
+    scenario.displays[1].mirrors = 1;
+    scenario.displays[2].mirrors = 1;
+    startArrangement(scenario);
+    EXPECT_EQ(labelLines(*tile(1)), (std::vector<std::string>{"Display 1", "2 Mirrors"}));
+    EXPECT_EQ(mirrorCountLine(1), "1 Mirror");
+}
+
+TEST_F(ArrangementViewsTest, HoveringATileShowsItsNameInAPopover) {
+    startArrangement(sim::defaultScenario());
+    auto driver = showCanvas();
+    driver.hover(Query::identifier("display-2"));
+    EXPECT_TRUE(driver.exists(Query::text("Studio Workstation")));
+    EXPECT_TRUE(driver.exists(Query::text("Lumen 27 4K")));
+}
+
+TEST_F(ArrangementViewsTest, TheTileMenuOffersStopMirroringToASourceAndHidesDisconnectLocally) {
+    auto scenario = sim::rowOfDisplays(2);
+    scenario.displays[1].mirrors = 1;
+    startArrangement(scenario);
+    auto driver = showCanvas();
+    driver.rightClick(Query::identifier("display-1"));
+    ASSERT_TRUE(driver.exists(Query::text("Stop Mirroring")));
+    EXPECT_TRUE(hidesDisconnect(display(1)));
+    driver.click(Query::text("Stop Mirroring"));
+    EXPECT_EQ(journalCount("stopMirroringForDisplay"), 1u);
+}
+
+TEST_F(ArrangementViewsTest, DisconnectOnALocalDisplayActsOnTheTabletOfItsMirrorSet) {
+    startArrangement(tabletScenario(false, true));
+    ASSERT_NE(display(20), nullptr);
+    EXPECT_EQ(disconnectTarget(display(20)), display(20));
+    EXPECT_TRUE(hidesDisconnect(display(1)));
+    {
+        const auto lock = machine()->lock();
+        machine()->world().find(20)->mirrors = 1;
+        machine()->world().reconfigured();
+    }
+    manager().rebuildDisplaysList();
+    runUntilIdle();
+    EXPECT_FALSE(hidesDisconnect(display(1)));
+    EXPECT_EQ(disconnectTarget(display(1)), display(20));
+    disconnect(display(1));
+    runUntilIdle();
+    EXPECT_EQ(journalCount("disconnectFromDevice"), 1u);
+}
+
+}  // namespace
+}  // namespace displays
