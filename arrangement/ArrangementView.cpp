@@ -5,6 +5,8 @@
 #include "arrangement/DisplayTile.h"
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "roles/DisplayModePicker.h"
+#include "roles/DisplayModePickerView.h"
 
 #include "platform/basilon/ZqLocalizedString.h"
 #include "platform/halcyra/ZqEvent.h"
@@ -73,9 +75,23 @@ View DisplayItemView::popoverContent() const {
 View DisplayItemView::displayMenu() const {
     const DisplayRef display = proxy->display();
     std::vector<View> items;
-    if (display->isMirrored() && display->isMirrorMaster() && !display->remoteDisplay()) {
-        items.push_back(zentra::Button(basilon::localized("Stop Mirroring", "Button title."),
-                                       [display] { stopMirroring(display); }));
+    // Role pickers are made afresh each time the menu is built, from their displays' state
+    // as it is then; their choices show as items of this menu.
+    const auto rolePicker = [](const DisplayRef& member, bool needsHeader) {
+        return View(DisplayModePickerView{std::make_shared<DisplayModePicker>(member, needsHeader, false)})
+            .pickerStyle(zentra::PickerStyleKind::inline_);
+    };
+    if (display->isMirrored() && display->isMirrorMaster()) {
+        items.push_back(rolePicker(display, true));
+        for (const auto& member : DisplaysManager::shared()->mirrorSet(display)) {
+            if (member != display) items.push_back(rolePicker(member, true).id(member->displayID()));
+        }
+        if (!display->remoteDisplay()) {
+            items.push_back(zentra::Button(basilon::localized("Stop Mirroring", "Button title."),
+                                           [display] { stopMirroring(display); }));
+        }
+    } else {
+        items.push_back(rolePicker(display, false).padding(zentra::Edges::bottom, 10));
     }
     items.push_back(zentra::Button(basilon::localized("Disconnect", "Button title"), [display] { disconnect(display); })
                         .hidden(hidesDisconnect(display)));

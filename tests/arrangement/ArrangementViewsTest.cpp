@@ -156,6 +156,23 @@ TEST_F(ArrangementViewsTest, TheTileMenuOffersStopMirroringToASourceAndHidesDisc
     EXPECT_EQ(journalCount("stopMirroringForDisplay"), 1u);
 }
 
+TEST_F(ArrangementViewsTest, TheTileMenuShowsTheRoleChoicesOfItsDisplayAndOfEachMirrorOfASource) {
+    startArrangement(sim::rowOfDisplays(2));
+    auto driver = showCanvas();
+    driver.rightClick(Query::identifier("display-2"));
+    EXPECT_TRUE(driver.exists(Query::text("Extended Display"))) << driver.dump();
+    EXPECT_FALSE(driver.exists(Query::text("Stop Mirroring")));
+
+    auto mirrored = sim::rowOfDisplays(3);
+    mirrored.displays[1].mirrors = 1;
+    startArrangement(mirrored);
+    auto source = showCanvas();
+    source.rightClick(Query::identifier("display-1"));
+    // The source's picker and its mirror's, each under its display's name, then the button.
+    EXPECT_EQ(source.findAll(Query::text("Main Display")).size(), 2u) << source.dump();
+    EXPECT_TRUE(source.exists(Query::text("Stop Mirroring")));
+}
+
 TEST_F(ArrangementViewsTest, DisconnectOnALocalDisplayActsOnTheTabletOfItsMirrorSet) {
     startArrangement(tabletScenario(false, true));
     ASSERT_NE(display(20), nullptr);
