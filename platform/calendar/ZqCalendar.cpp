@@ -43,7 +43,7 @@ std::optional<ZqDate> parseInstant(const std::string& text) {
 namespace sim {
 
 std::unique_ptr<ClockPart> ClockPart::fromScenario(const JsonNode& section, Machine&) {
-    ZqDate start = ZqDate::fromUnixTime(1796040000.0);  // 2026-12-01T12:00:00Z
+    ZqDate start = ZqDate::fromUnixTime(1796126400.0);  // 2026-12-01T12:00:00Z
     std::string zone = "UTC";
     if (section.isPresent()) {
         auto reader = section.object();
