@@ -75,10 +75,16 @@ struct DusklumeSheet {
     View customTimesRow() const {
         const std::string from = ZqLocalizedString("From", "Date Picker label");
         const std::string to = ZqLocalizedString("to", "Date Picker label");
+        // Each picker's own label is hidden and only names it for accessibility.
+        auto picker = [&](const std::string& label, bool start) {
+            return zentra::DatePicker(std::string(), timeBinding(model, start))
+                .labelsHidden()
+                .accessibilityLabel(label)
+                .fixedSize();
+        };
         return zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                              {zentra::Spacer(), zentra::Text(from),
-                               zentra::DatePicker(from, timeBinding(model, true)).labelsHidden().fixedSize(),
-                               zentra::Text(to), zentra::DatePicker(to, timeBinding(model, false)).labelsHidden().fixedSize()});
+                              {zentra::Spacer(), zentra::Text(from), picker(from, true), zentra::Text(to),
+                               picker(to, false)});
     }
 
     View toggleRow() const {

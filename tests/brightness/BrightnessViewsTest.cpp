@@ -256,5 +256,30 @@ TEST_F(DusklumeViewTest, CancelInTheLocationAlertKeepsTheUsersSchedule) {
     EXPECT_EQ(journalCount("setMode:"), 0u);
 }
 
+TEST_F(DusklumeViewTest, CancelInTheInvertedColoursAlertUndoesOnlyTheToggle) {
+    startWith(scenario(R"("lucerny": { "eveningShift": { "mode": 2 } }, "quennet": { "invertColors": true })"));
+    const auto model = DusklumeModule::make();
+    auto driver = show(model);
+    driver.click(Query::text("Dusklume\u2026"));
+    driver.settle();
+    clearJournal();
+    driver.toggle(Query::text("Turn on until tomorrow"));
+    driver.settle();
+    ASSERT_TRUE(driver.exists(Query::text("Enable Dusklume")));
+    driver.click(Query::text("Cancel"));
+    driver.settle();
+    EXPECT_FALSE(model->enabled());
+    EXPECT_EQ(model->scheduleSetting(), ScheduleSetting::custom) << "the user's schedule stays";
+    EXPECT_EQ(journalCount("setMode:"), 0u);
+    EXPECT_EQ(journalCount("setEnabled:"), 0u);
+
+    driver.toggle(Query::text("Turn on until tomorrow"));
+    driver.settle();
+    driver.click(Query::text("Enable"));
+    driver.settle();
+    EXPECT_EQ(journalArguments("setEnabled:"), std::vector<std::string>{"true"});
+    EXPECT_EQ(journalArguments("setMode:"), std::vector<std::string>{"2"});
+}
+
 }  // namespace
 }  // namespace displays
