@@ -1,4 +1,5 @@
 #include "tests/brightness/BrightnessFixture.h"
+#include "tests/support/ChangeCounter.h"
 
 #include "brightness/AmbienceGroupView.h"
 #include "brightness/DusklumeModuleView.h"
@@ -93,6 +94,22 @@ TEST_F(AmbienceViewTest, MovingTheSliderWritesTheBrightness) {
     runUntilIdle();
     EXPECT_FLOAT_EQ(static_cast<float>(brightness(2)->currentBrightness()), 0.7f);
     EXPECT_EQ(journalCount("LumentisSetBrightnessWithType"), 1u);
+}
+
+TEST_F(AmbienceViewTest, ADragMarksEditingForItsLengthAndWritesEveryValueOnTheWay) {
+    selectAndSettle(2);
+    auto driver = show();
+    const auto studio = brightness(2);
+    const auto& slider = driver.require(Query::role(zentra::Role::slider));
+    const auto track = slider.controlFrame.isEmpty() ? slider.frame : slider.controlFrame;
+    const double y = track.y + track.height / 2;
+    ChangeCounter changes([&] { (void)studio->brightnessIsEditing(); });
+    clearJournal();
+    driver.drag({{track.midX(), y}, {track.midX() + 20, y}, {track.midX() + 40, y}, {track.midX() + 60, y}});
+    runUntilIdle();
+    EXPECT_GE(journalCount("LumentisSetBrightnessWithType"), 3u);
+    EXPECT_GE(changes.count(), 1) << "on at the start of the drag";
+    EXPECT_FALSE(studio->brightnessIsEditing());
 }
 
 TEST_F(AmbienceViewTest, TheWhitePointToggleShowsWhileVisible) {
