@@ -2,25 +2,47 @@
 
 #include "core/Forward.h"
 
+#include "platform/Lucerny.h"
+
+#include <cstdint>
 #include <memory>
-#include <set>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace displays {
 
-// Follows the brightness properties of the displays whose brightness modules are active
-// (stand-in until the brightness subsystem lands: it only keeps the set of displays it
-// follows). One shared instance, made on first use and dropped at a runtime reset; main
-// actor only.
-class BrightnessManager {
+class BrightnessModule;
+
+// The pane's one client of the brightness framework's per-display brightness properties:
+// reads a property for a brightness module, starts and stops the change notifications of a
+// display's five watched properties as its module is activated and deactivated, and routes
+// every change, on main, to the brightness module of the display concerned. Its callback
+// holds it weakly. One shared instance, made on first use and dropped at a runtime reset;
+// main actor only (the callback hops there first).
+class BrightnessManager : public std::enable_shared_from_this<BrightnessManager> {
 public:
     static std::shared_ptr<BrightnessManager> shared();
+    BrightnessManager();
+    ~BrightnessManager();
 
-    void startMonitoring(const Display& display);
-    void stopMonitoring(const Display& display);
-    const std::set<DisplayID>& monitoredDisplays() const { return _monitored; }
+    // The five watched keys, in the order they are registered.
+    static const std::vector<std::string>& monitoredKeys();
+
+    // The property as a number, or none when the framework gives nothing or no number.
+    std::optional<ZqNumber> copyProperty(const std::string& key, std::uint32_t display);
+    void startMonitoring(const BrightnessModule& module);
+    void stopMonitoring(const BrightnessModule& module);
+    // Routes one change to the display's brightness module. A display number outside the
+    // 32-bit display IDs is dropped with an error line.
+    void handleDisplayNotificationCallback(std::int64_t display, const std::string& key, const ZqNumber& value);
+
+    LumentisClient& dsClient() { return *_dsClient; }
 
 private:
-    std::set<DisplayID> _monitored;
+    void installCallback();
+
+    std::unique_ptr<LumentisClient> _dsClient;
 };
 
 }  // namespace displays

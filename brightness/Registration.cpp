@@ -5,16 +5,12 @@
 
 #include "core/ModuleMakers.h"
 
-#include <memory>
-
 namespace displays {
 
 void registerBrightnessModules() {
-    registerModuleMaker(ModuleType::brightness, [](const DisplayRef& display) {
-        return std::make_shared<BrightnessModule>(display);
-    });
-    registerModuleMaker(ModuleType::ambitint,
-                        [](const DisplayRef& display) { return std::make_shared<AmbitintModule>(display); });
+    registerModuleMaker(ModuleType::brightness,
+                        [](const DisplayRef& display) { return BrightnessModule::make(display); });
+    registerModuleMaker(ModuleType::ambitint, [](const DisplayRef& display) { return AmbitintModule::make(display); });
 }
 
 }  // namespace displays

@@ -1,5 +1,8 @@
 #pragma once
 
-// Lucerny, the brightness framework: so far, whether the evening colour shift is supported.
-// Backed by the simulated machine's Lucerny part.
+// Lucerny, the brightness framework: the per-display brightness properties client, the
+// evening colour shift's client and ambient white-point adaptation. Backed by the
+// simulated machine's Lucerny part.
+#include "platform/lucerny/LumentisClient.h"
+#include "platform/lucerny/YkAmbitintClient.h"
 #include "platform/lucerny/YkEveglowClient.h"

@@ -93,8 +93,11 @@ View footerRow(const DisplayOptionsView& page) {
                         .sheet(settings->showAdvancedSettingsSheetBinding(), {},
                                [] { return View(AdvancedSheetContent{}); });
     const bool eveningShift = YkEveglowClient::supportsEveglowReduction();
+    const auto pane = PanorelExtension::shared();
     auto dusklume = zentra::when(eveningShift, View(DusklumeModuleView{zentra::environment<zentra::OpenURLKey>(),
-                                                                       PanorelExtension::shared(), page.dusklumeModule}));
+                                                                       pane->showDusklumeSheetBinding(),
+                                                                       [pane] { return pane->isActive(); },
+                                                                       page.dusklumeModule}));
     return zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                           {zentra::Spacer(), advanced, dusklume, zentra::HelpLink(kDisplaysHelpAnchor)});
 }

@@ -32,7 +32,7 @@ zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManag
 
 zentra::View page() {
     const auto selected = DisplaysManager::shared()->selectedDisplay();
-    DisplayOptionsView options{std::make_shared<DusklumeModule>(), DisplaysManager::shared(),
+    DisplayOptionsView options{DusklumeModule::make(), DisplaysManager::shared(),
                                PanorelExtension::shared()};
     return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
 }

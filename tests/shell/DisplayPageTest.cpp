@@ -51,7 +51,7 @@ bool shows(Driver& driver, const std::string& type) {
 class DisplayPageTest : public ManagerTest {
 protected:
     DisplayOptionsView page(std::function<zentra::View()> sections = {}) {
-        return DisplayOptionsView{std::make_shared<DusklumeModule>(), DisplaysManager::shared(),
+        return DisplayOptionsView{DusklumeModule::make(), DisplaysManager::shared(),
                                   PanorelExtension::shared(), std::move(sections)};
     }
     void startWithTwoDisplays() {

@@ -1,0 +1,30 @@
+#include "platform/quennet/Quennet.h"
+
+#include "platform/sim/MachineAccess.h"
+
+namespace sim {
+
+std::unique_ptr<QuennetPart> QuennetPart::fromScenario(const JsonNode& section, Machine&) {
+    bool invert = false;
+    if (section.isPresent()) {
+        auto reader = section.object();
+        invert = reader.get("invertColors", invert);
+        reader.finish();
+    }
+    return std::make_unique<QuennetPart>(invert);
+}
+
+}  // namespace sim
+
+namespace {
+
+const sim::RegisterSection<sim::QuennetPart> registration;
+
+}  // namespace
+
+bool VbWhiteOnBlackIsEnabled() {
+    sim::MachineAccess<sim::QuennetPart> access("Quennet");
+    const bool on = access.part().invertColors;
+    access.record("VbWhiteOnBlackIsEnabled", "", on ? "true" : "false");
+    return on;
+}
