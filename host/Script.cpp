@@ -340,6 +340,15 @@ ScriptStep parseSnapshot(const Tokens& tokens) {
     return step;
 }
 
+ScriptStep parseAnswerFile(const Tokens& tokens) {
+    requireCount(tokens, 2, "usage: answer-file \"path\"");
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::answerFile;
+    step.text = tokens[1].text;
+    if (step.text.empty()) throw LineError{"usage: answer-file \"path\"; the path is empty"};
+    return step;
+}
+
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
     ScriptStep step;
@@ -397,6 +406,8 @@ const StepParser kStepParsers[] = {
     {"snapshot", parseSnapshot},
     {"tree", parseBare<ScriptStep::Kind::tree>},
     {"expect", parseExpect},
+    {"answer-file", parseAnswerFile},
+    {"cancel-file", parseBare<ScriptStep::Kind::cancelFile>},
 };
 
 ScriptStep parseStep(const Tokens& tokens) {

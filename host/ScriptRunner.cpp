@@ -177,6 +177,12 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                                   ", but it does not"};
             }
             break;
+        case Kind::answerFile:
+            if (!driver.answerFilePanel(step.text)) throw StepFailure{"no file panel is open to answer"};
+            break;
+        case Kind::cancelFile:
+            if (!driver.cancelFilePanel()) throw StepFailure{"no file panel is open to cancel"};
+            break;
         case Kind::expectNoDisplay:
             if (session.managerKnowsDisplay(step.displayID)) {
                 throw StepFailure{"expected the display manager not to know display " +
