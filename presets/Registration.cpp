@@ -1,6 +1,7 @@
 #include "presets/Registration.h"
 
 #include "presets/PresetsModule.h"
+#include "presets/PresetsModuleView.h"
 
 #include "core/ModuleMakers.h"
 
@@ -10,7 +11,8 @@ namespace displays {
 
 void registerPresetsModules() {
     registerModuleMaker(ModuleType::presets,
-                        [](const DisplayRef& display) { return std::make_shared<PresetsModule>(display); });
+                        [](const DisplayRef& display) { return PresetsModule::make(display); });
+    registerPresetsModuleView();
 }
 
 }  // namespace displays
