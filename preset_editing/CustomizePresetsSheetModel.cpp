@@ -27,7 +27,8 @@ CustomizePresetsSheetModel::CustomizePresetsSheetModel(std::shared_ptr<PresetsMo
 zentra::ViewId CustomizePresetsSheetModel::rowID(const PresetListEntry& entry) {
     const auto& preset = entry.displayPreset();
     if (!preset) return zentra::ViewId("preset-none");
-    return zentra::ViewId("preset-" + std::to_string(preset->hash()));
+    // A slot is named by its display and index, the model's own equality of slots.
+    return zentra::ViewId("preset-" + std::to_string(preset->displayID()) + "-" + std::to_string(preset->presetIndex()));
 }
 
 PresetListEntryRef CustomizePresetsSheetModel::selectedPreset() const {
