@@ -55,8 +55,10 @@ auto optionalOptions(const std::vector<Item>& items) {
     return entries;
 }
 
-View numericField(std::string fieldLabel, Binding<std::string> text, double maxWidth, std::string tooltip) {
+View numericField(std::string fieldLabel, Binding<std::string> text, double maxWidth, std::string tooltip,
+                  std::string identifier) {
     return zentra::TextField(std::move(fieldLabel), std::move(text))
+        .accessibilityIdentifier(std::move(identifier))
         .labelsHidden()
         .frame(zentra::FrameSpec{.maxWidth = maxWidth})
         .help(std::move(tooltip));
@@ -111,13 +113,11 @@ View EditPresetView::whitePointRows() const {
                           .labelsHidden();
     auto x = numericField("whitePointX", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
                                                               &EditPresetViewModel::setCustomWPXText),
-                          kWhitePointFieldWidth, xRange)
-                 .accessibilityIdentifier("whitePointX")
+                          kWhitePointFieldWidth, xRange, "whitePointX")
                  .disabled(!custom);
     auto y = numericField("whitePointY", bindModel<std::string>(m, &EditPresetViewModel::customWPYText,
                                                               &EditPresetViewModel::setCustomWPYText),
-                          kWhitePointFieldWidth, yRange)
-                 .accessibilityIdentifier("whitePointY")
+                          kWhitePointFieldWidth, yRange, "whitePointY")
                  .disabled(!custom);
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
@@ -145,12 +145,10 @@ View EditPresetView::transferFunctionRows() const {
                         .labelsHidden();
     auto purePower = numericField("purePower", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
                                                                     &EditPresetViewModel::setPurePowerText),
-                                  kGammaFieldWidth, powerRange)
-                         .accessibilityIdentifier("purePower");
+                                  kGammaFieldWidth, powerRange, "purePower");
     auto gamma = numericField("hostSystemGamma", bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
                                                                       &EditPresetViewModel::setHostSystemGammaText),
-                              kGammaFieldWidth, gammaRange)
-                     .accessibilityIdentifier("hostSystemGamma")
+                              kGammaFieldWidth, gammaRange, "hostSystemGamma")
                      .disabled(!m->applySystemGammaBoost());
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
@@ -184,12 +182,10 @@ View EditPresetView::luminanceRows() const {
     const std::string hdrLabel = label("HDR", "Text field title.");
     auto sdr = numericField(sdrLabel, bindModel<std::string>(m, &EditPresetViewModel::SDRLumText,
                                                              &EditPresetViewModel::setSDRLumText),
-                            kLuminanceFieldWidth, m->SDRRangeText())
-                   .accessibilityIdentifier("sdrLuminance");
+                            kLuminanceFieldWidth, m->SDRRangeText(), "sdrLuminance");
     auto hdr = numericField(hdrLabel, bindModel<std::string>(m, &EditPresetViewModel::HDRLumText,
                                                              &EditPresetViewModel::setHDRLumText),
-                            kLuminanceFieldWidth, m->HDRRangeText())
-                   .accessibilityIdentifier("hdrLuminance");
+                            kLuminanceFieldWidth, m->HDRRangeText(), "hdrLuminance");
     const bool showsHDRField = hasHDR && m->enableHDR();
     return zentra::Group({
         zentra::when(hasHDR, hdrToggle),
