@@ -188,7 +188,7 @@ std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::st
     return flags;
 }
 
-constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right"};
+constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right", "backspace"};
 
 ScriptStep parseWait(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
@@ -220,7 +220,7 @@ ScriptStep parsePointerAt(const Tokens& tokens) {
 }
 
 ScriptStep parsePress(const Tokens& tokens) {
-    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
+    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right backspace";
     if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
     if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames))
         throw LineError{usage + "; not \"" + tokens[1].text + "\""};

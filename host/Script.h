@@ -23,7 +23,7 @@
 //                                with option or with shift+command (option shift command control)
 //   right-click TARGET           a secondary click: opens the view's context menu
 //   hover TARGET | unhover       move the pointer over a view, or away from every view
-//   press KEY [with KEYS]        a key press: return escape tab space up down left right
+//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace
 //   choose "item" [in TARGET]    choose an item of the open menu, picker or context menu by
 //                                its text; with `in`, open the picker TARGET and choose there
 //   type TARGET "text"           type into a text field

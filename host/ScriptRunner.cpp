@@ -70,6 +70,7 @@ zentra::Key keyNamed(const std::string& name) {
     if (name == "up") return zentra::Key::up;
     if (name == "down") return zentra::Key::down;
     if (name == "left") return zentra::Key::left;
+    if (name == "backspace") return zentra::Key::backspace;
     return zentra::Key::right;
 }
 

@@ -16,13 +16,17 @@ using zentra::View;
 
 constexpr double kTableWidth = 355;
 constexpr double kTableMinimumHeight = 220;
+constexpr double kShowInMenuColumnWidth = 96;
+constexpr double kInfoColumnWidth = 40;
 constexpr const char* kHelpAnchor = "dspl-presets-customize";
 
 std::string text(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
 
-View symbolButton(std::string symbol, std::string label, std::function<void()> action, bool enabled) {
+View symbolButton(std::string symbol, std::string label, std::string identifier, std::function<void()> action,
+                  bool enabled) {
     return zentra::Button(zentra::SystemImage(std::move(symbol)), std::move(action))
         .accessibilityLabel(std::move(label))
+        .accessibilityIdentifier(std::move(identifier))
         .disabled(!enabled);
 }
 
@@ -36,10 +40,10 @@ void addSectionHeader(zentra::ErasedTable& table, const std::string& title) {
 
 View MenuItemToggle::body() const {
     const auto shown = entry;
-    return zentra::Toggle(text("Show in Menu", "column header"),
-                          Binding<bool>([shown] { return shown->shownInMenu(); },
-                                        [shown](bool on) { shown->setShownInMenu(on); }))
-        .labelsHidden()
+    // The label is hidden: the column header says what the toggle is.
+    return zentra::Toggle(zentra::EmptyView(), Binding<bool>([shown] { return shown->shownInMenu(); },
+                                                            [shown](bool on) { shown->setShownInMenu(on); }))
+        .accessibilityLabel(text("Show in Menu", "column header"))
         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity});
 }
 
@@ -55,7 +59,8 @@ CustomizePresetsSheetModelRef CustomizePresetView::sheetModel() const {
 View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet) const {
     zentra::ErasedTable table;
     table.titles = {text("Show in Menu", "column header"), text("Preset", "column header"), text("Info", "column header")};
-    table.widths = {std::nullopt, std::nullopt, std::nullopt};
+    // The toggle and info columns are as wide as their headers; the names take the rest.
+    table.widths = {kShowInMenuColumnWidth, std::nullopt, kInfoColumnWidth};
     const std::pair<std::string, const std::vector<PresetListEntryRef>*> sections[] = {
         {text("Default", "section header"), &controller->nonReferencePresets()},
         {text("Reference", "section header"), &controller->referencePresets()},
@@ -82,9 +87,9 @@ View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet
 }
 
 View CustomizePresetView::tableControlsView(const CustomizePresetsSheetModelRef& sheet) const {
-    auto add = symbolButton("plus", text("Add preset", "accessibility label"), [sheet] { sheet->addAsCopy(); },
+    auto add = symbolButton("plus", text("Add preset", "accessibility label"), "addPreset", [sheet] { sheet->addAsCopy(); },
                             sheet->canAdd());
-    auto remove = symbolButton("minus", text("Remove preset", "accessibility label"), [sheet] { sheet->requestRemove(); },
+    auto remove = symbolButton("minus", text("Remove preset", "accessibility label"), "removePreset", [sheet] { sheet->requestRemove(); },
                                sheet->canRemove());
     const bool canImport = sheet->canImport();
     auto menu = zentra::Menu(zentra::SystemImage("ellipsis.circle"), [sheet, canImport] {
@@ -94,7 +99,9 @@ View CustomizePresetView::tableControlsView(const CustomizePresetsSheetModelRef&
                         zentra::Button(text("Export\u2026", "Menu item"), [sheet] { sheet->requestExport(); }),
                         zentra::Button(text("Remove All\u2026", "Menu item"), [sheet] { sheet->requestRemoveAll(); }),
                     });
-                }).accessibilityLabel(text("Action menu", "accessibility label"));
+                })
+                    .accessibilityLabel(text("Action menu", "accessibility label"))
+                    .accessibilityIdentifier("presetActions");
     return zentra::HStack({add, remove, menu, zentra::Spacer()});
 }
 

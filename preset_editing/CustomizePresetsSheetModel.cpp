@@ -70,7 +70,7 @@ bool CustomizePresetsSheetModel::canImport() const { return _controller->validat
 void CustomizePresetsSheetModel::addAsCopy() {
     const auto entry = selectedPreset();
     if (!entry || !_controller->validator()) {
-        logConstant(ulog::Level::error, "selectedPreset is nil!", "tableControlsView()");
+        logConstant(ulog::Level::error, "selectedPreset is nil!", "addAsCopy()");
         return;
     }
     PresetRecord copy = entry->record();
@@ -109,9 +109,9 @@ void CustomizePresetsSheetModel::save(const EditPresetViewModelRef& model) {
         const bool installed = co_await self->_controller->install(record);
         self->_saveInFlight = false;
         if (installed) {
-            log(ulog::Level::error, "SUCESS installed a new preset", "launchEditPresetView(_:)");
+            log(ulog::Level::error, "SUCESS installed a new preset");
         } else {
-            log(ulog::Level::error, "failed to install a new preset", "launchEditPresetView(_:)");
+            log(ulog::Level::error, "failed to install a new preset");
             self->raise(AlertType::addFailedError, record.name);
         }
         self->closeEditor();

@@ -14,7 +14,6 @@ namespace {
 using zentra::Binding;
 using zentra::View;
 
-constexpr double kSectionGap = 20;
 constexpr double kNameFieldHeight = 21;
 constexpr double kDescriptionFieldHeight = 102;
 constexpr double kDescriptionIdealWidth = 336;
@@ -35,8 +34,6 @@ View rangeMessage(std::string_view key, std::string range) {
     return HelpText(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                                    {zentra::Text(label(key, "Label.")), zentra::Text(std::move(range))}));
 }
-
-View gap(double height) { return zentra::Spacer(height).frame(std::nullopt, height); }
 
 // One option per picker item, titled with the option's label and tagged with its value.
 template <class Item>
@@ -81,7 +78,8 @@ View EditPresetView::nameRows() const {
                            .accessibilityIdentifier("presetDescription")
                            .frame(zentra::FrameSpec{.idealWidth = kDescriptionIdealWidth,
                                                     .minHeight = kDescriptionFieldHeight,
-                                                    .maxHeight = kDescriptionFieldHeight});
+                                                    .maxHeight = kDescriptionFieldHeight,
+                                                    .alignment = zentra::Alignment::top()});
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                        {zentra::Text(label("Preset Name", "Text field title.")), name}),
@@ -102,15 +100,17 @@ View EditPresetView::whitePointRows() const {
     const std::string xRange = decimalRangeText(v.customWhitePointX.lowerBound, v.customWhitePointX.upperBound, 6, 4);
     const std::string yRange = decimalRangeText(v.customWhitePointY.lowerBound, v.customWhitePointY.upperBound, 6, 4);
     auto gamut = zentra::Picker<WqsPresetColorSpace>(
-                     zentra::Text(label("Color Gamut", "Picker title.")),
+                     zentra::EmptyView(),
                      bindModel<WqsPresetColorSpace>(m, &EditPresetViewModel::colorSpace, &EditPresetViewModel::setColorSpace),
                      options(m->supportedColorSpaces()))
-                     .labelsHidden();
+                     .labelsHidden()
+                     .accessibilityLabel(label("Color Gamut", "Picker title."));
     auto whitePoint = zentra::Picker<WqsWhitePoint>(
-                          zentra::Text(label("White Point", "Picker title.")),
+                          zentra::EmptyView(),
                           bindModel<WqsWhitePoint>(m, &EditPresetViewModel::whitePoint, &EditPresetViewModel::setWhitePoint),
                           options(m->supportedWhitePoints()))
-                          .labelsHidden();
+                          .labelsHidden()
+                          .accessibilityLabel(label("White Point", "Picker title."));
     auto x = numericField("whitePointX", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
                                                               &EditPresetViewModel::setCustomWPXText),
                           kWhitePointFieldWidth, xRange, "whitePointX")
@@ -138,11 +138,12 @@ View EditPresetView::transferFunctionRows() const {
     const std::string gammaRange =
         decimalRangeText(v.systemGammaBoost.lowerBound, v.systemGammaBoost.upperBound, 4, 2);
     auto transfer = zentra::Picker<WqsEOTFStandard>(
-                        zentra::Text(label("SDR Transfer Function", "Picker title.")),
+                        zentra::EmptyView(),
                         bindModel<WqsEOTFStandard>(m, &EditPresetViewModel::SDRTransferFunction,
                                                    &EditPresetViewModel::setSDRTransferFunction),
                         options(m->supportedSDRTransferFunctions()))
-                        .labelsHidden();
+                        .labelsHidden()
+                        .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
     auto purePower = numericField("purePower", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
                                                                     &EditPresetViewModel::setPurePowerText),
                                   kGammaFieldWidth, powerRange, "purePower");
@@ -223,7 +224,7 @@ View EditPresetView::optimizationRows() const {
                         .padding(zentra::Edges::top, 6)
                         .fixedSize();
     }
-    return zentra::Group({zentra::when(latencyModes || optimizations, gap(kSectionGap)), latency, backlight});
+    return zentra::Section({latency, backlight});
 }
 
 View EditPresetView::buttonRow() const {
@@ -239,8 +240,9 @@ View EditPresetView::buttonRow() const {
 }
 
 View EditPresetView::body() const {
-    auto form = zentra::Form({nameRows(), gap(kSectionGap), whitePointRows(), transferFunctionRows(), gap(kSectionGap),
-                              luminanceRows(), optimizationRows()})
+    // The form's sections stand where the blank gaps between its groups of rows are.
+    auto form = zentra::Form({zentra::Section({nameRows()}), zentra::Section({whitePointRows(), transferFunctionRows()}),
+                              zentra::Section({luminanceRows()}), optimizationRows()})
                     .padding(zentra::Edges::bottom);
     auto note = zentra::when(model->presetsUseOO(),
                              zentra::Text(ZqLocalizedStringFromTable(

@@ -44,6 +44,7 @@ const StepCase kStepCases[] = {
          EXPECT_EQ(s.modifiers, 0u);
      }},
     {"press up with command", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x100000u); }},
+    {"press backspace", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.key, "backspace"); }},
     {"choose \"Show List\"", Kind::choose, [](const ScriptStep& s) {
          EXPECT_EQ(s.text, "Show List");
          EXPECT_FALSE(s.hasTarget);
