@@ -6,7 +6,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,10 +32,9 @@ protected:
     // variables; DISPLAY and WAYLAND_DISPLAY are removed unless set there.
     Outcome run(const std::vector<std::string>& arguments,
                 std::map<std::string, std::optional<std::string>> environment = {}) {
-        // Font and bus libraries keep caches to the end of the process, which the leak
-        // checker of a sanitized build reports as an exit status of its own.
-        const char* sanitizer = std::getenv("ASAN_OPTIONS");
-        environment.try_emplace("ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0");
+        // Font libraries keep caches to the end of the process: the leak checker of a
+        // sanitized build is told to pass over those (and only those) by name.
+        environment.try_emplace("LSAN_OPTIONS", "suppressions=" LSAN_SUPPRESSIONS ":print_suppressions=0");
         environment.try_emplace("DISPLAY", std::nullopt);
         environment.try_emplace("WAYLAND_DISPLAY", std::nullopt);
         const std::string outputPath = (folder / "output.txt").string();
