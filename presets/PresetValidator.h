@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace displays {
@@ -88,6 +89,19 @@ struct PresetValidator {
                                                                            const plist::Value& dictionary);
     static plist::Expected<std::optional<bool>, JqTarnError> typedBool(std::string_view key,
                                                                        const plist::Value& dictionary);
+    // The same for the type asked: std::int64_t, double or bool.
+    template <class T>
+    static plist::Expected<std::optional<T>, JqTarnError> typedValue(std::string_view key,
+                                                                     const plist::Value& dictionary) {
+        if constexpr (std::is_same_v<T, bool>)
+            return typedBool(key, dictionary);
+        else if constexpr (std::is_same_v<T, double>)
+            return typedDouble(key, dictionary);
+        else {
+            static_assert(std::is_same_v<T, std::int64_t>, "typedValue reads integers, reals and Booleans");
+            return typedInt64(key, dictionary);
+        }
+    }
     // One key's array of enumeration raw values: none as above; castFailure for a value
     // that is not an array of numbers, or an element that is not an integer from 0 to
     // 2^32 - 1 (it is never cut down to 32 bits).

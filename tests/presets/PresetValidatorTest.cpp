@@ -142,6 +142,11 @@ TEST(PresetValidatorTest, TypedLookupsAnswerNoneForAMissingKeyOrEmptyDictionary)
     auto real = PresetValidator::typedDouble("CustomPresetSDRLuminanceMin", plist::Value(fullPresetLimits()));
     ASSERT_TRUE(real.hasValue());
     EXPECT_EQ(*real, 100.0);  // an integer converts exactly to a real
+    auto flag = PresetValidator::typedValue<bool>("CustomPresetSupportsPQ", plist::Value(fullPresetLimits()));
+    ASSERT_TRUE(flag.hasValue());
+    EXPECT_EQ(*flag, true);
+    EXPECT_FALSE(PresetValidator::typedValue<std::int64_t>("CustomPresetSupportsPQ", plist::Value(fullPresetLimits()))
+                     .hasValue());
     auto array = PresetValidator::enumArray("CustomPresetEOTFs", plist::Value(with(fullPresetLimits(), "CustomPresetEOTFs",
                                                                                   plist::Array{4294967295.0, 3})));
     ASSERT_TRUE(array.hasValue());
