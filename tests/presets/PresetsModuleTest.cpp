@@ -86,6 +86,26 @@ TEST_F(PresetsTest, PublicationWaitsForTheMainQueueAndASecondUpdateWithTheSameSl
     EXPECT_EQ(module->currentPreset(), current);
 }
 
+TEST_F(PresetsTest, TwoRebuildsBeforeOnePublicationBothPublishAndTheLaterWins) {
+    startReference();
+    auto module = presets();
+    sim::PresetSlotState custom;
+    custom.isValid = true;
+    custom.isWritable = true;
+    custom.group = 3;
+    custom.name = "Alpha";
+    ASSERT_TRUE(part().setSlot(1, 9, custom));
+    module->update();
+    custom.name = "Beta";
+    ASSERT_TRUE(part().setSlot(1, 10, custom));
+    module->update();
+    clearLog();
+    runUntilIdle();  // the clock stands still: only the two queued publications run
+    EXPECT_EQ(countMessagesStartingWith("Dispatching preset changes"), 2u);
+    EXPECT_EQ(names(module->customPresets()), (Strings{"Alpha", "Beta", "Cinema Grade", "Warm Review"}));
+    EXPECT_TRUE(module->invalidSet().empty());
+}
+
 TEST_F(PresetsTest, CustomPresetsSortByUnicodeScalarValues) {
     startReference([](nlohmann::json& presets) {
         auto& slots = slotsOf(presets);
