@@ -188,7 +188,7 @@ std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::st
     return flags;
 }
 
-constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right"};
+constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right", "backspace"};
 
 ScriptStep parseWait(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
@@ -220,7 +220,7 @@ ScriptStep parsePointerAt(const Tokens& tokens) {
 }
 
 ScriptStep parsePress(const Tokens& tokens) {
-    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right";
+    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right backspace";
     if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
     if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames))
         throw LineError{usage + "; not \"" + tokens[1].text + "\""};
@@ -340,6 +340,15 @@ ScriptStep parseSnapshot(const Tokens& tokens) {
     return step;
 }
 
+ScriptStep parseAnswerFile(const Tokens& tokens) {
+    requireCount(tokens, 2, "usage: answer-file \"path\"");
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::answerFile;
+    step.text = tokens[1].text;
+    if (step.text.empty()) throw LineError{"usage: answer-file \"path\"; the path is empty"};
+    return step;
+}
+
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
     ScriptStep step;
@@ -397,6 +406,8 @@ const StepParser kStepParsers[] = {
     {"snapshot", parseSnapshot},
     {"tree", parseBare<ScriptStep::Kind::tree>},
     {"expect", parseExpect},
+    {"answer-file", parseAnswerFile},
+    {"cancel-file", parseBare<ScriptStep::Kind::cancelFile>},
 };
 
 ScriptStep parseStep(const Tokens& tokens) {

@@ -23,7 +23,7 @@
 //                                with option or with shift+command (option shift command control)
 //   right-click TARGET           a secondary click: opens the view's context menu
 //   hover TARGET | unhover       move the pointer over a view, or away from every view
-//   press KEY [with KEYS]        a key press: return escape tab space up down left right
+//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace
 //   choose "item" [in TARGET]    choose an item of the open menu, picker or context menu by
 //                                its text; with `in`, open the picker TARGET and choose there
 //   type TARGET "text"           type into a text field
@@ -43,6 +43,9 @@
 //   expect no TARGET             fail while one does
 //   expect display ID            fail unless the display manager knows display ID
 //   expect no display ID         fail while it does
+//   answer-file "path"           answer the file panel on top with a path: an exporter writes
+//                                there, an importer opens it (relative to the working folder)
+//   cancel-file                  cancel the file panel on top
 //
 // Every step but `wait` and `settle` runs the work it causes until idle, without moving the
 // clock, so a debounce or a delayed sheet needs a `wait` before it shows.
@@ -88,6 +91,8 @@ struct ScriptStep {
         expectNotShown,
         expectDisplay,
         expectNoDisplay,
+        answerFile,
+        cancelFile,
     };
     Kind kind = Kind::settle;
     int line = 0;
@@ -98,7 +103,8 @@ struct ScriptStep {
     std::string key;                     // press: the key's name
     ScriptTarget destination;            // dragTo
     zentra::Point offset;                // dragBy
-    std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot: the file
+    std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot,
+                                         // answer-file: the file
     bool hasTarget = false;              // choose: in TARGET was given
     std::vector<std::uint8_t> bytes;     // openParameter
     std::int32_t displayID = 0;          // plug, unplug, expect display

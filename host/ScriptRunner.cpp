@@ -70,6 +70,7 @@ zentra::Key keyNamed(const std::string& name) {
     if (name == "up") return zentra::Key::up;
     if (name == "down") return zentra::Key::down;
     if (name == "left") return zentra::Key::left;
+    if (name == "backspace") return zentra::Key::backspace;
     return zentra::Key::right;
 }
 
@@ -176,6 +177,12 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                 throw StepFailure{"expected the display manager to know display " + std::to_string(step.displayID) +
                                   ", but it does not"};
             }
+            break;
+        case Kind::answerFile:
+            if (!driver.answerFilePanel(step.text)) throw StepFailure{"no file panel is open to answer"};
+            break;
+        case Kind::cancelFile:
+            if (!driver.cancelFilePanel()) throw StepFailure{"no file panel is open to cancel"};
             break;
         case Kind::expectNoDisplay:
             if (session.managerKnowsDisplay(step.displayID)) {

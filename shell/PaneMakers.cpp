@@ -3,6 +3,7 @@
 #include "arrangement/Registration.h"
 #include "brightness/Registration.h"
 #include "modes/Registration.h"
+#include "preset_editing/Registration.h"
 #include "presets/Registration.h"
 #include "profiles/Registration.h"
 #include "roles/Registration.h"
@@ -14,6 +15,7 @@ void registerPaneMakers() {
     registerBrightnessModules();
     registerModesModules();
     registerPresetsModules();
+    registerPresetEditingSheets();
     registerProfilesModules();
     registerRolesModules();
 }

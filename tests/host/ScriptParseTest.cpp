@@ -44,6 +44,7 @@ const StepCase kStepCases[] = {
          EXPECT_EQ(s.modifiers, 0u);
      }},
     {"press up with command", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x100000u); }},
+    {"press backspace", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.key, "backspace"); }},
     {"choose \"Show List\"", Kind::choose, [](const ScriptStep& s) {
          EXPECT_EQ(s.text, "Show List");
          EXPECT_FALSE(s.hasTarget);
@@ -102,6 +103,9 @@ const StepCase kStepCases[] = {
     {"occlude", Kind::occlude},
     {"unocclude", Kind::unocclude},
     {"snapshot out/pane.png", Kind::snapshot, [](const ScriptStep& s) { EXPECT_EQ(s.text, "out/pane.png"); }},
+    {"answer-file \"exports/Alpha Copy.plist\"", Kind::answerFile,
+     [](const ScriptStep& s) { EXPECT_EQ(s.text, "exports/Alpha Copy.plist"); }},
+    {"cancel-file", Kind::cancelFile},
     {"tree", Kind::tree},
     {"expect \"Side Monitor\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Side Monitor")); }},
     // Only bare words are keywords: a quoted "no" is a text to look for.
@@ -197,6 +201,8 @@ const ErrorCase kErrorCases[] = {
     {"select 1", "select takes nothing after it"},
     {"snapshot", "usage: snapshot FILE.png"},
     {"snapshot \"\"", "the file name is empty"},
+    {"answer-file", "usage: answer-file \"path\""},
+    {"answer-file \"\"", "the path is empty"},
     {"expect", "usage: expect"},
     {"expect no", "usage: expect"},
     {"expect display", "usage: expect"},
@@ -225,7 +231,8 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     ASSERT_NE(start, std::string::npos) << message;
     const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
     EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug reveal "
-                    "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect");
+                    "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
+                    "cancel-file");
     std::size_t from = 0;
     while (from < list.size()) {
         const std::size_t end = std::min(list.find(' ', from), list.size());

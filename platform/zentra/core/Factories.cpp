@@ -192,7 +192,9 @@ View Table(ErasedTable table) {
     detail::TableSpec spec{table.titles, table.widths, table.rowIds, std::move(table.selection)};
     std::vector<View> rows;
     for (std::size_t r = 0; r < table.cells.size(); ++r) {
-        rows.push_back(makeView(NodeKind::tableRow, {}, std::move(table.cells[r])).id(table.rowIds[r]));
+        auto row = makeView(NodeKind::tableRow, {}, std::move(table.cells[r]));
+        // A row without an id (a section's header row) cannot be selected.
+        rows.push_back(table.rowIds[r].isEmpty() ? row : row.id(table.rowIds[r]));
     }
     return makeView(NodeKind::table, std::move(spec), std::move(rows));
 }

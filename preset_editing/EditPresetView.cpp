@@ -1,0 +1,257 @@
+#include "preset_editing/EditPresetView.h"
+
+#include "preset_editing/EditorRules.h"
+#include "presets/PresetOptionLabels.h"
+
+#include "platform/basilon/ZqLocalizedString.h"
+
+#include <string>
+#include <vector>
+
+namespace displays {
+namespace {
+
+using zentra::Binding;
+using zentra::View;
+
+constexpr double kNameFieldHeight = 21;
+constexpr double kDescriptionFieldHeight = 102;
+constexpr double kDescriptionIdealWidth = 336;
+constexpr double kWhitePointFieldWidth = 60;
+constexpr double kGammaFieldWidth = 52;
+constexpr double kLuminanceFieldWidth = 50;
+constexpr const char* kHelpAnchor = "dspl-custom-presets";
+
+std::string label(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
+
+template <class T, class Get, class Set>
+Binding<T> bindModel(const EditPresetViewModelRef& model, Get get, Set set) {
+    return Binding<T>([model, get] { return T((*model.*get)()); }, [model, set](T value) { (*model.*set)(std::move(value)); });
+}
+
+// A message with the range it refers to, side by side.
+View rangeMessage(std::string_view key, std::string range) {
+    return HelpText(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                                   {zentra::Text(label(key, "Label.")), zentra::Text(std::move(range))}));
+}
+
+// One option per picker item, titled with the option's label and tagged with its value.
+template <class Item>
+auto options(const std::vector<Item>& items) {
+    using T = decltype(std::declval<Item>().id());
+    std::vector<zentra::PickerEntry<T>> entries;
+    for (const auto& item : items) entries.push_back(zentra::Option<T>(labelText(item.id()), item.id()));
+    return entries;
+}
+
+template <class Item>
+auto optionalOptions(const std::vector<Item>& items) {
+    using T = decltype(std::declval<Item>().id());
+    std::vector<zentra::PickerEntry<std::optional<T>>> entries;
+    for (const auto& item : items) entries.push_back(zentra::Option<std::optional<T>>(labelText(item.id()), item.id()));
+    return entries;
+}
+
+View numericField(std::string fieldLabel, Binding<std::string> text, double maxWidth, std::string tooltip,
+                  std::string identifier) {
+    return zentra::TextField(std::move(fieldLabel), std::move(text))
+        .accessibilityIdentifier(std::move(identifier))
+        .labelsHidden()
+        .frame(zentra::FrameSpec{.maxWidth = maxWidth})
+        .help(std::move(tooltip));
+}
+
+}  // namespace
+
+View HelpText(View message) {
+    return message.font(zentra::Font::caption).foregroundStyle(zentra::SystemColor::red);
+}
+
+View EditPresetView::nameRows() const {
+    const auto& m = model;
+    auto name = zentra::TextField("", bindModel<std::string>(m, &EditPresetViewModel::nameText,
+                                                             &EditPresetViewModel::setNameText))
+                    .accessibilityIdentifier("presetName")
+                    .frame(std::nullopt, kNameFieldHeight);
+    auto description = zentra::TextField("", bindModel<std::string>(m, &EditPresetViewModel::descriptionText,
+                                                                    &EditPresetViewModel::setDescriptionText))
+                           .accessibilityIdentifier("presetDescription")
+                           .frame(zentra::FrameSpec{.idealWidth = kDescriptionIdealWidth,
+                                                    .minHeight = kDescriptionFieldHeight,
+                                                    .maxHeight = kDescriptionFieldHeight,
+                                                    .alignment = zentra::Alignment::top()});
+    return zentra::Group({
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Text(label("Preset Name", "Text field title.")), name}),
+        zentra::when(!m->nameTextValid(),
+                     HelpText(zentra::Text(label("Preset name cannot be empty, too long, or a duplicate", "Label.")))),
+        zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
+                       {zentra::Text(label("[PRESET] Description", "Text field title.")), description}),
+        zentra::when(!m->descriptionTextValid(),
+                     HelpText(zentra::Text(label("Preset description exceeds maximum length", "Label.")))),
+    });
+}
+
+View EditPresetView::whitePointRows() const {
+    const auto& m = model;
+    const auto& v = m->validator();
+    const bool custom = m->presetData().whitepoint == WqsWhitePoint::custom;
+    const auto coordinateStyle = custom ? zentra::HierarchicalLevel::primary : zentra::HierarchicalLevel::tertiary;
+    const std::string xRange = decimalRangeText(v.customWhitePointX.lowerBound, v.customWhitePointX.upperBound, 6, 4);
+    const std::string yRange = decimalRangeText(v.customWhitePointY.lowerBound, v.customWhitePointY.upperBound, 6, 4);
+    auto gamut = zentra::Picker<WqsPresetColorSpace>(
+                     zentra::EmptyView(),
+                     bindModel<WqsPresetColorSpace>(m, &EditPresetViewModel::colorSpace, &EditPresetViewModel::setColorSpace),
+                     options(m->supportedColorSpaces()))
+                     .labelsHidden()
+                     .accessibilityLabel(label("Color Gamut", "Picker title."));
+    auto whitePoint = zentra::Picker<WqsWhitePoint>(
+                          zentra::EmptyView(),
+                          bindModel<WqsWhitePoint>(m, &EditPresetViewModel::whitePoint, &EditPresetViewModel::setWhitePoint),
+                          options(m->supportedWhitePoints()))
+                          .labelsHidden()
+                          .accessibilityLabel(label("White Point", "Picker title."));
+    auto x = numericField("whitePointX", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
+                                                              &EditPresetViewModel::setCustomWPXText),
+                          kWhitePointFieldWidth, xRange, "whitePointX")
+                 .disabled(!custom);
+    auto y = numericField("whitePointY", bindModel<std::string>(m, &EditPresetViewModel::customWPYText,
+                                                              &EditPresetViewModel::setCustomWPYText),
+                          kWhitePointFieldWidth, yRange, "whitePointY")
+                 .disabled(!custom);
+    return zentra::Group({
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Text(label("Color Gamut", "Picker title.")), gamut}),
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Text(label("White Point", "Picker title.")), whitePoint,
+                        zentra::Text(label("[WHITE POINT] x", "Label.")).foregroundStyle(coordinateStyle), x,
+                        zentra::Text(label("[WHITE POINT] y", "Label.")).foregroundStyle(coordinateStyle), y}),
+        zentra::when(!m->customWPXTextValid(), rangeMessage("Custom white point X value out of range", xRange)),
+        zentra::when(!m->customWPYTextValid(), rangeMessage("Custom white point Y value out of range", yRange)),
+    });
+}
+
+View EditPresetView::transferFunctionRows() const {
+    const auto& m = model;
+    const auto& v = m->validator();
+    const std::string powerRange = decimalRangeText(v.purePower.lowerBound, v.purePower.upperBound, 4, 2);
+    const std::string gammaRange =
+        decimalRangeText(v.systemGammaBoost.lowerBound, v.systemGammaBoost.upperBound, 4, 2);
+    auto transfer = zentra::Picker<WqsEOTFStandard>(
+                        zentra::EmptyView(),
+                        bindModel<WqsEOTFStandard>(m, &EditPresetViewModel::SDRTransferFunction,
+                                                   &EditPresetViewModel::setSDRTransferFunction),
+                        options(m->supportedSDRTransferFunctions()))
+                        .labelsHidden()
+                        .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
+    auto purePower = numericField("purePower", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
+                                                                    &EditPresetViewModel::setPurePowerText),
+                                  kGammaFieldWidth, powerRange, "purePower");
+    auto gamma = numericField("hostSystemGamma", bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
+                                                                      &EditPresetViewModel::setHostSystemGammaText),
+                              kGammaFieldWidth, gammaRange, "hostSystemGamma")
+                     .disabled(!m->applySystemGammaBoost());
+    return zentra::Group({
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Text(label("SDR Transfer Function", "Label.")), transfer,
+                        zentra::when(m->SDRTransferFunction() == WqsEOTFStandard::purePower, purePower)}),
+        zentra::when(!m->purePowerTextValid(), rangeMessage("Pure power gamma out of range", powerRange)),
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Toggle(label("Apply System Gamma Boost", "Toggle title."),
+                                       bindModel<bool>(m, &EditPresetViewModel::applySystemGammaBoost,
+                                                       &EditPresetViewModel::setApplySystemGammaBoost)),
+                        gamma}),
+        zentra::HStack({zentra::when(!m->hostSystemGammaTextValid(),
+                                     rangeMessage("Host system gamma out of range", gammaRange))}),
+    });
+}
+
+View EditPresetView::luminanceRows() const {
+    const auto& m = model;
+    const auto& v = m->validator();
+    const bool hasHDR = v.hdrLuminance.has_value();
+    const std::string hdrTitle = v.supportsPQforHDR ? label("Enable PQ for HDR Content", "Toggle title.")
+                                                    : label("Enable HDR Content", "Toggle title.");
+    auto hdrToggle = zentra::Toggle(hdrTitle, bindModel<bool>(m, &EditPresetViewModel::enableHDR,
+                                                              &EditPresetViewModel::setEnableHDR))
+                         .disabled(!m->enableLocalDimming());
+    auto dimmingToggle = zentra::Toggle(label("Local Dimming", "picker title."),
+                                        bindModel<bool>(m, &EditPresetViewModel::enableLocalDimming,
+                                                        &EditPresetViewModel::setEnableLocalDimming))
+                             .disabled(m->enableHDR());
+    const std::string sdrLabel = label("SDR", "Text field title.");
+    const std::string hdrLabel = label("HDR", "Text field title.");
+    auto sdr = numericField(sdrLabel, bindModel<std::string>(m, &EditPresetViewModel::SDRLumText,
+                                                             &EditPresetViewModel::setSDRLumText),
+                            kLuminanceFieldWidth, m->SDRRangeText(), "sdrLuminance");
+    auto hdr = numericField(hdrLabel, bindModel<std::string>(m, &EditPresetViewModel::HDRLumText,
+                                                             &EditPresetViewModel::setHDRLumText),
+                            kLuminanceFieldWidth, m->HDRRangeText(), "hdrLuminance");
+    const bool showsHDRField = hasHDR && m->enableHDR();
+    return zentra::Group({
+        zentra::when(hasHDR, hdrToggle),
+        zentra::when(v.supportsGlobalBacklight, dimmingToggle),
+        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                       {zentra::Text(label("Maximum Luminance", "Label.")), zentra::Text(sdrLabel), sdr,
+                        zentra::when(showsHDRField, zentra::Text(hdrLabel)), zentra::when(showsHDRField, hdr)})
+            .padding(zentra::Edges::top, 6),
+        zentra::when(!m->HDRTextValid(), rangeMessage("HDR max luminance out of range", m->HDRRangeText())),
+        zentra::when(!m->SDRTextValid(), rangeMessage("SDR max luminance out of range", m->SDRRangeText())),
+        zentra::when(m->HDRLessThanSDR(),
+                     HelpText(zentra::Text(label("SDR max luminance must not exceed HDR max luminance", "Label.")))),
+    });
+}
+
+View EditPresetView::optimizationRows() const {
+    const auto& m = model;
+    const auto latencyModes = m->supportedLatencyModes();
+    const auto optimizations = m->supportedPerceptualOptimizations();
+    View latency, backlight;
+    if (latencyModes) {
+        latency = zentra::Picker<std::optional<WqsLatencyMode>>(
+            zentra::Text(label("Display Optimization", "Picker title.")),
+            bindModel<std::optional<WqsLatencyMode>>(m, &EditPresetViewModel::latencyMode,
+                                                     &EditPresetViewModel::setLatencyMode),
+            optionalOptions(*latencyModes));
+    }
+    if (optimizations) {
+        backlight = zentra::Picker<std::optional<WqsPerceptualOptimization>>(
+                        zentra::Text(label("Backlight Optimization", "Picker title.")),
+                        bindModel<std::optional<WqsPerceptualOptimization>>(
+                            m, &EditPresetViewModel::perceptualOptimization,
+                            &EditPresetViewModel::setPerceptualOptimization),
+                        optionalOptions(*optimizations))
+                        .padding(zentra::Edges::top, 6)
+                        .fixedSize();
+    }
+    return zentra::Section({latency, backlight});
+}
+
+View EditPresetView::buttonRow() const {
+    const auto m = model;
+    auto cancel = zentra::Button(label("Cancel", "Button title."), [m] {
+                      if (m->onCancel()) m->onCancel()();
+                  }).keyboardShortcut(zentra::KeyboardShortcut::cancelAction());
+    auto save = zentra::Button(label("Save Preset", "Button title."), [m] {
+                    if (m->allFieldsValid() && m->onSave()) m->onSave()(m);
+                }).keyboardShortcut(zentra::KeyboardShortcut::defaultAction())
+                    .disabled(!m->allFieldsValid());
+    return zentra::HStack({zentra::HelpLink(kHelpAnchor), zentra::Spacer(), cancel, save});
+}
+
+View EditPresetView::body() const {
+    // The form's sections stand where the blank gaps between its groups of rows are.
+    auto form = zentra::Form({zentra::Section({nameRows()}), zentra::Section({whitePointRows(), transferFunctionRows()}),
+                              zentra::Section({luminanceRows()}), optimizationRows()})
+                    .padding(zentra::Edges::bottom);
+    auto note = zentra::when(model->presetsUseOO(),
+                             zentra::Text(ZqLocalizedStringFromTable(
+                                              "This preset uses industry standard calibration space CIE 1931.",
+                                              "Localizable-Q903", "Label."))
+                                 .fontWeight(zentra::FontWeight::light));
+    return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt, {form, note, buttonRow()})
+        .padding()
+        .fixedSize();
+}
+
+}  // namespace displays

@@ -1,0 +1,167 @@
+#include "tests/preset_editing/EditorFixture.h"
+
+#include "preset_editing/EditPresetView.h"
+
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace displays {
+namespace {
+
+using zentra::Driver;
+using zentra::Key;
+using zentra::Query;
+
+const Query kHDRToggle = Query::text("Enable PQ for HDR Content");
+const Query kDimming = Query::text("Local Dimming");
+const Query kSave = Query::text("Save Preset");
+
+struct FormCase {
+    std::string_view name;
+    std::function<void(PresetValidator&)> limit;
+    std::function<void(EditPresetViewModel&)> act;
+    std::function<void(const Driver&)> check;
+};
+
+const FormCase kFormCases[] = {
+    {"no HDR range: no HDR toggle, label or field", [](PresetValidator& v) { v.hdrLuminance.reset(); }, {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.exists(kHDRToggle));
+         EXPECT_FALSE(d.exists(Query::text("HDR")));
+         EXPECT_FALSE(d.exists(Query::identifier("hdrLuminance")));
+         EXPECT_TRUE(d.exists(Query::identifier("sdrLuminance")));
+     }},
+    {"HDR off: the toggle shows, the field does not", {}, {},
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(kHDRToggle));
+         EXPECT_FALSE(d.exists(Query::identifier("hdrLuminance")));
+     }},
+    {"HDR on: the field shows and local dimming is locked", {},
+     [](EditPresetViewModel& m) {
+         m.setEnableLocalDimming(true);
+         m.setEnableHDR(true);
+     },
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(Query::identifier("hdrLuminance")));
+         EXPECT_FALSE(d.isEnabled(kDimming));
+         EXPECT_TRUE(d.isEnabled(kHDRToggle));
+     }},
+    {"local dimming off locks HDR", {}, {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.isEnabled(kHDRToggle));
+         EXPECT_TRUE(d.isEnabled(kDimming));
+     }},
+    {"without a global backlight there is no dimming toggle", [](PresetValidator& v) { v.supportsGlobalBacklight = false; },
+     {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.exists(kDimming));
+         EXPECT_FALSE(d.isEnabled(kHDRToggle));
+     }},
+    {"without PQ the toggle reads Enable HDR Content", [](PresetValidator& v) { v.supportsPQforHDR = false; }, {},
+     [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Enable HDR Content"))); }},
+    {"a standard white point locks the coordinates", {}, {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.isEnabled(Query::identifier("whitePointX")));
+         EXPECT_FALSE(d.isEnabled(Query::identifier("whitePointY")));
+     }},
+    {"a custom white point frees them", {}, [](EditPresetViewModel& m) { m.setWhitePoint(WqsWhitePoint{0}); },
+     [](const Driver& d) { EXPECT_TRUE(d.isEnabled(Query::identifier("whitePointX"))); }},
+    {"a rejected coordinate shows its message and range", {},
+     [](EditPresetViewModel& m) {
+         m.setWhitePoint(WqsWhitePoint{0});
+         m.setCustomWPXText("0.5");
+     },
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(Query::text("Custom white point X value out of range")));
+         EXPECT_TRUE(d.exists(Query::text("0.2800 - 0.3600")));
+     }},
+    {"another transfer function hides the pure power field, not its message", {},
+     [](EditPresetViewModel& m) {
+         m.setPurePowerText("9");
+         m.setSDRTransferFunction(WqsEOTFStandard{2});
+         m.setPurePowerText("9");
+     },
+     [](const Driver& d) {
+         EXPECT_FALSE(d.exists(Query::identifier("purePower")));
+         EXPECT_TRUE(d.exists(Query::text("Pure power gamma out of range")));
+         EXPECT_TRUE(d.exists(Query::text("1.00 - 2.60")));
+     }},
+    {"the gamma field follows the boost", {}, {},
+     [](const Driver& d) { EXPECT_FALSE(d.isEnabled(Query::identifier("hostSystemGamma"))); }},
+    {"no optimisations offered: no pickers", [](PresetValidator& v) {
+         v.latencyModes.reset();
+         v.perceptualOptimization.reset();
+     },
+     {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.exists(Query::text("Display Optimization")));
+         EXPECT_FALSE(d.exists(Query::text("Backlight Optimization")));
+     }},
+    {"only latency modes offered: one picker", [](PresetValidator& v) { v.perceptualOptimization.reset(); }, {},
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(Query::text("Display Optimization")));
+         EXPECT_FALSE(d.exists(Query::text("Backlight Optimization")));
+     }},
+    {"HDR below SDR shows its message", {},
+     [](EditPresetViewModel& m) {
+         m.setEnableLocalDimming(true);
+         m.setEnableHDR(true);
+         m.setHDRLumText("450");
+         m.setSDRLumText("600");
+     },
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(Query::text("SDR max luminance must not exceed HDR max luminance")));
+         EXPECT_FALSE(d.isEnabled(kSave));
+     }},
+    {"the calibration note is absent without such presets", {}, {},
+     [](const Driver& d) {
+         EXPECT_FALSE(d.exists(Query::text("This preset uses industry standard calibration space CIE 1931.")));
+     }},
+};
+
+TEST_F(EditorTest, FormShowsAndEnablesControlsByTheLimitsAndTheModel) {
+    for (const auto& c : kFormCases) {
+        SCOPED_TRACE(c.name);
+        auto v = limits();
+        if (c.limit) c.limit(v);
+        auto r = record();
+        r.name = "Night";
+        const auto model = makeModel(r, v);
+        if (c.act) c.act(*model);
+        Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+        c.check(driver);
+    }
+}
+
+TEST_F(EditorTest, SaveRunsOnlyWhileEveryFieldIsValidAndCancelAlways) {
+    const auto model = makeModel(record(), limits());  // "Studio" exists: the name is rejected
+    Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+    EXPECT_FALSE(driver.isEnabled(kSave));
+    driver.click(kSave);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(saved.empty());
+    driver.press(Key::escape);
+    EXPECT_EQ(cancels, 1);
+    model->setNameText("Studio 2");
+    driver.settle();
+    ASSERT_TRUE(driver.isEnabled(kSave));
+    driver.press(Key::returnKey);
+    EXPECT_EQ(saved, (std::vector<std::string>{"Studio 2"}));
+}
+
+TEST_F(EditorTest, TheCalibrationNoteShowsForPresetsInTheOtherSpace) {
+    const auto model = EditPresetViewModel::make(record(), limits(), {}, true, {}, {});
+    Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+    EXPECT_TRUE(driver.exists(Query::text("This preset uses industry standard calibration space CIE 1931.")));
+    // Without closures the buttons do nothing.
+    driver.click(Query::text("Cancel"));
+    driver.click(kSave);
+}
+
+}  // namespace
+}  // namespace displays

@@ -1,0 +1,160 @@
+#include "tests/preset_editing/SheetFixture.h"
+
+#include "preset_editing/CustomizePresetsSheetModel.h"
+#include "preset_editing/ImportRules.h"
+
+#include "presets/PresetRecord.h"
+
+#include "platform/plist/Coding.h"
+
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace displays {
+namespace {
+
+using zentra::Query;
+
+class PresetFilesTest : public SheetTest {
+protected:
+    // The sheet's model alone, over display 1's module.
+    std::shared_ptr<CustomizePresetsSheetModel> sheetModel() {
+        auto sheet = std::make_shared<CustomizePresetsSheetModel>(
+            presets(), zentra::Binding<bool>([this] { return _shown; }, [this](bool value) { _shown = value; }));
+        sheet->appear();
+        return sheet;
+    }
+    std::vector<std::uint8_t> fileOf(PresetRecord record) {
+        auto bytes = record.fileContents();
+        EXPECT_TRUE(bytes.hasValue());
+        return bytes.hasValue() ? std::vector<std::uint8_t>(bytes->begin(), bytes->end()) : std::vector<std::uint8_t>{};
+    }
+    static zentra::FileResult chosen(const std::filesystem::path& path) { return {path.string(), {}}; }
+
+    bool _shown = true;
+};
+
+TEST_F(PresetFilesTest, AnExportedPresetImportsBackAndItsNameIsADuplicate) {
+    startReference();
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    d.pick(Query::label("Action menu"), "Export\u2026");
+    ASSERT_EQ(d.presented().size(), 2u);
+    ASSERT_TRUE(d.answerFilePanel(file("Warm Review.plist").string()));
+    ASSERT_TRUE(std::filesystem::exists(file("Warm Review.plist")));
+    EXPECT_EQ(countMessagesStartingWith("Exported preset to: file://"), 1u);
+    EXPECT_TRUE(sheetShown());
+
+    d.pick(Query::label("Action menu"), "Import\u2026");
+    ASSERT_TRUE(d.answerFilePanel(file("Warm Review.plist").string()));
+    ASSERT_TRUE(d.exists(Query::identifier("presetName")));
+    EXPECT_EQ(d.textOf(Query::identifier("presetName")), "Warm Review");
+    EXPECT_TRUE(d.exists(Query::text("Preset name cannot be empty, too long, or a duplicate")));
+    EXPECT_FALSE(d.isEnabled(Query::text("Save Preset")));
+    const auto& original = presets()->customPresets()[1]->record();
+    EXPECT_EQ(d.textOf(Query::identifier("sdrLuminance")), std::to_string(original.maxSDRLuminance));
+}
+
+TEST_F(PresetFilesTest, ExportingWithNothingSelectedWritesNothing) {
+    startReference([](nlohmann::json& presets) { presets["displays"][0].erase("active"); });
+    auto& d = openSheet();
+    EXPECT_FALSE(d.isEnabled(Query::label("Add preset")));
+    d.pick(Query::label("Action menu"), "Export\u2026");
+    ASSERT_TRUE(d.answerFilePanel(file("Nothing.plist").string()));
+    EXPECT_FALSE(std::filesystem::exists(file("Nothing.plist")));
+    EXPECT_EQ(countMessages("Failed to export: \u201cThere is no document to save.\u201d"), 1u);
+}
+
+TEST_F(PresetFilesTest, TheProposedFileNameIsOneSafeComponent) {
+    startReference([](nlohmann::json& presets) { presets["displays"][0]["slots"][7]["name"] = "../Grade/Final"; });
+    auto sheet = sheetModel();
+    EXPECT_EQ(sheet->exportDefaultName(), "Studio Monitor (P3-500 nits)");
+    for (const auto& entry : presets()->customPresets()) {
+        if (entry->displayPreset()->presetIndex() == 7) sheet->setSelectedPresetID(CustomizePresetsSheetModel::rowID(*entry));
+    }
+    EXPECT_EQ(sheet->exportDefaultName(), "-Grade-Final");
+    sheet->setSelectedPresetID(std::nullopt);
+    EXPECT_EQ(sheet->exportDefaultName(), "");
+    EXPECT_EQ(sheet->exportDocument(), nullptr);
+}
+
+TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
+    startReference();
+    PresetRecord missingKey = presets()->customPresets()[1]->record();
+    auto dictionary = missingKey.encoded();
+    dictionary.erase("PresetMaxSDRLuminance");
+    auto withoutKey = plist::encode(plist::Value(dictionary));
+    ASSERT_TRUE(withoutKey.hasValue());
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::string text = "just some notes";
+    const Case cases[] = {
+        {"a text file", "notes.plist", std::vector<std::uint8_t>(text.begin(), text.end())},
+        {"a preset without its SDR maximum", "partial.plist", std::vector<std::uint8_t>(withoutKey->begin(), withoutKey->end())},
+        {"a file past the largest preset", "huge.plist", std::vector<std::uint8_t>(kMaximumPresetFileSize + 1, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file, c.bytes);
+        auto sheet = sheetModel();
+        sheet->importHandler(chosen(file(c.file)));
+        ASSERT_TRUE(sheet->alertType());
+        EXPECT_EQ(sheet->alertType()->id, AlertType::importFailedError);
+        EXPECT_TRUE(sheet->presentErrorAlert());
+        EXPECT_EQ(sheet->editPresetViewModel(), nullptr);
+        const auto [title, message] = sheet->alertTexts();
+        EXPECT_EQ(title, "The preset file could not be imported.");
+        EXPECT_EQ(message.rfind("Failed to load data from the file \u201c" + c.file + "\u201d. Error \u201c", 0), 0u)
+            << message;
+    }
+}
+
+TEST_F(PresetFilesTest, OptionsTheDisplayDoesNotOfferAreReplacedWithAWarning) {
+    startReference();
+    PresetRecord record = presets()->customPresets()[1]->record();
+    record.name = "Imported";
+    record.colorspace = WqsPresetColorSpace{7};
+    writeFile("foreign.plist", fileOf(record));
+    auto sheet = sheetModel();
+    sheet->importHandler(chosen(file("foreign.plist")));
+    ASSERT_TRUE(sheet->alertType());
+    EXPECT_EQ(sheet->alertType()->id, AlertType::invalidImportWarning);
+    EXPECT_EQ(sheet->alertTexts().first, "The file was not fully imported.");
+    EXPECT_EQ(sheet->editPresetViewModel(), nullptr);
+    sheet->acknowledgeAlert();
+    const auto editor = sheet->editPresetViewModel();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->colorSpace(), WqsPresetColorSpace{0});
+    EXPECT_EQ(editor->presetData().colorspace, WqsPresetColorSpace{0});
+    EXPECT_TRUE(editor->nameTextValid());
+}
+
+TEST_F(PresetFilesTest, AFileWithOnlyOfferedOptionsOpensTheEditorAtOnce) {
+    startReference();
+    PresetRecord record = presets()->customPresets()[1]->record();
+    record.name = "Imported";
+    record.latencyMode.reset();
+    record.perceptualOptimizations.reset();
+    writeFile("plain.plist", fileOf(record));
+    auto sheet = sheetModel();
+    sheet->importHandler(chosen(file("plain.plist")));
+    EXPECT_FALSE(sheet->alertType());
+    ASSERT_TRUE(sheet->editPresetViewModel());
+    EXPECT_EQ(sheet->editPresetViewModel()->nameText(), "Imported");
+    // A cancelled or failed panel does nothing.
+    auto other = sheetModel();
+    other->importHandler(zentra::FileResult{std::nullopt, "cancelled"});
+    EXPECT_FALSE(other->alertType());
+    EXPECT_EQ(other->editPresetViewModel(), nullptr);
+}
+
+}  // namespace
+}  // namespace displays

@@ -1,0 +1,96 @@
+#include "tests/preset_editing/SheetFixture.h"
+
+#include "preset_editing/Registration.h"
+
+#include "presets/PresetsModuleView.h"
+#include "presets/Registration.h"
+
+#include "platform/preferences/PreferencesControl.h"
+#include "platform/sim/ScenarioLoader.h"
+#include "platform/zentra/core/Driver.h"
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+
+void registerTestMakers() {
+    displays::registerPresetsModules();
+    displays::registerPresetEditingSheets();
+}
+
+namespace displays {
+
+void SheetTest::SetUp() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "preset-editing-test-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    _folder = pattern;
+    kernova::setPreferencesRoot(_folder / "preferences");
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    ManagerTest::SetUp();
+}
+
+void SheetTest::TearDown() {
+    _driver.reset();
+    _shown.reset();
+    ManagerTest::TearDown();
+    kernova::resetPreferences();
+    std::error_code ignored;
+    std::filesystem::remove_all(_folder, ignored);
+}
+
+void SheetTest::startReference(const std::function<void(nlohmann::json& presets)>& edit) {
+    auto scenario = sim::loadScenarioFile(std::filesystem::path(PRESET_EDITING_SCENARIOS_DIR) / "reference-display.json");
+    ASSERT_TRUE(scenario.hasValue()) << scenario.error().text();
+    if (edit) edit(scenario->sections["presets"]);
+    startWith(*scenario);
+}
+
+std::shared_ptr<PresetsModule> SheetTest::presets() {
+    auto shown = display(1);
+    if (!shown) return nullptr;
+    const auto& modules = shown->typeToModule();
+    auto entry = modules.find(ModuleType::presets);
+    return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<PresetsModule>(entry->second);
+}
+
+zentra::Driver& SheetTest::openSheet() {
+    _shown = presets();
+    EXPECT_TRUE(_shown);
+    _driver = std::make_unique<zentra::Driver>(zentra::View(PresetsModuleView{_shown}), zentra::Size{900, 800});
+    _shown->setShowCustomizeSheet(true);
+    _driver->settle();
+    return *_driver;
+}
+
+void SheetTest::selectRow(const std::string& name) { _driver->click(zentra::Query::text(name)); }
+
+void SheetTest::erase(int characters) {
+    for (int i = 0; i < characters; ++i) _driver->press(zentra::Key::backspace);
+}
+
+void SheetTest::settle() {
+    runUntilIdle();
+    advance(std::chrono::seconds(1));
+    runUntilIdle();
+    if (_driver) _driver->settle();
+}
+
+std::vector<std::string> SheetTest::customNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : presets()->customPresets()) names.push_back(entry->name());
+    return names;
+}
+
+void SheetTest::writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream out(file(name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace displays
