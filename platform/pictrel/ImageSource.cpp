@@ -3,7 +3,7 @@
 #include "platform/pictrel/FileReading.h"
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/PictrelControl.h"
-#include "platform/pictrel/VipsDecoder.h"
+#include "platform/pictrel/Decoding.h"
 
 #include <cmath>
 
