@@ -22,14 +22,17 @@ struct PictrelModuleRequest {
     std::uint64_t maxDecodedPixels;
 };
 
-// Four bytes per pixel, rows packed: RGBX, or premultiplied RGBA when `hasAlpha`.
-// `release(pixels)` frees the buffer.
+// Four bytes per pixel, `bytesPerRow` apart: RGBX, or premultiplied RGBA when `hasAlpha`.
+// `release(releaseContext)` frees the pixels (the context may be the pixels themselves or
+// the decoder's own image that holds them).
 struct PictrelModuleBitmap {
     void* pixels;
     std::size_t width;
     std::size_t height;
+    std::size_t bytesPerRow;
     int hasAlpha;
     void (*release)(void*);
+    void* releaseContext;
 };
 
 enum PictrelModuleOutcome { kPictrelFailed = 0, kPictrelDecoded = 1, kPictrelNotHandled = 2 };

@@ -1,10 +1,10 @@
 #include "platform/pictrel/Decoding.h"
 
-#include <dlfcn.h>
-
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/PngDecoder.h"
+
+#include <dlfcn.h>
 
 namespace pictrel {
 
@@ -62,22 +62,25 @@ int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format
 }
 
 JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
-    if (!bitmap.pixels || bitmap.width == 0 || bitmap.height == 0) {
-        if (bitmap.pixels && bitmap.release) bitmap.release(bitmap.pixels);
+    const auto release = bitmap.release;
+    void* const context = bitmap.releaseContext;
+    const auto releaseNow = [&] {
+        if (release) release(context);
+    };
+    if (!bitmap.pixels || bitmap.width == 0 || bitmap.height == 0 || bitmap.bytesPerRow < bitmap.width * 4) {
+        releaseNow();
         return nullptr;
     }
-    const std::size_t bytesPerRow = bitmap.width * 4;
-    auto release = bitmap.release;
-    auto provider = JvDataProviderCreateWithData(nullptr, bitmap.pixels, bytesPerRow * bitmap.height,
-                                                 [release](void*, const void* data, std::size_t) {
-                                                     if (release) release(const_cast<void*>(data));
+    auto provider = JvDataProviderCreateWithData(nullptr, bitmap.pixels, bitmap.bytesPerRow * bitmap.height,
+                                                 [release, context](void*, const void*, std::size_t) {
+                                                     if (release) release(context);
                                                  });
     if (!provider) {
-        if (release) release(bitmap.pixels);
+        releaseNow();
         return nullptr;
     }
     const JvBitmapInfo info = bitmap.hasAlpha ? kJvImageAlphaPremultipliedLast : kJvImageAlphaNoneSkipLast;
-    return JvImageCreate(bitmap.width, bitmap.height, 8, 32, bytesPerRow,
+    return JvImageCreate(bitmap.width, bitmap.height, 8, 32, bitmap.bytesPerRow,
                          JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider), nullptr,
                          false, JvColorRenderingIntent::defaultIntent);
 }

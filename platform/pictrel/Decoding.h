@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/pictrel/ImageSource.h"
+#include "platform/pictrel/PictrelControl.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
-
-#include "platform/pictrel/ImageSource.h"
-#include "platform/pictrel/PictrelControl.h"
 
 // Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain HEIC
 // pictures by libheif; everything else (JPEG, alpha, deeper samples, resizing, embedded

@@ -3,15 +3,13 @@
 // needs more (alpha, deeper samples, a resize, an embedded thumbnail, an orientation from
 // the file's EXIF block) and every file libheif does not read cleanly, so that it never
 // answers differently from it. Any thread.
+#include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/ThumbnailGeometry.h"
+
 #include <libheif/heif.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
-
-#include "platform/pictrel/DecoderModule.h"
-#include "platform/pictrel/ThumbnailGeometry.h"
 
 namespace {
 
@@ -25,8 +23,8 @@ struct ImageRelease {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-void releasePixels(void* pixels) {
-    std::free(pixels);
+void releaseImage(void* image) {
+    heif_image_release(static_cast<heif_image*>(image));
 }
 
 int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleRequest& request,
@@ -55,8 +53,10 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     if (request.applyOrientation && heif_image_handle_get_number_of_metadata_blocks(handle.get(), "Exif") > 0)
         return kPictrelNotHandled;
 
+    // Four bytes a pixel straight from libheif: the bitmap skips the fourth, so the
+    // decoder's own image is handed out without a copy.
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGB, nullptr)
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
             .code != heif_error_Ok)
         return kPictrelNotHandled;
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);
@@ -66,21 +66,14 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
         return kPictrelNotHandled;
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
-    if (!plane || stride < width * 3) return kPictrelNotHandled;
-
-    const auto columns = std::size_t(width);
-    const auto rows = std::size_t(height);
-    auto* pixels = static_cast<std::uint8_t*>(std::malloc(columns * rows * 4));
-    if (!pixels) return kPictrelFailed;
-    for (std::size_t y = 0; y < rows; ++y) {
-        const std::uint8_t* from = plane + y * std::size_t(stride);
-        std::uint8_t* to = pixels + y * columns * 4;
-        for (std::size_t x = 0; x < columns; ++x, from += 3, to += 4) {
-            std::memcpy(to, from, 3);
-            to[3] = 0xFF;
-        }
-    }
-    out = PictrelModuleBitmap{pixels, columns, rows, 0, releasePixels};
+    if (!plane || stride < width * 4) return kPictrelNotHandled;
+    out = PictrelModuleBitmap{const_cast<std::uint8_t*>(plane),
+                              std::size_t(width),
+                              std::size_t(height),
+                              std::size_t(stride),
+                              0,
+                              releaseImage,
+                              image.release()};
     return kPictrelDecoded;
 }
 

@@ -1,13 +1,13 @@
 #include "platform/pictrel/PngDecoder.h"
 
+#include "platform/pictrel/ThumbnailGeometry.h"
+
 #include <png.h>
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
-
-#include "platform/pictrel/ThumbnailGeometry.h"
 
 namespace pictrel {
 
@@ -95,7 +95,8 @@ int decodeInSession(Session& session, Reader& reader, const PictrelModuleRequest
     if (request.applyOrientation &&
         (png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf)))
         return kPictrelNotHandled;
-    out = PictrelModuleBitmap{session.pixels, width, height, 0, releasePixels};
+    out = PictrelModuleBitmap{session.pixels, width,         height, std::size_t(width) * 4, 0,
+                              releasePixels,  session.pixels};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }

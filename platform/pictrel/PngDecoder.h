@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/pictrel/DecoderModule.h"
+
 #include <cstdint>
 #include <span>
-
-#include "platform/pictrel/DecoderModule.h"
 
 // Plain PNG pictures through libpng: 8 bits or fewer per sample, no transparency, decoded
 // at their stored size into RGBX. Whatever needs more (16-bit samples, alpha, a resize,

@@ -2,6 +2,9 @@
 // libheif, JPEG through libjpeg with shrink on load, PNG) with libexif for the thumbnails
 // JPEG files carry. Runs on the caller's thread; libvips is started once, on first use,
 // from whichever thread gets there first.
+#include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/ThumbnailGeometry.h"
+
 #include <libexif/exif-data.h>
 #include <vips/vips.h>
 
@@ -10,9 +13,6 @@
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "platform/pictrel/DecoderModule.h"
-#include "platform/pictrel/ThumbnailGeometry.h"
 
 namespace pictrel {
 
@@ -151,8 +151,13 @@ bool makeBitmap(VipsImage* image, bool hasAlpha, PictrelModuleBitmap& out) {
     std::size_t size = 0;
     void* pixels = vips_image_write_to_memory(image, &size);
     if (!pixels) return false;
-    out = PictrelModuleBitmap{pixels, std::size_t(image->Xsize), std::size_t(image->Ysize), hasAlpha ? 1 : 0,
-                              releasePixels};
+    out = PictrelModuleBitmap{pixels,
+                              std::size_t(image->Xsize),
+                              std::size_t(image->Ysize),
+                              std::size_t(image->Xsize) * 4,
+                              hasAlpha ? 1 : 0,
+                              releasePixels,
+                              pixels};
     return true;
 }
 

@@ -1,15 +1,15 @@
 // The plain PNG and HEIC readers against libvips: whatever picture a plain reader takes,
 // its pixels are exactly the ones libvips gives, and whatever it leaves is still decoded
 // (or refused) by libvips.
+#include "platform/pictrel/Decoding.h"
+#include "tests/Tapestrel/PictureFiles.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include "platform/pictrel/Decoding.h"
-#include "tests/Tapestrel/PictureFiles.h"
 
 namespace {
 
