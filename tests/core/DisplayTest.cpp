@@ -10,6 +10,7 @@
 #include "platform/Morvane.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
 #include <gmock/gmock.h>
