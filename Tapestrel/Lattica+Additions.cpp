@@ -107,7 +107,7 @@ ZqErrorRef latticaError(std::int32_t code, std::string_view file, std::int64_t l
                          {{ZqDebugDescriptionErrorKey, std::string(name) + ":" + std::to_string(line)}});
 }
 
-ZqErrorRef latticaError(std::int32_t code, std::source_location where) {
+ZqErrorRef latticaError(std::int32_t code, runtime::SourceLocation where) {
     return latticaError(code, where.file_name(), where.line());
 }
 

@@ -7,12 +7,12 @@
 #include "platform/lattica/BitmapContext.h"
 #include "platform/lattica/Image.h"
 #include "platform/plist/Expected.h"
+#include "platform/runtime/SourceLocation.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string_view>
 
 // The package's image tools: whole images and bounded thumbnails read from files, and the
@@ -56,7 +56,7 @@ Result<JvDataProviderRef> makeMappedDataProvider(std::size_t width, std::size_t 
 // The graphics error: domain "LatticaErrorDomain", `code`, and "<file name>:<line>" of the
 // failing step under ZqDebugDescriptionErrorKey.
 inline constexpr const char* kLatticaErrorDomain = "LatticaErrorDomain";
-ZqErrorRef latticaError(std::int32_t code, std::source_location where = std::source_location::current());
+ZqErrorRef latticaError(std::int32_t code, runtime::SourceLocation where = runtime::SourceLocation::current());
 ZqErrorRef latticaError(std::int32_t code, std::string_view file, std::int64_t line);
 
 // Red 65, green 105, blue 170 (of 255), opaque, in the generic RGB space; made once.

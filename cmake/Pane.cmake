@@ -23,6 +23,12 @@ endif()
 option(PANE_LIBFUZZER "Build the fuzz targets for clang's libFuzzer (clang only)" OFF)
 if(PANE_LIBFUZZER)
   target_compile_options(pane_options INTERFACE -fsanitize=fuzzer-no-link)
+  # clang 14 cannot emit the function-type checks of -fsanitize=function beside the
+  # fuzzer's coverage counters in some inline functions ("Cannot represent a difference
+  # across sections"); the other undefined-behaviour checks stay on.
+  if(PANE_SANITIZE)
+    target_compile_options(pane_options INTERFACE -fno-sanitize=function)
+  endif()
 endif()
 
 # pane_library(NAME SOURCES ... DEPS ...)

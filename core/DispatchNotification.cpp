@@ -40,7 +40,7 @@ void DispatchNotification::cancel() {
     logIfError(notify_cancel(_token), "cancel()");
 }
 
-void logIfError(std::uint32_t status, std::string_view function, std::source_location where) {
+void logIfError(std::uint32_t status, std::string_view function, runtime::SourceLocation where) {
     if (status == 0) return;
     std::string message(fileIdentifier(where.file_name()));
     message += ":" + std::to_string(where.line()) + " ";

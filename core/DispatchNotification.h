@@ -4,8 +4,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <source_location>
 #include <string>
+
+#include "platform/runtime/SourceLocation.h"
 
 namespace displays {
 
@@ -46,6 +47,6 @@ private:
 // Logs a failing status of the notification service at error level, naming the caller's
 // file, line and function in the message; a status of 0 logs nothing.
 void logIfError(std::uint32_t status, std::string_view function,
-                std::source_location where = std::source_location::current());
+                runtime::SourceLocation where = runtime::SourceLocation::current());
 
 }  // namespace displays

@@ -18,12 +18,12 @@ void log(ulog::Level level, std::string_view message, std::string_view function,
     displaysLogger().log(level, kPaneLineFormat, file, line, function, message);
 }
 
-void log(ulog::Level level, std::string_view message, std::string_view function, std::source_location where) {
+void log(ulog::Level level, std::string_view message, std::string_view function, runtime::SourceLocation where) {
     if (!displaysLogger().isEnabled(level)) return;
     log(level, message, function, fileIdentifier(where.file_name()), std::int64_t(where.line()));
 }
 
-void log(ulog::Level level, std::string_view message, std::source_location where) {
+void log(ulog::Level level, std::string_view message, runtime::SourceLocation where) {
     if (!displaysLogger().isEnabled(level)) return;
     log(level, message, shortFunctionName(where.function_name()), fileIdentifier(where.file_name()),
         std::int64_t(where.line()));
@@ -35,14 +35,14 @@ void logConstant(ulog::Level level, std::string_view message, const char* functi
 }
 
 void logConstant(ulog::Level level, std::string_view message, const char* function,
-                 std::source_location where) {
+                 runtime::SourceLocation where) {
     if (!displaysLogger().isEnabled(level)) return;
     // A suffix of the compiler's constant path is still a constant text.
     logConstant(level, message, function, fileIdentifier(where.file_name()).data(),
                 std::int64_t(where.line()));
 }
 
-void trace(std::string_view function, std::source_location where) {
+void trace(std::string_view function, runtime::SourceLocation where) {
     log(ulog::Level::debug, std::string_view(), function, where);
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string_view>
 
 #include "platform/UnifiedLog.h"
+#include "platform/runtime/SourceLocation.h"
 
 namespace displays {
 
@@ -24,21 +24,21 @@ inline constexpr const char* kConstantPaneLineFormat = ulog::kConstantSourceLine
 void log(ulog::Level level, std::string_view message, std::string_view function, std::string_view file,
          std::int64_t line);
 void log(ulog::Level level, std::string_view message, std::string_view function,
-         std::source_location where = std::source_location::current());
+         runtime::SourceLocation where = runtime::SourceLocation::current());
 // The function field is then the compiler's name, shortened: "rebuildDisplaysList()".
 void log(ulog::Level level, std::string_view message,
-         std::source_location where = std::source_location::current());
+         runtime::SourceLocation where = runtime::SourceLocation::current());
 
 // The same line in the constant form; file and function must be constant texts.
 void logConstant(ulog::Level level, std::string_view message, const char* function, const char* file,
                  std::int64_t line);
 void logConstant(ulog::Level level, std::string_view message, const char* function,
-                 std::source_location where = std::source_location::current());
+                 runtime::SourceLocation where = runtime::SourceLocation::current());
 
 // A trace line: debug level, empty message, so that it carries only where it was written.
-void trace(std::string_view function, std::source_location where = std::source_location::current());
+void trace(std::string_view function, runtime::SourceLocation where = runtime::SourceLocation::current());
 
-// The file identifier of a path from std::source_location or __FILE__ in this program.
+// The file identifier of a path from runtime::SourceLocation or __FILE__ in this program.
 std::string_view fileIdentifier(std::string_view path);
 
 }  // namespace displays

@@ -91,12 +91,19 @@ void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirm
     });
 }
 
-void DisplayModesModule::restoreMode(std::int32_t modeNumber) {
-    const auto mode = modeObjectForModeNumber(modeNumber);
+void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
+    const auto display = this->display();
+    const auto mode = display ? display->representedDisplay()->modeWithNumber(modeNumber) : nullptr;
+    if (!mode || mode->isSafeMode()) {
+        setCurrentModeNumber(modeNumber);
+        return;
+    }
+    // A mode that is not safe (the one the display showed when the alert came up) comes back
+    // without a second alert: stored as when following the display.
     _updateSync = true;
     setCurrentModeNumber(modeNumber);
     _updateSync = false;
-    if (mode && modeNumber != shownModeNumber()) switchToMode(mode);
+    if (switchBack && modeNumber != shownModeNumber()) switchToMode(mode);
 }
 
 XwDisplayModeRef DisplayModesModule::bestDisplayMode(const std::string& resolution) {
@@ -135,7 +142,7 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
         log(ulog::Level::debug,
             "User reverted from the confirmation dialog for " + quoted(restored ? restored->localizedName() : ""),
             "proceedWithUnsafeModeSwitch()");
-        self->restoreMode(previous);
+        self->takeBack(previous, true);
     });
     log(ulog::Level::debug, "Proceeding with unsafe mode switch for " + quoted(display->localizedName()),
         "proceedWithUnsafeModeSwitch()");
@@ -145,15 +152,7 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
 void DisplayModesModule::cancelInflightModeChange() {
     log(ulog::Level::debug, "User cancelled from the \u201CAbout to change\u2026\u201D sheet. Restoring previous mode.",
         "cancelInflightModeChange()");
-    const std::int32_t previous = _previousModeNumber.peek();
-    if (previous == shownModeNumber()) {
-        // The display never left that mode: take the number back without a switch or an alert.
-        _updateSync = true;
-        setCurrentModeNumber(previous);
-        _updateSync = false;
-        return;
-    }
-    setCurrentModeNumber(previous);
+    takeBack(_previousModeNumber.peek(), false);
 }
 
 void DisplayModesModule::selectDefaultMode() {

@@ -62,9 +62,10 @@ private:
     // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
     // shown drops the confirmation just requested for it.
     void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
-    // Takes a mode number back without the alert: stored as when following the display,
-    // and switched to unless the display shows it.
-    void restoreMode(std::int32_t modeNumber);
+    // Writes a mode number back (Cancel, Revert). A safe mode is written as any choice is; one
+    // that is not safe is stored without raising the alert again and, with `switchBack`,
+    // switched to unless the display shows it.
+    void takeBack(std::int32_t modeNumber, bool switchBack);
     std::int32_t shownModeNumber() const;
     std::string label() const;
 

@@ -235,8 +235,10 @@ std::optional<std::int32_t> underscanToWrite(const UnderscanSlider& slider, doub
     // The range's bounds are whole 32-bit numbers, so clamping before rounding gives the
     // clamped nearest whole number, and the mirrored setting fits.
     const auto whole = roundedHalfAwayFromZero(std::clamp(value, slider.lower, slider.upper));
-    if (!whole) return std::nullopt;
-    const std::int64_t setting = static_cast<std::int64_t>(slider.lower) + static_cast<std::int64_t>(slider.upper) - *whole;
+    const auto lower = checkedInt32(slider.lower);
+    const auto upper = checkedInt32(slider.upper);
+    if (!whole || !lower || !upper) return std::nullopt;
+    const std::int64_t setting = std::int64_t{*lower} + std::int64_t{*upper} - *whole;
     if (setting == underscan) return std::nullopt;
     return checkedInt32(static_cast<double>(setting));
 }

@@ -5,6 +5,8 @@
 #include "core/TessaryDeviceDisplay.h"
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
+#include "roles/DisplayModePicker.h"
+#include "roles/DisplayModePickerView.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"
@@ -50,7 +52,7 @@ void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorIn
 View ResolutionGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     if (!display) return zentra::EmptyView();
-    const auto roleModel = entryOf(display, ModuleType::modePicker);
+    const auto roleModel = std::dynamic_pointer_cast<DisplayModePicker>(entryOf(display, ModuleType::modePicker));
     const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entryOf(display, ModuleType::resolution));
     const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(entryOf(display, ModuleType::displayModes));
     std::optional<std::string> mirroringTargetName;
@@ -59,7 +61,8 @@ View ResolutionGroupView::body() const {
     if (!roleModel && !resolution && !mirroringTargetName) return zentra::EmptyView();
 
     std::vector<View> rows;
-    // The role picker's row joins when the roles subsystem gives it a view.
+    if (roleModel)
+        rows.push_back(View(DisplayModePickerView{roleModel}).id(rowIdentity(ModuleType::modePicker)));
     if (resolution && (!display->isMirrored() || display->isMirrorMaster()) && modes) {
         resolution->setModesModel(modes);
         rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));

@@ -32,16 +32,14 @@ ResolutionModule::ResolutionModule(const DisplayRef& display) : DisplayModule(di
             log(ulog::Level::error,
                 "Failed to register for Dynamic Geometry Notifications for " + quoted(display->localizedName()),
                 "init(_:)");
-            continue;
         }
-        _registeredTypes.push_back(type);
     }
 }
 
 ResolutionModule::~ResolutionModule() {
     // The window server's registrations are removed before the module's memory goes; the
     // removal is safe from any thread, and the callback never touches the module.
-    for (const auto type : _registeredTypes) JvsRemoveNotifyProc(&ResolutionModule::dynamicGeometryChanged, type, this);
+    for (const auto type : kDynamicGeometryTypes) JvsRemoveNotifyProc(&ResolutionModule::dynamicGeometryChanged, type, this);
 }
 
 void ResolutionModule::dynamicGeometryChanged(JvsNotificationType, void*, std::size_t, void*) {

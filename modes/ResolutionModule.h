@@ -99,7 +99,6 @@ private:
                                                          ResolutionActiveGroup::activeGroupCrisplane};
     notara::Observed<bool> _allowChicletView{*this, "_allowChicletView", false};
     notara::Observed<bool> _showAllModes{*this, "showAllModes", false};
-    std::vector<JvsNotificationType> _registeredTypes;
 };
 
 }  // namespace displays

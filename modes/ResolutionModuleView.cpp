@@ -251,8 +251,10 @@ View ResolutionModuleView::body() const {
     std::vector<View> rows;
     if (display && WqsDisplaySupportsDynamicGeometry(display->displayID()) != 0) {
         rows.push_back(zentra::Toggle(
-            zentra::LabelGroup("Dynamic resolution",
-                               "Display resolution will automatically match the size of screen share viewer."),
+            zentra::LabelGroup(ZqLocalizedString("Dynamic resolution", ""),
+                               ZqLocalizedString("Display resolution will automatically match the size of screen "
+                                                 "share viewer.",
+                                                 "")),
             zentra::Binding<bool>([module] { return module->isDynamicGeometryEnabled(); },
                                   [module](bool on) { module->setDynamicGeometryEnabled(on); })));
     }

@@ -5,6 +5,8 @@
 #include "modes/SectionSupport.h"
 #include "modes/TVDisplayModesModule.h"
 
+#include "platform/basilon/ZqLocalizedString.h"
+
 #include <typeinfo>
 #include <vector>
 
@@ -13,7 +15,7 @@ namespace displays {
 zentra::View TVDisplayModesModuleView::body() const {
     const auto tv = model;
     const auto selected = tv->selectedPolicy();
-    std::vector<zentra::View> label{zentra::Text("When connected to TV")};
+    std::vector<zentra::View> label{zentra::Text(ZqLocalizedString("When connected to TV", ""))};
     if (selected) {
         label.push_back(zentra::Text(tvPolicySubtitle(*selected))
                             .font(zentra::Font::subheadline)

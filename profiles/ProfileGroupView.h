@@ -8,11 +8,12 @@
 
 namespace displays {
 
-// The display page's section with the colour-profile and preset views of the selected display.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+// The display page's profile section: the colour-profile picker of the selected display, its
+// preset rows (PresetsViewSlot.h), or nothing when the display has neither module. It carries
+// the "profileSection" deep-link anchor. A view value; main actor.
 struct ProfileGroupView {
     std::shared_ptr<DisplaysManager> displaysManager;
-    zentra::View body() const { return zentra::EmptyView(); }
+    zentra::View body() const;
 };
 
 }  // namespace displays

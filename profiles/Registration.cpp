@@ -4,14 +4,11 @@
 
 #include "core/ModuleMakers.h"
 
-#include <memory>
-
 namespace displays {
 
 void registerProfilesModules() {
-    registerModuleMaker(ModuleType::colorProfile, [](const DisplayRef& display) {
-        return std::make_shared<ColorProfileModule>(display);
-    });
+    registerModuleMaker(ModuleType::colorProfile,
+                        [](const DisplayRef& display) { return ColorProfileModule::make(display); });
 }
 
 }  // namespace displays

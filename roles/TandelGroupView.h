@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "roles/TandelModule.h"
+#include "roles/TandelSettings.h"
 
 #include "platform/Zentra.h"
 
@@ -8,11 +10,19 @@
 
 namespace displays {
 
-// The display page's section with the tablet display options of the selected display.
-// (Stand-in until its subsystem lands: it shows nothing.) A view value; main actor.
+// The rows of a tablet display's options: where the sidebar and the touch strip show, and
+// the stylus's double tap. Every change is written at once. A view value; main actor.
+struct TandelModuleView {
+    std::shared_ptr<TandelModule> model;
+    std::shared_ptr<TandelSettings> settings;
+    zentra::View body() const;
+};
+
+// The display page's group of tablet options: shown when the selected display has a tablet
+// module, under the deep-link anchor "tandelSection". A view value; main actor.
 struct TandelGroupView {
     std::shared_ptr<DisplaysManager> displaysManager;
-    zentra::View body() const { return zentra::EmptyView(); }
+    zentra::View body() const;
 };
 
 }  // namespace displays

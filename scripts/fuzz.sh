@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Fuzzes the project's input formats with clang's libFuzzer, every project library
 # instrumented: the picture decoding, the property-list decoder, the scenario loader, the
-# script parser and the open-parameter bytes of deep links. Each target starts from the
-# seeds its CMake rule names (project files, or files the project's own generators write)
-# and runs for the given time; the corpus grows in build/fuzz/corpus/TARGET, findings land
+# script parser, the open-parameter bytes of deep links, colour-profile files and preset
+# files. Each target starts from the seeds its CMake rule names (project files, or files
+# the project's own generators write) and runs for the given time; the corpus grows in build/fuzz/corpus/TARGET, findings land
 # in build/fuzz/findings/TARGET. The ordinary build runs the same targets briefly under a
 # deterministic driver (ctest -L fuzz).
-# Usage: scripts/fuzz.sh [seconds per target] [target...]   (default: 600, all five)
+# Usage: scripts/fuzz.sh [seconds per target] [target...]   (default: 600, all seven)
 # Extra libFuzzer flags come from FUZZ_FLAGS (e.g. FUZZ_FLAGS="-jobs=1 -workers=1").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
 shift || true
-all_targets=(tapestrel_decode_fuzz plist_decode_fuzz sim_scenario_fuzz host_script_fuzz shell_open_parameter_fuzz)
+all_targets=(tapestrel_decode_fuzz plist_decode_fuzz sim_scenario_fuzz host_script_fuzz shell_open_parameter_fuzz
+             pigmentor_profile_fuzz presets_file_fuzz)
 [ $# -gt 0 ] && targets=("$@") || targets=("${all_targets[@]}")
 
 bash scripts/setup.sh

@@ -64,10 +64,10 @@ void DisplayNavigationItem::applyTandelLayout() {
     if (!device) return;
     auto settings = TandelSettings::shared();
     tandel.isTandel = true;
-    tandel.sidebarShown = settings->sidebarShownKey() && !device->isVireonDevice();
-    tandel.showFendrow = !settings->spacesSpanDisplays() && settings->showFendrowKey() && !device->isVireonDevice();
-    tandel.fendrowTop = settings->fendrowTopKey();
-    tandel.sidebarRight = settings->sidebarRightKey();
+    tandel.sidebarShown = settings->sidebarShown() && !device->isVireonDevice();
+    tandel.showFendrow = !settings->spacesSpanDisplays() && settings->showFendrow() && !device->isVireonDevice();
+    tandel.fendrowTop = settings->fendrowTop();
+    tandel.sidebarRight = settings->sidebarRight();
 
     JvSize pixelSize{};
     if (crossdeckDisplay) {

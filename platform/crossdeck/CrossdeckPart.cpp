@@ -2,6 +2,7 @@
 
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/crossdeck/CrossdeckPreferences.h"
+#include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/Machine.h"
 #include "platform/simdevices/SectionReading.h"
 
@@ -113,19 +114,29 @@ void markMirrorSets(std::vector<LinkedDeviceState>& devices) {
 std::unique_ptr<CrossdeckPart> CrossdeckPart::fromScenario(const JsonNode& section, Machine& machine) {
     std::vector<LinkedDeviceState> devices;
     CrossdeckSettings settings;
+    bool completionsOnMain = true;
     if (section.isPresent()) {
         auto reader = section.object();
         settings.isSupported = reader.get("supported", settings.isSupported);
         settings.enabled = reader.get("enabled", settings.enabled);
         settings.automaticallyReconnect = reader.get("automaticallyReconnect", settings.automaticallyReconnect);
         settings.edgeportEnabled = reader.get("edgeportEnabled", settings.edgeportEnabled);
+        settings.isManaged = reader.get("managed", settings.isManaged);
+        completionsOnMain = reader.get("completionsOnMain", completionsOnMain);
         if (auto list = reader.field("devices"); list.isPresent())
             list.forEachElement([&](const JsonNode& device) { devices.push_back(readDevice(device)); });
         reader.finish();
         checkReferences(section, devices);
     }
     markMirrorSets(devices);
-    return std::make_unique<CrossdeckPart>(machine, std::move(devices), settings);
+    // A profile that disables the feature forces its "Disable" key; a machine without one
+    // lifts the force a previous machine left.
+    kernova::setManagedPreference(kManagedDisableKey,
+                                  settings.isManaged ? std::optional<plist::Value>(plist::Value(true)) : std::nullopt,
+                                  kPreferencesDomain);
+    auto part = std::make_unique<CrossdeckPart>(machine, std::move(devices), settings);
+    part->_completionsOnMain = completionsOnMain;
+    return part;
 }
 
 std::vector<FaultPoint> CrossdeckPart::faultPoints() {

@@ -39,6 +39,9 @@ struct CrossdeckSettings {
     bool enabled = true;
     bool automaticallyReconnect = false;
     bool edgeportEnabled = true;
+    // A configuration profile manages the feature: it forces the "Disable" key of the
+    // feature's preference domain.
+    bool isManaged = false;
     bool operator==(const CrossdeckSettings&) const = default;
 };
 
@@ -49,6 +52,7 @@ struct CrossdeckSettings {
 //
 // Scenario section "crossdeck" (every key optional):
 //   { "supported": true, "enabled": true, "automaticallyReconnect": false, "edgeportEnabled": true,
+//     "managed": false, "completionsOnMain": true,
 //     "devices": [ { "id": "<UUID>", "name": "Studio Tablet", "model": "Pellin8,1",
 //                    "typeIdentifier": "com.tavrel.pellin", "available": true, "connected": true,
 //                    "displays": [ { "id": 1, "name": "Tablet", "origin": { "x": 1920, "y": 0 },
@@ -58,10 +62,14 @@ struct CrossdeckSettings {
 //                                    "tandel": false, "beamora": false, "orientation": "up",
 //                                    "typeIdentifier": "…", "vendorID": 1552, "productID": 41 } ] } ] }
 // Display IDs are unique across devices; "mirrors" names another linked display, whose set
-// then counts both as mirrored.
+// then counts both as mirrored. "completionsOnMain": false delivers connect and disconnect
+// completions on the machine's framework queue.
 class CrossdeckPart : public FrameworkPart {
 public:
     static constexpr std::string_view kSection = "crossdeck";
+    // The feature's preference domain and the key a managing profile forces.
+    static constexpr std::string_view kPreferencesDomain = "com.tavrel.crossdeck";
+    static constexpr std::string_view kManagedDisableKey = "Disable";
     static std::unique_ptr<CrossdeckPart> fromScenario(const JsonNode& section, Machine& machine);
     static std::vector<FaultPoint> faultPoints();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 class XwDisplay;
+class XwDisplayPreset;
 using XwDisplayRef = std::shared_ptr<const XwDisplay>;
 
 // The display-panel model's object for one display: a display ID and the configuration it
@@ -80,6 +81,14 @@ public:
     // HDR modes.
     bool preferHDRModes() const;
     void setPreferHDRModes(bool prefer) const;
+
+    // Presets (defined with the display-preset framework, platform/DisplayPresets.h): the
+    // slots in index order, the same objects on every read; the active and the default slot,
+    // each among them or null; making a slot the active preset, false when refused.
+    std::vector<std::shared_ptr<const XwDisplayPreset>> presets() const;
+    std::shared_ptr<const XwDisplayPreset> activePreset() const;
+    std::shared_ptr<const XwDisplayPreset> defaultPreset() const;
+    bool setActivePreset(const std::shared_ptr<const XwDisplayPreset>& preset) const;
 
     // Enclosure previews: by type, by vendor and product, and of this display.
     static XwDisplayEnclosurePreviewRef displayEnclosurePreview(XwDisplayEnclosurePreviewSize size,

@@ -41,6 +41,16 @@ ZqNotificationCenter& ZqNotificationCenter::defaultCenter() {
     return center;
 }
 
+ZqNotificationCenter& ZqNotificationCenter::distributedCenter() {
+    static ZqNotificationCenter center;
+    static const bool kForgetsOnReset = [] {
+        runtime::addResetHandler([] { center.removeAll(); });
+        return true;
+    }();
+    (void)kForgetsOnReset;
+    return center;
+}
+
 void ZqNotificationCenter::post(ZqNotificationName name, std::shared_ptr<void> object,
                                 std::optional<ZqUserInfo> userInfo) {
     post(ZqNotification(std::move(name), std::move(object), std::move(userInfo)));

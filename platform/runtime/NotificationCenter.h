@@ -17,6 +17,9 @@ public:
     using Handler = std::function<void(const ZqNotification&)>;
 
     static ZqNotificationCenter& defaultCenter();
+    // The distributed centre: notifications that other processes post for everyone (the
+    // colour-management system's, for one). Same rules as the default centre.
+    static ZqNotificationCenter& distributedCenter();
 
     // Posting. Every matching observer has been called, in the order it was added, before
     // post() returns; matching sequences get the notification in their buffers.

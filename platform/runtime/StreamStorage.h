@@ -40,10 +40,12 @@ public:
     // The last continuation going away finishes the stream; the last reader copy going
     // away terminates it.
     struct ProducerToken {
+        explicit ProducerToken(std::shared_ptr<StreamStorage> owner) : storage(std::move(owner)) {}
         std::shared_ptr<StreamStorage> storage;
         ~ProducerToken() { storage->finish(); }
     };
     struct ConsumerToken {
+        explicit ConsumerToken(std::shared_ptr<StreamStorage> owner) : storage(std::move(owner)) {}
         std::shared_ptr<StreamStorage> storage;
         ~ConsumerToken() { storage->terminate(); }
     };

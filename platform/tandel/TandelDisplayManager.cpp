@@ -20,6 +20,14 @@ ZqErrorRef notAvailableError() {
                           {ZqLocalizedRecoverySuggestionErrorKey, "Make sure the tablet is nearby and unlocked."}});
 }
 
+// An injected fault as the framework reports it: the fault's domain, code and description,
+// with the framework's recovery suggestion.
+ZqErrorRef faultError(const sim::FaultAnswer& answer) {
+    return ZqError::make(answer.errorDomain, answer.errorCode,
+                         {{ZqLocalizedDescriptionKey, answer.errorDescription},
+                          {ZqLocalizedRecoverySuggestionErrorKey, "Make sure the tablet is nearby and unlocked."}});
+}
+
 std::string deviceArgument(const TandelDevice& device) {
     return "device=" + device.identifier().uuidString();
 }
@@ -74,7 +82,7 @@ void TandelDisplayManager::changeConnection(const TandelDevice& device, bool con
     if (!access) return;
     const char* call = connect ? "connectToDevice" : "disconnectFromDevice";
     ZqErrorRef refusal;
-    if (auto fault = access.fault(call)) refusal = fault->makeError();
+    if (auto fault = access.fault(call)) refusal = faultError(*fault);
     access.record(call, deviceArgument(device), refusal ? refusal->localizedDescription() : "");
     auto queue = access.machine()->callbackExecutor();
     access.unlock();

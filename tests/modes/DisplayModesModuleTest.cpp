@@ -115,6 +115,8 @@ TEST_F(DisplayModesModuleTest, ASecondUnsafeChangeRevertsToTheModeShownNotOneFro
     revert();
     advance(250ms);
     EXPECT_EQ(shownMode(1), 2);
+    // Mode 2 is not safe either; going back to it raises no second alert.
+    EXPECT_FALSE(modes->presentRefreshAlert());
 }
 
 TEST_F(DisplayModesModuleTest, ASecondUnsafeChangeCancelledKeepsTheModeShown) {

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <iostream>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace displays {
@@ -35,6 +36,60 @@ std::vector<std::string> optionTitles(const Driver& driver, const Query& picker)
     if (!content) return titles;
     for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
     return titles;
+}
+
+// The rows of the resolution list that show as selected, by their identity.
+std::vector<std::string> selectedRows(const Driver& driver) {
+    std::vector<std::string> rows;
+    for (const auto& row : driver.require(Query::kind(zentra::NodeKind::list)).children) {
+        if (row->state.isSelected) rows.push_back(row->explicitId ? row->explicitId->text() : "(no identity)");
+    }
+    return rows;
+}
+
+// What a cell of the grid shows: its first text or named image, else "spacer" for an empty one.
+std::string cellToken(const zentra::Node& node) {
+    if (const auto* text = node.as<zentra::TextContent>()) return text->text;
+    if (const auto* image = node.as<zentra::ImageContent>()) {
+        if (const auto* named = std::get_if<zentra::NamedImage>(&image->source)) return named->name;
+    }
+    for (const auto& child : node.children) {
+        auto token = cellToken(*child);
+        if (!token.empty() && token != "spacer") return token;
+    }
+    return node.kind == zentra::NodeKind::spacer ? "spacer" : "";
+}
+
+// A 4K monitor whose grid offers `count` scaled sizes; the default mode is the grid's
+// chiclet `defaultChiclet` (counted from the left), or none of them for -1.
+sim::Scenario gridScenario(int count, int defaultChiclet) {
+    sim::Scenario scenario;
+    sim::DisplaySpec monitor;
+    monitor.id = 1;
+    monitor.name = "Grid 4K";
+    monitor.is4K = true;
+    for (int i = 0; i < count; ++i) {
+        sim::ModeSpec mode;
+        mode.number = i + 1;
+        mode.width = 3200 - 400 * i;
+        mode.height = 1800 - 225 * i;
+        mode.scale = 2.0f;
+        mode.kinds = {0, 1, 2};
+        // Entry i of the list is chiclet count - 1 - i.
+        mode.isDefault = count - 1 - i == defaultChiclet;
+        monitor.modes.push_back(mode);
+    }
+    sim::ModeSpec native;
+    native.number = count + 1;
+    native.width = 3840;
+    native.height = 2160;
+    native.isNative = true;
+    native.isDefault = defaultChiclet < 0;
+    native.kinds = {2, 5};
+    monitor.modes.push_back(native);
+    monitor.currentMode = count + 1;
+    scenario.displays.push_back(monitor);
+    return scenario;
 }
 
 class ModesViewsTest : public ModesTest {
@@ -112,10 +167,14 @@ TEST_F(ModesViewsTest, GridOrListFollowsShowListByDefault) {
     EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
     EXPECT_TRUE(driver.exists(Query::text("Show all resolutions")));
     EXPECT_TRUE(driver.exists(Query::text("1920 x 1080 (Default)")));
-    // Choosing another row switches the display to that resolution.
+    EXPECT_EQ(selectedRows(driver), (std::vector<std::string>{"1920 x 1080"}));
+    // Choosing another row switches the display to that resolution and selects its row.
     driver.click(Query::text("2560 x 1440"));
     advance(250ms);
     EXPECT_EQ(display(2)->representedDisplay()->currentMode()->resolutionString(), "2560 x 1440");
+    advance(500ms);
+    driver.settle();
+    EXPECT_EQ(selectedRows(driver), (std::vector<std::string>{"2560 x 1440"}));
 }
 
 TEST_F(ModesViewsTest, ContextMenuSwitchesToTheListAndOptionClickBack) {
@@ -225,6 +284,53 @@ TEST_F(ModesViewsTest, CharacteristicsShowRotationUnderscanAndOverscanOfATV) {
     select(1);
     auto builtIn = show<CharacteristicGroupView>();
     EXPECT_FALSE(builtIn.exists(Query::identifier("characteristicSection")));
+}
+
+TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
+    struct Case {
+        const char* name;
+        int count, defaultChiclet;
+        std::vector<std::string> titles;
+    };
+    const Case cases[] = {
+        {"five, default in the middle", 5, 2, {"Larger Text", "FadeLineL", "Default", "FadeLineR", "More Space"}},
+        {"five, default at the left", 5, 0, {"Larger Text", "FadeLineR", "FadeLineR", "FadeLineR", "More Space"}},
+        {"five, default at the right", 5, 4, {"Larger Text", "FadeLineL", "FadeLineL", "FadeLineL", "More Space"}},
+        {"four, default second", 4, 1, {"Larger Text", "Default", "FadeLineR", "More Space"}},
+        {"five, no default among them", 5, -1, {"Larger Text", "FadeLineR", "FadeLineR", "FadeLineR", "More Space"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(gridScenario(c.count, c.defaultChiclet));
+        select(1);
+        auto driver = showResolution();
+        const auto& grid = driver.require(Query::kind(zentra::NodeKind::grid));
+        ASSERT_GE(grid.children.size(), static_cast<std::size_t>(2 * c.count));
+        std::vector<std::string> titles;
+        for (int i = c.count; i < 2 * c.count; ++i) titles.push_back(cellToken(*grid.children[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_EQ(driver.exists(Query::text("Default")), c.titles[1] == "Default" || c.titles[2] == "Default");
+    }
+}
+
+TEST_F(ModesViewsTest, DynamicResolutionShowsItsToggleAloneWhileItIsOn) {
+    start();
+    select(1);
+    {
+        auto builtIn = showResolution();
+        EXPECT_FALSE(builtIn.exists(Query::text("Dynamic resolution")));
+        EXPECT_TRUE(builtIn.exists(Query::text("Larger Text")));
+    }
+    select(2);
+    auto driver = showResolution();
+    ASSERT_TRUE(driver.exists(Query::text("Dynamic resolution")));
+    EXPECT_TRUE(driver.exists(Query::text("Display resolution will automatically match the size of screen share viewer.")));
+    EXPECT_TRUE(driver.exists(Query::text("Larger Text")));
+    driver.toggle(Query::role(zentra::Role::toggle));
+    EXPECT_TRUE(display(2)->isDynamicGeometryEnabled());
+    EXPECT_TRUE(driver.exists(Query::text("Dynamic resolution")));
+    EXPECT_FALSE(driver.exists(Query::text("Larger Text")));
+    EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::grid)));
 }
 
 }  // namespace

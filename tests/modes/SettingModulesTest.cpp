@@ -105,10 +105,12 @@ TEST_F(ScanTest, UnderscanSliderMirrorsTheSettingAndClampsWrites) {
     EXPECT_EQ(underscan->underscanSliderValue(), 90.0);
     underscan->setUnderscanSliderValue(95.4);
     EXPECT_EQ(display(3)->representedDisplay()->underscan(), 5);
+    // Past the range's end the slider stops at it: the setting written is the limit itself.
     underscan->setUnderscanSliderValue(150.0);
     EXPECT_EQ(display(3)->representedDisplay()->underscan(), 0);
     underscan->setUnderscanSliderValue(std::numeric_limits<double>::quiet_NaN());
     EXPECT_EQ(display(3)->representedDisplay()->underscan(), 0);
+    EXPECT_EQ(journalArguments("setUnderscan"), (std::vector<std::string>{"display=3, value=5", "display=3, value=0"}));
 }
 
 TEST_F(ScanTest, OverscanForwardsToTheDisplayAndNotifiesItsReaders) {

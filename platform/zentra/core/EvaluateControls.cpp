@@ -82,8 +82,8 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
                 // The style's look depends on the pressed state, so it is a boundary of its own
                 // that re-evaluates alone when the button is pressed or released.
                 auto pressed = pressedBox(graph, node.identity);
-                label = detail::closureView("ButtonStyle", [styleBody, label, pressed, role = spec.role] {
-                    return styleBody(ButtonConfiguration{label, pressed->get(), role});
+                label = detail::closureView("ButtonStyle", [body = styleBody, label, pressed, role = spec.role] {
+                    return body(ButtonConfiguration{label, pressed->get(), role});
                 });
             }
             node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 3), env, depth));

@@ -96,7 +96,18 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         cairo_rectangle(cr, node.frame.x, node.frame.y, node.frame.width, node.frame.height);
         cairo_clip(cr);
     }
-    for (const Node* child : paintOrder(node)) paintSubtree(cr, *child, scope);
+    for (const Node* child : paintOrder(node)) {
+        // A list's rows are the views it was given; the one its selection names is drawn
+        // highlighted across its whole frame, with light text.
+        if (node.kind == NodeKind::list && child->state.isSelected && child->kind != NodeKind::listRow) {
+            fillRoundedRect(cr, child->frame, 4, palette::kSelectedRowFill);
+            PaintScope row = scope;
+            row.textColour = palette::kWhite;
+            paintSubtree(cr, *child, row);
+            continue;
+        }
+        paintSubtree(cr, *child, scope);
+    }
     if (clips) cairo_restore(cr);
 }
 

@@ -113,6 +113,19 @@ TEST(TreePainter, HiddenNodesAreNotDrawn) {
     EXPECT_EQ(raster.pixel(30, 20), palette::kWhite);
 }
 
+TEST(TreePainter, AListHighlightsTheRowItsSelectionNamesWhateverViewTheRowIs) {
+    auto list = node(NodeKind::list, {0, 0, 100, 60});
+    for (int row = 0; row < 3; ++row) {
+        list->children.push_back(node(NodeKind::overlay, {0, 20.0 * row, 100, 20}));
+        list->children.back()->children.push_back(filledRect({0, 20.0 * row, 4, 20}, Color::clear()));
+    }
+    list->children[1]->state.isSelected = true;
+    Raster raster = paintOn(*list, {100, 60});
+    EXPECT_EQ(raster.pixel(50, 30), palette::kSelectedRowFill);
+    EXPECT_NE(raster.pixel(50, 10), palette::kSelectedRowFill);
+    EXPECT_NE(raster.pixel(50, 50), palette::kSelectedRowFill);
+}
+
 TEST(TreePainter, OpacityAppliesOnceToAWholeSubtree) {
     // Two overlapping black squares at half opacity as one group: the overlap is no darker
     // than the rest.

@@ -1,0 +1,198 @@
+#include "platform/pigmentor/IccProfile.h"
+
+#include <lcms2.h>
+
+#include <cstddef>
+#include <memory>
+
+namespace pigmentor {
+
+namespace {
+
+// Larger files are refused before LittleCMS sees them; real display profiles are far smaller.
+constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
+constexpr std::size_t kHeaderBytes = 128;
+constexpr cmsTagSignature kMakeAndModelSignature = static_cast<cmsTagSignature>(0x6D6D6F64);  // 'mmod'
+constexpr std::uint32_t kPQTransfer = 16;
+constexpr std::uint32_t kHLGTransfer = 18;
+
+struct ProfileCloser {
+    void operator()(void* profile) const { cmsCloseProfile(profile); }
+};
+using ProfileHandle = std::unique_ptr<void, ProfileCloser>;
+
+std::string signatureText(std::uint32_t signature) {
+    std::string text(4, ' ');
+    for (int i = 0; i < 4; ++i) text[std::size_t(i)] = char((signature >> (24 - 8 * i)) & 0xFF);
+    return text;
+}
+
+std::optional<std::uint32_t> signatureOf(const std::string& text) {
+    if (text.size() != 4) return std::nullopt;
+    std::uint32_t signature = 0;
+    for (char c : text) signature = (signature << 8) | std::uint8_t(c);
+    return signature;
+}
+
+void appendUTF8(std::string& out, std::uint32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-8 to code points; a malformed sequence becomes U+FFFD.
+std::wstring wideText(const std::string& text) {
+    std::wstring out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = std::uint8_t(text[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + std::size_t(length) > text.size()) {
+            out += wchar_t(0xFFFD);
+            ++i;
+            continue;
+        }
+        std::uint32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = std::uint8_t(text[i + std::size_t(k)]);
+            valid = valid && (next >> 6) == 0x2;
+            c = (c << 6) | (next & 0x3F);
+        }
+        out += valid ? wchar_t(c) : wchar_t(0xFFFD);
+        i += valid ? std::size_t(length) : 1;
+    }
+    return out;
+}
+
+std::optional<std::string> descriptionOf(cmsHPROFILE profile) {
+    if (!cmsIsTag(profile, cmsSigProfileDescriptionTag)) return std::nullopt;
+    const cmsUInt32Number bytes = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+    if (bytes == 0) return std::nullopt;
+    std::wstring wide(bytes / sizeof(wchar_t) + 1, L'\0');
+    cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", wide.data(),
+                      cmsUInt32Number(wide.size() * sizeof(wchar_t)));
+    std::string text;
+    for (wchar_t c : wide) {
+        if (c == L'\0') break;
+        appendUTF8(text, std::uint32_t(c));
+    }
+    return text;
+}
+
+std::optional<std::vector<std::uint8_t>> rawTag(cmsHPROFILE profile, cmsTagSignature signature) {
+    if (!cmsIsTag(profile, signature)) return std::nullopt;
+    const cmsUInt32Number size = cmsReadRawTag(profile, signature, nullptr, 0);
+    std::vector<std::uint8_t> data(size);
+    if (size > 0 && cmsReadRawTag(profile, signature, data.data(), size) != size) return std::nullopt;
+    return data;
+}
+
+Transfer transferOf(cmsHPROFILE profile) {
+    if (!cmsIsTag(profile, cmsSigcicpTag)) return Transfer::other;
+    const auto* signal = static_cast<const cmsVideoSignalType*>(cmsReadTag(profile, cmsSigcicpTag));
+    if (!signal) return Transfer::other;
+    if (signal->TransferCharacteristics == kPQTransfer) return Transfer::pq;
+    if (signal->TransferCharacteristics == kHLGTransfer) return Transfer::hlg;
+    return Transfer::other;
+}
+
+void writeBigEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[offset + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+}
+
+}  // namespace
+
+plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty()) return plist::unexpected(std::string("an empty file"));
+    if (bytes.size() > kMaxProfileBytes) return plist::unexpected(std::string("a file too large for a profile"));
+    // LittleCMS reads tags lazily and drops those past the end, so a file cut short would
+    // otherwise pass as a smaller profile.
+    if (bytes.size() >= kHeaderBytes) {
+        const std::uint32_t declared = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
+                                       std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
+        if (declared > bytes.size()) return plist::unexpected(std::string("a profile cut short"));
+    }
+    ProfileHandle profile(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
+    if (!profile) return plist::unexpected(std::string("not an ICC profile"));
+    ProfileFacts facts;
+    facts.description = descriptionOf(profile.get());
+    facts.deviceClass = signatureText(cmsGetDeviceClass(profile.get()));
+    facts.colorSpace = signatureText(cmsGetColorSpace(profile.get()));
+    facts.makeAndModelTag = rawTag(profile.get(), kMakeAndModelSignature);
+    facts.transfer = transferOf(profile.get());
+    // The identifier is computed from the content rather than trusted from the header, so
+    // that a changed file never keeps its old digest.
+    if (!cmsMD5computeID(profile.get())) return plist::unexpected(std::string("a profile that cannot be written again"));
+    cmsGetHeaderProfileID(profile.get(), facts.digest.data());
+    return facts;
+}
+
+std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields) {
+    std::vector<std::uint8_t> tag(40, 0);
+    writeBigEndian(tag, 0, 0x6D6D6F64);
+    writeBigEndian(tag, 8, fields.manufacturer);
+    writeBigEndian(tag, 12, fields.model);
+    writeBigEndian(tag, 16, fields.serialNumber);
+    writeBigEndian(tag, 20, fields.manufactureDate);
+    return tag;
+}
+
+std::vector<std::uint8_t> makeProfileBytes(const ProfileSpec& spec) {
+    const auto deviceClass = signatureOf(spec.deviceClass);
+    const auto colorSpace = signatureOf(spec.colorSpace);
+    if (!deviceClass || !colorSpace) return {};
+
+    const cmsCIExyY whitePoint{0.3127, 0.3290, 1.0};
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, spec.gamma);
+    if (!curve) return {};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    ProfileHandle profile(spec.colorSpace == "GRAY" ? cmsCreateGrayProfile(&whitePoint, curve)
+                                                    : cmsCreateRGBProfile(&whitePoint, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    if (!profile) return {};
+    cmsSetProfileVersion(profile.get(), 4.4);
+    cmsSetDeviceClass(profile.get(), static_cast<cmsProfileClassSignature>(*deviceClass));
+    cmsSetColorSpace(profile.get(), static_cast<cmsColorSpaceSignature>(*colorSpace));
+
+    std::unique_ptr<cmsMLU, decltype(&cmsMLUfree)> description(cmsMLUalloc(nullptr, 1), &cmsMLUfree);
+    const auto wide = wideText(spec.description);
+    if (!description || !cmsMLUsetWide(description.get(), "en", "US", wide.c_str()) ||
+        !cmsWriteTag(profile.get(), cmsSigProfileDescriptionTag, description.get()))
+        return {};
+    if (spec.makeAndModel && !spec.makeAndModel->empty() &&
+        !cmsWriteRawTag(profile.get(), kMakeAndModelSignature, spec.makeAndModel->data(),
+                        cmsUInt32Number(spec.makeAndModel->size())))
+        return {};
+    if (spec.transfer != Transfer::other) {
+        cmsVideoSignalType signal{};
+        signal.ColourPrimaries = 9;  // BT.2020
+        signal.TransferCharacteristics = spec.transfer == Transfer::pq ? kPQTransfer : kHLGTransfer;
+        signal.MatrixCoefficients = 0;
+        signal.VideoFullRangeFlag = 1;
+        if (!cmsWriteTag(profile.get(), cmsSigcicpTag, &signal)) return {};
+    }
+    if (!cmsMD5computeID(profile.get())) return {};
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0) return {};
+    std::vector<std::uint8_t> bytes(size);
+    if (!cmsSaveProfileToMem(profile.get(), bytes.data(), &size)) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+}  // namespace pigmentor

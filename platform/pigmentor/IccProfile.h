@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/plist/Expected.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// ICC profile files as the simulated colour-management system reads and writes them, through
+// LittleCMS 2. Pure functions over bytes; any thread.
+namespace pigmentor {
+
+// The transfer function a profile declares in its coding-independent code points ("cicp"
+// tag): transfer characteristics 16 are PQ, 18 are HLG; anything else, or no tag, is other.
+enum class Transfer { other, pq, hlg };
+
+// What the machine reads from one profile file.
+struct ProfileFacts {
+    std::optional<std::string> description;  // UTF-8; none when the profile has none
+    std::string deviceClass;                 // four characters, e.g. "mntr"
+    std::string colorSpace;                  // four characters, e.g. "RGB "
+    std::optional<std::vector<std::uint8_t>> makeAndModelTag;  // the raw "mmod" tag
+    Transfer transfer = Transfer::other;
+    std::array<std::uint8_t, 16> digest{};   // the profile's MD5 identifier, computed afresh
+};
+
+// Refuses bytes that are not a profile LittleCMS can open and write again, naming why.
+// Never reads outside `bytes`; any size of input is fine.
+plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes);
+
+// The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
+// tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.
+struct MakeAndModelFields {
+    std::uint32_t manufacturer = 0;
+    std::uint32_t model = 0;
+    std::uint32_t serialNumber = 0;
+    std::uint32_t manufactureDate = 0;
+};
+std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields);
+
+// A profile to generate: the display profiles the scenarios and tests need.
+struct ProfileSpec {
+    std::string description;
+    std::string deviceClass = "mntr";
+    std::string colorSpace = "RGB ";  // "RGB " (a matrix-and-curves profile) or "GRAY"
+    std::optional<std::vector<std::uint8_t>> makeAndModel;  // raw tag bytes, any size
+    Transfer transfer = Transfer::other;
+    double gamma = 2.2;
+};
+
+// The bytes of a version 4.4 profile with the given facts and its MD5 identifier set; empty
+// when LittleCMS refuses the spec (a class or colour space that is not four characters).
+std::vector<std::uint8_t> makeProfileBytes(const ProfileSpec& spec);
+
+}  // namespace pigmentor

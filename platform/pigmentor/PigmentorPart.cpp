@@ -1,0 +1,185 @@
+#include "platform/pigmentor/PigmentorPart.h"
+
+#include "platform/pigmentor/IccProfile.h"
+#include "platform/pigmentor/PigmentorCalls.h"
+#include "platform/pigmentor/ProfileFiles.h"
+#include "platform/runtime/NotificationCenter.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/Machine.h"
+
+#include <set>
+
+namespace sim {
+
+namespace {
+
+std::vector<RegisteredProfile> readRegistered(const JsonNode& list) {
+    std::vector<RegisteredProfile> profiles;
+    std::set<std::string> keys;
+    list.forEachElement([&](const JsonNode& node) {
+        auto entry = node.object();
+        RegisteredProfile profile;
+        auto keyNode = entry.required("key");
+        profile.key = keyNode.asString();
+        if (!keys.insert(profile.key).second) keyNode.fail("the key \"" + profile.key + "\" is listed twice");
+        profile.url = entry.required("url").asString();
+        if (auto shape = entry.field("shape"); shape.isPresent())
+            profile.asDictionary = shape.asChoice({"dictionary", "url"}) == "dictionary";
+        entry.finish();
+        profiles.push_back(std::move(profile));
+    });
+    return profiles;
+}
+
+}  // namespace
+
+std::unique_ptr<PigmentorPart> PigmentorPart::fromScenario(const JsonNode& section, Machine& machine) {
+    Settings settings;
+    if (section.isPresent()) {
+        auto reader = section.object();
+        if (auto home = reader.field("home"); home.isPresent()) {
+            settings.home = home.asString();
+            if (!settings.home.starts_with('/') || settings.home == "/")
+                home.fail("the home folder is an absolute path below \"/\"");
+        }
+        settings.administrator = reader.get("administrator", settings.administrator);
+        if (auto displays = reader.field("displays"); displays.isPresent()) {
+            displays.forEachElement([&](const JsonNode& node) {
+                auto entry = node.object();
+                auto idNode = entry.required("id");
+                const auto id = idNode.asInt32();
+                if (!machine.world().find(id)) idNode.fail("no display with ID " + std::to_string(id));
+                if (settings.devices.contains(id)) idNode.fail("display " + std::to_string(id) + " is listed twice");
+                ColorDevice device;
+                device.profile = entry.optionalString("profile");
+                if (auto list = entry.field("factoryProfiles"); list.isPresent()) device.factoryProfiles = readRegistered(list);
+                if (auto list = entry.field("customProfiles"); list.isPresent()) device.customProfiles = readRegistered(list);
+                entry.finish();
+                settings.devices[id] = std::move(device);
+            });
+        }
+        reader.finish();
+    }
+    return std::make_unique<PigmentorPart>(machine, std::move(settings));
+}
+
+// Calls about one display take its signed display ID as their subject;
+// PigmentorDeviceSetCustomProfiles takes 0 for the current user's write and 1 for the
+// write for every user.
+std::vector<FaultPoint> PigmentorPart::faultPoints() {
+    using enum FaultKind;
+    return {
+        {"PigmentorIterateInstalledProfiles", "Pigmentor", {none}},
+        {"PigmentorProfileCreateWithURL", "Pigmentor", {none}},
+        {"PigmentorProfileCreateWithDisplayID", "Pigmentor", {none}},
+        {"PigmentorProfileGetURL", "Pigmentor", {none}},
+        {"PigmentorProfileCopyDescriptionString", "Pigmentor", {none}},
+        {"PigmentorProfileCopyTag", "Pigmentor", {none}},
+        {"JvDisplayCreateUUIDFromDisplayID", "Pigmentor", {none}},
+        {"PigmentorDeviceCopyDeviceInfo", "Pigmentor", {none}},
+        {"PigmentorDeviceSetCustomProfiles", "Pigmentor", {falseAnswer, noEffect}},
+        {"PigmentorProfileUninstall", "Pigmentor", {falseAnswer}},
+    };
+}
+
+PigmentorPart::PigmentorPart(Machine& machine, Settings settings) : _machine(machine), _settings(std::move(settings)) {}
+
+pigmentor::AdministratorRight PigmentorPart::administratorRight() const {
+    return _settings.administrator ? pigmentor::AdministratorRight::granted : pigmentor::AdministratorRight::absent;
+}
+
+ColorDevice* PigmentorPart::device(std::int32_t displayID) {
+    if (displayID < 0 || !_machine.world().find(displayID)) return nullptr;
+    return &_settings.devices[displayID];
+}
+
+ZqUUID PigmentorPart::deviceID(std::int32_t displayID, std::uint32_t vendor, std::uint32_t product,
+                               std::uint32_t serial) {
+    ZqUUID::Bytes bytes{};
+    const std::uint32_t words[4] = {vendor, product, serial, static_cast<std::uint32_t>(displayID)};
+    for (std::size_t w = 0; w < 4; ++w)
+        for (std::size_t b = 0; b < 4; ++b) bytes[w * 4 + b] = std::uint8_t(words[w] >> (24 - 8 * b));
+    return ZqUUID(bytes);
+}
+
+std::optional<std::int32_t> PigmentorPart::displayWithDeviceID(const ZqUUID& id) {
+    for (const auto& spec : _machine.world().displays()) {
+        if (spec.id >= 0 && deviceID(spec.id, spec.vendorID, spec.productID, spec.serialNumber) == id) return spec.id;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> PigmentorPart::profileFolders() const {
+    return {pigmentor::userProfileFolder(_settings.home), std::string(pigmentor::kLocalProfileFolder),
+            std::string(pigmentor::kNetworkProfileFolder), std::string(pigmentor::kSystemProfileFolder)};
+}
+
+PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
+    if (!url.path()) return nullptr;
+    const auto bytes = pigmentor::readProfileFile(*url.path());
+    if (!bytes) return nullptr;
+    const auto facts = pigmentor::readProfileFacts(*bytes);
+    if (!facts) return nullptr;
+    PigmentorProfile::Contents contents;
+    contents.description = facts->description;
+    contents.deviceClass = facts->deviceClass;
+    contents.colorSpace = facts->colorSpace;
+    contents.makeAndModelTag = facts->makeAndModelTag;
+    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
+    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
+    contents.digest.bytes = facts->digest;
+    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
+}
+
+JqURL PigmentorPart::registeredURL(const std::string& text) {
+    return text.starts_with('/') ? JqURL::fileURL(text) : JqURL::withoutPath(text);
+}
+
+bool PigmentorPart::installProfile(std::string_view path, const std::vector<std::uint8_t>& bytes) {
+    int status = 0;
+    {
+        auto guard = _machine.lock();
+        status = pigmentor::writeFile(path, bytes);
+    }
+    if (status != 0) return false;
+    postRepositoryChange();
+    return true;
+}
+
+bool PigmentorPart::removeProfile(std::string_view path) {
+    int status = 0;
+    {
+        auto guard = _machine.lock();
+        status = pigmentor::removeRegularFile(path);
+    }
+    if (status != 0) return false;
+    postRepositoryChange();
+    return true;
+}
+
+void PigmentorPart::setDisplayProfile(std::int32_t displayID, std::optional<std::string> path) {
+    {
+        auto guard = _machine.lock();
+        auto* entry = device(displayID);
+        if (!entry) return;
+        entry->profile = std::move(path);
+        entry->userDefault.reset();
+        entry->allUsersDefault.reset();
+    }
+    postDeviceProfilesChange();
+}
+
+void PigmentorPart::setAdministratorRight(bool granted) {
+    auto guard = _machine.lock();
+    _settings.administrator = granted;
+}
+
+void PigmentorPart::postRepositoryChange() {
+    ZqNotificationCenter::distributedCenter().post(kPigmentorProfileRepositoryChangeNotification);
+}
+
+void PigmentorPart::postDeviceProfilesChange() {
+    ZqNotificationCenter::distributedCenter().post(kPigmentorDisplayDeviceProfilesNotification);
+}
+
+}  // namespace sim

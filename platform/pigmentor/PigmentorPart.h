@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/pigmentor/PigmentorTypes.h"
+#include "platform/pigmentor/ProfileFolders.h"
+#include "platform/sim/FrameworkPart.h"
+#include "platform/uuid/ZqUUID.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sim {
+
+class Machine;
+
+// A profile registered for a display device, under its key; its URL is a machine path (a
+// file URL) or any other text (a URL without a path). `asDictionary`: handed over as a
+// dictionary with the URL under kPigmentorDeviceProfileURL, else as the URL itself.
+struct RegisteredProfile {
+    std::string key;
+    std::string url;
+    bool asDictionary = true;
+};
+
+// One display device of the colour-management system.
+struct ColorDevice {
+    std::vector<RegisteredProfile> factoryProfiles;
+    std::vector<RegisteredProfile> customProfiles;
+    std::optional<std::string> profile;      // the profile in use when nobody chose one
+    std::optional<JqURL> userDefault;        // the custom default profile of the current user
+    std::optional<JqURL> allUsersDefault;    // ... and of every user
+};
+
+// The machine's colour-management system: the user's home folder (whose profile folder is
+// the user's), whether the user holds the administrator right, and a device per display.
+// Profile files live in the machine's file tree. Owned by the Machine; state accessors are
+// used under its lock; controls lock themselves and post afterwards, on the distributed
+// notification centre.
+//
+// Scenario section "colorProfiles" (every key optional):
+//   { "home": "/Users/ada", "administrator": false,
+//     "displays": [ { "id": 2, "profile": "/Library/Pigmentor/Profiles/Studio.icc",
+//                     "factoryProfiles": [ { "key": "1", "url": "/Library/...", "shape": "dictionary" } ],
+//                     "customProfiles": [ { "key": "2", "url": "/Users/ada/...", "shape": "url" } ] } ] }
+// Without an entry a display uses its first factory profile, or none.
+class PigmentorPart : public FrameworkPart {
+public:
+    static constexpr std::string_view kSection = "colorProfiles";
+    static std::unique_ptr<PigmentorPart> fromScenario(const JsonNode& section, Machine& machine);
+    static std::vector<FaultPoint> faultPoints();
+
+    struct Settings {
+        std::string home = "/Users/user";
+        bool administrator = false;
+        std::map<std::int32_t, ColorDevice> devices;
+    };
+    PigmentorPart(Machine& machine, Settings settings);
+
+    // State (under the machine's lock).
+    const std::string& homeFolder() const { return _settings.home; }
+    pigmentor::AdministratorRight administratorRight() const;
+    // The device of a display the world lists, made on first use; null for any other.
+    ColorDevice* device(std::int32_t displayID);
+    // The display whose device identifier this is, or none.
+    std::optional<std::int32_t> displayWithDeviceID(const ZqUUID& deviceID);
+    static ZqUUID deviceID(std::int32_t displayID, std::uint32_t vendor, std::uint32_t product, std::uint32_t serial);
+    // The profile folders in iteration order.
+    std::vector<std::string> profileFolders() const;
+
+    // Opening a profile file (no lock needed): none when the file is missing or is no
+    // profile LittleCMS reads.
+    static PigmentorProfileRef openProfile(const JqURL& url);
+    // The URL of a registered profile's text: a file URL for a machine path.
+    static JqURL registeredURL(const std::string& text);
+
+    // Control face. Each locks the machine itself and posts after releasing it.
+    // Writes a profile file (making its folders) and posts the repository notification.
+    bool installProfile(std::string_view path, const std::vector<std::uint8_t>& bytes);
+    // Removes a file from outside the pane (no rule applies) and posts the repository notification.
+    bool removeProfile(std::string_view path);
+    // The display's profile changed from outside: posts the device-profiles notification.
+    void setDisplayProfile(std::int32_t displayID, std::optional<std::string> path);
+    void setAdministratorRight(bool granted);
+
+    static void postRepositoryChange();
+    static void postDeviceProfilesChange();
+
+private:
+    Machine& _machine;
+    Settings _settings;
+};
+
+}  // namespace sim

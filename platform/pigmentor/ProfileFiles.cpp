@@ -1,0 +1,136 @@
+#include "platform/pigmentor/ProfileFiles.h"
+
+#include "platform/machine/FileRoot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+
+namespace pigmentor {
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
+    ~FileDescriptor() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    FileDescriptor(FileDescriptor&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+        std::swap(_fd, other._fd);
+        return *this;
+    }
+    int get() const { return _fd; }
+
+private:
+    int _fd;
+};
+
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start) parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+// The folder that holds the last component of `resolvedPath`, opened from the root one
+// component at a time with O_NOFOLLOW; the last component's name goes to `name`.
+plist::Expected<FileDescriptor, int> openParentFolder(std::string_view resolvedPath, std::string& name) {
+    auto parts = components(resolvedPath);
+    if (parts.empty()) return plist::unexpected(EINVAL);
+    const auto root = machine::fileRoot();
+    if (root.empty()) return plist::unexpected(ENOENT);
+    FileDescriptor folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) return plist::unexpected(errno);
+    name = parts.back();
+    parts.pop_back();
+    for (const auto& part : parts) {
+        if (part == "." || part == "..") return plist::unexpected(EINVAL);
+        FileDescriptor next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (next.get() < 0) return plist::unexpected(errno);
+        folder = std::move(next);
+    }
+    if (name == "." || name == "..") return plist::unexpected(EINVAL);
+    return folder;
+}
+
+}  // namespace
+
+plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath) {
+    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
+    if (!host) return plist::unexpected(machine::pathErrorNumber(host.error()));
+    // O_NOFOLLOW: the path was resolved inside the root, so a link here was swapped in since.
+    const FileDescriptor file(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
+    if (file.get() < 0) return plist::unexpected(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return plist::unexpected(errno);
+    if (!S_ISREG(info.st_mode)) return plist::unexpected(EINVAL);
+    if (info.st_size < 0 || std::uint64_t(info.st_size) > kMaxProfileFileBytes) return plist::unexpected(EFBIG);
+    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return plist::unexpected(errno);
+        if (count == 0) break;
+        filled += std::size_t(count);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::vector<std::string> folderEntries(std::string_view machineFolder) {
+    std::vector<std::string> names;
+    const auto host = machine::resolveHostPath(machineFolder, machine::FinalLink::follow);
+    if (!host) return names;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
+        auto name = it->path().filename().string();
+        if (!name.starts_with('.')) names.push_back(std::move(name));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+int removeRegularFile(std::string_view resolvedPath) {
+    std::string name;
+    auto folder = openParentFolder(resolvedPath, name);
+    if (!folder) return folder.error();
+    struct stat info {};
+    if (::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return EPERM;
+    if (::unlinkat(folder->get(), name.c_str(), 0) != 0) return errno;
+    return 0;
+}
+
+bool isRegularFile(std::string_view resolvedPath) {
+    std::string name;
+    auto folder = openParentFolder(resolvedPath, name);
+    if (!folder) return false;
+    struct stat info {};
+    return ::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+int writeFile(std::string_view machinePath, const std::vector<std::uint8_t>& bytes) {
+    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::keep);
+    if (!host) return machine::pathErrorNumber(host.error());
+    std::error_code error;
+    std::filesystem::create_directories(host->parent_path(), error);
+    if (error) return error.value();
+    std::ofstream out(*host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return out ? 0 : EIO;
+}
+
+}  // namespace pigmentor

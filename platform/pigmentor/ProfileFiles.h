@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/plist/Expected.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The colour-management system's file work below the machine root: reading a profile file,
+// listing a profile folder, removing a file without following links, and writing files for
+// the control face. Errors are POSIX error numbers. Any thread.
+namespace pigmentor {
+
+// Larger files are not profiles the system reads.
+inline constexpr std::uint64_t kMaxProfileFileBytes = 16 * 1024 * 1024;
+
+// The bytes of the regular file that `machinePath` names (links followed inside the root).
+plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath);
+
+// The names in a machine folder, sorted, without those that start with "."; empty when the
+// folder is missing.
+std::vector<std::string> folderEntries(std::string_view machineFolder);
+
+// Removes the regular file at `resolvedPath`, a canonical machine path: every folder on the
+// way is opened without following links and the last component must be a regular file, so a
+// link swapped in after the path was resolved is refused rather than followed.
+int removeRegularFile(std::string_view resolvedPath);
+
+// Whether `resolvedPath` names a regular file (the last component not followed).
+bool isRegularFile(std::string_view resolvedPath);
+
+// Control face: writes `bytes` at `machinePath`, making the folders on the way; 0 or errno.
+int writeFile(std::string_view machinePath, const std::vector<std::uint8_t>& bytes);
+
+}  // namespace pigmentor

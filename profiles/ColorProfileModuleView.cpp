@@ -1,0 +1,57 @@
+#include "profiles/ColorProfileModuleView.h"
+
+#include "profiles/ColorProfileModule.h"
+#include "profiles/CustomizeView.h"
+#include "profiles/ProjectorCalibrator.h"
+
+#include "core/Display.h"
+
+#include "platform/basilon/ZqLocalizedString.h"
+
+#include <optional>
+#include <vector>
+
+namespace displays {
+
+namespace {
+
+using Row = std::optional<ColorProfileListEntry>;
+
+std::vector<zentra::PickerEntry<Row>> profileRows(const std::vector<ColorProfileListEntry>& profiles) {
+    std::vector<zentra::PickerEntry<Row>> rows;
+    for (const auto& entry : profiles) {
+        if (!entry.colorProfile) {
+            rows.push_back(zentra::PickerDivider<Row>());
+            continue;
+        }
+        const auto& profile = *entry.colorProfile;
+        rows.push_back(zentra::Option<Row>(profile.name, Row(entry), zentra::Text(profile.name).help(profile.displayPath())));
+    }
+    return rows;
+}
+
+}  // namespace
+
+zentra::View ColorProfileModuleView::body() const {
+    const auto module = model;
+    const auto display = module->display();
+    std::vector<zentra::PickerEntry<Row>> actions{
+        zentra::PickerAction<Row>(ZqLocalizedString("Customize\u2026", "Menu item"),
+                                  [module] { module->setShowCustomizeSheet(true); }),
+    };
+    if (display && display->isProjector()) {
+        const auto displayID = module->displayID();
+        actions.push_back(zentra::PickerAction<Row>(ZqLocalizedString("Projector\u2026", "menu item"),
+                                                    [displayID] { openProjectorCalibrator(displayID); }));
+    }
+    zentra::Binding<Row> selection([module] { return module->currentProfile(); },
+                                   [module](Row entry) { module->setCurrentProfile(std::move(entry)); });
+    zentra::Binding<bool> sheetShown([module] { return module->showCustomizeSheet(); },
+                                     [module](bool shown) { module->setShowCustomizeSheet(shown); });
+    return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection,
+                               {zentra::PickerSection<Row>("", profileRows(module->profiles())),
+                                zentra::PickerSection<Row>("", std::move(actions))})
+        .sheet(sheetShown, {}, [module] { return zentra::View(CustomizeView{{false}, {false}, module}); });
+}
+
+}  // namespace displays

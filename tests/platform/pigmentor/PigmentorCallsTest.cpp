@@ -1,0 +1,210 @@
+#include "tests/support/MachineTest.h"
+#include "tests/support/TemporaryFolder.h"
+
+#include "platform/Pigmentor.h"
+#include "platform/pigmentor/IccProfile.h"
+#include "platform/pigmentor/PigmentorPart.h"
+#include "platform/preferences/PreferenceScope.h"
+#include "platform/runtime/NotificationCenter.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// A machine with display 1 (vendor 0x1234), the home folder /Users/ada and a file tree of
+// the test's own.
+class PigmentorCallsTest : public MachineTest {
+protected:
+    void install(const std::string& machinePath, const std::string& description) {
+        pigmentor::ProfileSpec spec;
+        spec.description = description;
+        write(machinePath, pigmentor::makeProfileBytes(spec));
+    }
+    void write(const std::string& machinePath, const std::vector<std::uint8_t>& bytes) {
+        const auto path = _root.path() / machinePath.substr(1);
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+    bool exists(const std::string& machinePath) const {
+        return std::filesystem::exists(std::filesystem::symlink_status(_root.path() / machinePath.substr(1)));
+    }
+    sim::Scenario scenario(nlohmann::json section) const {
+        auto result = rowOfDisplaysWithVendor();
+        result.fileRoot = _root.path().string();
+        result.sections["colorProfiles"] = std::move(section);
+        return result;
+    }
+    static sim::Scenario rowOfDisplaysWithVendor() {
+        auto result = sim::rowOfDisplays(1);
+        result.displays[0].vendorID = 0x1234;
+        return result;
+    }
+    void useSection(nlohmann::json section) { useScenario(scenario(std::move(section))); }
+    // Counts the notifications of `name` on the distributed centre while the test runs.
+    std::shared_ptr<int> count(const std::string& name) {
+        auto counter = std::make_shared<int>(0);
+        ZqNotificationCenter::distributedCenter().addObserver(
+            counter, [counter = counter.get()](const ZqNotification&) { ++*counter; }, name);
+        return counter;
+    }
+    ZqUUID device() { return *JvDisplayCreateUUIDFromDisplayID(1); }
+
+    TemporaryFolder _root{"pigmentor-test"};
+    nlohmann::json _home = {{"home", "/Users/ada"}};
+};
+
+bool collect(const PigmentorDictionary* info, void* context) {
+    auto& out = *static_cast<Strings*>(context);
+    if (!info) {
+        out.push_back("none");
+        return true;
+    }
+    const auto* url = std::get_if<JqURL>(info->find(kPigmentorProfileURL));
+    const auto* profileClass = std::get_if<std::string>(info->find(kPigmentorProfileClass));
+    const auto* space = std::get_if<std::string>(info->find(kPigmentorProfileColorSpace));
+    out.push_back(*url->path() + " " + *profileClass + " " + *space);
+    return true;
+}
+
+TEST_F(PigmentorCallsTest, IterationVisitsTheFoldersInOrderAndSkipsWhatIsNoProfile) {
+    install("/Users/ada/Library/Pigmentor/Profiles/b.icc", "B");
+    install("/Users/ada/Library/Pigmentor/Profiles/a.icc", "A");
+    install("/Users/ada/Library/Pigmentor/Profiles/.hidden.icc", "Hidden");
+    install("/Users/bob/Library/Pigmentor/Profiles/bob.icc", "Bob");
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    install("/Network/Library/Pigmentor/Profiles/n.icc", "N");
+    install("/System/Library/Pigmentor/Profiles/s.icc", "S");
+    write("/Library/Pigmentor/Profiles/broken.icc", {1, 2, 3});
+    useSection(_home);
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB ",
+                                "/Users/ada/Library/Pigmentor/Profiles/b.icc mntr RGB ",
+                                "/Library/Pigmentor/Profiles/c.icc mntr RGB ",
+                                "/Network/Library/Pigmentor/Profiles/n.icc mntr RGB ",
+                                "/System/Library/Pigmentor/Profiles/s.icc mntr RGB "}));
+}
+
+TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    useSection({{"home", "/Users/ada"}, {"displays", {{{"id", 1}, {"profile", "/Library/Pigmentor/Profiles/c.icc"}}}}});
+    const auto byURL = PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"), nullptr);
+    const auto byDisplay = PigmentorProfileCreateWithDisplayID(1);
+    ASSERT_TRUE(byURL && byDisplay);
+    EXPECT_TRUE(byURL->isEqual(*byDisplay));
+    EXPECT_EQ(byURL->hash(), byDisplay->hash());
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(byDisplay), "C");
+    EXPECT_EQ(PigmentorProfileGetURL(byDisplay, nullptr), JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"));
+}
+
+TEST_F(PigmentorCallsTest, ADefaultForEveryUserNeedsTheAdministratorRight) {
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    useSection(_home);
+    const auto notifications = count(kPigmentorDisplayDeviceProfilesNotification);
+    PigmentorDictionary everyone;
+    everyone.set(kPigmentorDeviceDefaultProfileID, JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"));
+    everyone.set(kPigmentorDeviceUserScope, std::string(kJqPreferencesAnyUser));
+    EXPECT_FALSE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), everyone));
+    EXPECT_EQ(*notifications, 0);
+    EXPECT_EQ(PigmentorProfileCreateWithDisplayID(1), nullptr);
+
+    machine()->part<sim::PigmentorPart>().setAdministratorRight(true);
+    EXPECT_TRUE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), everyone));
+    EXPECT_EQ(*notifications, 1);
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithDisplayID(1)), "C");
+}
+
+TEST_F(PigmentorCallsTest, ADefaultMustNameAnInstalledProfile) {
+    useSection(_home);
+    PigmentorDictionary missing;
+    missing.set(kPigmentorDeviceDefaultProfileID, JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/gone.icc"));
+    EXPECT_FALSE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), missing));
+    PigmentorDictionary noURL;
+    noURL.set(kPigmentorDeviceDefaultProfileID, std::string("/Users/ada/x.icc"));
+    EXPECT_FALSE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), noURL));
+}
+
+TEST_F(PigmentorCallsTest, UninstallRemovesAUserFileAndAnnouncesItButLeavesSystemFiles) {
+    install("/Users/ada/Library/Pigmentor/Profiles/a.icc", "A");
+    install("/System/Library/Pigmentor/Profiles/s.icc", "S");
+    useSection(_home);
+    const auto notifications = count(kPigmentorProfileRepositoryChangeNotification);
+    const auto system = PigmentorProfileCreateWithURL(JqURL::fileURL("/System/Library/Pigmentor/Profiles/s.icc"), nullptr);
+    PigmentorError error;
+    EXPECT_FALSE(PigmentorProfileUninstall(system, &error));
+    EXPECT_NE(error.code, 0);
+    EXPECT_TRUE(exists("/System/Library/Pigmentor/Profiles/s.icc"));
+    EXPECT_EQ(*notifications, 0);
+    const auto user = PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/a.icc"), nullptr);
+    EXPECT_TRUE(PigmentorProfileUninstall(user, nullptr));
+    EXPECT_FALSE(exists("/Users/ada/Library/Pigmentor/Profiles/a.icc"));
+    EXPECT_EQ(*notifications, 1);
+    EXPECT_FALSE(PigmentorProfileUninstall(user, nullptr));
+}
+
+TEST_F(PigmentorCallsTest, ALinkInTheUsersFolderIsNeverFollowedOutOfIt) {
+    install("/System/Library/Pigmentor/Profiles/s.icc", "S");
+    std::filesystem::create_directories(_root.path() / "Users/ada/Library/Pigmentor/Profiles");
+    std::filesystem::create_symlink("/System/Library/Pigmentor/Profiles/s.icc",
+                                    _root.path() / "Users/ada/Library/Pigmentor/Profiles/link.icc");
+    useSection(_home);
+    const auto linked =
+        PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/link.icc"), nullptr);
+    ASSERT_TRUE(linked);
+    EXPECT_FALSE(PigmentorProfileCanUninstall(linked));
+    EXPECT_FALSE(PigmentorProfileUninstall(linked, nullptr));
+    EXPECT_TRUE(exists("/System/Library/Pigmentor/Profiles/s.icc"));
+    EXPECT_TRUE(exists("/Users/ada/Library/Pigmentor/Profiles/link.icc"));
+}
+
+TEST_F(PigmentorCallsTest, DeviceInformationHandsOverBothShapesOfRegisteredProfiles) {
+    useSection({{"home", "/Users/ada"},
+                {"displays",
+                 {{{"id", 1},
+                   {"factoryProfiles", {{{"key", "f"}, {"url", "/Library/Pigmentor/Profiles/f.icc"}}}},
+                   {"customProfiles", {{{"key", "c"}, {"url", "x-display-profile:1"}, {"shape", "url"}}}}}}}});
+    const auto info = PigmentorDeviceCopyDeviceInfo(kPigmentorDisplayDeviceClass, device());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->description(),
+              "{kPigmentorFactoryProfiles = {f = {kPigmentorDeviceProfileURL = "
+              "file:///Library/Pigmentor/Profiles/f.icc}}; kPigmentorCustomProfiles = {c = x-display-profile:1}}");
+    EXPECT_FALSE(PigmentorDeviceCopyDeviceInfo("prtr", device()));
+    EXPECT_FALSE(JvDisplayCreateUUIDFromDisplayID(7));
+    EXPECT_FALSE(JvDisplayCreateUUIDFromDisplayID(static_cast<std::uint32_t>(-1)));
+}
+
+TEST_F(PigmentorCallsTest, TheScenarioSectionRefusesWhatItCannotUse) {
+    struct Case {
+        const char* name;
+        nlohmann::json section;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"an unknown display", {{"displays", {{{"id", 9}}}}}, "no display with ID 9"},
+        {"a display twice", {{"displays", {{{"id", 1}}, {{"id", 1}}}}}, "display 1 is listed twice"},
+        {"the root as home", {{"home", "/"}}, "the home folder is an absolute path below \"/\""},
+        {"a key twice",
+         {{"displays", {{{"id", 1}, {"factoryProfiles", {{{"key", "k"}, {"url", "/a"}}, {{"key", "k"}, {"url", "/b"}}}}}}}},
+         "the key \"k\" is listed twice"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto loaded = sim::Machine::load(scenario(c.section));
+        ASSERT_FALSE(loaded);
+        EXPECT_NE(loaded.error().text().find(c.message), std::string::npos) << loaded.error().text();
+    }
+    auto misspelt = scenario({{"adminstrator", true}});
+    EXPECT_FALSE(sim::Machine::load(misspelt));
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// Fuzz target for colour-profile files: any bytes are read as an ICC profile the way the
+// colour-management system reads an installed file, and the make-and-model tag of what
+// reads is matched against a display. Every answer is allowed except a crash, a hang, a
+// leak or a sanitizer report; a profile that reads must name a four-character class and
+// colour space and give valid UTF-8 as its description.
+#include "platform/pigmentor/IccProfile.h"
+#include "profiles/MakeAndModelMatch.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+namespace {
+
+bool isValidUTF8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = std::uint8_t(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((std::uint8_t(text[i + k]) >> 6) != 0x2) return false;
+        i += length;
+    }
+    return true;
+}
+
+void fail(const char* what) {
+    std::fprintf(stderr, "profile fuzz: %s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const auto facts = pigmentor::readProfileFacts(std::span<const std::uint8_t>(data, size));
+    if (!facts) return 0;
+    if (facts->deviceClass.size() != 4 || facts->colorSpace.size() != 4) fail("a signature that is not four bytes");
+    if (facts->description && !isValidUTF8(*facts->description)) fail("a description that is not UTF-8");
+    (void)displays::makeAndModelFit(facts->makeAndModelTag, PigmentorMakeAndModel{0x1234, 0x5678, 0, 0});
+    return 0;
+}
