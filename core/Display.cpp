@@ -123,7 +123,10 @@ void Display::startScreenParametersTask() {
 // Stored state.
 
 XwDisplayPtr Display::representedDisplay() const { return _representedDisplay.get(); }
-void Display::setRepresentedDisplay(XwDisplayPtr display) { _representedDisplay.set(std::move(display)); }
+void Display::setRepresentedDisplay(XwDisplayPtr display) {
+    _cachedName.reset();
+    _representedDisplay.set(std::move(display));
+}
 std::shared_ptr<const ZqImage> Display::desktopImage() const { return _desktopImage.get(); }
 void Display::setDesktopImage(std::shared_ptr<const ZqImage> image) { _desktopImage.set(std::move(image)); }
 std::shared_ptr<DesktopSnapshotProviding> Display::snapshotter() const { return _snapshotter.get(); }
@@ -145,8 +148,13 @@ void Display::setSavedScreenRect(JvRect rect) { _savedScreenRect.set(rect); }
 std::shared_ptr<const CrossdeckDisplay> Display::remoteDisplay() const { return nullptr; }
 
 std::string Display::localizedName() const {
-    if (isTandelDisplay() || isBuiltIn()) return ZqLocalizedString("Built-in Display", "Label.");
-    return representedDisplay()->displayName().value_or("");
+    // Read through the observed getter even when cached, so that readers follow a new
+    // display-panel object; the cache lasts until the next one is installed.
+    const auto represented = representedDisplay();
+    if (_cachedName) return *_cachedName;
+    if (isTandelDisplay() || isBuiltIn()) _cachedName = ZqLocalizedString("Built-in Display", "Label.");
+    else _cachedName = represented->displayName().value_or("");
+    return *_cachedName;
 }
 
 std::string Display::deviceName() const {

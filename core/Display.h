@@ -148,6 +148,8 @@ private:
     void startScreenParametersTask();
 
     notara::Observed<XwDisplayPtr, SameXwDisplay> _representedDisplay;
+    // localizedName() as read from the current display-panel object (main actor).
+    mutable std::optional<std::string> _cachedName;
     notara::Observed<std::shared_ptr<const ZqImage>, SameImage> _desktopImage;
     notara::Observed<std::shared_ptr<DesktopSnapshotProviding>, notara::ByIdentity> _snapshotter;
     const DisplayID _displayID;

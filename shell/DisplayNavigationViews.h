@@ -17,12 +17,27 @@ namespace displays {
 
 class DisplayNavigationState;
 
+// Whether two builders are the same plain function; any other closure counts as
+// different, since what it captured cannot be compared.
+template <class Signature>
+bool isSameBuilder(const std::function<Signature>& a, const std::function<Signature>& b) {
+    if (!a || !b) return !a && !b;
+    const auto* first = a.template target<Signature*>();
+    const auto* second = b.template target<Signature*>();
+    return first && second && *first == *second;
+}
+
 // The device preview of one item.
 struct DisplayNavigationContainer {
     std::function<zentra::View(const DisplayRef&, zentra::Size)> displayContent;
     std::shared_ptr<DisplayNavigationItem> displayItem;
 
     zentra::View body() const;
+    // The same item through the same builder: the toolkit keeps the evaluated preview, so a
+    // change elsewhere in the chooser (the selection) leaves it alone.
+    friend bool operator==(const DisplayNavigationContainer& a, const DisplayNavigationContainer& b) {
+        return a.displayItem == b.displayItem && isSameBuilder(a.displayContent, b.displayContent);
+    }
 };
 
 // What fills the preview's screen area: black, a tablet's sidebar and touch strip, and the
@@ -38,6 +53,11 @@ struct DisplayNavigationTitle {
     double width = 0;
 
     zentra::View body() const;
+    // As for the preview: the same item, width and builders keep the evaluated title.
+    friend bool operator==(const DisplayNavigationTitle& a, const DisplayNavigationTitle& b) {
+        return a.displayItem == b.displayItem && a.width == b.width && isSameBuilder(a.titleContent, b.titleContent) &&
+               isSameBuilder(a.subtitleContent, b.subtitleContent);
+    }
 };
 
 // Which measured height of the state an overlay keeps.

@@ -12,6 +12,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/log/LogConfiguration.h"
+#include "platform/sim/Machine.h"
 #include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/paint/Snapshot.h"
 
@@ -242,12 +243,18 @@ BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, eight_displays, std::str
     ->Unit(benchmark::kMillisecond);
 
 // A display plugged in and out again, each time settled and painted as a window would;
-// the heap in use after every cycle. Reports its growth per cycle after a warm-up.
-void BM_HeapOverHotPlugCycles(benchmark::State& state) {
+// the heap in use after every cycle. Reports its growth per cycle after a warm-up, and the
+// calls the simulated machine journals per cycle: its journal is a ring that fills over the
+// first cycles and then stays at its capacity. The second run keeps no journal at all, so
+// that whatever still grows there is the pane's own.
+void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity) {
     if (!installScenario(state, "")) return;
     constexpr std::int32_t kPluggedID = 77;
     constexpr int kWarmUp = 20;
     std::vector<double> heap;
+    auto& journal = sim::Machine::shared()->journal();
+    journal.setCapacity(journalCapacity);
+    std::size_t recordedAfterWarmUp = 0;
     {
         host::PaneSession session;
         if (auto error = session.settle()) {
@@ -266,6 +273,7 @@ void BM_HeapOverHotPlugCycles(benchmark::State& state) {
             auto raster = zentra::paint::renderGraph(session.graph(), 1);
             benchmark::DoNotOptimize(raster->pixel(0, 0));
             if (++cycle >= kWarmUp) heap.push_back(double(mallinfo2().uordblks));
+            if (cycle == kWarmUp) recordedAfterWarmUp = journal.recordedCount();
         }
     }
     if (heap.size() >= 4) {
@@ -275,10 +283,15 @@ void BM_HeapOverHotPlugCycles(benchmark::State& state) {
         state.counters["heap_growth_KB_per_cycle"] = (heap.back() - heap.front()) / 1024.0 / double(heap.size() - 1);
         state.counters["second_half_KB_per_cycle"] = (heap.back() - heap[half]) / 1024.0 / double(heap.size() - 1 - half);
         state.counters["heap_MiB_at_end"] = heap.back() / (1024.0 * 1024.0);
+        state.counters["journalled_calls_per_cycle"] =
+            double(journal.recordedCount() - recordedAfterWarmUp) / double(heap.size() - 1);
     }
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK(BM_HeapOverHotPlugCycles)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(heapOverHotPlugCycles, journal_kept, sim::Journal::kDefaultCapacity)
+    ->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))
+    ->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

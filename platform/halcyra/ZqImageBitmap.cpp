@@ -2,6 +2,7 @@
 
 #include "platform/lattica/Image.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 
@@ -11,6 +12,23 @@ namespace {
 std::uint32_t premultipliedARGB(const JvPixel8& pixel) {
     auto scaled = [&](std::uint8_t channel) { return (std::uint32_t(channel) * pixel.alpha + 127) / 255; };
     return std::uint32_t(pixel.alpha) << 24 | scaled(pixel.red) << 16 | scaled(pixel.green) << 8 | scaled(pixel.blue);
+}
+
+// The pixel at `bytes` as JvImageGetPixel reads it (straight colour), for a layout looked
+// up once per image.
+JvPixel8 pixelAt(const std::uint8_t* bytes, const PixelLayout& layout) {
+    JvPixel8 pixel{bytes[layout.red], bytes[layout.green], bytes[layout.blue], 255};
+    if (!layout.alpha) return pixel;
+    pixel.alpha = bytes[*layout.alpha];
+    if (layout.premultiplied && pixel.alpha != 0 && pixel.alpha != 255) {
+        const auto unpremultiply = [&](std::uint8_t value) {
+            return std::uint8_t(std::min(255u, (unsigned(value) * 255u + pixel.alpha / 2u) / pixel.alpha));
+        };
+        pixel.red = unpremultiply(pixel.red);
+        pixel.green = unpremultiply(pixel.green);
+        pixel.blue = unpremultiply(pixel.blue);
+    }
+    return pixel;
 }
 
 std::shared_ptr<const zentra::Bitmap> convert(const ZqImage& image) {
@@ -25,13 +43,14 @@ std::shared_ptr<const zentra::Bitmap> convert(const ZqImage& image) {
     bitmap->height = static_cast<int>(source.height());
     // A zero or missing point size draws one point per pixel.
     bitmap->scale = image.size().width > 0 ? double(source.width()) / image.size().width : 1.0;
-    bitmap->pixels.reserve(source.width() * source.height());
+    const auto layout = pixelLayout(source.bitmapInfo());
+    if (!layout) return nullptr;
+    const auto bytes = source.dataProvider()->bytes();
+    bitmap->pixels.resize(source.width() * source.height());
+    std::uint32_t* to = bitmap->pixels.data();
     for (std::size_t y = 0; y < source.height(); ++y) {
-        for (std::size_t x = 0; x < source.width(); ++x) {
-            const auto pixel = JvImageGetPixel(source, x, y);
-            if (!pixel) return nullptr;
-            bitmap->pixels.push_back(premultipliedARGB(*pixel));
-        }
+        const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
+        for (std::size_t x = 0; x < source.width(); ++x) *to++ = premultipliedARGB(pixelAt(reinterpret_cast<const std::uint8_t*>(row.data()) + x * 4, *layout));
     }
     return bitmap;
 }

@@ -1,9 +1,9 @@
 #include "platform/pictrel/ImageSource.h"
 
+#include "platform/pictrel/Decoding.h"
 #include "platform/pictrel/FileReading.h"
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/PictrelControl.h"
-#include "platform/pictrel/VipsDecoder.h"
 
 #include <cmath>
 

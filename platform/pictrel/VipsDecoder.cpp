@@ -1,17 +1,35 @@
-#include "platform/pictrel/VipsDecoder.h"
-
-#include "platform/pictrel/ImageFormat.h"
+// The decoder module behind every picture the direct decoders leave: libvips (HEIC through
+// libheif, JPEG through libjpeg with shrink on load, PNG) with libexif for the thumbnails
+// JPEG files carry. Runs on the caller's thread; libvips is started once, on first use,
+// from whichever thread gets there first.
+#include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
 
 #include <libexif/exif-data.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 namespace pictrel {
 
 namespace {
+
+enum class ImageFormat { jpeg, png, heif };
+enum class EmbeddedThumbnail { never, ifPresent, only };
+
+struct DecodeRequest {
+    std::optional<std::uint64_t> maxPixelSize;
+    bool applyOrientation = false;
+    EmbeddedThumbnail embedded = EmbeddedThumbnail::never;
+};
+
+struct Limits {
+    std::uint64_t maxDecodedPixels = 0;
+};
 
 struct ImageRelease {
     void operator()(VipsImage* image) const { g_object_unref(image); }
@@ -56,8 +74,8 @@ ImagePtr load(std::span<const std::uint8_t> bytes, ImageFormat format, int jpegS
                                           VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
             break;
         case ImageFormat::png:
-            result = vips_pngload_buffer(data, bytes.size(), &out, "fail_on", VIPS_FAIL_ON_TRUNCATED, "access",
-                                         VIPS_ACCESS_SEQUENTIAL, nullptr);
+            result = vips_pngload_buffer(data, bytes.size(), &out, "fail_on", VIPS_FAIL_ON_TRUNCATED,
+                                         "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
             break;
         case ImageFormat::heif:
             result = vips_heifload_buffer(data, bytes.size(), &out, "thumbnail", heifThumbnail ? TRUE : FALSE,
@@ -72,7 +90,8 @@ ImagePtr load(std::span<const std::uint8_t> bytes, ImageFormat format, int jpegS
 // The thumbnail a JPEG carries in its EXIF block, as JPEG bytes.
 std::vector<std::uint8_t> exifThumbnailBytes(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> thumbnail;
-    ExifData* exif = exif_data_new_from_data(bytes.data(), unsigned(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu)));
+    ExifData* exif =
+        exif_data_new_from_data(bytes.data(), unsigned(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu)));
     if (!exif) return thumbnail;
     if (exif->data && exif->size > 0) thumbnail.assign(exif->data, exif->data + exif->size);
     exif_data_unref(exif);
@@ -124,21 +143,22 @@ std::uint64_t decodedPixels(const VipsImage& image) {
     return std::uint64_t(image.Xsize) * std::uint64_t(image.Ysize);
 }
 
-JvImageRef makeBitmap(VipsImage* image, bool hasAlpha) {
+void releasePixels(void* pixels) {
+    g_free(pixels);
+}
+
+bool makeBitmap(VipsImage* image, bool hasAlpha, PictrelModuleBitmap& out) {
     std::size_t size = 0;
     void* pixels = vips_image_write_to_memory(image, &size);
-    if (!pixels) return nullptr;
-    const auto width = std::size_t(image->Xsize);
-    const auto height = std::size_t(image->Ysize);
-    auto provider = JvDataProviderCreateWithData(nullptr, pixels, size,
-                                                 [](void*, const void* data, std::size_t) { g_free(const_cast<void*>(data)); });
-    if (!provider) {
-        g_free(pixels);
-        return nullptr;
-    }
-    const JvBitmapInfo info = hasAlpha ? kJvImageAlphaPremultipliedLast : kJvImageAlphaNoneSkipLast;
-    return JvImageCreate(width, height, 8, 32, width * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info,
-                         std::move(provider), nullptr, false, JvColorRenderingIntent::defaultIntent);
+    if (!pixels) return false;
+    out = PictrelModuleBitmap{pixels,
+                              std::size_t(image->Xsize),
+                              std::size_t(image->Ysize),
+                              std::size_t(image->Xsize) * 4,
+                              hasAlpha ? 1 : 0,
+                              releasePixels,
+                              pixels};
+    return true;
 }
 
 struct Source {
@@ -180,10 +200,12 @@ bool toPremultipliedRGB(Pipeline& pipeline, bool& hasAlpha) {
     hasAlpha = vips_image_hasalpha(pipeline.get());
     const int bands = hasAlpha ? 4 : 3;
     if (pipeline.get()->Bands < bands) return false;
-    if (pipeline.get()->Bands > bands &&
-        !pipeline.apply([&](VipsImage* in, VipsImage** out) { return vips_extract_band(in, out, 0, "n", bands, nullptr); }))
+    if (pipeline.get()->Bands > bands && !pipeline.apply([&](VipsImage* in, VipsImage** out) {
+            return vips_extract_band(in, out, 0, "n", bands, nullptr);
+        }))
         return false;
-    return !hasAlpha || pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_premultiply(in, out, nullptr); });
+    return !hasAlpha ||
+           pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_premultiply(in, out, nullptr); });
 }
 
 bool shrinkToBound(Pipeline& pipeline, std::uint64_t maxPixelSize) {
@@ -202,8 +224,9 @@ bool shrinkToBound(Pipeline& pipeline, std::uint64_t maxPixelSize) {
 bool toEightBitPixels(Pipeline& pipeline, bool hasAlpha) {
     if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }))
         return false;
-    return hasAlpha ||
-           pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_bandjoin_const1(in, out, 255.0, nullptr); });
+    return hasAlpha || pipeline.apply([](VipsImage* in, VipsImage** out) {
+        return vips_bandjoin_const1(in, out, 255.0, nullptr);
+    });
 }
 
 bool turnUpright(Pipeline& pipeline, int orientation) {
@@ -217,30 +240,42 @@ bool turnUpright(Pipeline& pipeline, int orientation) {
     return pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_autorot(in, out, nullptr); });
 }
 
-}  // namespace
-
 bool isDecoderAvailable() {
     static const bool started = startVips();
     return started;
 }
 
-JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
-                       const Limits& limits) {
-    if (!isDecoderAvailable()) return nullptr;
+bool decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                 const Limits& limits, PictrelModuleBitmap& out) {
+    if (!isDecoderAvailable()) return false;
     const ErrorTextReset resetErrorText;
-    if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
-    if (!declaredLengthsFit(bytes, format)) return nullptr;
-
     std::vector<std::uint8_t> embeddedStorage;
     auto source = openSource(bytes, format, request, limits, embeddedStorage);
-    if (!source.image) return nullptr;
+    if (!source.image) return false;
     Pipeline pipeline(std::move(source.image));
     bool hasAlpha = false;
-    if (!toPremultipliedRGB(pipeline, hasAlpha)) return nullptr;
-    if (request.maxPixelSize && !shrinkToBound(pipeline, *request.maxPixelSize)) return nullptr;
-    if (!toEightBitPixels(pipeline, hasAlpha)) return nullptr;
-    if (request.applyOrientation && !turnUpright(pipeline, source.orientation)) return nullptr;
-    return makeBitmap(pipeline.get(), hasAlpha);
+    if (!toPremultipliedRGB(pipeline, hasAlpha)) return false;
+    if (request.maxPixelSize && !shrinkToBound(pipeline, *request.maxPixelSize)) return false;
+    if (!toEightBitPixels(pipeline, hasAlpha)) return false;
+    if (request.applyOrientation && !turnUpright(pipeline, source.orientation)) return false;
+    return makeBitmap(pipeline.get(), hasAlpha, out);
 }
 
+}  // namespace
+
 }  // namespace pictrel
+
+extern "C" __attribute__((visibility("default"))) int pictrel_vips_decode(const std::uint8_t* bytes,
+                                                                          std::size_t size, int format,
+                                                                          const PictrelModuleRequest* request,
+                                                                          PictrelModuleBitmap* out) {
+    using namespace pictrel;
+    if (!request || !out || format < kPictrelJpeg || format > kPictrelHeif) return kPictrelFailed;
+    DecodeRequest decodeRequest;
+    if (request->maxPixelSize) decodeRequest.maxPixelSize = request->maxPixelSize;
+    decodeRequest.applyOrientation = request->applyOrientation != 0;
+    decodeRequest.embedded = EmbeddedThumbnail(std::clamp(request->embedded, 0, 2));
+    const Limits limits{request->maxDecodedPixels};
+    return decodeImage({bytes, size}, ImageFormat(format), decodeRequest, limits, *out) ? kPictrelDecoded
+                                                                                        : kPictrelFailed;
+}

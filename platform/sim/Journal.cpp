@@ -3,6 +3,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace sim {
 
@@ -22,7 +23,9 @@ void Journal::record(std::string framework, std::string call, std::string argume
         _entries.push_back(std::move(entry));
         return;
     }
-    _entries[_start] = std::move(entry);
+    // Swapped rather than moved in: a short string moved into a slot would keep the slot's
+    // old buffer, so the ring would creep up to the longest text each slot ever held.
+    std::swap(_entries[_start], entry);
     _start = (_start + 1) % _entries.size();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/Morvane.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
 #include <gmock/gmock.h>
@@ -56,6 +57,24 @@ TEST_F(DisplayTest, NamesTheBuiltInPanelGenericallyAndOthersByTheirPanel) {
     EXPECT_EQ(Display::make(panel(1))->localizedName(), "Built-in Display");
     EXPECT_EQ(Display::make(panel(2))->localizedName(), "Lumen 27 4K");
     EXPECT_EQ(Display::make(panel(2))->deviceName(), "Studio Workstation");
+}
+
+TEST_F(DisplayTest, ReadsItsNameOncePerPanelObjectAndAgainFromTheNextOne) {
+    const auto monitor = Display::make(panel(2));
+    clearJournal();
+    EXPECT_EQ(monitor->localizedName(), "Lumen 27 4K");
+    EXPECT_EQ(monitor->localizedName(), "Lumen 27 4K");
+    EXPECT_EQ(journalCount("displayName"), 1u);
+
+    {
+        auto machine = sim::Machine::shared();
+        auto guard = machine->lock();
+        machine->world().find(2)->name = "Renamed";
+    }
+    EXPECT_EQ(monitor->localizedName(), "Lumen 27 4K");
+    monitor->update(panel(2));
+    EXPECT_EQ(monitor->localizedName(), "Renamed");
+    EXPECT_EQ(journalCount("displayName"), 2u);
 }
 
 TEST_F(DisplayTest, CallsTheDeviceUnknownWhenTheComputerNameCannotBeRead) {

@@ -185,6 +185,52 @@ TEST_F(DisplayNavigationView, SelectingAnItemWritesItsDisplayAndNoneClearsIt) {
     EXPECT_EQ(*selection, nullptr);
 }
 
+// The previews and titles built, through plain functions as the pane's own builders are.
+int previewsBuilt = 0;
+int titlesBuilt = 0;
+zentra::View countedPreview(const DisplayRef& display, zentra::Size size) {
+    ++previewsBuilt;
+    return zentra::ColorView(zentra::Color::black()).frame(size.width, size.height);
+}
+zentra::View countedTitle(const DisplayRef& display) {
+    ++titlesBuilt;
+    return zentra::Text("Title " + std::to_string(display->id()));
+}
+
+class ObservedSelection final : public notara::Observable {
+public:
+    notara::Observed<DisplayRef, notara::ByIdentity> display{*this, "display"};
+};
+
+TEST_F(DisplayNavigationView, SelectingAnotherDisplayMarksItWithoutBuildingAnyPreviewAgain) {
+    const auto selected = std::make_shared<ObservedSelection>();
+    const auto one = local(1), two = local(2), three = local(3);
+    selected->display.set(one);
+    auto navigation = chooser({one, two, three});
+    navigation.selectedDisplay = zentra::Binding<DisplayRef>([selected] { return selected->display.get(); },
+                                                             [selected](DisplayRef d) { selected->display.set(d); });
+    navigation.displayContent = countedPreview;
+    navigation.titleContent = countedTitle;
+    Driver driver(zentra::View(navigation), {1400, 600});
+    driver.settle();
+    ASSERT_GE(previewsBuilt, 3);
+    ASSERT_GE(titlesBuilt, 3);
+    const int previewsBefore = previewsBuilt;
+
+    selected->display.set(two);
+    driver.settle();
+
+    const auto isMarked = [&](DisplayID id) {
+        return zentra::hasTrait(driver.require(Query::identifier(itemId(id))).accessibility.traits,
+                                zentra::AccessibilityTrait::selected);
+    };
+    EXPECT_FALSE(isMarked(1));
+    EXPECT_TRUE(isMarked(2));
+    // Titles observe the chooser's measured heights, which every layout writes again, so
+    // only the previews are held to this.
+    EXPECT_EQ(previewsBuilt, previewsBefore);
+}
+
 TEST_F(DisplayNavigationView, ThePictureFillsTheScreenAreaOfThePreview) {
     Driver driver(zentra::View(chooser({local(1)})), {1400, 600});
     const auto& picture = driver.require(Query::identifier("picture-1"));

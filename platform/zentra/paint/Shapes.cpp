@@ -137,4 +137,27 @@ void paintShadow(cairo_t* cr, const Rect& rect, double radius, double blur, doub
     }
 }
 
+void clipToWholePixels(cairo_t* cr, const Rect& rect) {
+    double corners[4][2] = {{rect.x, rect.y},
+                            {rect.x + rect.width, rect.y},
+                            {rect.x, rect.y + rect.height},
+                            {rect.x + rect.width, rect.y + rect.height}};
+    double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+    for (auto& corner : corners) {
+        cairo_user_to_device(cr, &corner[0], &corner[1]);
+        left = std::min(left, corner[0]);
+        top = std::min(top, corner[1]);
+        right = std::max(right, corner[0]);
+        bottom = std::max(bottom, corner[1]);
+    }
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    cairo_identity_matrix(cr);
+    cairo_new_path(cr);
+    cairo_rectangle(cr, std::floor(left), std::floor(top), std::ceil(right) - std::floor(left),
+                    std::ceil(bottom) - std::floor(top));
+    cairo_clip(cr);
+    cairo_set_matrix(cr, &matrix);
+}
+
 }  // namespace zentra::paint

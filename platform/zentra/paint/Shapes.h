@@ -26,6 +26,9 @@ Rect alignedToPixels(const Rect& rect, double scale);
 Rect insetForStroke(const Rect& rect, double lineWidth);
 
 void setSource(cairo_t* cr, const Color& colour);
+// Narrows the clip to `rect` (user space) widened to whole device pixels, so that the clip
+// cuts nothing drawn inside the rect. A group pushed afterwards is only as large as this.
+void clipToWholePixels(cairo_t* cr, const Rect& rect);
 void fillRoundedRect(cairo_t* cr, const Rect& rect, double radius, const Color& colour,
                      CornerStyle style = CornerStyle::continuous);
 void strokeRoundedRect(cairo_t* cr, const Rect& rect, double radius, double lineWidth, const Color& colour,

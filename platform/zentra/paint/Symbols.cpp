@@ -292,6 +292,10 @@ bool drawSymbol(cairo_t* cr, std::string_view name, const Rect& box, const Color
     const Symbol* symbol = findSymbol(name);
     const SymbolGlyph* glyph = symbol ? nullptr : zentra::symbolGlyph(name);
     cairo_save(cr);
+    // The group covers the symbol's neighbourhood only, not the whole surface: a margin of
+    // the box's own size on every side holds any stroke or overhang.
+    const double margin = std::max(box.width, box.height);
+    clipToWholePixels(cr, {box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin});
     // Each symbol draws into its own group, so the cut-outs some of them make with the
     // clear operator punch through the symbol only, never through what lies beneath.
     cairo_push_group(cr);

@@ -9,6 +9,8 @@
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/TextPainter.h"
 
+#include <algorithm>
+
 namespace zentra::paint {
 namespace {
 
@@ -109,6 +111,25 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     if (clips) cairo_restore(cr);
 }
 
+void uniteFrames(const Node& node, Rect& extent) {
+    const double right = std::max(extent.maxX(), node.frame.maxX());
+    const double bottom = std::max(extent.maxY(), node.frame.maxY());
+    extent.x = std::min(extent.x, node.frame.x);
+    extent.y = std::min(extent.y, node.frame.y);
+    extent.width = right - extent.x;
+    extent.height = bottom - extent.y;
+    for (const auto& child : node.children) uniteFrames(*child, extent);
+}
+
+// Every frame in a subtree, widened by what may be drawn past a frame (shadows, focus
+// rings, text): the part of the surface the subtree can paint on.
+Rect paintedExtent(const Node& node) {
+    constexpr double kOverhang = 64;
+    Rect extent = node.frame;
+    uniteFrames(node, extent);
+    return {extent.x - kOverhang, extent.y - kOverhang, extent.width + 2 * kOverhang, extent.height + 2 * kOverhang};
+}
+
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (node.state.isHidden) return;
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
@@ -125,7 +146,12 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
         detail::addPath(cr, node.style.clipShape->pathIn(node.frame));
         cairo_clip(cr);
     }
-    if (grouped) cairo_push_group(cr);
+    if (grouped) {
+        // A group is as large as the clip: without this one it would cover, clear and
+        // composite the whole surface.
+        clipToWholePixels(cr, paintedExtent(node));
+        cairo_push_group(cr);
+    }
     if (fades) scope.isFaded = true;
     detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);
     paintChildren(cr, node, scope, which);

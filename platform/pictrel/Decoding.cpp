@@ -1,0 +1,109 @@
+#include "platform/pictrel/Decoding.h"
+
+#include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/ImageFormat.h"
+#include "platform/pictrel/PngDecoder.h"
+
+#include <dlfcn.h>
+
+namespace pictrel {
+
+namespace {
+
+// The decoding function a module exports, loaded on first use (once, whichever thread
+// asks first); none when the module cannot be loaded. Modules stay loaded: the libraries
+// behind them keep process-wide state.
+PictrelModuleDecode loadModule(const char* path, const char* symbol) {
+    void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (!module) return nullptr;
+    return reinterpret_cast<PictrelModuleDecode>(dlsym(module, symbol));
+}
+
+PictrelModuleDecode heifModule() {
+    static const PictrelModuleDecode decode = loadModule(PICTREL_HEIF_MODULE, "pictrel_heif_decode");
+    return decode;
+}
+
+PictrelModuleDecode vipsModule() {
+    static const PictrelModuleDecode decode = loadModule(PICTREL_VIPS_MODULE, "pictrel_vips_decode");
+    return decode;
+}
+
+PictrelModuleRequest moduleRequest(const DecodeRequest& request, const Limits& limits) {
+    PictrelModuleRequest moduleRequest{};
+    moduleRequest.maxPixelSize = request.maxPixelSize.value_or(0);
+    moduleRequest.applyOrientation = request.applyOrientation ? 1 : 0;
+    moduleRequest.embedded = int(request.embedded);
+    moduleRequest.maxDecodedPixels = limits.maxDecodedPixels;
+    return moduleRequest;
+}
+
+int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
+                PictrelModuleBitmap& out) {
+    switch (format) {
+        case ImageFormat::png:
+            return decodePlainPng(bytes, request, out);
+        case ImageFormat::heif: {
+            const auto decode = heifModule();
+            if (!decode) return kPictrelNotHandled;
+            return decode(bytes.data(), bytes.size(), kPictrelHeif, &request, &out);
+        }
+        case ImageFormat::jpeg:
+            return kPictrelNotHandled;
+    }
+    return kPictrelNotHandled;
+}
+
+int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format,
+                         const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+    const auto decode = vipsModule();
+    if (!decode) return kPictrelFailed;
+    return decode(bytes.data(), bytes.size(), int(format), &request, &out);
+}
+
+JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
+    const auto release = bitmap.release;
+    void* const context = bitmap.releaseContext;
+    const auto releaseNow = [&] {
+        if (release) release(context);
+    };
+    if (!bitmap.pixels || bitmap.width == 0 || bitmap.height == 0 || bitmap.bytesPerRow < bitmap.width * 4) {
+        releaseNow();
+        return nullptr;
+    }
+    auto provider = JvDataProviderCreateWithData(nullptr, bitmap.pixels, bitmap.bytesPerRow * bitmap.height,
+                                                 [release, context](void*, const void*, std::size_t) {
+                                                     if (release) release(context);
+                                                 });
+    if (!provider) {
+        releaseNow();
+        return nullptr;
+    }
+    const JvBitmapInfo info = bitmap.hasAlpha ? kJvImageAlphaPremultipliedLast : kJvImageAlphaNoneSkipLast;
+    return JvImageCreate(bitmap.width, bitmap.height, 8, 32, bitmap.bytesPerRow,
+                         JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider), nullptr,
+                         false, JvColorRenderingIntent::defaultIntent);
+}
+
+}  // namespace
+
+JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
+                           const DecodeRequest& request, const Limits& limits) {
+    if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
+    if (!declaredLengthsFit(bytes, format)) return nullptr;
+    const auto asked = moduleRequest(request, limits);
+    PictrelModuleBitmap bitmap{};
+    int outcome = kPictrelNotHandled;
+    if (choice != DecoderChoice::libvipsOnly) outcome = decodePlain(bytes, format, asked, bitmap);
+    if (outcome == kPictrelNotHandled && choice != DecoderChoice::plainOnly)
+        outcome = decodeThroughLibvips(bytes, format, asked, bitmap);
+    if (outcome != kPictrelDecoded) return nullptr;
+    return makeImage(bitmap);
+}
+
+JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                       const Limits& limits) {
+    return decodeImageWith(DecoderChoice::automatic, bytes, format, request, limits);
+}
+
+}  // namespace pictrel

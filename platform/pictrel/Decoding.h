@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/pictrel/ImageSource.h"
+#include "platform/pictrel/PictrelControl.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain HEIC
+// pictures by libheif; everything else (JPEG, alpha, deeper samples, resizing, embedded
+// thumbnails, orientation) and every file the plain readers do not read cleanly goes
+// through libvips. libheif and libvips live in modules loaded on first use, so a program
+// that meets no picture needing them never maps them.
+namespace pictrel {
+
+enum class EmbeddedThumbnail { never, ifPresent, only };
+
+struct DecodeRequest {
+    std::optional<std::uint64_t> maxPixelSize;  // bound of the longer side; none: full size
+    bool applyOrientation = false;
+    EmbeddedThumbnail embedded = EmbeddedThumbnail::never;
+};
+
+// An 8-bit sRGB bitmap: RGBX for opaque pictures, premultiplied RGBA for pictures with
+// alpha. None for anything that cannot be decoded within `limits`.
+JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                       const Limits& limits);
+
+// Which decoder `decodeImage` uses; `automatic` is the order above. The others force one
+// path, so that tests can hold the plain readers to libvips' pixels; a plain reader
+// answers none for a picture it leaves to libvips.
+enum class DecoderChoice { automatic, plainOnly, libvipsOnly };
+JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
+                           const DecodeRequest& request, const Limits& limits);
+
+}  // namespace pictrel

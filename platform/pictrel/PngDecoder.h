@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/pictrel/DecoderModule.h"
+
+#include <cstdint>
+#include <span>
+
+// Plain PNG pictures through libpng: 8 bits or fewer per sample, no transparency, decoded
+// at their stored size into RGBX. Whatever needs more (16-bit samples, alpha, a resize,
+// an embedded thumbnail, an EXIF orientation) and every file libpng reads with a warning
+// or an error is left to the general decoder (kPictrelNotHandled), so that the answer is
+// always the one it would give. Any thread.
+namespace pictrel {
+
+int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request,
+                   PictrelModuleBitmap& out);
+
+}  // namespace pictrel
