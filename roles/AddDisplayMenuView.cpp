@@ -2,6 +2,7 @@
 
 #include "core/DeviceLookups.h"
 #include "core/DisplaysLogger.h"
+#include "roles/ErrorAlertBinding.h"
 #include "roles/ErrorText.h"
 
 #include "platform/Crossdeck.h"
@@ -113,15 +114,8 @@ View AddDisplayMenuView::body() const {
         }
         return zentra::Group(std::move(parts));
     };
-    zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(
-        [menuModel]() -> std::optional<DisplaysLocalizedError> {
-            const auto error = menuModel->errorInAlert();
-            if (!error) return std::nullopt;
-            return *error;
-        },
-        [menuModel](std::optional<DisplaysLocalizedError> error) {
-            if (!error) menuModel->setErrorInAlert(nullptr);
-        });
+    const auto shownError = errorAlertBinding([menuModel] { return menuModel->errorInAlert(); },
+                                              [menuModel] { menuModel->setErrorInAlert(nullptr); });
     return zentra::Menu(zentra::SystemImage("plus"), content)
         .fixedSize(true, false)
         .accessibilityIdentifier("addDisplayMenu")

@@ -5,6 +5,7 @@
 #include "core/DisplaysManager.h"
 #include "core/TessaryDeviceDisplay.h"
 #include "roles/AddDisplayMenuViewModel.h"
+#include "roles/ErrorAlertBinding.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Morvane.h"
@@ -132,15 +133,8 @@ View PickerView::body() const {
     zentra::Binding<DisplayMode> selection([picker] { return picker->displayMode(); },
                                            [picker](DisplayMode mode) { picker->setDisplayMode(mode); });
     auto menu = zentra::Picker(label ? zentra::Text(*label) : View(), selection, std::move(entries));
-    zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(
-        [picker]() -> std::optional<DisplaysLocalizedError> {
-            const auto error = picker->displayModeError();
-            if (!error) return std::nullopt;
-            return *error;
-        },
-        [picker](std::optional<DisplaysLocalizedError> error) {
-            if (!error) picker->setDisplayModeError(nullptr);
-        });
+    const auto shownError = errorAlertBinding([picker] { return picker->displayModeError(); },
+                                              [picker] { picker->setDisplayModeError(nullptr); });
     return menu.alert<DisplaysLocalizedError>(shownError, errorAlert);
 }
 

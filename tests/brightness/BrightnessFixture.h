@@ -31,14 +31,6 @@ protected:
     // key, other values replace).
     static sim::Scenario scenario(std::string_view extra = {});
 
-    template <class Module>
-    std::shared_ptr<Module> module(DisplayID displayID, ModuleType type) {
-        const auto found = display(displayID);
-        if (!found) return nullptr;
-        const auto& modules = found->typeToModule();
-        const auto entry = modules.find(type);
-        return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<Module>(entry->second);
-    }
     std::shared_ptr<BrightnessModule> brightness(DisplayID displayID) {
         return module<BrightnessModule>(displayID, ModuleType::brightness);
     }

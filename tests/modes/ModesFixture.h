@@ -21,15 +21,6 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    template <class Module>
-    std::shared_ptr<Module> module(DisplayID displayID, ModuleType type) {
-        const auto& map = manager().allDisplaysMap();
-        const auto display = map.find(displayID);
-        if (display == map.end()) return nullptr;
-        const auto& modules = display->second->typeToModule();
-        const auto entry = modules.find(type);
-        return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<Module>(entry->second);
-    }
     std::int32_t shownMode(DisplayID displayID) {
         return display(displayID)->representedDisplay()->currentMode()->modeNumber();
     }

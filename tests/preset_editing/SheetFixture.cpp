@@ -53,11 +53,7 @@ void SheetTest::startReference(const std::function<void(nlohmann::json& presets)
 }
 
 std::shared_ptr<PresetsModule> SheetTest::presets() {
-    auto shown = display(1);
-    if (!shown) return nullptr;
-    const auto& modules = shown->typeToModule();
-    auto entry = modules.find(ModuleType::presets);
-    return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<PresetsModule>(entry->second);
+    return module<PresetsModule>(1, ModuleType::presets);
 }
 
 zentra::Driver& SheetTest::openSheet() {

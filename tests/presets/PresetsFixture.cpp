@@ -50,11 +50,7 @@ void PresetsTest::settle() {
 }
 
 std::shared_ptr<PresetsModule> PresetsTest::presets(DisplayID displayID) {
-    auto shown = display(displayID);
-    if (!shown) return nullptr;
-    const auto& modules = shown->typeToModule();
-    auto entry = modules.find(ModuleType::presets);
-    return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<PresetsModule>(entry->second);
+    return module<PresetsModule>(displayID, ModuleType::presets);
 }
 
 XwDisplayPresetRef PresetsTest::slot(std::size_t index, DisplayID displayID) {

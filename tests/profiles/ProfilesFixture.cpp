@@ -51,11 +51,7 @@ void ProfilesTest::start() {
 }
 
 std::shared_ptr<ColorProfileModule> ProfilesTest::module(DisplayID displayID) {
-    const auto shown = display(displayID);
-    if (!shown) return nullptr;
-    const auto& modules = shown->typeToModule();
-    const auto entry = modules.find(ModuleType::colorProfile);
-    return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<ColorProfileModule>(entry->second);
+    return ManagerTest::module<ColorProfileModule>(displayID, ModuleType::colorProfile);
 }
 
 std::vector<std::string> ProfilesTest::names(const std::vector<ColorProfileListEntry>& rows) {

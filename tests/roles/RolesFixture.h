@@ -27,14 +27,6 @@ protected:
     // linkable-tablet.json with the linked tablet connected and a receiver of its name.
     static sim::Scenario linkedTabletScenario();
 
-    template <class Module>
-    std::shared_ptr<Module> module(DisplayID displayID, ModuleType type) {
-        const auto found = display(displayID);
-        if (!found) return nullptr;
-        const auto& modules = found->typeToModule();
-        const auto entry = modules.find(type);
-        return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<Module>(entry->second);
-    }
     std::shared_ptr<DisplayModePicker> picker(DisplayID displayID) {
         return module<DisplayModePicker>(displayID, ModuleType::modePicker);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Display.h"
 #include "core/DisplaysManager.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/Scenarios.h"
@@ -29,6 +30,16 @@ protected:
     // The first display of a linked device in the map (negative IDs), or null.
     displays::DisplayRef firstLinkedDisplay() const;
     std::vector<displays::DisplayID> mapKeys() const;
+    // The module of kind `type` of a display of the map, as `Module`; null when the display,
+    // the module or the type is not there.
+    template <class Module>
+    std::shared_ptr<Module> module(displays::DisplayID displayID, displays::ModuleType type) const {
+        const auto shown = display(displayID);
+        if (!shown) return nullptr;
+        const auto& modules = shown->typeToModule();
+        const auto entry = modules.find(type);
+        return entry == modules.end() ? nullptr : std::dynamic_pointer_cast<Module>(entry->second);
+    }
 
     // A display rect moved to `origin` and recorded as the one to apply.
     void moveDisplay(displays::DisplayID displayID, JvPoint origin);
