@@ -168,8 +168,10 @@ TEST_F(ArrangementViewsTest, TheTileMenuShowsTheRoleChoicesOfItsDisplayAndOfEach
     startArrangement(mirrored);
     auto source = showCanvas();
     source.rightClick(Query::identifier("display-1"));
-    // The source's picker and its mirror's, each under its display's name, then the button.
-    EXPECT_EQ(source.findAll(Query::text("Main Display")).size(), 2u) << source.dump();
+    // The source's role choices, then its mirror's, then the button; display 3 mirrors
+    // nothing and has no picker here.
+    EXPECT_TRUE(source.exists(Query::text("Main Display"))) << source.dump();
+    EXPECT_TRUE(source.exists(Query::text("Mirror Display 1")));
     EXPECT_TRUE(source.exists(Query::text("Stop Mirroring")));
 }
 

@@ -64,6 +64,8 @@ protected:
 };
 
 TEST_F(ProfilesViewsTest, ADisplayWithPresetsAndNoPresetRowsShowsNoSection) {
+    // A pane without the preset store's rows.
+    registerPresetsViewMaker({});
     startWithProfiles(false, true);
     auto driver = show();
     EXPECT_EQ(module(), nullptr);
