@@ -57,7 +57,9 @@ void ArrangementProxy::start() {
 
 void ArrangementProxy::startObservationLoop() {
     std::weak_ptr<ArrangementProxy> weak = weak_from_this();
-    auto [stream, continuation] = runtime::AsyncStream<MapChanged>::make(runtime::Buffering::newest(1));
+    auto made = runtime::AsyncStream<MapChanged>::make(runtime::Buffering::newest(1));
+    auto stream = std::move(made.first);
+    auto continuation = std::move(made.second);
     _displayManagerObservationTask =
         runtime::Task<>::onMain([weak, stream, continuation]() -> runtime::Async<void> {
             while (!runtime::isCurrentTaskCancelled()) {

@@ -210,8 +210,8 @@ void LucernyPart::changeAmbitint(AmbitintState state) {
         _ambitint = state;
         for (const auto& [client, entry] : _ambitintCallbacks) targets.push_back(entry);
     }
-    for (const auto& [callback, queue] : targets)
-        queue->enqueue([callback] { callback->deliver(std::int64_t{1}, nullptr); });
+    for (const auto& target : targets)
+        target.second->enqueue([callback = target.first] { callback->deliver(std::int64_t{1}, nullptr); });
 }
 
 std::size_t LucernyPart::propertyCallbackCount() const {

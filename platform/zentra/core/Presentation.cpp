@@ -255,7 +255,7 @@ void sync(GraphState& graph) {
         for (auto& [key, request] : graph.requests) {
             if (!request.presented) continue;
             const bool shown = std::any_of(graph.layers.begin(), graph.layers.end(),
-                                           [&](const auto& layer) { return layer->key == key; });
+                                           [&key = key](const auto& layer) { return layer->key == key; });
             if (!shown) wanted.emplace_back(request.order, key);
         }
         std::sort(wanted.begin(), wanted.end());
