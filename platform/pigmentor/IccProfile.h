@@ -52,7 +52,7 @@ struct ProfileSpec {
 };
 
 // The bytes of a version 4.4 profile with the given facts and its MD5 identifier set; empty
-// when LittleCMS refuses the spec (a class or colour space that is not four characters).
+// when LittleCMS refuses those facts (a class or colour space that is not four characters).
 std::vector<std::uint8_t> makeProfileBytes(const ProfileSpec& spec);
 
 }  // namespace pigmentor

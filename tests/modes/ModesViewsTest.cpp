@@ -1,4 +1,5 @@
 #include "tests/modes/ModesFixture.h"
+#include "tests/support/PickerOptions.h"
 
 #include "core/DisplaysManager.h"
 #include "modes/CharacteristicGroupView.h"
@@ -29,14 +30,6 @@ namespace {
 using namespace std::chrono_literals;
 using zentra::Driver;
 using zentra::Query;
-
-std::vector<std::string> optionTitles(const Driver& driver, const Query& picker) {
-    std::vector<std::string> titles;
-    const auto* content = driver.require(picker).as<zentra::PickerContent>();
-    if (!content) return titles;
-    for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
-    return titles;
-}
 
 // The rows of the resolution list that show as selected, by their identity.
 std::vector<std::string> selectedRows(const Driver& driver) {
@@ -121,7 +114,7 @@ TEST_F(ModesViewsTest, RefreshRowsShowTheFirstVariableRateADividerAndTheFixedRat
     select(1);
     auto driver = show<MiscellaneousGroupView>();
     EXPECT_TRUE(driver.exists(Query::identifier("miscellaneousSection")));
-    EXPECT_EQ(optionTitles(driver, Query::role(zentra::Role::picker)),
+    EXPECT_EQ(pickerOptionTitles(driver, Query::role(zentra::Role::picker)),
               (std::vector<std::string>{"Variable (48 - 144 Hertz)", "--", "144 Hertz", "120 Hertz", "60 Hertz"}));
 }
 

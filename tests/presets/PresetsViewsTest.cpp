@@ -1,4 +1,5 @@
 #include "tests/presets/PresetsFixture.h"
+#include "tests/support/PickerOptions.h"
 
 #include "presets/PresetsModuleView.h"
 
@@ -32,11 +33,7 @@ protected:
     Driver show() { return Driver(zentra::View(PresetsModuleView{presets()}), {700, 400}); }
 
     static Strings options(const Driver& driver) {
-        Strings titles;
-        const auto* content = driver.require(Query::role(zentra::Role::picker)).as<zentra::PickerContent>();
-        if (!content) return titles;
-        for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
-        return titles;
+        return pickerOptionTitles(driver, Query::role(zentra::Role::picker));
     }
     static std::string selected(const Driver& driver) {
         const auto* content = driver.require(Query::role(zentra::Role::picker)).as<zentra::PickerContent>();

@@ -1,4 +1,5 @@
 #include "tests/profiles/ProfilesFixture.h"
+#include "tests/support/PickerOptions.h"
 
 #include "profiles/ColorProfileModuleView.h"
 #include "profiles/PresetsViewSlot.h"
@@ -49,11 +50,7 @@ protected:
         return content ? content->selectedTitle : std::string();
     }
     static Strings optionTitles(const Driver& driver) {
-        Strings titles;
-        const auto* content = driver.require(Query::role(zentra::Role::picker)).as<zentra::PickerContent>();
-        if (!content) return titles;
-        for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
-        return titles;
+        return pickerOptionTitles(driver, Query::role(zentra::Role::picker));
     }
     // Opens the customise sheet from the picker and selects the row named `name`.
     void openSheetAndSelect(Driver& driver, const std::string& name) {

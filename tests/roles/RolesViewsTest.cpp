@@ -1,4 +1,5 @@
 #include "tests/roles/RolesFixture.h"
+#include "tests/support/PickerOptions.h"
 
 #include "core/DisplaysManager.h"
 #include "modes/ResolutionGroupView.h"
@@ -22,14 +23,6 @@ namespace {
 using zentra::Driver;
 using zentra::Query;
 using zentra::Role;
-
-std::vector<std::string> optionTitles(const Driver& driver, const Query& picker) {
-    std::vector<std::string> titles;
-    const auto* content = driver.require(picker).as<zentra::PickerContent>();
-    if (!content) return titles;
-    for (const auto& option : content->options) titles.push_back(option.isDivider ? "--" : option.title);
-    return titles;
-}
 
 class RolesViewsTest : public RolesTest {
 protected:
@@ -119,7 +112,7 @@ TEST_F(RolesViewsTest, ThePageShowsTheRolePickerInItsResolutionSection) {
     Driver driver(zentra::View(ResolutionGroupView{DisplaysManager::shared(), {}}), {700, 600});
     ASSERT_TRUE(driver.exists(Query::text("Use as")));
     const auto picker = Query::role(Role::picker);
-    EXPECT_EQ(optionTitles(driver, picker),
+    EXPECT_EQ(pickerOptionTitles(driver, picker),
               (std::vector<std::string>{"Main display", "Extended display", "Mirror for Built-in Display"}));
     driver.pick(picker, "Mirror for Built-in Display");
     EXPECT_EQ(journalCount("createMirrorSet"), 1u);
