@@ -14,6 +14,7 @@
 #include "platform/log/LogConfiguration.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/paint/Snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -222,14 +223,22 @@ void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string s
             state.SkipWithError("the scenario has fewer than two displays");
             return;
         }
+        // Painted as the window paints: a kept frame, only the damage repainted and copied
+        // to the window's pixels.
+        zentra::paint::FramePainter painter;
+        painter.paint(session.graph(), 1);
+        const auto* raster = painter.raster();
+        std::vector<unsigned char> window(std::size_t(raster->pixelWidth()) * raster->pixelHeight() * 4);
         std::size_t next = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
             next = (next + 1) % displays.size();
             manager->setSelectedDisplay(displays[next]);
             runtime::runUntilIdle();
-            auto raster = zentra::paint::renderGraph(session.graph(), 1);
-            benchmark::DoNotOptimize(raster->pixel(0, 0));
+            const auto& damage = painter.paint(session.graph(), 1);
+            painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
+            benchmark::DoNotOptimize(damage.size());
+            benchmark::DoNotOptimize(window.data());
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
     }

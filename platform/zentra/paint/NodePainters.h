@@ -5,11 +5,63 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+namespace zentra {
+class ViewGraph;
+}
 
 // The per-kind drawing steps of the tree painter, shared by its source files only.
 namespace zentra::paint::detail {
+
+// How far past the frames of its subtree a node may paint (shadows, focus rings, text).
+inline constexpr double kPaintOverhang = 64;
+
+// The smallest box around some frames; min and max only, so the box is the same whatever
+// order the frames come in.
+struct FrameBounds {
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    bool isEmpty = true;
+
+    void add(const Rect& frame) {
+        const double right = frame.x + frame.width, bottom = frame.y + frame.height;
+        if (isEmpty) {
+            minX = frame.x, minY = frame.y, maxX = right, maxY = bottom;
+            isEmpty = false;
+            return;
+        }
+        minX = std::min(minX, frame.x), minY = std::min(minY, frame.y);
+        maxX = std::max(maxX, right), maxY = std::max(maxY, bottom);
+    }
+    void add(const FrameBounds& other) {
+        if (other.isEmpty) return;
+        if (isEmpty) {
+            *this = other;
+            return;
+        }
+        minX = std::min(minX, other.minX), minY = std::min(minY, other.minY);
+        maxX = std::max(maxX, other.maxX), maxY = std::max(maxY, other.maxY);
+    }
+    // The box widened by the overhang.
+    Rect paintedExtent() const {
+        return {minX - kPaintOverhang, minY - kPaintOverhang, (maxX - minX) + 2 * kPaintOverhang,
+                (maxY - minY) + 2 * kPaintOverhang};
+    }
+};
+
+// A repaint of part of the frame: only nodes whose subtree may paint into one of `areas`
+// (user space) are visited. `extents` holds, for every node of the frame, the part of the
+// surface its subtree may paint on.
+struct Culling {
+    std::vector<Rect> areas;
+    const std::unordered_map<const Node*, Rect>* extents = nullptr;
+    mutable std::size_t visited = 0;
+
+    bool reaches(const Node& node) const;
+};
 
 // What a node's ancestors hand down while the tree is walked.
 struct PaintScope {
@@ -22,7 +74,12 @@ struct PaintScope {
     bool isFaded = false;
     // Options of a segmented picker are segments, drawn by the picker, not radio buttons.
     bool inSegmentedPicker = false;
+    // Set while only part of the frame is repainted.
+    const Culling* culling = nullptr;
 };
+
+// paintGraph, visiting only what `culling` lets through (all when null).
+void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling);
 
 // Which children are still to be painted after the node's own content.
 enum class ChildPainting {

@@ -111,27 +111,31 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     if (clips) cairo_restore(cr);
 }
 
-void uniteFrames(const Node& node, Rect& extent) {
-    const double right = std::max(extent.maxX(), node.frame.maxX());
-    const double bottom = std::max(extent.maxY(), node.frame.maxY());
-    extent.x = std::min(extent.x, node.frame.x);
-    extent.y = std::min(extent.y, node.frame.y);
-    extent.width = right - extent.x;
-    extent.height = bottom - extent.y;
-    for (const auto& child : node.children) uniteFrames(*child, extent);
-}
-
 // Every frame in a subtree, widened by what may be drawn past a frame (shadows, focus
-// rings, text): the part of the surface the subtree can paint on.
-Rect paintedExtent(const Node& node) {
-    constexpr double kOverhang = 64;
-    Rect extent = node.frame;
-    uniteFrames(node, extent);
-    return {extent.x - kOverhang, extent.y - kOverhang, extent.width + 2 * kOverhang, extent.height + 2 * kOverhang};
+// rings, text): the part of the surface the subtree can paint on. A partial repaint has
+// them all at hand already.
+Rect paintedExtent(const Node& node, const PaintScope& scope) {
+    if (scope.culling && scope.culling->extents) {
+        if (auto found = scope.culling->extents->find(&node); found != scope.culling->extents->end())
+            return found->second;
+    }
+    detail::FrameBounds bounds;
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node* next = pending.back();
+        pending.pop_back();
+        bounds.add(next->frame);
+        for (const auto& child : next->children) pending.push_back(child.get());
+    }
+    return bounds.paintedExtent();
 }
 
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (node.state.isHidden) return;
+    if (scope.culling) {
+        if (!scope.culling->reaches(node)) return;
+        ++scope.culling->visited;
+    }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
     cairo_save(cr);
@@ -149,7 +153,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (grouped) {
         // A group is as large as the clip: without this one it would cover, clear and
         // composite the whole surface.
-        clipToWholePixels(cr, paintedExtent(node));
+        clipToWholePixels(cr, paintedExtent(node, scope));
         cairo_push_group(cr);
     }
     if (fades) scope.isFaded = true;
@@ -189,30 +193,55 @@ void paintTooltip(cairo_t* cr, const Tooltip& tooltip, Size window) {
     drawText(cr, text, font, inset(box, 6, 3), palette::kLabel);
 }
 
-}  // namespace
-
-void paintNode(cairo_t* cr, const Node& node, double scale) {
+void paintRoot(cairo_t* cr, const Node& node, double scale, const detail::Culling* culling) {
     PaintScope scope;
     scope.scale = scale;
+    scope.culling = culling;
     paintSubtree(cr, node, scope);
 }
 
-void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
+void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale, const detail::Culling* culling) {
     if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
     paintPanel(cr, layer);
-    if (layer.root) paintNode(cr, *layer.root, scale);
+    if (layer.root) paintRoot(cr, *layer.root, scale, culling);
 }
 
-void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) {
+}  // namespace
+
+namespace detail {
+
+bool Culling::reaches(const Node& node) const {
+    if (!extents) return true;
+    auto found = extents->find(&node);
+    if (found == extents->end()) return true;
+    const Rect& extent = found->second;
+    for (const Rect& area : areas) {
+        if (extent.x < area.maxX() && area.x < extent.maxX() && extent.y < area.maxY() && area.y < extent.maxY())
+            return true;
+    }
+    return false;
+}
+
+void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSource(cr, palette::kWindowBackground);
     cairo_paint(cr);
     cairo_restore(cr);
-    paintNode(cr, graph.root(), scale);
-    for (const Layer* layer : graph.layers()) paintLayer(cr, *layer, window, scale);
+    paintRoot(cr, graph.root(), scale, culling);
+    for (const Layer* layer : graph.layers()) paintLayerCulled(cr, *layer, window, scale, culling);
     if (auto tooltip = graph.tooltip()) paintTooltip(cr, *tooltip, window);
 }
+
+}  // namespace detail
+
+void paintNode(cairo_t* cr, const Node& node, double scale) { paintRoot(cr, node, scale, nullptr); }
+
+void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
+    paintLayerCulled(cr, layer, window, scale, nullptr);
+}
+
+void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) { detail::paintGraphCulled(cr, graph, scale, nullptr); }
 
 }  // namespace zentra::paint

@@ -3,17 +3,17 @@
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
 #include "platform/zentra/core/ViewGraph.h"
-#include "platform/zentra/paint/TreePainter.h"
+#include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
-#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zentra::window {
 namespace {
@@ -78,11 +78,11 @@ struct SdlWindow::Impl {
     std::uint64_t paintedGeneration = 0;
     std::optional<double> forcedScale;
     SDL_Window* window = nullptr;
-    // Cairo paints straight into the window's own surface (software, no GPU renderer):
-    // one copy per frame, from that surface to the screen.
+    // The frame is kept between paints and only what changed is painted again; the changed
+    // rectangles are copied into the window's own surface (software, no GPU renderer) and
+    // from there to the screen.
     SDL_Surface* windowSurface = nullptr;
-    cairo_surface_t* canvas = nullptr;
-    cairo_t* context = nullptr;
+    paint::FramePainter painter;
     Uint32 wakeEvent = 0;
     double scale = 1;
     double pixelRatio = 1;
@@ -101,16 +101,10 @@ struct SdlWindow::Impl {
     // does not already apply (on X11 SDL reports pixels, on Wayland it reports points).
     Point toPoints(double x, double y) const { return {x * pixelRatio / scale, y * pixelRatio / scale}; }
 
-    void releaseCanvas() {
-        if (context) cairo_destroy(context);
-        if (canvas) cairo_surface_destroy(canvas);
-        context = nullptr;
-        canvas = nullptr;
-        windowSurface = nullptr;
-    }
+    void releaseCanvas() { windowSurface = nullptr; }
 
-    // The window's surface for its current size, with a Cairo context over its pixels that
-    // draws in points. False when the surface's pixels are not a layout Cairo can draw into.
+    // The window's surface for its current size. False when its pixels are not laid out as
+    // Cairo's 32-bit ones, which are copied into it.
     bool updateSize(std::string& whyNot) {
         releaseCanvas();
         windowSurface = SDL_GetWindowSurface(window);
@@ -130,12 +124,6 @@ struct SdlWindow::Impl {
         const int pixelWidth = windowSurface->w, pixelHeight = windowSurface->h;
         pixelRatio = windowWidth > 0 ? double(pixelWidth) / windowWidth : 1;
         scale = forcedScale.value_or(pixelRatio);
-        canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(windowSurface->pixels),
-                                                     format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32
-                                                                                        : CAIRO_FORMAT_RGB24,
-                                                     pixelWidth, pixelHeight, windowSurface->pitch);
-        cairo_surface_set_device_scale(canvas, scale, scale);
-        context = cairo_create(canvas);
         graph->setSize({pixelWidth / scale, pixelHeight / scale});
         sizeChanged = false;
         exposed = true;
@@ -146,13 +134,20 @@ struct SdlWindow::Impl {
 
     void present() {
         if (graph->needsUpdate()) graph->update();
-        if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
-        paint::paintGraph(context, *graph, scale);
-        cairo_surface_flush(canvas);
-        if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
+        // A new or exposed surface holds nothing of the kept frame: all of it is copied.
+        if (exposed) painter.invalidate();
+        const auto& damage = painter.paint(*graph, scale);
         paintedGeneration = graph->generation();
-        SDL_UpdateWindowSurface(window);
         exposed = false;
+        if (damage.empty()) return;
+        if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
+        painter.copyDamage(static_cast<unsigned char*>(windowSurface->pixels), windowSurface->pitch, windowSurface->w,
+                           windowSurface->h);
+        if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
+        std::vector<SDL_Rect> rects;
+        rects.reserve(damage.size());
+        for (const auto& r : damage) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
     }
 
     MouseEvent mouse(double x, double y, int clicks) const {
