@@ -69,7 +69,7 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
         painter.paint(graph, 1);
         const auto* raster = painter.raster();
         std::vector<unsigned char> window(std::size_t(raster->pixelWidth()) * raster->pixelHeight() * 4);
-        std::vector<double> times;
+        std::vector<double> times, paintTimes, damaged;
         double dy = 0;
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
@@ -77,17 +77,29 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
             graph.mouseDragged(
                 zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
             runtime::runUntilIdle();
+            if (graph.needsUpdate()) graph.update();
+            const auto painting = std::chrono::steady_clock::now();
             const auto& damage = painter.paint(graph, 1);
             painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
             benchmark::DoNotOptimize(damage.size());
             benchmark::DoNotOptimize(window.data());
+            paintTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - painting).count());
+            double area = 0;
+            for (const auto& r : damage) area += double(r.width) * r.height;
+            damaged.push_back(area / (double(raster->pixelWidth()) * raster->pixelHeight()));
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         if (!times.empty()) {
-            std::sort(times.begin(), times.end());
-            const double median = times[times.size() / 2];
-            state.counters["median_ms"] = median;
-            state.counters["frames_at_120Hz"] = median / kFrameAt120HzMs;
+            auto median = [](std::vector<double> values) {
+                std::sort(values.begin(), values.end());
+                return values[values.size() / 2];
+            };
+            state.counters["median_ms"] = median(times);
+            state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+            // The paint's own share (damage found, repainted, copied) and how much of the
+            // frame it repainted.
+            state.counters["paint_ms"] = median(paintTimes);
+            state.counters["damaged_fraction"] = median(damaged);
         }
         graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
         runtime::runUntilIdle();

@@ -141,9 +141,9 @@ public:
     void add(const TextFieldContent& c) { add(c.text), add(c.placeholder), add(c.caret), add(c.isEditing); }
     void add(const DatePickerContent& c) { add(c.hour), add(c.minute), add(c.focusedField); }
     void add(const LinkContent& c) { add(c.url), add(c.isHelp); }
-    void add(const ScrollContent& c) {
-        add(c.horizontal), add(c.vertical), add(c.showsIndicators), add(c.offset), add(c.contentSize);
-    }
+    // Nothing is drawn from a scroll position: it shows in the frames and clips of what
+    // scrolls.
+    void add(const ScrollContent&) {}
     void add(const SectionContent& c) { add(c.hasHeader), add(c.hasFooter), add(c.box); }
     void add(const TableContent& c) { add(c.columnTitles), add(c.columnWidths); }
     void add(const PlatformViewContent& c) { add(c.className); }
@@ -157,15 +157,32 @@ public:
     }
 
     // What the node itself draws and how it treats what is under it; children count
-    // separately, by their own digests.
+    // separately, by their own digests (each with its place in the paint order), so a
+    // container that gains or loses a child is not itself changed.
     void addOwn(const Node& node, std::size_t paintIndex) {
         add(node.kind), add(paintIndex), add(node.frame), add(node.controlFrame), add(node.clip), add(node.zIndex);
-        add(node.content), add(node.style), add(node.state), add(node.children.size());
+        add(node.content), add(node.style), add(node.state);
         // Sections draw separators between their rows and tables shade alternate rows:
         // both from where their rows are.
         if (node.kind == NodeKind::section || node.kind == NodeKind::table) {
             for (const auto& child : node.children) add(child->frame), add(child->state.isHidden);
         }
+    }
+
+    // What a node hands down to its subtree while painting: its kind, state, style and
+    // content (which decide fades, groups, text colours, segments and what is skipped), and
+    // its frame where it clips or masks what is below.
+    void addInherited(const Node& node) {
+        add(node.kind), add(node.style), add(node.state), add(node.clip);
+        // Scroll offsets, content sizes, section boxes, table columns and the content of
+        // leaves are drawn by the node alone; controls' content decides how their children
+        // are drawn.
+        const bool drawnAlone = std::holds_alternative<std::monostate>(node.content) ||
+                                node.as<ScrollContent>() || node.as<SectionContent>() || node.as<TableContent>() ||
+                                node.as<TextContent>() || node.as<ImageContent>() || node.as<ShapeContent>() ||
+                                node.as<CanvasContent>() || node.as<ProgressContent>();
+        if (!drawnAlone) add(node.content);
+        if (node.kind == NodeKind::scrollView || node.kind == NodeKind::mask || node.style.clipShape) add(node.frame);
     }
 
     void keepBitmapsIn(std::vector<std::shared_ptr<const Bitmap>>* keep) { _keep = keep; }
@@ -200,9 +217,11 @@ std::uint64_t mixKey(std::uint64_t parent, std::uint64_t identity, std::uint64_t
 
 // One node of a painted frame.
 struct Mark {
-    std::uint64_t digest = 0;  // what the node draws (with its subtree when it draws its children)
-    Rect own;                  // where the node itself may paint
+    std::uint64_t digest = 0;     // what the node draws (with its subtree when it draws its children)
+    std::uint64_t inherited = 0;  // what it hands down to its subtree
+    Rect own;                  // where the node itself may paint (empty when it draws nothing itself)
     Rect extent;               // where its subtree may paint
+    std::string what;
 };
 
 struct LayerMark {
@@ -223,6 +242,18 @@ struct FrameMarks {
     bool finite = true;
 };
 
+// The part of `area` a node clipped to `clip` can paint on (a point to spare for the
+// antialiased edge of the clip).
+Rect visiblePart(const Rect& area, const std::optional<Rect>& clip) {
+    if (!clip) return area;
+    const Rect widened{clip->x - 1, clip->y - 1, clip->width + 2, clip->height + 2};
+    const double left = std::max(area.x, widened.x), top = std::max(area.y, widened.y);
+    const double right = std::min(area.x + area.width, widened.x + widened.width);
+    const double bottom = std::min(area.y + area.height, widened.y + widened.height);
+    if (!(right > left) || !(bottom > top)) return {};
+    return {left, top, right - left, bottom - top};
+}
+
 class Marker {
 public:
     Marker(FrameMarks& marks, std::unordered_map<const Node*, Rect>& extents,
@@ -231,10 +262,21 @@ public:
 
     // Marks `node` and its subtree; answers the bounds of its frames and the digest of the
     // whole subtree.
-    std::pair<detail::FrameBounds, std::uint64_t> mark(const Node& node, std::uint64_t key, std::size_t paintIndex) {
+    // `shown` is false under a hidden node: nothing there paints, so nothing there is
+    // marked, though its frames still count for the bounds of its ancestors.
+    std::pair<detail::FrameBounds, std::uint64_t> mark(const Node& node, std::uint64_t key, std::size_t paintIndex,
+                                                       bool shown = true) {
+        Digest inherited;
+        inherited.addInherited(node);
+        // Structure draws nothing of its own but a focus ring inside its frame.
         Digest own;
         own.keepBitmapsIn(&_keep);
-        own.addOwn(node, paintIndex);
+        if (detail::drawsOwnContent(node.kind)) {
+            own.addOwn(node, paintIndex);
+        } else {
+            own.word(inherited.value());
+            if (node.state.isFocused) own.add(node.frame);
+        }
         detail::FrameBounds bounds;
         bounds.add(node.frame);
         Digest whole;
@@ -249,23 +291,33 @@ public:
             const std::size_t index = order.size() > 16
                                           ? indexOf[&child]
                                           : std::size_t(std::find(order.begin(), order.end(), &child) - order.begin());
-            auto [childBounds, childDigest] =
-                mark(child, mixKey(key, child.identity.value, std::uint64_t(child.kind), slot), index);
+            auto [childBounds, childDigest] = mark(child, mixKey(key, child.identity.value, std::uint64_t(child.kind), slot),
+                                                   index, shown && !node.state.isHidden);
             bounds.add(childBounds);
             whole.word(childDigest);
         }
         const Rect extent = bounds.paintedExtent();
         detail::FrameBounds ownBounds;
         ownBounds.add(node.frame);
-        Mark entry{drawsItsChildren(node.kind) ? whole.value() : own.value(), ownBounds.paintedExtent(), extent};
+        const bool atomic = drawsItsChildren(node.kind);
+        _extents[&node] = extent;
+        if (!shown) return {bounds, whole.value()};
+        Mark entry{atomic ? whole.value() : own.value(), atomic ? whole.value() : inherited.value(),
+                   detail::drawsOwnContent(node.kind) || node.state.isFocused
+                       ? visiblePart(ownBounds.paintedExtent(), node.clip)
+                       : Rect{},
+                   visiblePart(extent, node.clip), std::string(node.state.isHidden ? "HIDDEN " : "") + (node.clip ? "CLIPPED " : "") + std::string(kindName(node.kind)) + " " + node.typeName + (node.as<TextContent>() ? " " + node.as<TextContent>()->text : "")};
         if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.width) ||
             !std::isfinite(extent.height)) {
             _marks.finite = false;
         }
-        _extents[&node] = extent;
         // Two nodes on one key (identities that collide): the second makes both unknown.
         auto [it, inserted] = _marks.nodes.emplace(key, entry);
-        if (!inserted) it->second.digest = ~it->second.digest ^ entry.digest ^ 0x5bd1e995u;
+        if (!inserted) {
+            it->second.digest = ~it->second.digest ^ entry.digest ^ 0x5bd1e995u;
+            it->second.inherited = ~it->second.inherited ^ entry.inherited ^ 0x5bd1e995u;
+            it->second.extent = detail::FrameBounds::around(it->second.extent, entry.extent);
+        }
         return {bounds, whole.value()};
     }
 
@@ -433,17 +485,26 @@ struct FramePainter::Impl {
                 }
             }
         }
+        static const bool debug = getenv("FRAME_DEBUG") != nullptr;
         for (const auto& [key, mark] : next.nodes) {
             auto before = marks.nodes.find(key);
             if (before == marks.nodes.end()) {
                 unite(areas, mark.own);
-            } else if (before->second.digest != mark.digest) {
+                if (debug) fprintf(stderr, "new %s %g,%g %gx%g\n", mark.what.c_str(), mark.own.x, mark.own.y, mark.own.width, mark.own.height);
+            } else if (before->second.inherited != mark.inherited) {
+                // The subtree may paint differently throughout.
                 unite(areas, before->second.extent);
                 unite(areas, mark.extent);
+                if (debug) fprintf(stderr, "changed below %s %g,%g %gx%g\n", mark.what.c_str(), mark.extent.x, mark.extent.y, mark.extent.width, mark.extent.height);
+            } else if (before->second.digest != mark.digest) {
+                unite(areas, before->second.own);
+                unite(areas, mark.own);
+                if (debug) fprintf(stderr, "changed %s %g,%g %gx%g\n", mark.what.c_str(), mark.extent.x, mark.extent.y, mark.extent.width, mark.extent.height);
             }
         }
         for (const auto& [key, mark] : marks.nodes) {
             if (!next.nodes.count(key)) unite(areas, mark.own);
+            if (debug && !next.nodes.count(key)) fprintf(stderr, "gone %s %g,%g %gx%g\n", mark.what.c_str(), mark.own.x, mark.own.y, mark.own.width, mark.own.height);
         }
         return areas;
     }

@@ -45,6 +45,13 @@ struct FrameBounds {
         minX = std::min(minX, other.minX), minY = std::min(minY, other.minY);
         maxX = std::max(maxX, other.maxX), maxY = std::max(maxY, other.maxY);
     }
+    // The smallest rectangle around two.
+    static Rect around(const Rect& a, const Rect& b) {
+        FrameBounds bounds;
+        bounds.add(a);
+        bounds.add(b);
+        return {bounds.minX, bounds.minY, bounds.maxX - bounds.minX, bounds.maxY - bounds.minY};
+    }
     // The box widened by the overhang.
     Rect paintedExtent() const {
         return {minX - kPaintOverhang, minY - kPaintOverhang, (maxX - minX) + 2 * kPaintOverhang,
@@ -91,6 +98,9 @@ enum class ChildPainting {
 // Draws what `node` itself shows before its children: chrome, text, images, shapes; `scope`
 // is updated for its children. Answers which children are still to be painted.
 ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope);
+// Whether paintOwnContent draws anything for nodes of `kind` (the rest are structure: they
+// draw at most a focus ring, and shape only what is below them). Keep the two together.
+bool drawsOwnContent(NodeKind kind);
 
 // Content kinds (ContentPainter.cpp).
 void paintTextNode(cairo_t* cr, const Node& node, const PaintScope& scope);

@@ -214,7 +214,15 @@ bool Culling::reaches(const Node& node) const {
     if (!extents) return true;
     auto found = extents->find(&node);
     if (found == extents->end()) return true;
-    const Rect& extent = found->second;
+    Rect extent = found->second;
+    if (node.clip) {
+        // Nothing shows outside the clip (a point to spare for its antialiased edge).
+        const Rect widened{node.clip->x - 1, node.clip->y - 1, node.clip->width + 2, node.clip->height + 2};
+        const double left = std::max(extent.x, widened.x), top = std::max(extent.y, widened.y);
+        const double right = std::min(extent.maxX(), widened.maxX()), bottom = std::min(extent.maxY(), widened.maxY());
+        if (!(right > left) || !(bottom > top)) return false;
+        extent = {left, top, right - left, bottom - top};
+    }
     for (const Rect& area : areas) {
         if (extent.x < area.maxX() && area.x < extent.maxX() && extent.y < area.maxY() && area.y < extent.maxY())
             return true;
