@@ -221,7 +221,6 @@ struct Mark {
     std::uint64_t inherited = 0;  // what it hands down to its subtree
     Rect own;                  // where the node itself may paint (empty when it draws nothing itself)
     Rect extent;               // where its subtree may paint
-    std::string what;
 };
 
 struct LayerMark {
@@ -234,7 +233,7 @@ struct LayerMark {
 
 // Everything one frame showed, keyed by each node's place in the tree.
 struct FrameMarks {
-    std::unordered_map<std::uint64_t, Mark> nodes;
+    std::vector<std::pair<std::uint64_t, Mark>> nodes;  // by key once sealed
     std::vector<LayerMark> layers;
     std::optional<std::pair<std::string, Point>> tooltip;
     Size size;
@@ -256,7 +255,7 @@ Rect visiblePart(const Rect& area, const std::optional<Rect>& clip) {
 
 class Marker {
 public:
-    Marker(FrameMarks& marks, std::unordered_map<const Node*, Rect>& extents,
+    Marker(FrameMarks& marks, detail::NodeExtents& extents,
            std::vector<std::shared_ptr<const Bitmap>>& keep)
         : _marks(marks), _extents(extents), _keep(keep) {}
 
@@ -281,16 +280,18 @@ public:
         bounds.add(node.frame);
         Digest whole;
         whole.word(own.value());
-        const auto order = paintOrder(node);
+        std::vector<const Node*> order;
         std::unordered_map<const Node*, std::size_t> indexOf;
+        if (node.children.size() > 1) order = paintOrder(node);
         if (order.size() > 16) {
             for (std::size_t i = 0; i < order.size(); ++i) indexOf.emplace(order[i], i);
         }
         for (std::size_t slot = 0; slot < node.children.size(); ++slot) {
             const Node& child = *node.children[slot];
-            const std::size_t index = order.size() > 16
-                                          ? indexOf[&child]
-                                          : std::size_t(std::find(order.begin(), order.end(), &child) - order.begin());
+            const std::size_t index =
+                order.empty()       ? 0
+                : order.size() > 16 ? indexOf[&child]
+                                    : std::size_t(std::find(order.begin(), order.end(), &child) - order.begin());
             auto [childBounds, childDigest] = mark(child, mixKey(key, child.identity.value, std::uint64_t(child.kind), slot),
                                                    index, shown && !node.state.isHidden);
             bounds.add(childBounds);
@@ -300,30 +301,24 @@ public:
         detail::FrameBounds ownBounds;
         ownBounds.add(node.frame);
         const bool atomic = drawsItsChildren(node.kind);
-        _extents[&node] = extent;
+        _extents.add(&node, extent);
         if (!shown) return {bounds, whole.value()};
         Mark entry{atomic ? whole.value() : own.value(), atomic ? whole.value() : inherited.value(),
                    detail::drawsOwnContent(node.kind) || node.state.isFocused
                        ? visiblePart(ownBounds.paintedExtent(), node.clip)
                        : Rect{},
-                   visiblePart(extent, node.clip), std::string(node.state.isHidden ? "HIDDEN " : "") + (node.clip ? "CLIPPED " : "") + std::string(kindName(node.kind)) + " " + node.typeName + (node.as<TextContent>() ? " " + node.as<TextContent>()->text : "")};
+                   visiblePart(extent, node.clip)};
         if (!std::isfinite(extent.x) || !std::isfinite(extent.y) || !std::isfinite(extent.width) ||
             !std::isfinite(extent.height)) {
             _marks.finite = false;
         }
-        // Two nodes on one key (identities that collide): the second makes both unknown.
-        auto [it, inserted] = _marks.nodes.emplace(key, entry);
-        if (!inserted) {
-            it->second.digest = ~it->second.digest ^ entry.digest ^ 0x5bd1e995u;
-            it->second.inherited = ~it->second.inherited ^ entry.inherited ^ 0x5bd1e995u;
-            it->second.extent = detail::FrameBounds::around(it->second.extent, entry.extent);
-        }
+        _marks.nodes.emplace_back(key, entry);
         return {bounds, whole.value()};
     }
 
 private:
     FrameMarks& _marks;
-    std::unordered_map<const Node*, Rect>& _extents;
+    detail::NodeExtents& _extents;
     std::vector<std::shared_ptr<const Bitmap>>& _keep;
 };
 
@@ -388,7 +383,8 @@ struct FramePainter::Impl {
     std::unique_ptr<Raster> raster;
     std::unique_ptr<cairo_surface_t, SurfaceRelease> scratch;
     FrameMarks marks;
-    std::unordered_map<const Node*, Rect> extents;
+    FrameMarks spare;  // the next frame's marks, kept for their storage
+    detail::NodeExtents extents;
     std::vector<std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<PixelRect> damage;
     bool wholeNext = true;
@@ -448,11 +444,15 @@ struct FramePainter::Impl {
         cairo_surface_mark_dirty(raster->surface());
     }
 
-    FrameMarks markFrame(const ViewGraph& graph, double scale, std::vector<std::shared_ptr<const Bitmap>>& keep) {
-        FrameMarks next;
+    // Marks `graph` into `next` (emptied first).
+    void markFrame(FrameMarks& next, const ViewGraph& graph, double scale,
+                   std::vector<std::shared_ptr<const Bitmap>>& keep) {
+        next.nodes.clear();
+        next.layers.clear();
+        next.tooltip.reset();
+        next.finite = true;
         next.size = graph.size();
         next.scale = scale;
-        next.nodes.reserve(marks.nodes.size() + 16);
         extents.clear();
         Marker marker(next, extents, keep);
         marker.mark(graph.root(), kRootKey, 0);
@@ -462,7 +462,29 @@ struct FramePainter::Impl {
             if (layer->root) marker.mark(*layer->root, mixKey(kRootKey, ++layerIndex, 0x1a7e, 0), 0);
         }
         if (auto tooltip = graph.tooltip()) next.tooltip = std::make_pair(tooltip->text, tooltip->location);
-        return next;
+        extents.seal();
+        seal(next);
+    }
+
+    // Sorts the marks by key; two nodes on one key (identities that collide) become one
+    // mark that matches neither.
+    static void seal(FrameMarks& frame) {
+        auto& nodes = frame.nodes;
+        std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (kept > 0 && nodes[kept - 1].first == nodes[i].first) {
+                Mark& mark = nodes[kept - 1].second;
+                const Mark& other = nodes[i].second;
+                mark.digest = ~mark.digest ^ other.digest ^ 0x5bd1e995u;
+                mark.inherited = ~mark.inherited ^ other.inherited ^ 0x5bd1e995u;
+                mark.own = detail::FrameBounds::around(mark.own, other.own);
+                mark.extent = detail::FrameBounds::around(mark.extent, other.extent);
+                continue;
+            }
+            nodes[kept++] = nodes[i];
+        }
+        nodes.resize(kept);
     }
 
     // The areas that differ between the kept frame and `next`, in points; none answers the
@@ -485,26 +507,29 @@ struct FramePainter::Impl {
                 }
             }
         }
-        static const bool debug = getenv("FRAME_DEBUG") != nullptr;
-        for (const auto& [key, mark] : next.nodes) {
-            auto before = marks.nodes.find(key);
-            if (before == marks.nodes.end()) {
-                unite(areas, mark.own);
-                if (debug) fprintf(stderr, "new %s %g,%g %gx%g\n", mark.what.c_str(), mark.own.x, mark.own.y, mark.own.width, mark.own.height);
-            } else if (before->second.inherited != mark.inherited) {
-                // The subtree may paint differently throughout.
-                unite(areas, before->second.extent);
-                unite(areas, mark.extent);
-                if (debug) fprintf(stderr, "changed below %s %g,%g %gx%g\n", mark.what.c_str(), mark.extent.x, mark.extent.y, mark.extent.width, mark.extent.height);
-            } else if (before->second.digest != mark.digest) {
-                unite(areas, before->second.own);
-                unite(areas, mark.own);
-                if (debug) fprintf(stderr, "changed %s %g,%g %gx%g\n", mark.what.c_str(), mark.extent.x, mark.extent.y, mark.extent.width, mark.extent.height);
+        // Both are sorted by key: one walk finds the added, the removed and the changed.
+        auto old = marks.nodes.begin();
+        auto now = next.nodes.begin();
+        while (old != marks.nodes.end() || now != next.nodes.end()) {
+            if (now == next.nodes.end() || (old != marks.nodes.end() && old->first < now->first)) {
+                unite(areas, old->second.own);  // removed
+                ++old;
+            } else if (old == marks.nodes.end() || now->first < old->first) {
+                unite(areas, now->second.own);  // added
+                ++now;
+            } else {
+                const Mark& before = old->second;
+                const Mark& after = now->second;
+                if (before.inherited != after.inherited) {
+                    // The subtree may paint differently throughout.
+                    unite(areas, before.extent);
+                    unite(areas, after.extent);
+                } else if (before.digest != after.digest) {
+                    unite(areas, before.own);
+                    unite(areas, after.own);
+                }
+                ++old, ++now;
             }
-        }
-        for (const auto& [key, mark] : marks.nodes) {
-            if (!next.nodes.count(key)) unite(areas, mark.own);
-            if (debug && !next.nodes.count(key)) fprintf(stderr, "gone %s %g,%g %gx%g\n", mark.what.c_str(), mark.own.x, mark.own.y, mark.own.width, mark.own.height);
         }
         return areas;
     }
@@ -519,7 +544,8 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     if (!(scale > 0)) scale = 1;
     const Size size = graph.size();
     std::vector<std::shared_ptr<const Bitmap>> keep;
-    FrameMarks next = impl.markFrame(graph, scale, keep);
+    FrameMarks& next = impl.spare;
+    impl.markFrame(next, graph, scale, keep);
 
     bool whole = impl.wholeNext || !impl.raster;
     std::optional<std::vector<Rect>> areas;
@@ -558,7 +584,7 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     cairo_surface_flush(impl.raster->surface());
     impl.lastWhole = whole;
     impl.wholeNext = false;
-    impl.marks = std::move(next);
+    std::swap(impl.marks, impl.spare);
     impl.bitmaps = std::move(keep);
     return impl.damage;
 }

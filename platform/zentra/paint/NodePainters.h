@@ -6,8 +6,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zentra {
@@ -59,12 +60,33 @@ struct FrameBounds {
     }
 };
 
+// For every node of a frame, the part of the surface its subtree may paint on; looked up by
+// node. Filled in any order, then sealed once before lookups.
+class NodeExtents {
+public:
+    void clear() { _entries.clear(); }
+    void add(const Node* node, const Rect& extent) { _entries.emplace_back(node, extent); }
+    void seal() {
+        std::sort(_entries.begin(), _entries.end(),
+                  [](const auto& a, const auto& b) { return std::less<const Node*>{}(a.first, b.first); });
+    }
+    const Rect* find(const Node* node) const {
+        auto it = std::lower_bound(_entries.begin(), _entries.end(), node, [](const auto& entry, const Node* n) {
+            return std::less<const Node*>{}(entry.first, n);
+        });
+        return it != _entries.end() && it->first == node ? &it->second : nullptr;
+    }
+
+private:
+    std::vector<std::pair<const Node*, Rect>> _entries;
+};
+
 // A repaint of part of the frame: only nodes whose subtree may paint into one of `areas`
 // (user space) are visited. `extents` holds, for every node of the frame, the part of the
 // surface its subtree may paint on.
 struct Culling {
     std::vector<Rect> areas;
-    const std::unordered_map<const Node*, Rect>* extents = nullptr;
+    const NodeExtents* extents = nullptr;
     mutable std::size_t visited = 0;
 
     bool reaches(const Node& node) const;

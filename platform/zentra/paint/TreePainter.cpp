@@ -116,8 +116,7 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
 // them all at hand already.
 Rect paintedExtent(const Node& node, const PaintScope& scope) {
     if (scope.culling && scope.culling->extents) {
-        if (auto found = scope.culling->extents->find(&node); found != scope.culling->extents->end())
-            return found->second;
+        if (const Rect* found = scope.culling->extents->find(&node)) return *found;
     }
     detail::FrameBounds bounds;
     std::vector<const Node*> pending{&node};
@@ -212,9 +211,9 @@ namespace detail {
 
 bool Culling::reaches(const Node& node) const {
     if (!extents) return true;
-    auto found = extents->find(&node);
-    if (found == extents->end()) return true;
-    Rect extent = found->second;
+    const Rect* found = extents->find(&node);
+    if (!found) return true;
+    Rect extent = *found;
     if (node.clip) {
         // Nothing shows outside the clip (a point to spare for its antialiased edge).
         const Rect widened{node.clip->x - 1, node.clip->y - 1, node.clip->width + 2, node.clip->height + 2};
