@@ -277,7 +277,7 @@ public:
             if (node.state.isFocused) own.add(node.frame);
         }
         detail::FrameBounds bounds;
-        bounds.add(node.frame);
+        detail::addPaintedBounds(bounds, node);
         Digest whole;
         whole.word(own.value());
         std::vector<const Node*> order;
@@ -299,7 +299,7 @@ public:
         }
         const Rect extent = bounds.paintedExtent();
         detail::FrameBounds ownBounds;
-        ownBounds.add(node.frame);
+        detail::addPaintedBounds(ownBounds, node);
         const bool atomic = drawsItsChildren(node.kind);
         _extents.add(&node, extent);
         if (!shown) return {bounds, whole.value()};
@@ -503,7 +503,9 @@ struct FramePainter::Impl {
                     detail::FrameBounds bounds;
                     bounds.add(layer.frame);
                     bounds.add(layer.anchor);
-                    unite(areas, bounds.paintedExtent());
+                    unite(areas, Rect{bounds.minX - detail::kPanelOverhang, bounds.minY - detail::kPanelOverhang,
+                                      (bounds.maxX - bounds.minX) + 2 * detail::kPanelOverhang,
+                                      (bounds.maxY - bounds.minY) + 2 * detail::kPanelOverhang});
                 }
             }
         }

@@ -18,8 +18,11 @@ class ViewGraph;
 // The per-kind drawing steps of the tree painter, shared by its source files only.
 namespace zentra::paint::detail {
 
-// How far past the frames of its subtree a node may paint (shadows, focus rings, text).
-inline constexpr double kPaintOverhang = 64;
+// How far past the frames of its subtree a node may paint (control shadows, antialiased
+// edges, glyphs that reach out of their line).
+inline constexpr double kPaintOverhang = 16;
+// How far past its frame (and its anchor) a presented panel may paint: its drop shadow.
+inline constexpr double kPanelOverhang = 64;
 
 // The smallest box around some frames; min and max only, so the box is the same whatever
 // order the frames come in.
@@ -80,6 +83,10 @@ public:
 private:
     std::vector<std::pair<const Node*, Rect>> _entries;
 };
+
+// Adds where `node` itself draws, before the overhang: its frame, a section's group box,
+// and a shape's outline with half its line (custom paths may leave the frame).
+void addPaintedBounds(FrameBounds& bounds, const Node& node);
 
 // A repaint of part of the frame: only nodes whose subtree may paint into one of `areas`
 // (user space) are visited. `extents` holds, for every node of the frame, the part of the

@@ -123,7 +123,7 @@ Rect paintedExtent(const Node& node, const PaintScope& scope) {
     while (!pending.empty()) {
         const Node* next = pending.back();
         pending.pop_back();
-        bounds.add(next->frame);
+        detail::addPaintedBounds(bounds, *next);
         for (const auto& child : next->children) pending.push_back(child.get());
     }
     return bounds.paintedExtent();
@@ -208,6 +208,23 @@ void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale
 }  // namespace
 
 namespace detail {
+
+void addPaintedBounds(FrameBounds& bounds, const Node& node) {
+    bounds.add(node.frame);
+    if (const auto* section = node.as<SectionContent>(); section && !section->box.isEmpty()) bounds.add(section->box);
+    if (const auto* shape = node.as<ShapeContent>()) {
+        if (shape->shape.kind == Shape::Kind::custom) bounds.add(shape->shape.pathIn(node.frame).bounds());
+        if (shape->stroke) {
+            const double half = std::abs(shape->strokeStyle.lineWidth) / 2;
+            const Rect& f = node.frame;
+            bounds.add(Rect{f.x - half, f.y - half, f.width + 2 * half, f.height + 2 * half});
+            if (shape->shape.kind == Shape::Kind::custom) {
+                const Rect path = shape->shape.pathIn(node.frame).bounds();
+                bounds.add(Rect{path.x - half, path.y - half, path.width + 2 * half, path.height + 2 * half});
+            }
+        }
+    }
+}
 
 bool Culling::reaches(const Node& node) const {
     if (!extents) return true;
