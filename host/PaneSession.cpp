@@ -1,4 +1,5 @@
 #include "host/PaneSession.h"
+#include "host/ScreenMap.h"
 #include "host/SnapshotRules.h"
 
 #include "core/DisplaysLogger.h"
@@ -135,7 +136,11 @@ bool PaneSession::managerKnowsDisplay(std::int32_t displayID) const {
     return displays::DisplaysManager::shared()->allDisplaysMap().contains(displayID);
 }
 
-std::string PaneSession::tree() const { return zentra::dumpGraph(_driver->graph()); }
+std::string PaneSession::tree() const {
+    auto text = zentra::dumpGraph(_driver->graph());
+    if (const auto map = currentScreenMap()) text += describeScreenMap(*map);
+    return text;
+}
 
 plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::string& path, double scale,
                                                                      bool growToContent) const {
@@ -150,7 +155,10 @@ plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::
     auto problem = snapshotNameProblem(path);
     if (!problem) problem = snapshotSizeProblem(pictured, scale);
     std::unique_ptr<zentra::paint::Raster> raster;
-    if (!problem) raster = zentra::paint::renderGraph(graph, scale);
+    if (!problem) {
+        raster = zentra::paint::renderGraph(graph, scale);
+        if (const auto map = currentScreenMap()) paintScreenMap(raster->context(), *map, windowSize, scale);
+    }
     if (pictured != windowSize) {
         graph.setSize(windowSize);
         graph.update();

@@ -78,7 +78,11 @@ void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
 
-void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
+// Where the pointer stands while a held drag keeps the button down.
+using HeldDrag = std::optional<zentra::Point>;
+
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
+             HeldDrag& held) {
     auto& driver = session.driver();
     using Kind = ScriptStep::Kind;
     switch (step.kind) {
@@ -122,14 +126,32 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::dragTo:
         case Kind::dragBy: {
+            if (held) throw StepFailure{"a drag is held already; release it first"};
             zentra::Point from = reach(driver, step.target);
             zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-            HeldModifiers held(step.modifiers);
-            driver.drag({from, middle, to}, held.events());
+            if (step.hold) {
+                auto& graph = session.graph();
+                graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+                driver.settle();
+                for (const auto point : {middle, to}) {
+                    graph.mouseDragged(zentra::MouseEvent{point, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+                    driver.settle();
+                }
+                held = to;
+                break;
+            }
+            HeldModifiers keys(step.modifiers);
+            driver.drag({from, middle, to}, keys.events());
             break;
         }
+        case Kind::release:
+            if (!held) throw StepFailure{"no drag is held to release"};
+            session.graph().mouseUp(zentra::MouseEvent{*held, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+            held.reset();
+            driver.settle();
+            break;
         case Kind::plug: {
             sim::DisplaySpec display;
             display.id = step.displayID;
@@ -197,9 +219,10 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
 
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options) {
+    HeldDrag held;
     for (const auto& step : script.steps) {
         try {
-            runStep(step, session, out, options);
+            runStep(step, session, out, options, held);
         } catch (const StepFailure& failure) {
             return ScriptError{script.file, step.line, failure.message};
         } catch (const std::exception& error) {
