@@ -132,6 +132,27 @@ bool PaneSession::unplug(std::int32_t displayID) {
     return unplugged;
 }
 
+bool PaneSession::holdDrag(const std::vector<zentra::Point>& points) {
+    if (_heldDrag || points.empty()) return false;
+    auto& graph = _driver->graph();
+    graph.mouseDown(zentra::MouseEvent{points.front(), zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    _driver->settle();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        graph.mouseDragged(zentra::MouseEvent{points[i], zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        _driver->settle();
+    }
+    _heldDrag = points.back();
+    return true;
+}
+
+bool PaneSession::releaseDrag() {
+    if (!_heldDrag) return false;
+    _driver->graph().mouseUp(zentra::MouseEvent{*_heldDrag, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    _heldDrag.reset();
+    _driver->settle();
+    return true;
+}
+
 bool PaneSession::managerKnowsDisplay(std::int32_t displayID) const {
     return displays::DisplaysManager::shared()->allDisplaysMap().contains(displayID);
 }

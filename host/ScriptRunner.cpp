@@ -78,11 +78,7 @@ void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
 
-// Where the pointer stands while a held drag keeps the button down.
-using HeldDrag = std::optional<zentra::Point>;
-
-void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
-             HeldDrag& held) {
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
     auto& driver = session.driver();
     using Kind = ScriptStep::Kind;
     switch (step.kind) {
@@ -126,20 +122,13 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::dragTo:
         case Kind::dragBy: {
-            if (held) throw StepFailure{"a drag is held already; release it first"};
+            if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
             zentra::Point from = reach(driver, step.target);
             zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
             if (step.hold) {
-                auto& graph = session.graph();
-                graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-                driver.settle();
-                for (const auto point : {middle, to}) {
-                    graph.mouseDragged(zentra::MouseEvent{point, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-                    driver.settle();
-                }
-                held = to;
+                session.holdDrag({from, middle, to});
                 break;
             }
             HeldModifiers keys(step.modifiers);
@@ -147,10 +136,7 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         }
         case Kind::release:
-            if (!held) throw StepFailure{"no drag is held to release"};
-            session.graph().mouseUp(zentra::MouseEvent{*held, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-            held.reset();
-            driver.settle();
+            if (!session.releaseDrag()) throw StepFailure{"no drag is held to release"};
             break;
         case Kind::plug: {
             sim::DisplaySpec display;
@@ -219,10 +205,9 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
 
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options) {
-    HeldDrag held;
     for (const auto& step : script.steps) {
         try {
-            runStep(step, session, out, options, held);
+            runStep(step, session, out, options);
         } catch (const StepFailure& failure) {
             return ScriptError{script.file, step.line, failure.message};
         } catch (const std::exception& error) {
