@@ -6,6 +6,7 @@
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/halcyra/HalcyraPart.h"
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/zentra/core/Driver.h"
@@ -62,7 +63,7 @@ TEST_F(ArrangementViewsTest, DraggingATileMovesItsDisplayAndSnapsItToTheEdge) {
     const double scale = model().currentScale();
     EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(50 / scale)}));
     EXPECT_FALSE(model().updatesPaused());
-    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
 }
 
 TEST_F(ArrangementViewsTest, AnOptionDragOntoAnotherTileMirrorsIt) {

@@ -592,12 +592,17 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
 }
 
 void FramePainter::copyDamage(unsigned char* pixels, int stride, int width, int height) const {
+    copyRects(_impl->damage, pixels, stride, width, height);
+}
+
+void FramePainter::copyRects(const std::vector<PixelRect>& rects, unsigned char* pixels, int stride, int width,
+                             int height) const {
     const Raster* raster = _impl->raster.get();
     if (!raster || !pixels) return;
     const unsigned char* source = cairo_image_surface_get_data(raster->surface());
     const int sourceStride = cairo_image_surface_get_stride(raster->surface());
     const int fullWidth = std::min(width, raster->pixelWidth()), fullHeight = std::min(height, raster->pixelHeight());
-    for (const PixelRect& r : _impl->damage) {
+    for (const PixelRect& r : rects) {
         const int left = std::max(0, r.x), top = std::max(0, r.y);
         const int right = std::min(fullWidth, r.x + r.width), bottom = std::min(fullHeight, r.y + r.height);
         if (right <= left) continue;

@@ -44,6 +44,8 @@ public:
     // raster's (a window's surface of the same size): the one copy a frame costs on screen.
     // Rectangles are cut to `width` x `height`.
     void copyDamage(unsigned char* pixels, int stride, int width, int height) const;
+    // The same for any rectangles of the raster.
+    void copyRects(const std::vector<PixelRect>& rects, unsigned char* pixels, int stride, int width, int height) const;
 
     // The picture as of the last paint; none before the first.
     const Raster* raster() const;

@@ -7,6 +7,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
+#include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -77,6 +78,9 @@ struct SdlWindow::Impl {
     std::shared_ptr<ViewGraph> graph;
     std::uint64_t paintedGeneration = 0;
     std::optional<double> forcedScale;
+    std::function<void(cairo_t*, Size, double)> overlay;
+    std::function<std::uint64_t()> overlayGeneration;
+    std::uint64_t paintedOverlayGeneration = 0;
     SDL_Window* window = nullptr;
     // The frame is kept between paints and only what changed is painted again; the changed
     // rectangles are copied into the window's own surface (software, no GPU renderer) and
@@ -130,24 +134,51 @@ struct SdlWindow::Impl {
         return true;
     }
 
-    bool needsPaint() const { return exposed || graph->generation() != paintedGeneration; }
+    bool needsPaint() const {
+        return exposed || graph->generation() != paintedGeneration ||
+               (overlayGeneration && overlayGeneration() != paintedOverlayGeneration);
+    }
 
     void present() {
         if (graph->needsUpdate()) graph->update();
         // A new or exposed surface holds nothing of the kept frame: all of it is copied.
         if (exposed) painter.invalidate();
-        const auto& damage = painter.paint(*graph, scale);
+        std::vector<paint::PixelRect> damage = painter.paint(*graph, scale);
         paintedGeneration = graph->generation();
         exposed = false;
+        // The overlay lies over the frame: where the frame is copied anew it is drawn again,
+        // and when it changes the whole frame is copied and it is drawn over all of it.
+        const std::uint64_t overlayNow = overlayGeneration ? overlayGeneration() : 0;
+        if (overlay && overlayNow != paintedOverlayGeneration) {
+            damage = {paint::PixelRect{0, 0, windowSurface->w, windowSurface->h}};
+        }
+        paintedOverlayGeneration = overlayNow;
         if (damage.empty()) return;
         if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
-        painter.copyDamage(static_cast<unsigned char*>(windowSurface->pixels), windowSurface->pitch, windowSurface->w,
-                           windowSurface->h);
+        auto* pixels = static_cast<unsigned char*>(windowSurface->pixels);
+        painter.copyRects(damage, pixels, windowSurface->pitch, windowSurface->w, windowSurface->h);
+        if (overlay) drawOverlay(pixels, damage);
         if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
         std::vector<SDL_Rect> rects;
         rects.reserve(damage.size());
         for (const auto& r : damage) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
         SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+
+    // Draws the overlay straight into the window's pixels, inside `rects` only.
+    void drawOverlay(unsigned char* pixels, const std::vector<paint::PixelRect>& rects) {
+        const bool hasAlpha = windowSurface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(pixels, hasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                windowSurface->w, windowSurface->h, windowSurface->pitch);
+        cairo_surface_set_device_scale(surface, scale, scale);
+        cairo_t* cr = cairo_create(surface);
+        for (const auto& r : rects) cairo_rectangle(cr, r.x / scale, r.y / scale, r.width / scale, r.height / scale);
+        cairo_clip(cr);
+        overlay(cr, graph->size(), scale);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
     }
 
     MouseEvent mouse(double x, double y, int clicks) const {
@@ -279,6 +310,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     // The views ask for the window they are shown in; a graph made without one gets this one.
     if (!impl->graph->window()) impl->graph->setWindow(ZqWindow::make());
     impl->forcedScale = options.scale;
+    impl->overlay = options.overlay;
+    impl->overlayGeneration = options.overlayGeneration;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(std::lround(options.size.width * initialScale)),
