@@ -2,14 +2,17 @@
 
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/NodePainters.h"
-#include "platform/zentra/paint/Palette.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace zentra::paint {
 namespace {
@@ -219,8 +222,8 @@ std::uint64_t mixKey(std::uint64_t parent, std::uint64_t identity, std::uint64_t
 struct Mark {
     std::uint64_t digest = 0;     // what the node draws (with its subtree when it draws its children)
     std::uint64_t inherited = 0;  // what it hands down to its subtree
-    Rect own;                  // where the node itself may paint (empty when it draws nothing itself)
-    Rect extent;               // where its subtree may paint
+    Rect own;     // where the node itself may paint (empty when it draws nothing itself)
+    Rect extent;  // where its subtree may paint
 };
 
 struct LayerMark {
@@ -259,10 +262,9 @@ public:
            std::vector<std::shared_ptr<const Bitmap>>& keep)
         : _marks(marks), _extents(extents), _keep(keep) {}
 
-    // Marks `node` and its subtree; answers the bounds of its frames and the digest of the
-    // whole subtree.
-    // `shown` is false under a hidden node: nothing there paints, so nothing there is
-    // marked, though its frames still count for the bounds of its ancestors.
+    // Marks `node` and its subtree; answers the bounds of what they draw and the digest of
+    // the whole subtree. `shown` is false under a hidden node: nothing there paints, so
+    // nothing there is marked, though its frames still count for its ancestors' bounds.
     std::pair<detail::FrameBounds, std::uint64_t> mark(const Node& node, std::uint64_t key, std::size_t paintIndex,
                                                        bool shown = true) {
         Digest inherited;

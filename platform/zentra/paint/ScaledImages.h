@@ -11,14 +11,15 @@
 namespace zentra::paint {
 
 // Bitmaps drawn at a size other than their own, filtered once and kept: the first time an
-// image is drawn at a pixel size (and sub-pixel placement), it is resampled into a surface
-// of the pixels that drawing covers; later frames copy that surface. Unlike resampling onto
-// the target, whose rounding follows the area each draw covers (so a repaint of part of a
-// picture could differ in the last bit from the whole), the kept pixels are the same
-// whatever part is drawn. Entries are keyed by the bitmap, its
-// device-space scale, its placement within a pixel and the filter; the least recently used
-// go first once the kept pixels pass the capacity, and an entry whose bitmap was released
-// is dropped. Main actor only.
+// image is drawn at a pixel size (and placement within a pixel), it is resampled into a
+// surface of the pixels that drawing covers; later draws copy that surface. Resampling
+// straight onto the target rounds differently with the area each draw covers (Cairo fixes
+// its fixed-point transform at the middle of that area), so a repaint of part of a picture
+// could differ in the last bit from the whole; the kept pixels are the same whatever part
+// is drawn, and within one level of resampling on the spot. Entries are keyed by the
+// bitmap, its device-space scale, its placement within a pixel and the filter; the least
+// recently used go first once the kept pixels pass the capacity, and an entry whose bitmap
+// was released is dropped. Main actor only.
 class ScaledImages {
 public:
     static ScaledImages& shared();
