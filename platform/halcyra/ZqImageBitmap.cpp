@@ -50,11 +50,13 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     const auto layout = pixelLayout(source.bitmapInfo());
     if (!layout) return nullptr;
     const auto bytes = source.dataProvider()->bytes();
-    bitmap->pixels.resize(source.width() * source.height());
-    std::uint32_t* to = bitmap->pixels.data();
+    // Filled as converted, so that the pixels are written once (a resize would clear them first).
+    auto& pixels = bitmap->pixels;
+    pixels.reserve(source.width() * source.height());
     for (std::size_t y = 0; y < source.height(); ++y) {
         const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
-        for (std::size_t x = 0; x < source.width(); ++x) *to++ = premultipliedARGB(pixelAt(reinterpret_cast<const std::uint8_t*>(row.data()) + x * 4, *layout));
+        const auto* from = reinterpret_cast<const std::uint8_t*>(row.data());
+        for (std::size_t x = 0; x < source.width(); ++x) pixels.push_back(premultipliedARGB(pixelAt(from + x * 4, *layout)));
     }
     return bitmap;
 }
