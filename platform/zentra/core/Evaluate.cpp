@@ -166,6 +166,12 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         record.depth = depth;
         return;
     }
+    if (reusable != graph.reusable.end()) {
+        // The view changed, but unchanged views inside its old subtree can still be kept.
+        const std::unique_ptr<Node> old = std::move(reusable->second);
+        graph.reusable.erase(reusable);
+        harvest(graph, old->children);
+    }
     record.view = desc.custom;
     record.environment = env;
     record.depth = depth;
@@ -369,12 +375,15 @@ void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
 }
 
 void reindex(GraphState& graph) {
-    graph.index.clear();
+    // The entries of identities still shown are kept and pointed at their nodes again (no
+    // allocation for them); those left without a node are dropped after the walk.
+    for (auto& entry : graph.index) entry.second = nullptr;
     auto add = [&](Node& node) { graph.index[node.identity] = &node; };
     if (graph.root) forEachNode(*graph.root, add);
     for (auto& layer : graph.layers) {
         if (layer->layer.root) forEachNode(*layer->layer.root, add);
     }
+    std::erase_if(graph.index, [](const auto& entry) { return entry.second == nullptr; });
 }
 
 }  // namespace zentra::evaluation
