@@ -348,7 +348,7 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
                             int depth) {
     const ViewDesc& desc = detail::descOf(view);
     const EnvironmentValues env = applyEnvironment(parentEnv, desc.attrs);
-    auto node = std::make_unique<Node>();
+    auto node = makeNode();
     node->kind = desc.kind;
     node->identity = identity;
     node->explicitId = desc.attrs.id;
@@ -374,7 +374,24 @@ void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
     for (auto& child : node.children) forEachNode(*child, visit);
 }
 
+namespace {
+std::uint64_t& nodesMade() {
+    thread_local std::uint64_t made = 0;
+    return made;
+}
+}  // namespace
+
+std::unique_ptr<Node> makeNode() {
+    ++nodesMade();
+    return std::make_unique<Node>();
+}
+
 void reindex(GraphState& graph) {
+    std::vector<const Node*> roots{graph.root.get()};
+    for (const auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
+    if (graph.indexedAt && *graph.indexedAt == nodesMade() && graph.indexedRoots == roots) return;
+    graph.indexedAt = nodesMade();
+    graph.indexedRoots = std::move(roots);
     // The entries of identities still shown are kept and pointed at their nodes again (no
     // allocation for them); those left without a node are dropped after the walk.
     for (auto& entry : graph.index) entry.second = nullptr;

@@ -16,7 +16,7 @@ namespace {
 constexpr Identity kRootIdentity{1};
 
 void buildRoot(GraphState& graph) {
-    auto root = std::make_unique<Node>();
+    auto root = evaluation::makeNode();
     root->kind = NodeKind::root;
     root->identity = kRootIdentity;
     root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), graph.rootEnvironment, std::nullopt});
