@@ -5,7 +5,6 @@
 #include "platform/halcyra/ZqScreen.h"
 #include "platform/morvane/MorvaneNotifications.h"
 #include "platform/runtime/NotificationCenter.h"
-#include "platform/runtime/ResetScopedInstance.h"
 #include "platform/windowserver/Jvs.h"
 
 #include <cstring>
@@ -17,19 +16,8 @@ namespace {
 
 constexpr double kThickness = 8;
 
-// The border windows on screen; the toolkit keeps a window alive while it is shown.
-struct OnScreenWindows {
-    std::vector<BorderWindowRef> windows;
-};
-
-std::vector<BorderWindowRef>& onScreen() { return runtime::resetScopedInstance<OnScreenWindows>()->windows; }
-
-void closeWindow(const std::weak_ptr<BorderWindow>& weak) {
-    const auto window = weak.lock();
-    if (!window) return;
-    window->onScreen = false;
-    auto& all = onScreen();
-    std::erase(all, window);
+void closeWindow(const std::weak_ptr<ZqWindow>& weak) {
+    if (const auto window = weak.lock()) window->close();
 }
 
 std::int32_t readInt32(const unsigned char* bytes) {
@@ -66,11 +54,9 @@ std::shared_ptr<ScreenBorders> ScreenBorders::make(DisplayID displayID) {
 
 ScreenBorders::~ScreenBorders() { ZqNotificationCenter::defaultCenter().removeObserver(this); }
 
-std::array<BorderWindowRef, 4> ScreenBorders::windows() const {
+std::array<ZqWindowRef, 4> ScreenBorders::windows() const {
     return {_leftWindow.lock(), _topWindow.lock(), _rightWindow.lock(), _bottomWindow.lock()};
 }
-
-std::vector<BorderWindowRef> ScreenBorders::windowsOnScreen() { return onScreen(); }
 
 double ScreenBorders::flippedOriginForGlobalRect(const JvRect& rect) const {
     std::vector<JvRect> frames;
@@ -117,11 +103,10 @@ void ScreenBorders::showDisplayBorders() {
     const double menuBar = menubarHeightForScreenRect(JvRectMake(x, y, 0, 0));
     const JvSize modeSize{static_cast<double>(readInt32(description + 8)), static_cast<double>(readInt32(description + 12))};
     const auto frames = borderFrames(JvPoint{x, y}, modeSize, bounds.size.height, menuBar);
-    std::weak_ptr<BorderWindow>* fields[4] = {&_leftWindow, &_topWindow, &_rightWindow, &_bottomWindow};
+    std::weak_ptr<ZqWindow>* fields[4] = {&_leftWindow, &_topWindow, &_rightWindow, &_bottomWindow};
     for (int i = 0; i < 4; ++i) {
         if (const auto window = fields[i]->lock()) {
-            window->frame = frames[i];
-            ++window->displayCount;
+            window->setFrame(frames[i], true);
         } else {
             *fields[i] = makeBorderWindow(frames[i]);
         }
@@ -145,10 +130,14 @@ void ScreenBorders::displayChangedWithNotification(const ZqNotification&) {
     if (_showing) showDisplayBorders();
 }
 
-BorderWindowRef ScreenBorders::makeBorderWindow(JvRect frame) {
-    auto window = std::make_shared<BorderWindow>();
-    window->frame = frame;
-    onScreen().push_back(window);
+ZqWindowRef ScreenBorders::makeBorderWindow(JvRect frame) {
+    auto window = ZqWindow::make(frame, ZqWindowStyleMaskBorderless, ZqBackingStoreBuffered, false);
+    window->setLevel(ZqMainMenuWindowLevel - 1);
+    window->setAlphaValue(1.0);
+    window->setBackgroundColor(ZqColor::systemRedColor());
+    window->setCollectionBehavior(ZqWindowCollectionBehaviorStationary);
+    window->setReleasedWhenClosed(false);
+    window->makeKeyAndOrderFront(this);
     return window;
 }
 

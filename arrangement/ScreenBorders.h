@@ -2,6 +2,7 @@
 
 #include "core/Forward.h"
 
+#include "platform/halcyra/ZqWindow.h"
 #include "platform/lattica/Geometry.h"
 #include "platform/runtime/Notification.h"
 
@@ -12,20 +13,6 @@
 #include <vector>
 
 namespace displays {
-
-// One border window: borderless, buffered, at the level just below the menu bar, red and
-// stationary. Frames are in toolkit coordinates (origin at the bottom-left corner of the
-// screen at (0, 0), y upward). Shared while on screen; main actor.
-struct BorderWindow {
-    static constexpr std::int32_t kLevel = 23;                 // the main-menu level minus one
-    static constexpr std::uint64_t kCollectionBehavior = 0x10;  // stationary
-    static constexpr std::uint64_t kStyleMask = 0;              // borderless
-    static constexpr std::uint32_t kBackingStore = 2;           // buffered
-    JvRect frame;
-    bool onScreen = true;
-    int displayCount = 1;  // how often the frame was set and redisplayed
-};
-using BorderWindowRef = std::shared_ptr<BorderWindow>;
 
 // The frames of the four border windows, in the order left, top, right, bottom, for a
 // display whose lower edge sits at (x, y) in toolkit coordinates, with a current mode of
@@ -50,22 +37,23 @@ public:
     bool showing() const { return _showing; }
     DisplayID displayID() const { return _displayID; }
 
-    // The windows, left, top, right, bottom; null where none is on screen.
-    std::array<BorderWindowRef, 4> windows() const;
-    // Every border window on screen in the process, across all displays.
-    static std::vector<BorderWindowRef> windowsOnScreen();
+    // The windows, left, top, right, bottom; null where none is held.
+    std::array<ZqWindowRef, 4> windows() const;
 
     double flippedOriginForGlobalRect(const JvRect& rect) const;
     double menubarHeightForScreenRect(const JvRect& rect) const;
 
 private:
     explicit ScreenBorders(DisplayID displayID) : _displayID(displayID) {}
-    BorderWindowRef makeBorderWindow(JvRect frame);
+    // One border window shown at `frame` (toolkit coordinates): borderless, buffered, at
+    // the level just below the menu bar, opaque, red, stationary, kept when closed.
+    ZqWindowRef makeBorderWindow(JvRect frame);
 
-    std::weak_ptr<BorderWindow> _bottomWindow;
-    std::weak_ptr<BorderWindow> _leftWindow;
-    std::weak_ptr<BorderWindow> _rightWindow;
-    std::weak_ptr<BorderWindow> _topWindow;
+    // Held weakly: the window system keeps a window alive while it is on screen.
+    std::weak_ptr<ZqWindow> _bottomWindow;
+    std::weak_ptr<ZqWindow> _leftWindow;
+    std::weak_ptr<ZqWindow> _rightWindow;
+    std::weak_ptr<ZqWindow> _topWindow;
     const DisplayID _displayID;
     bool _showing = false;
 };

@@ -1,4 +1,5 @@
 #include "host/PaneSession.h"
+#include "host/ScreenMap.h"
 #include "host/SnapshotRules.h"
 
 #include "core/DisplaysLogger.h"
@@ -131,11 +132,36 @@ bool PaneSession::unplug(std::int32_t displayID) {
     return unplugged;
 }
 
+bool PaneSession::holdDrag(const std::vector<zentra::Point>& points) {
+    if (_heldDrag || points.empty()) return false;
+    auto& graph = _driver->graph();
+    graph.mouseDown(zentra::MouseEvent{points.front(), zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    _driver->settle();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        graph.mouseDragged(zentra::MouseEvent{points[i], zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        _driver->settle();
+    }
+    _heldDrag = points.back();
+    return true;
+}
+
+bool PaneSession::releaseDrag() {
+    if (!_heldDrag) return false;
+    _driver->graph().mouseUp(zentra::MouseEvent{*_heldDrag, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    _heldDrag.reset();
+    _driver->settle();
+    return true;
+}
+
 bool PaneSession::managerKnowsDisplay(std::int32_t displayID) const {
     return displays::DisplaysManager::shared()->allDisplaysMap().contains(displayID);
 }
 
-std::string PaneSession::tree() const { return zentra::dumpGraph(_driver->graph()); }
+std::string PaneSession::tree() const {
+    auto text = zentra::dumpGraph(_driver->graph());
+    if (const auto map = currentScreenMap()) text += describeScreenMap(*map);
+    return text;
+}
 
 plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::string& path, double scale,
                                                                      bool growToContent) const {
@@ -150,7 +176,10 @@ plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::
     auto problem = snapshotNameProblem(path);
     if (!problem) problem = snapshotSizeProblem(pictured, scale);
     std::unique_ptr<zentra::paint::Raster> raster;
-    if (!problem) raster = zentra::paint::renderGraph(graph, scale);
+    if (!problem) {
+        raster = zentra::paint::renderGraph(graph, scale);
+        if (const auto map = currentScreenMap()) paintScreenMap(raster->context(), *map, windowSize, scale);
+    }
     if (pictured != windowSize) {
         graph.setSize(windowSize);
         graph.update();

@@ -77,6 +77,13 @@ public:
     bool plug(const sim::DisplaySpec& display);
     bool unplug(std::int32_t displayID);
 
+    // The person's mouse button held down through a drag: pressed at the first point and
+    // moved through the others, each settled; false when a drag is held already. release()
+    // lets go where the pointer stands; false when none is held.
+    bool holdDrag(const std::vector<zentra::Point>& points);
+    bool releaseDrag();
+    bool isHoldingDrag() const { return _heldDrag.has_value(); }
+
     // Whether the display manager's map holds the display.
     bool managerKnowsDisplay(std::int32_t displayID) const;
 
@@ -97,6 +104,7 @@ private:
     ZqWindowRef _window;
     std::shared_ptr<displays::PanorelExtension> _pane;
     std::unique_ptr<zentra::Driver> _driver;
+    std::optional<zentra::Point> _heldDrag;
 };
 
 }  // namespace host

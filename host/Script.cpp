@@ -257,10 +257,15 @@ ScriptStep parseType(const Tokens& tokens) {
     return step;
 }
 
-ScriptStep parseDrag(const Tokens& tokens) {
-    const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS])";
+ScriptStep parseDrag(const Tokens& allTokens) {
+    const std::string usage =
+        "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS] or hold)";
+    Tokens tokens = allTokens;
+    const bool hold = tokens.size() > 3 && !tokens.back().quoted && tokens.back().text == "hold";
+    if (hold) tokens.pop_back();
     if (tokens.size() < 3 || tokens[2].quoted) throw LineError{usage};
     ScriptStep step;
+    step.hold = hold;
     step.target = parseTarget(tokens[1], usage);
     if (tokens[2].text == "to") {
         if (tokens.size() < 4) throw LineError{usage};
@@ -275,6 +280,7 @@ ScriptStep parseDrag(const Tokens& tokens) {
     } else {
         throw LineError{usage};
     }
+    if (step.hold && step.modifiers != 0) throw LineError{usage + "; a held drag takes no keys"};
     return step;
 }
 
@@ -408,6 +414,7 @@ const StepParser kStepParsers[] = {
     {"expect", parseExpect},
     {"answer-file", parseAnswerFile},
     {"cancel-file", parseBare<ScriptStep::Kind::cancelFile>},
+    {"release", parseBare<ScriptStep::Kind::release>},
 };
 
 ScriptStep parseStep(const Tokens& tokens) {

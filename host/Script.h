@@ -29,6 +29,9 @@
 //   type TARGET "text"           type into a text field
 //   drag TARGET to TARGET        press on the first view, move to the second and release
 //   drag TARGET by DX DY         ... or move by an offset in points (either [with KEYS])
+//   drag ... hold                ... and keep the button down (no KEYS), so that what shows
+//                                during a drag can be looked at
+//   release                      release the held button where the pointer stands
 //   plug ID ["name"] [WxH]       hot-plug a display (size in points; default 1920x1080)
 //   unplug ID                    disconnect a display
 //   reveal KEY                   the settings application asks to reveal KEY
@@ -93,6 +96,7 @@ struct ScriptStep {
         expectNoDisplay,
         answerFile,
         cancelFile,
+        release,
     };
     Kind kind = Kind::settle;
     int line = 0;
@@ -103,6 +107,7 @@ struct ScriptStep {
     std::string key;                     // press: the key's name
     ScriptTarget destination;            // dragTo
     zentra::Point offset;                // dragBy
+    bool hold = false;                   // dragTo, dragBy: the button stays down
     std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot,
                                          // answer-file: the file
     bool hasTarget = false;              // choose: in TARGET was given

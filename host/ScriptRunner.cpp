@@ -122,14 +122,22 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::dragTo:
         case Kind::dragBy: {
+            if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
             zentra::Point from = reach(driver, step.target);
             zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-            HeldModifiers held(step.modifiers);
-            driver.drag({from, middle, to}, held.events());
+            if (step.hold) {
+                session.holdDrag({from, middle, to});
+                break;
+            }
+            HeldModifiers keys(step.modifiers);
+            driver.drag({from, middle, to}, keys.events());
             break;
         }
+        case Kind::release:
+            if (!session.releaseDrag()) throw StepFailure{"no drag is held to release"};
+            break;
         case Kind::plug: {
             sim::DisplaySpec display;
             display.id = step.displayID;

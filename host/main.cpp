@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 #include "host/PaneSession.h"
 #include "host/ScenarioLookup.h"
+#include "host/ScreenMap.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 #include "host/SnapshotRules.h"
@@ -160,6 +161,11 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         zentra::window::WindowOptions windowOptions;
         windowOptions.size = options.size.value_or(kDefaultSize);
         windowOptions.scale = options.scale;
+        // The simulated machine's screens with the window system's own windows, over the pane.
+        windowOptions.overlay = [](cairo_t* cr, zentra::Size size, double scale) {
+            if (const auto map = host::currentScreenMap()) host::paintScreenMap(cr, *map, size, scale);
+        };
+        windowOptions.overlayGeneration = [] { return sim::windowsOnScreenGeneration(); };
         auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot);
         opened = window != nullptr;
         if (window) {

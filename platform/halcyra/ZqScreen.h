@@ -10,8 +10,9 @@ using ZqScreenRef = std::shared_ptr<const ZqScreen>;
 
 // A screen as the toolkit sees it, derived from the window server's arrangement at the
 // time of the call: frames in toolkit coordinates (origin at the bottom-left corner of the
-// screen at (0, 0), y upward), the visible frame without the menu bar (on the main screen)
-// and the dock, and the backing scale factor. A snapshot value; any thread.
+// screen at (0, 0), y upward), the visible frame without the menu bar and the dock (both on
+// the main screen; the dock's height is the scenario's, HalcyraPart.h), and the backing
+// scale factor. A snapshot value; any thread.
 class ZqScreen {
 public:
     // The screens in order: the one with the menu bar first, then the others in the

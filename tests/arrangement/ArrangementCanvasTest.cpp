@@ -4,6 +4,7 @@
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/halcyra/HalcyraPart.h"
 #include "platform/halcyra/ZqEvent.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ protected:
             EXPECT_TRUE(proxy->placementCorrect()) << proxy->id();
             EXPECT_FALSE(proxy->screenBorders()->showing()) << proxy->id();
         }
-        EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+        EXPECT_TRUE(sim::windowsOnScreen().empty());
         EXPECT_FALSE(model().updatesPaused());
     }
 
@@ -86,7 +87,7 @@ TEST_F(CanvasTest, DraggingATileShowsItsBordersPausesTheModelAndSnapsToTheEdge) 
     EXPECT_TRUE(model().updatesPaused());
     EXPECT_TRUE(tile(2)->selected());
     EXPECT_FALSE(tile(2)->placementCorrect());
-    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+    EXPECT_EQ(sim::windowsOnScreen().size(), 4u);
     // Straight down by 60: the tile sits 60 lower, still against display 1's right edge.
     EXPECT_EQ(tile(2)->dragOffset(), (JvSize{0, 60}));
     // Moved 2 points left of the edge: back onto it.
@@ -126,7 +127,7 @@ TEST_F(CanvasTest, ADragThatEndsAfterOptionWasReleasedStillCleansUp) {
     press(from, kOption);
     move(from, {30, 30}, kOption);
     EXPECT_TRUE(model().updatesPaused());
-    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+    EXPECT_EQ(sim::windowsOnScreen().size(), 4u);
     canvas->handleDrag({from, {30, 30}}, false, 0);
     expectCleanedUp();
     EXPECT_EQ(model().lastDraggedDisplayProxy(), nullptr);
@@ -224,23 +225,24 @@ TEST_F(CanvasTest, TilesIgnoreDragsOnNoTile) {
 TEST_F(CanvasTest, BorderWindowsOfTheWorkedExample) {
     auto scenario = sim::rowOfDisplays(2);
     scenario.displays[1].bounds = JvRectMake(0, -1080, 1920, 1080);
+    scenario.sections["dock"] = 70;
     startCanvas(scenario);
     tile(1)->screenBorders()->showDisplayBorders();
     auto windows = tile(1)->screenBorders()->windows();
-    const std::vector<JvRect> main{windows[0]->frame, windows[1]->frame, windows[2]->frame, windows[3]->frame};
+    const std::vector<JvRect> main{windows[0]->frame(), windows[1]->frame(), windows[2]->frame(), windows[3]->frame()};
     EXPECT_EQ(main, (std::vector<JvRect>{JvRectMake(0, 8, 8, 1056), JvRectMake(0, 1072, 1920, 8),
                                          JvRectMake(1912, 8, 8, 1056), JvRectMake(0, 0, 1920, 8)}));
     // Showing again moves the same windows.
     tile(1)->screenBorders()->showDisplayBorders();
     EXPECT_EQ(tile(1)->screenBorders()->windows()[0], windows[0]);
-    EXPECT_EQ(ScreenBorders::windowsOnScreen().size(), 4u);
+    EXPECT_EQ(sim::windowsOnScreen().size(), 4u);
 
     tile(2)->screenBorders()->showDisplayBorders();
-    EXPECT_EQ(tile(2)->screenBorders()->windows()[0]->frame, JvRectMake(0, 1088, 8, 1080));
-    EXPECT_EQ(tile(2)->screenBorders()->windows()[1]->frame, JvRectMake(0, 2152, 1920, 8));
+    EXPECT_EQ(tile(2)->screenBorders()->windows()[0]->frame(), JvRectMake(0, 1088, 8, 1080));
+    EXPECT_EQ(tile(2)->screenBorders()->windows()[1]->frame(), JvRectMake(0, 2152, 1920, 8));
     tile(1)->screenBorders()->hideDisplayBorders();
     tile(2)->screenBorders()->hideDisplayBorders();
-    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
     tile(1)->screenBorders()->showDisplayBorders();
     EXPECT_NE(tile(1)->screenBorders()->windows()[0], windows[0]);
 }
@@ -251,7 +253,7 @@ TEST_F(CanvasTest, AnUnknownDisplayGetsNoBorders) {
     borders->showDisplayBorders();
     EXPECT_FALSE(borders->showing());
     EXPECT_EQ(countMessagesStartingWith("JvsGetDisplayBounds failed for display id (77), error = "), 1u);
-    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/halcyra/HalcyraPart.h"
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/zentra/core/Driver.h"
@@ -54,15 +55,24 @@ TEST_F(ArrangementViewsTest, TheSheetShowsItsTextsAndReturnClosesIt) {
 }
 
 TEST_F(ArrangementViewsTest, DraggingATileMovesItsDisplayAndSnapsItToTheEdge) {
-    startArrangement(sim::rowOfDisplays(2));
-    auto driver = showCanvas();
-    const auto from = centreOf(driver, 2);
-    // Down by 50 and 2 points into display 1: it snaps back onto the edge.
-    driver.drag({from, {from.x, from.y + 25}, {from.x - 2, from.y + 50}});
-    const double scale = model().currentScale();
-    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(50 / scale)}));
-    EXPECT_FALSE(model().updatesPaused());
-    EXPECT_TRUE(ScreenBorders::windowsOnScreen().empty());
+    // A person's pointer rests on the tile before pressing it, which shows the tile's
+    // popover; the press still picks the tile up.
+    for (const bool restsFirst : {false, true}) {
+        SCOPED_TRACE(restsFirst ? "pointer resting on the tile first" : "pressed at once");
+        startArrangement(sim::rowOfDisplays(2));
+        auto driver = showCanvas();
+        const auto from = centreOf(driver, 2);
+        if (restsFirst) {
+            driver.hoverAt(from);
+            ASSERT_EQ(driver.presented().size(), 1u);
+        }
+        // Down by 50 and 2 points into display 1: it snaps back onto the edge.
+        driver.drag({from, {from.x, from.y + 25}, {from.x - 2, from.y + 50}});
+        const double scale = model().currentScale();
+        EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(50 / scale)}));
+        EXPECT_FALSE(model().updatesPaused());
+        EXPECT_TRUE(sim::windowsOnScreen().empty());
+    }
 }
 
 TEST_F(ArrangementViewsTest, AnOptionDragOntoAnotherTileMirrorsIt) {

@@ -70,6 +70,13 @@ const StepCase kStepCases[] = {
          EXPECT_EQ(s.destination, identifier("right-edge"));
      }},
     {"drag #tile by -40 12.5", Kind::dragBy, [](const ScriptStep& s) { EXPECT_EQ(s.offset, (zentra::Point{-40, 12.5})); }},
+    {"drag #tile by -40 12.5 hold", Kind::dragBy, [](const ScriptStep& s) { EXPECT_TRUE(s.hold); }},
+    {"drag #tile to \"hold\" hold", Kind::dragTo, [](const ScriptStep& s) {
+         EXPECT_TRUE(s.hold);
+         EXPECT_EQ(s.destination, text("hold"));
+     }},
+    {"drag #tile to \"hold\"", Kind::dragTo, [](const ScriptStep& s) { EXPECT_FALSE(s.hold); }},
+    {"release", Kind::release},
     {"plug 4", Kind::plug,
      [](const ScriptStep& s) {
          EXPECT_EQ(s.displayID, 4);
@@ -187,6 +194,8 @@ const ErrorCase kErrorCases[] = {
     {"drag #a onto #b", "usage: drag"},
     {"drag #a by 10", "usage: drag"},
     {"drag #a by ten 0", "an offset is a number of points"},
+    {"drag #a by 1 2 with option hold", "a held drag takes no keys"},
+    {"release now", "release takes nothing after it"},
     {"plug", "usage: plug"},
     {"plug 0", "a display ID is a whole number above 0"},
     {"plug -3", "a display ID is a whole number above 0"},
@@ -232,7 +241,7 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
     EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug reveal "
                     "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
-                    "cancel-file");
+                    "cancel-file release");
     std::size_t from = 0;
     while (from < list.size()) {
         const std::size_t end = std::min(list.find(' ', from), list.size());

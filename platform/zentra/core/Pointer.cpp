@@ -97,9 +97,12 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     graph.tooltip.reset();
     LayerRecord* top = topLayer(graph);
     if (top && !top->layer.isModal && !top->layer.frame.contains(event.location)) {
-        // A click outside a menu or popover only closes it.
+        // A click outside a menu or popover closes it. Only a press on the view that a
+        // popover is attached to goes on to that view (a popover shown while the pointer
+        // rests on a view must not stop that view from being pressed or dragged).
+        const bool onAnchor = top->layer.kind == LayerKind::popover && top->layer.anchor.contains(event.location);
         presentation::dismiss(graph, graph.layers.size() - 1);
-        return;
+        if (!onAnchor) return;
     }
     auto path = hitTest(graph, event.location);
     if (path.empty()) return;

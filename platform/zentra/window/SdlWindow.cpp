@@ -77,6 +77,9 @@ struct SdlWindow::Impl {
     std::shared_ptr<ViewGraph> graph;
     std::uint64_t paintedGeneration = 0;
     std::optional<double> forcedScale;
+    std::function<void(cairo_t*, Size, double)> overlay;
+    std::function<std::uint64_t()> overlayGeneration;
+    std::uint64_t paintedOverlayGeneration = 0;
     SDL_Window* window = nullptr;
     // Cairo paints straight into the window's own surface (software, no GPU renderer):
     // one copy per frame, from that surface to the screen.
@@ -142,12 +145,17 @@ struct SdlWindow::Impl {
         return true;
     }
 
-    bool needsPaint() const { return exposed || graph->generation() != paintedGeneration; }
+    bool needsPaint() const {
+        return exposed || graph->generation() != paintedGeneration ||
+               (overlayGeneration && overlayGeneration() != paintedOverlayGeneration);
+    }
 
     void present() {
         if (graph->needsUpdate()) graph->update();
         if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
         paint::paintGraph(context, *graph, scale);
+        if (overlay) overlay(context, graph->size(), scale);
+        if (overlayGeneration) paintedOverlayGeneration = overlayGeneration();
         cairo_surface_flush(canvas);
         if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
         paintedGeneration = graph->generation();
@@ -284,6 +292,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     // The views ask for the window they are shown in; a graph made without one gets this one.
     if (!impl->graph->window()) impl->graph->setWindow(ZqWindow::make());
     impl->forcedScale = options.scale;
+    impl->overlay = options.overlay;
+    impl->overlayGeneration = options.overlayGeneration;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(std::lround(options.size.width * initialScale)),

@@ -2,9 +2,13 @@
 
 #include "platform/zentra/core/Geometry.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+
+typedef struct _cairo cairo_t;
 
 namespace zentra {
 class ViewGraph;
@@ -17,6 +21,11 @@ struct WindowOptions {
     Size size{720, 640};
     // Points to pixels; none follows the display (2 on a high-density screen).
     std::optional<double> scale;
+    // Drawn over the graph in every frame (window points, the window's size, pixels per
+    // point), and a number that moves whenever what it draws changes, so that the window
+    // repaints then. Both optional.
+    std::function<void(cairo_t*, Size, double)> overlay;
+    std::function<std::uint64_t()> overlayGeneration;
 };
 
 // The desktop window: an SDL2 window that shows a ViewGraph and runs the main executor

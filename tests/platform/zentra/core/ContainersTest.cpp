@@ -142,6 +142,16 @@ TEST_F(Containers, APopoverFollowsItsFlagAndATooltipShowsAfterTheHoverDelay) {
     EXPECT_GE(driver.graph().layers()[0]->frame.y, tile.maxY());
     driver.clickAt({1, 1});
     EXPECT_FALSE(model->_showPopover.peek());
+    EXPECT_TRUE(driver.presented().empty()) << "a click elsewhere only closes the popover";
+
+    // A press on the view the popover is attached to closes it and reaches the view.
+    model->_showPopover.set(true);
+    driver.settle();
+    driver.rightClick(Query::text("Tile"));
+    EXPECT_FALSE(model->_showPopover.peek());
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].kind, LayerKind::menu);
+    driver.press(Key::escape);
 
     driver.hover(Query::text("Tile"));
     EXPECT_FALSE(driver.graph().tooltip());
