@@ -116,10 +116,18 @@ int runHeadlessSession(const host::HostOptions& options, const std::optional<hos
     return 0;
 }
 
+// The machine the program runs the pane on. Nothing in the program reads the machine's call
+// journal (tests do), so it keeps none.
+plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installProgramMachine(const sim::Scenario& scenario) {
+    auto machine = host::installMachine(scenario);
+    if (machine) (*machine)->journal().setCapacity(0);
+    return machine;
+}
+
 int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario, const std::optional<host::Script>& script,
                 const std::optional<std::string>& snapshotPath) {
     runtime::reset(runtime::Mode::deterministic);
-    if (auto machine = host::installMachine(scenario); !machine) return failWith(machine.error().text(), 2);
+    if (auto machine = installProgramMachine(scenario); !machine) return failWith(machine.error().text(), 2);
     int status = runHeadlessSession(options, script, snapshotPath);
     std::fflush(stdout);
     // The pane's shared objects and their tasks go before the process's statics do.
@@ -147,7 +155,7 @@ void selectWhenShown(std::shared_ptr<displays::PanorelExtension> pane, int check
 bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, std::string& whyNot) {
     runtime::reset(runtime::Mode::threaded);
     runtime::adoptMainThread();
-    if (auto machine = host::installMachine(scenario); !machine) {
+    if (auto machine = installProgramMachine(scenario); !machine) {
         whyNot = machine.error().text();
         return false;
     }

@@ -9,10 +9,67 @@
 #include <unicode/unistr.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
 namespace {
+
+// UTC, the machine's usual zone, is plain Gregorian arithmetic: no time-zone or calendar
+// data to load. It answers only for years 1600 to 9999, well after ICU's switch from the
+// Julian calendar, and for fields in their usual ranges; everything else goes to ICU.
+constexpr const char* kUtc = "UTC";
+constexpr std::int64_t kMillisPerDay = 86400000;
+constexpr int kFirstPlainYear = 1600;
+constexpr int kLastPlainYear = 9999;
+
+// Days since 1970-01-01 of a Gregorian date (month 1 to 12, day from 1; a day past the
+// month's end rolls over).
+std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+std::optional<ZqDateComponents> plainUtcComponents(double millis) {
+    static const double first = double(daysFromCivil(kFirstPlainYear, 1, 1) * kMillisPerDay);
+    static const double end = double(daysFromCivil(kLastPlainYear + 1, 1, 1) * kMillisPerDay);
+    if (!(millis >= first && millis < end)) return std::nullopt;
+    const double wholeDays = std::floor(millis / double(kMillisPerDay));
+    const auto days = std::int64_t(wholeDays);
+    const auto millisInDay = std::int64_t(millis - wholeDays * double(kMillisPerDay));
+    if (millisInDay < 0 || millisInDay >= kMillisPerDay) return std::nullopt;
+    const std::int64_t shifted = days + 719468;
+    const std::int64_t era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const std::int64_t dayOfEra = shifted - era * 146097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+    const int day = int(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = int(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const int year = int(yearOfEra + era * 400 + (month <= 2));
+    ZqDateComponents parts;
+    parts.year = year;
+    parts.month = month;
+    parts.day = day;
+    parts.hour = int(millisInDay / 3600000);
+    parts.minute = int(millisInDay / 60000 % 60);
+    return parts;
+}
+
+std::optional<ZqDate> plainUtcDate(const ZqDateComponents& parts) {
+    if (*parts.year < kFirstPlainYear || *parts.year > kLastPlainYear || *parts.month < 1 || *parts.month > 12 ||
+        *parts.day < 1 || *parts.day > 31 || *parts.hour < 0 || *parts.hour > 23 || *parts.minute < 0 ||
+        *parts.minute > 59)
+        return std::nullopt;
+    const std::int64_t days = daysFromCivil(*parts.year, *parts.month, *parts.day);
+    const std::int64_t millis = days * kMillisPerDay + std::int64_t(*parts.hour) * 3600000 + *parts.minute * 60000;
+    return ZqDate::fromUnixTime(double(millis) / 1000.0);
+}
 
 std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zone) {
     UErrorCode status = U_ZERO_ERROR;
@@ -85,6 +142,9 @@ ZqCalendar ZqCalendar::current() {
 }
 
 ZqDateComponents ZqCalendar::components(ZqDate date) const {
+    if (_timeZone == kUtc) {
+        if (auto parts = plainUtcComponents(date.unixTime() * 1000.0)) return *parts;
+    }
     auto calendar = makeCalendar(_timeZone);
     if (!calendar) return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -107,6 +167,9 @@ ZqDateComponents ZqCalendar::components(ZqDate date) const {
 
 std::optional<ZqDate> ZqCalendar::date(const ZqDateComponents& parts) const {
     if (!parts.year || !parts.month || !parts.day || !parts.hour || !parts.minute) return std::nullopt;
+    if (_timeZone == kUtc) {
+        if (auto date = plainUtcDate(parts)) return date;
+    }
     auto calendar = makeCalendar(_timeZone);
     if (!calendar) return std::nullopt;
     calendar->clear();

@@ -28,7 +28,9 @@ struct ZqDateComponents {
     friend bool operator==(const ZqDateComponents&, const ZqDateComponents&) = default;
 };
 
-// The user's Gregorian calendar in the machine's time zone (ICU underneath). A value; any thread.
+// The user's Gregorian calendar in the machine's time zone (ICU underneath; in UTC, for the
+// years 1600 to 9999, plain arithmetic that gives ICU's answers without loading its data).
+// A value; any thread.
 class ZqCalendar {
 public:
     // The user's current calendar, in the time zone the machine is set to now.

@@ -31,44 +31,57 @@ JvPixel8 pixelAt(const std::uint8_t* bytes, const PixelLayout& layout) {
     return pixel;
 }
 
-std::shared_ptr<const zentra::Bitmap> convert(const ZqImage& image) {
+// The representation drawn: the widest that holds a bitmap.
+const ZqImageRep* bestRepresentation(const ZqImage& image) {
     const ZqImageRep* best = nullptr;
     for (const auto& rep : image.representations()) {
         if (rep.bitmap && (!best || rep.bitmap->width() > best->bitmap->width())) best = &rep;
     }
-    if (!best || best->bitmap->width() == 0 || best->bitmap->height() == 0) return nullptr;
-    const JvImage& source = *best->bitmap;
+    return best;
+}
+
+std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double pointWidth) {
+    if (source.width() == 0 || source.height() == 0) return nullptr;
     auto bitmap = std::make_shared<zentra::Bitmap>();
     bitmap->width = static_cast<int>(source.width());
     bitmap->height = static_cast<int>(source.height());
     // A zero or missing point size draws one point per pixel.
-    bitmap->scale = image.size().width > 0 ? double(source.width()) / image.size().width : 1.0;
+    bitmap->scale = pointWidth > 0 ? double(source.width()) / pointWidth : 1.0;
     const auto layout = pixelLayout(source.bitmapInfo());
     if (!layout) return nullptr;
     const auto bytes = source.dataProvider()->bytes();
-    bitmap->pixels.resize(source.width() * source.height());
-    std::uint32_t* to = bitmap->pixels.data();
+    // Filled as converted, so that the pixels are written once (a resize would clear them first).
+    auto& pixels = bitmap->pixels;
+    pixels.reserve(source.width() * source.height());
     for (std::size_t y = 0; y < source.height(); ++y) {
         const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
-        for (std::size_t x = 0; x < source.width(); ++x) *to++ = premultipliedARGB(pixelAt(reinterpret_cast<const std::uint8_t*>(row.data()) + x * 4, *layout));
+        const auto* from = reinterpret_cast<const std::uint8_t*>(row.data());
+        for (std::size_t x = 0; x < source.width(); ++x) pixels.push_back(premultipliedARGB(pixelAt(from + x * 4, *layout)));
     }
     return bitmap;
 }
 
+// Images that draw the same bitmap at the same point width (the machine hands out a new
+// image for each display showing one enclosure picture) share one conversion.
 struct Converted {
-    std::weak_ptr<const ZqImage> image;
+    std::weak_ptr<const JvImage> source;
     std::shared_ptr<const zentra::Bitmap> bitmap;
 };
+using ConversionKey = std::pair<const JvImage*, double>;
 
 }  // namespace
 
 std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
-    static std::map<const ZqImage*, Converted> cache;
-    for (auto it = cache.begin(); it != cache.end();) it = it->second.image.expired() ? cache.erase(it) : std::next(it);
+    static std::map<ConversionKey, Converted> cache;
+    for (auto it = cache.begin(); it != cache.end();) it = it->second.source.expired() ? cache.erase(it) : std::next(it);
     if (!image) return nullptr;
-    if (auto found = cache.find(image.get()); found != cache.end()) return found->second.bitmap;
-    auto bitmap = convert(*image);
-    cache[image.get()] = {image, bitmap};
+    const ZqImageRep* best = bestRepresentation(*image);
+    if (!best) return nullptr;
+    const double pointWidth = image->size().width > 0 ? image->size().width : 0;
+    const ConversionKey key{best->bitmap.get(), pointWidth};
+    if (auto found = cache.find(key); found != cache.end()) return found->second.bitmap;
+    auto bitmap = convert(*best->bitmap, pointWidth);
+    cache[key] = {best->bitmap, bitmap};
     return bitmap;
 }
 

@@ -7,11 +7,33 @@
 #if PANE_HAVE_SYSTEMD
 // The code fields name the log call, not this file.
 #define SD_JOURNAL_SUPPRESS_LOCATION
+#include <dlfcn.h>
 #include <sys/uio.h>
 #include <systemd/sd-journal.h>
 #endif
 
 namespace ulog {
+
+#if PANE_HAVE_SYSTEMD
+namespace {
+
+using SendFunction = decltype(&sd_journal_sendv);
+
+// libsystemd is loaded only once a journal is listening (and stays loaded): a program
+// whose journal is not there never maps it or the libraries behind it. None when it
+// cannot be loaded.
+SendFunction journalSend() {
+    static const SendFunction send = []() -> SendFunction {
+        void* library = dlopen(PANE_SYSTEMD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) library = dlopen(PANE_SYSTEMD_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return nullptr;
+        return reinterpret_cast<SendFunction>(dlsym(library, "sd_journal_sendv"));
+    }();
+    return send;
+}
+
+}  // namespace
+#endif
 
 int journalPriority(Level level) {
     switch (level) {
@@ -29,7 +51,7 @@ int journalPriority(Level level) {
 
 std::shared_ptr<JournalSink> JournalSink::makeIfAvailable() {
 #if PANE_HAVE_SYSTEMD
-    if (::access("/run/systemd/journal/socket", W_OK) == 0) return std::make_shared<JournalSink>();
+    if (::access("/run/systemd/journal/socket", W_OK) == 0 && journalSend()) return std::make_shared<JournalSink>();
 #endif
     return nullptr;
 }
@@ -46,7 +68,7 @@ void JournalSink::write(const LogRecord& record) {
     for (std::size_t i = 0; i < std::size(fields); ++i)
         vectors[i] = {const_cast<char*>(fields[i].data()), fields[i].size()};
     // A journal that went away since start-up loses the line; stderr may still have it.
-    sd_journal_sendv(vectors, int(std::size(fields)));
+    journalSend()(vectors, int(std::size(fields)));
 #else
     (void)record;
 #endif

@@ -11,7 +11,8 @@ namespace ulog {
 // (each record is one datagram, so lines never interleave).
 class JournalSink : public Sink {
 public:
-    // None when the library was built without libsystemd or no journal is listening.
+    // None when the library was built without libsystemd, no journal is listening or
+    // libsystemd cannot be loaded.
     static std::shared_ptr<JournalSink> makeIfAvailable();
     void write(const LogRecord& record) override;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ImageFormat.h"
+#include "platform/pictrel/JpegDecoder.h"
 #include "platform/pictrel/PngDecoder.h"
 
 #include <dlfcn.h>
@@ -49,7 +50,7 @@ int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const P
             return decode(bytes.data(), bytes.size(), kPictrelHeif, &request, &out);
         }
         case ImageFormat::jpeg:
-            return kPictrelNotHandled;
+            return decodePlainJpeg(bytes, request, out);
     }
     return kPictrelNotHandled;
 }

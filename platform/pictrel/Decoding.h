@@ -7,10 +7,10 @@
 #include <optional>
 #include <span>
 
-// Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain HEIC
-// pictures by libheif; everything else (JPEG, alpha, deeper samples, resizing, embedded
-// thumbnails, orientation) and every file the plain readers do not read cleanly goes
-// through libvips. libheif and libvips live in modules loaded on first use, so a program
+// Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain JPEG
+// pictures by libjpeg, plain HEIC pictures by libheif; everything else (alpha, deeper
+// samples, other colour spaces, resizing, embedded thumbnails, orientation) and every file
+// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules loaded on first use, so a program
 // that meets no picture needing them never maps them.
 namespace pictrel {
 

@@ -1,7 +1,7 @@
 // The decoder module for plain HEIC pictures through libheif alone: one 8-bit opaque
-// primary image, decoded at its stored size. It leaves to the general decoder whatever
-// needs more (alpha, deeper samples, a resize, an embedded thumbnail, an orientation from
-// the file's EXIF block) and every file libheif does not read cleanly, so that it never
+// primary image, decoded at its stored size (also when a thumbnail would do but the file
+// holds none). It leaves to the general decoder whatever needs more (alpha, deeper samples,
+// a resize, an embedded thumbnail, an orientation from the file's EXIF block) and every file libheif does not read cleanly, so that it never
 // answers differently from it. Any thread.
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
@@ -29,7 +29,7 @@ void releaseImage(void* image) {
 
 int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleRequest& request,
            PictrelModuleBitmap& out) {
-    if (request.embedded != kPictrelEmbeddedNever) return kPictrelNotHandled;
+    if (request.embedded == kPictrelEmbeddedOnly) return kPictrelNotHandled;
     std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
     if (!context) return kPictrelNotHandled;
     if (heif_context_read_from_memory_without_copy(context.get(), bytes, size, nullptr).code != heif_error_Ok)
@@ -38,6 +38,10 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
         return kPictrelNotHandled;
     std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    // A thumbnail the file carries is libvips' to choose; without one, a request that
+    // allows it is a request for the picture.
+    if (request.embedded != kPictrelEmbeddedNever && heif_image_handle_get_number_of_thumbnails(handle.get()) > 0)
+        return kPictrelNotHandled;
 
     const int width = heif_image_handle_get_width(handle.get());
     const int height = heif_image_handle_get_height(handle.get());

@@ -105,7 +105,9 @@ int decodeInSession(Session& session, Reader& reader, const PictrelModuleRequest
 
 int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request,
                    PictrelModuleBitmap& out) {
-    if (request.embedded != kPictrelEmbeddedNever) return kPictrelNotHandled;
+    // libvips finds no embedded thumbnail in a PNG file: when only one would do there is
+    // nothing to decode, and when the picture may stand in for one the picture is the answer.
+    if (request.embedded == kPictrelEmbeddedOnly) return kPictrelNotHandled;
     Reader reader{bytes.data(), bytes.size(), 0, false};
     Session session;
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);

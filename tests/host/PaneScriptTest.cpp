@@ -12,6 +12,7 @@
 #include "platform/preferences/PreferencesControl.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/host/PaneScriptFixture.h"
 
 #include <stdlib.h>
 
@@ -32,37 +33,13 @@ using displays::DeepLinkAnchorKey;
 
 // The pane started by the host on a fresh machine, settled; scripts run against it in
 // process, with the log captured.
-class PaneScriptTest : public MachineTest {
+class PaneScriptTest : public PaneScriptFixture {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        auto machine = installMachine(scenario());
-        ASSERT_TRUE(machine.hasValue()) << machine.error().text();
-        _session = std::make_unique<PaneSession>();
-        ASSERT_EQ(_session->settle(), std::nullopt);
-    }
-    void TearDown() override {
-        _session.reset();
-        MachineTest::TearDown();
-    }
-    virtual sim::Scenario scenario() const { return sim::defaultScenario(); }
-
-    // Parses and runs `text` as the script "test.txt"; answers the run's error text, or "".
-    std::string run(const std::string& text) {
-        auto script = parseScript(text, "test.txt");
-        if (!script) return "parse: " + script.error().text();
-        auto error = runScript(*script, *_session, _out);
-        return error ? error->text() : "";
-    }
-
     displays::PanorelExtension& pane() { return *_session->pane(); }
     const displays::DisplayMap& displaysMap() { return displays::DisplaysManager::shared()->allDisplaysMap(); }
 
     // The discovery modes sent to the add-display menu's session, oldest first ("1", "2").
     static std::vector<std::string> modesSent() { return journalArguments("setDiscoveryMode"); }
-
-    std::unique_ptr<PaneSession> _session;
-    std::ostringstream _out;
 };
 
 TEST_F(PaneScriptTest, StartingThePaneHandsOverTheHostSelectsItAndMakesTheApplicationActive) {

@@ -6,6 +6,7 @@
 #include "platform/halcyra/HalcyraPart.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/host/PaneScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -42,25 +43,8 @@ TEST(ScreenMapPlacement, NoScreensGiveAnEmptyPanelNotANumberThatIsNone) {
 }
 
 // The pane in the host on the default machine; scripts run in process.
-class ScreenMapScriptTest : public MachineTest {
+class ScreenMapScriptTest : public PaneScriptFixture {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        auto machine = installMachine(sim::defaultScenario());
-        ASSERT_TRUE(machine.hasValue()) << machine.error().text();
-        _session = std::make_unique<PaneSession>();
-        ASSERT_EQ(_session->settle(), std::nullopt);
-    }
-    void TearDown() override {
-        _session.reset();
-        MachineTest::TearDown();
-    }
-    std::string run(const std::string& text) {
-        auto script = parseScript(text, "test.txt");
-        if (!script) return "parse: " + script.error().text();
-        auto error = runScript(*script, *_session, _out);
-        return error ? error->text() : "";
-    }
     // Red pixels of a snapshot within the map's corner of a 720-point window.
     static int redPixelsInTheCorner(const std::string& path) {
         cairo_surface_t* picture = cairo_image_surface_create_from_png(path.c_str());
@@ -79,9 +63,6 @@ protected:
         cairo_surface_destroy(picture);
         return red;
     }
-
-    std::unique_ptr<PaneSession> _session;
-    std::ostringstream _out;
 };
 
 TEST_F(ScreenMapScriptTest, AHeldTileDragShowsTheRedFrameOnTheMapOfScreensUntilReleased) {

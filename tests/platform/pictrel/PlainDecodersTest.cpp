@@ -1,15 +1,19 @@
-// The plain PNG and HEIC readers against libvips: whatever picture a plain reader takes,
+// The plain PNG, JPEG and HEIC readers against libvips: whatever picture a plain reader takes,
 // its pixels are exactly the ones libvips gives, and whatever it leaves is still decoded
 // (or refused) by libvips.
 #include "platform/pictrel/Decoding.h"
 #include "tests/Tapestrel/PictureFiles.h"
 
 #include <gtest/gtest.h>
+#include <libheif/heif.h>
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -76,6 +80,92 @@ std::vector<std::uint8_t> noisePng(const PngSpec& spec) {
     return bytes;
 }
 
+struct JpegSpec {
+    int width;
+    int height;
+    bool grey = false;
+    bool progressive = false;
+    int horizontalSampling = 2;  // of the luma against the chroma: 2 with 2 vertically is 4:2:0
+    int verticalSampling = 2;
+};
+
+// A JPEG of smooth noise (so that every block has detail), written through libjpeg.
+std::vector<std::uint8_t> noiseJpeg(const JpegSpec& spec) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(spec.width);
+    info.image_height = JDIMENSION(spec.height);
+    info.input_components = spec.grey ? 1 : 3;
+    info.in_color_space = spec.grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 85, TRUE);
+    if (!spec.grey) {
+        info.comp_info[0].h_samp_factor = spec.horizontalSampling;
+        info.comp_info[0].v_samp_factor = spec.verticalSampling;
+    }
+    if (spec.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    const int components = info.input_components;
+    std::vector<JSAMPLE> row(std::size_t(spec.width) * components);
+    std::uint32_t state = 7;
+    while (info.next_scanline < info.image_height) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            state = state * 1664525u + 1013904223u;
+            row[i] = JSAMPLE((i * 7 + info.next_scanline * 5 + (state >> 29)) & 0xFF);
+        }
+        JSAMPROW pointer = row.data();
+        jpeg_write_scanlines(&info, &pointer, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::vector<std::uint8_t> bytes(buffer, buffer + size);
+    std::free(buffer);
+    return bytes;
+}
+
+heif_error appendHeifBytes(heif_context*, const void* data, size_t size, void* userdata) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(userdata);
+    out->insert(out->end(), static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size);
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+
+// A 64 × 48 HEIC of noise that carries a thumbnail 16 pixels wide, written through libheif.
+std::vector<std::uint8_t> heicWithThumbnail() {
+    std::vector<std::uint8_t> bytes;
+    heif_context* context = heif_context_alloc();
+    heif_encoder* encoder = nullptr;
+    heif_image* image = nullptr;
+    heif_image_handle* handle = nullptr;
+    heif_image_handle* thumbnail = nullptr;
+    bool written = false;
+    if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code == heif_error_Ok &&
+        heif_image_create(64, 48, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code == heif_error_Ok &&
+        heif_image_add_plane(image, heif_channel_interleaved, 64, 48, 8).code == heif_error_Ok) {
+        int stride = 0;
+        std::uint8_t* plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64 * 3; ++x) plane[y * stride + x] = std::uint8_t(x * 3 + y * 5);
+        heif_encoder_set_lossy_quality(encoder, 90);
+        heif_writer writer{1, appendHeifBytes};
+        written = heif_context_encode_image(context, image, encoder, nullptr, &handle).code == heif_error_Ok &&
+                  heif_context_encode_thumbnail(context, image, handle, encoder, nullptr, 16, &thumbnail).code ==
+                      heif_error_Ok &&
+                  heif_context_write(context, &writer, &bytes).code == heif_error_Ok;
+    }
+    if (thumbnail) heif_image_handle_release(thumbnail);
+    if (handle) heif_image_handle_release(handle);
+    if (image) heif_image_release(image);
+    if (encoder) heif_encoder_release(encoder);
+    heif_context_free(context);
+    EXPECT_TRUE(written) << "libheif could not write the picture";
+    return written ? bytes : std::vector<std::uint8_t>{};
+}
+
 std::vector<std::uint8_t> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -121,7 +211,14 @@ std::vector<Picture> pictures() {
         {"the default scenario's PNG",
          readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"),
          ImageFormat::png, Takes::yes},
-        {"JPEG", encodePicture({PictureFormat::jpeg, 24, 16, {10, 20, 30}}), ImageFormat::jpeg, Takes::no},
+        {"JPEG with an EXIF block", encodePicture({PictureFormat::jpeg, 24, 16, {10, 20, 30}}),
+         ImageFormat::jpeg, Takes::unturned},
+        {"4:2:0 JPEG of odd size", noiseJpeg({37, 23}), ImageFormat::jpeg, Takes::yes},
+        {"4:4:4 JPEG", noiseJpeg({32, 16, false, false, 1, 1}), ImageFormat::jpeg, Takes::yes},
+        {"4:2:2 progressive JPEG", noiseJpeg({45, 30, false, true, 2, 1}), ImageFormat::jpeg, Takes::yes},
+        {"grey JPEG", noiseJpeg({29, 31, true}), ImageFormat::jpeg, Takes::yes},
+        {"the default scenario's JPEG", readFile(root + "/System/Library/Servira/DefaultBackground.jpg"),
+         ImageFormat::jpeg, Takes::yes},
     };
 }
 
@@ -161,12 +258,72 @@ TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
     }
 }
 
+// A picture may stand in for the thumbnail: a plain reader takes the request when the file
+// holds no thumbnail libvips would choose instead, and gives libvips' pixels.
+TEST(PlainDecodersTest, ARequestThatAllowsAThumbnailIsPlainWhenTheFileHoldsNone) {
+    const pictrel::Limits limits;
+    const std::string root = PANE_SCENARIO_FOLDER "/default-root";
+    const DecodeRequest request{.maxPixelSize = 4096, .embedded = pictrel::EmbeddedThumbnail::ifPresent};
+    const std::vector<Picture> rows{
+        {"palette PNG", noisePng({PNG_COLOR_TYPE_PALETTE, 8, 33, 17}), ImageFormat::png, Takes::yes},
+        {"the default scenario's PNG",
+         readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"),
+         ImageFormat::png, Takes::yes},
+        {"the default scenario's HEIC", readFile(root + "/System/Library/Desktop Pictures/Korvo Blue.heic"),
+         ImageFormat::heif, Takes::yes},
+        {"HEIC with an EXIF block", encodePicture({PictureFormat::heic, 64, 48, {200, 30, 90}}), ImageFormat::heif,
+         Takes::yes},
+        {"HEIC with a thumbnail", heicWithThumbnail(), ImageFormat::heif, Takes::no},
+        {"4:2:0 JPEG", noiseJpeg({37, 23}), ImageFormat::jpeg, Takes::yes},
+        {"JPEG with an EXIF block", encodePicture({PictureFormat::jpeg, 24, 16, {10, 20, 30}}), ImageFormat::jpeg,
+         Takes::no},
+    };
+    for (const auto& picture : rows) {
+        SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.bytes.empty());
+        const auto plain =
+            pictrel::decodeImageWith(DecoderChoice::plainOnly, picture.bytes, picture.format, request, limits);
+        const auto reference =
+            pictrel::decodeImageWith(DecoderChoice::libvipsOnly, picture.bytes, picture.format, request, limits);
+        const auto chosen = pictrel::decodeImage(picture.bytes, picture.format, request, limits);
+        ASSERT_TRUE(reference);
+        ASSERT_TRUE(chosen);
+        EXPECT_EQ(bool(plain), picture.plainReaderTakes == Takes::yes);
+        for (const auto& image : {plain, chosen}) {
+            if (!image) continue;
+            EXPECT_EQ(image->width(), reference->width());
+            EXPECT_EQ(image->height(), reference->height());
+            EXPECT_TRUE(pixelsOf(*image) == pixelsOf(*reference));
+        }
+    }
+    // The thumbnail, not the picture, where the file holds one.
+    const auto withThumbnail = rows[4].bytes;
+    const auto thumbnail = pictrel::decodeImage(withThumbnail, ImageFormat::heif, request, limits);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width(), 16u);
+}
+
+TEST(PlainDecodersTest, OnlyAnEmbeddedThumbnailIsNeverAPlainRequest) {
+    const DecodeRequest request{.embedded = pictrel::EmbeddedThumbnail::only};
+    const pictrel::Limits limits;
+    const auto png = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
+    const auto jpeg = noiseJpeg({40, 30});
+    EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, png, ImageFormat::png, request, limits));
+    EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, jpeg, ImageFormat::jpeg, request, limits));
+    // Neither file holds one: no picture at all.
+    EXPECT_FALSE(pictrel::decodeImage(png, ImageFormat::png, request, limits));
+    EXPECT_FALSE(pictrel::decodeImage(jpeg, ImageFormat::jpeg, request, limits));
+}
+
 TEST(PlainDecodersTest, APlainReaderRefusesAPictureAboveThePixelLimitUnread) {
     const auto png = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     const auto heic = encodePicture({PictureFormat::heic, 64, 48, {200, 30, 90}});
+    const auto jpeg = noiseJpeg({40, 30});
     const pictrel::Limits limits{.maxDecodedPixels = 40 * 30 - 1};
     EXPECT_FALSE(pictrel::decodeImage(png, ImageFormat::png, {}, limits));
     EXPECT_FALSE(pictrel::decodeImage(heic, ImageFormat::heif, {}, limits));
+    EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, jpeg, ImageFormat::jpeg, {}, limits));
+    EXPECT_FALSE(pictrel::decodeImage(jpeg, ImageFormat::jpeg, {}, limits));
 }
 
 TEST(PlainDecodersTest, ADamagedPlainPictureIsLeftToLibvips) {
@@ -178,6 +335,18 @@ TEST(PlainDecodersTest, ADamagedPlainPictureIsLeftToLibvips) {
     auto cut = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     cut.resize(cut.size() - 12);  // the end chunk gone
     EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, cut, ImageFormat::png, {}, {}));
+}
+
+TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
+    const pictrel::Limits limits;
+    auto cut = noiseJpeg({64, 48});
+    cut.resize(cut.size() * 2 / 3);  // rows missing: libjpeg only warns and fills them in
+    EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, cut, ImageFormat::jpeg, {}, limits));
+    EXPECT_FALSE(pictrel::decodeImage(cut, ImageFormat::jpeg, {}, limits));
+    auto headerless = noiseJpeg({64, 48});
+    headerless.resize(40);
+    EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, headerless, ImageFormat::jpeg, {}, limits));
+    EXPECT_FALSE(pictrel::decodeImage(headerless, ImageFormat::jpeg, {}, limits));
 }
 
 }  // namespace

@@ -36,6 +36,24 @@ TEST_F(ImageBridge, AnImageBecomesAPremultipliedBitmapAtItsPointScale) {
     EXPECT_EQ(halcyra::bitmapOf(image), bitmap);
 }
 
+TEST_F(ImageBridge, ImagesOfOneBitmapShareAConversionAtTheSamePointWidth) {
+    const auto source = twoPixels();
+    const auto first = ZqImage::initWithJvImage(source, JvSize{1, 0.5});
+    const auto second = ZqImage::withRepresentations(JvSize{1, 0.5}, {ZqImageRep{2, 1, source}});
+    const auto wider = ZqImage::initWithJvImage(source, JvSize{2, 1});
+    const auto bitmap = halcyra::bitmapOf(first);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(halcyra::bitmapOf(second), bitmap);
+    const auto widerBitmap = halcyra::bitmapOf(wider);
+    ASSERT_NE(widerBitmap, nullptr);
+    EXPECT_NE(widerBitmap, bitmap);
+    EXPECT_DOUBLE_EQ(widerBitmap->scale, 1);
+    EXPECT_DOUBLE_EQ(bitmap->scale, 2);
+    // Another bitmap with the same pixels is converted on its own.
+    const auto other = ZqImage::initWithJvImage(twoPixels(), JvSize{1, 0.5});
+    EXPECT_NE(halcyra::bitmapOf(other), bitmap);
+}
+
 TEST_F(ImageBridge, NoImageOrNoBitmapGivesNothingAndAZeroPointSizeOnePointPerPixel) {
     EXPECT_EQ(halcyra::bitmapOf(nullptr), nullptr);
     EXPECT_EQ(halcyra::bitmapOf(ZqImage::make()), nullptr);
