@@ -212,6 +212,15 @@ bool isValidSnapPosition(JvPoint p, JvSize size, const std::vector<JvRect>& plac
 }
 
 std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const JvRect& a, const JvRect& b) {
+    // Every point of a contact border lies in its region's bounding box; regions whose boxes
+    // lie apart by more than the tolerance share no side and no crossing.
+    const double gap = 2 * kSnapEpsilon;
+    const auto upright = [](JvSize s) { return s.width >= 0 && s.height >= 0; };
+    if (upright(size) && upright(a.size) && upright(b.size) &&
+        (minX(b) - size.width - maxX(a) > gap || minX(a) - size.width - maxX(b) > gap ||
+         minY(b) - size.height - maxY(a) > gap || minY(a) - size.height - maxY(b) > gap)) {
+        return std::nullopt;
+    }
     const auto borderA = contactBorder(size, a);
     const auto borderB = contactBorder(size, b);
     std::vector<Segment> shared;

@@ -134,6 +134,32 @@ View DisplayItemView::body() const {
     return tile;
 }
 
+View CanvasTile::body() const {
+    const JvRect rect = proxy->proxyRect();
+    const JvPoint offset = proxy->tileOffset();
+    View tile = View(DisplayItemView{proxy});
+    if (changing) {
+        tile = tile.opacity(0.8);
+    } else {
+        const auto dragging = canvas;
+        tile = tile.gesture(canvasDrag(
+            0,
+            [dragging](const zentra::DragValue& value, bool pressed) {
+                dragging->handleDrag({toPoint(value.location), toSize(value.translation)}, pressed,
+                                     value.modifiers | ZqEvent::modifierFlags());
+            },
+            [dragging] { dragging->cancelDrag(); }));
+    }
+    double opacity = 1.0;
+    if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
+    const auto lines = labelLines(*proxy);
+    return tile.accessibilityLabel(lines.front())
+        .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
+        .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
+        .offset(offset.x, offset.y)
+        .opacity(opacity);
+}
+
 View MenuBar::body() const {
     auto state = drag.get();
     if (!state) {
@@ -178,29 +204,8 @@ View ArrangementView::body() const {
     std::vector<View> children;
     for (const auto& device : model->deviceProxies()) {
         for (const auto& proxy : device->displayProxies) {
-            const JvRect rect = proxy->proxyRect();
-            const JvPoint offset = proxy->tileOffset();
-            View tile = View(DisplayItemView{proxy});
-            if (changing) {
-                tile = tile.opacity(0.8);
-            } else {
-                tile = tile.gesture(canvasDrag(
-                    0,
-                    [dragging](const zentra::DragValue& value, bool pressed) {
-                        dragging->handleDrag({toPoint(value.location), toSize(value.translation)}, pressed,
-                                             value.modifiers | ZqEvent::modifierFlags());
-                    },
-                    [dragging] { dragging->cancelDrag(); }));
-            }
-            double opacity = 1.0;
-            if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
-            const auto lines = labelLines(*proxy);
-            children.push_back(tile.accessibilityLabel(lines.front())
-                                   .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
-                                   .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
-                                   .offset(offset.x, offset.y)
-                                   .opacity(opacity)
-                                   .id(zentra::ViewId(std::to_string(proxy->id()))));
+            children.push_back(
+                View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
         }
     }
     if (const auto main = model->deviceProxies().empty() ? nullptr : findMainTile(*model)) {

@@ -23,6 +23,21 @@ struct DisplayItemView {
     zentra::View body() const;
     zentra::View displayMenu() const;
     zentra::View popoverContent() const;
+    // The same proxy: the toolkit keeps the evaluated tile (its own reads of the proxy
+    // evaluate it again when they change). The hover state is the view's, not its value.
+    friend bool operator==(const DisplayItemView& a, const DisplayItemView& b) { return a.proxy == b.proxy; }
+};
+
+// One tile as the canvas places it: the display's tile at its place plus the drag offset,
+// with its drag gesture, its labels and its opacity. Its reads of the proxy are its own, so a
+// drag event evaluates the tiles it moves, not the canvas. A view value; main actor.
+struct CanvasTile {
+    DisplayItemProxyRef proxy;
+    std::shared_ptr<ArrangementCanvas> canvas;
+    std::shared_ptr<ArrangementProxy> model;
+    bool changing = false;  // the manager is changing the configuration: no dragging
+    zentra::View body() const;
+    friend bool operator==(const CanvasTile&, const CanvasTile&) = default;
 };
 
 // The menu-bar strip over the main tile's top edge; dragging it onto another tile of this

@@ -6,6 +6,8 @@
 #include "shell/DisplayNavigationProvider.h"
 #include "shell/DisplayNavigationViews.h"
 
+#include "platform/Notara.h"
+
 #include <algorithm>
 
 namespace displays {
@@ -57,7 +59,14 @@ zentra::Binding<std::optional<DisplayNavigationItemHandle>> DisplayNavigation::s
 
 View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const {
     const auto& item = handle.item;
-    const bool isSelected = DisplayNavigationProvider::isSame(selectedDisplay.get(), item->displayProvider);
+    // The strip evaluates a row again whenever the row's selection changes, so the row reads
+    // the selection without observing it: a selection change evaluates only the rows it
+    // selects and deselects.
+    bool isSelected = false;
+    notara::withObservationTracking(
+        [&] { isSelected = DisplayNavigationProvider::isSame(selectedDisplay.get(), item->displayProvider); }, [] {},
+        notara::Nesting::isolated)
+        .cancel();
     const double width = displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth,
                                           minimumItemWidth);
     // The preview stands at the bottom of the tallest preview's height, so previews of

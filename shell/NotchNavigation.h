@@ -17,6 +17,14 @@
 // caller's binding. Main actor only.
 namespace displays {
 
+// The content area's view. What the content reads is observed here, so a change that only the
+// content shows (the selection, for a page of the selected item) evaluates the content
+// again, not the strip.
+struct NotchNavigationContent {
+    std::function<zentra::View()> content;
+    zentra::View body() const { return content ? content() : zentra::EmptyView(); }
+};
+
 // Item: a copyable, equality-comparable value with an `id()` whose value converts to a
 // zentra::ViewId (NotchNavigationItem).
 template <class Item>
@@ -35,7 +43,7 @@ struct NotchNavigation {
         auto strip = zentra::View(NotchTopNavigation<Item>{items, state, rowHeight, titleHeight, rowContent, selectedItem})
                          .zIndex(1);  // drawn over the top of the content area
         auto band = zentra::Spacer().frame(std::nullopt, kNotchBandHeight);
-        auto area = zentra::VStack({content ? content() : zentra::EmptyView()})
+        auto area = zentra::VStack({zentra::View(NotchNavigationContent{content})})
                         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .maxHeight = zentra::kInfinity})
                         .safeAreaInset(zentra::Edge::top, band);
         return zentra::VStack(zentra::HorizontalAlignment::center, -kNotchBandHeight, {strip, area});

@@ -38,12 +38,15 @@ zentra::View notchShadingView(double topOpacity, double bottomOpacity);
 struct NotchNavigationFullBackground {
     double gradientStop = 0;
     zentra::View body() const;
+    // What it shows follows the stop and the environment alone.
+    friend bool operator==(const NotchNavigationFullBackground&, const NotchNavigationFullBackground&) = default;
 };
 
 // The 11-point background under the selected item, shaped by the notch mask.
 struct NotchNavigationNotchBackground {
     double gradientStop = 0;
     zentra::View body() const;
+    friend bool operator==(const NotchNavigationNotchBackground&, const NotchNavigationNotchBackground&) = default;
 };
 
 // A page button at the left or right edge of the strip. Never keyboard-focusable, so tabbing

@@ -26,6 +26,27 @@ concept NotchNavigationItem = std::copyable<Item> && std::equality_comparable<It
                               requires(const Item& item) { zentra::ViewId(item.id()); };
 
 template <NotchNavigationItem Item>
+struct NotchTopNavigation;
+
+// One item of the strip as a view of its own: it is evaluated again when what it shows
+// changes (its selection, the strip it belongs to, or what its own body reads), so a
+// selection change evaluates the items it selects and deselects, not every item.
+template <NotchNavigationItem Item>
+struct NotchStripItem {
+    std::shared_ptr<const NotchTopNavigation<Item>> strip;
+    Item item;
+    bool isSelected = false;
+    double gradientStop = 0;
+    zentra::ScrollViewProxy reader;
+
+    zentra::View body() const;
+    friend bool operator==(const NotchStripItem& a, const NotchStripItem& b) {
+        return a.strip == b.strip && a.item == b.item && a.isSelected == b.isSelected &&
+               a.gradientStop == b.gradientStop && a.reader == b.reader;
+    }
+};
+
+template <NotchNavigationItem Item>
 struct NotchTopNavigation {
     NotchTopNavigation(std::vector<Item> items, std::shared_ptr<NotchNavigationState> state, double rowHeight,
                        double titleHeight, std::function<zentra::View(const Item&)> rowContent,
@@ -70,8 +91,11 @@ private:
         state->scrollReader()->scrollRectToVisible(notchPageTarget(direction, scrollOffset.get(), scrollWidth.get(), distance));
     }
     zentra::View scrollArea(const NotchStripMetrics& m) const;
-    zentra::View itemRow(const NotchStripMetrics& m, double visibleWidth, const zentra::ScrollViewProxy& reader) const;
-    zentra::View itemView(const Item& item, const NotchStripMetrics& m, const zentra::ScrollViewProxy& reader) const;
+    zentra::View itemRow(const std::shared_ptr<const NotchTopNavigation>& shared, const NotchStripMetrics& m,
+                         double visibleWidth, const zentra::ScrollViewProxy& reader) const;
+    zentra::View itemView(const Item& item, bool isSelected, double gradientStop,
+                          const zentra::ScrollViewProxy& reader) const;
+    friend struct NotchStripItem<Item>;
     zentra::View overscrollFiller(std::optional<NotchFillerGap> gap, const NotchStripMetrics& m) const;
     zentra::View pageButton(NotchNavigationPageButton::Direction direction, const NotchStripMetrics& m) const;
 };
@@ -106,10 +130,12 @@ zentra::View NotchTopNavigation<Item>::body() const {
 template <NotchNavigationItem Item>
 zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) const {
     auto self = *this;  // copies made in the body share the view state
+    // The one copy every item of this evaluation refers to, so that items compare equal.
+    auto shared = std::make_shared<const NotchTopNavigation>(*this);
     const auto fullHeight = zentra::FrameSpec{.maxHeight = zentra::kInfinity};
-    return zentra::GeometryReader([self, m, fullHeight](const zentra::GeometryProxy& geometry) {
+    return zentra::GeometryReader([self, shared, m, fullHeight](const zentra::GeometryProxy& geometry) {
         const double visibleWidth = geometry.size().width;
-        return zentra::ScrollViewReader([self, m, fullHeight, visibleWidth](zentra::ScrollViewProxy reader) {
+        return zentra::ScrollViewReader([self, shared, m, fullHeight, visibleWidth](zentra::ScrollViewProxy reader) {
                    if (self.state) self.state->setScrollReader(reader);
                    auto probe = zentra::ColorView(zentra::Color::clear())
                                     .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity})
@@ -120,7 +146,7 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                                                 content.frame(zentra::CoordinateSpace::named("scrollView")));
                                     }));
                    auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
-                                                 {probe, self.itemRow(m, visibleWidth, reader)});
+                                                 {probe, self.itemRow(shared, m, visibleWidth, reader)});
                    return zentra::ScrollView(content, zentra::ScrollAxes::horizontalOnly(), false)
                        .coordinateSpace("scrollView")
                        .accessibilityLabel(basilon::localized("Displays", "Accessibility label for screens"))
@@ -140,7 +166,8 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
 }
 
 template <NotchNavigationItem Item>
-zentra::View NotchTopNavigation<Item>::itemRow(const NotchStripMetrics& m, double visibleWidth,
+zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const NotchTopNavigation>& shared,
+                                               const NotchStripMetrics& m, double visibleWidth,
                                                const zentra::ScrollViewProxy& reader) const {
     // The fillers take what the items leave of the visible width, in equal halves, so the
     // items stand in the middle; they give way before any item does. Their ideal width is 0
@@ -149,17 +176,25 @@ zentra::View NotchTopNavigation<Item>::itemRow(const NotchStripMetrics& m, doubl
                       .frame(zentra::FrameSpec{.minWidth = 0, .idealWidth = 0})
                       .layoutPriority(1);
     std::vector<zentra::View> row{filler};
-    for (const auto& item : items) row.push_back(itemView(item, m, reader).id(zentra::ViewId(item.id())));
+    const auto selected = selectedItem.get();
+    for (const auto& item : items) {
+        const bool isSelected = selected.has_value() && *selected == item;
+        row.push_back(zentra::View(NotchStripItem<Item>{shared, item, isSelected, m.gradientStop, reader})
+                          .id(zentra::ViewId(item.id())));
+    }
     row.push_back(filler);
     return zentra::HStack(zentra::VerticalAlignment::top, 0, std::move(row))
         .frame(zentra::FrameSpec{.minWidth = visibleWidth});
 }
 
 template <NotchNavigationItem Item>
-zentra::View NotchTopNavigation<Item>::itemView(const Item& item, const NotchStripMetrics& m,
+zentra::View NotchStripItem<Item>::body() const {
+    return strip->itemView(item, isSelected, gradientStop, reader);
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelected, double gradientStop,
                                                 const zentra::ScrollViewProxy& reader) const {
-    const auto selected = selectedItem.get();
-    const bool isSelected = selected.has_value() && *selected == item;
     const zentra::ViewId id(item.id());
     auto select = selectedItem;
     auto contentSize = scrollContentSize;
@@ -186,7 +221,7 @@ zentra::View NotchTopNavigation<Item>::itemView(const Item& item, const NotchStr
     auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
                                   {zentra::ZStack({rowView, focusArea}), zentra::Spacer(0)});
     // The item is as wide as its row; its background reaches down through the notch band.
-    return zentra::ZStack({detail::notchItemBackground(showsNotch(items.size(), isSelected), m.gradientStop), content})
+    return zentra::ZStack({detail::notchItemBackground(showsNotch(items.size(), isSelected), gradientStop), content})
         .fixedSize(true, false);
 }
 

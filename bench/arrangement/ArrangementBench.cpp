@@ -108,6 +108,43 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeDragEventAtEightDisplays)->Unit(benchmark::kMicrosecond);
 
+// The update side of the same drag event alone: the gesture, the model's drag offsets with
+// snapping, the re-evaluation and layout of the canvas, without painting.
+void BM_DragEventUpdateAtEightDisplays(benchmark::State& state) {
+    ulog::setSinks({});
+    runtime::reset(runtime::Mode::deterministic);
+    displays::registerPaneMakers();
+    if (!sim::Machine::reset(sim::rowOfDisplays(8)).hasValue()) {
+        state.SkipWithError("the scenario did not load");
+        return;
+    }
+    {
+        auto model = displays::ArrangementProxy::shared();
+        runtime::advance(std::chrono::milliseconds(100));
+        runtime::runUntilIdle();
+        zentra::Driver driver(zentra::View(displays::ArrangementView{}), {600, 300});
+        driver.settle();
+        const auto& node = driver.require(zentra::Query::identifier("display-5"));
+        const zentra::Point from{node.frame.midX(), node.frame.midY()};
+        auto& graph = driver.graph();
+        graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+        double dy = 0;
+        for (auto _ : state) {
+            dy = dy > 60 ? 1 : dy + 1.7;
+            graph.mouseDragged(
+                zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+            runtime::runUntilIdle();
+            if (graph.needsUpdate()) graph.update();
+            benchmark::DoNotOptimize(graph.root().frame.width);
+        }
+        graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+    }
+    runtime::reset(runtime::Mode::deterministic);
+}
+BENCHMARK(BM_DragEventUpdateAtEightDisplays)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -312,6 +312,46 @@ BENCHMARK_CAPTURE(heapOverHotPlugCycles, journal_kept, sim::Journal::kDefaultCap
 BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))
     ->Unit(benchmark::kMillisecond)->Iterations(600);
 
+// The update side of the same re-render alone: selecting another display, the observers it
+// wakes, the re-evaluation of the views that read the selection and the layout, without
+// painting. Reported against a frame at 120 Hz, beside the whole re-render above.
+void updateAfterSelectingAnotherDisplay(benchmark::State& state, std::string scenario) {
+    if (!installScenario(state, scenario)) return;
+    std::vector<double> times;
+    {
+        host::PaneSession session;
+        if (auto error = session.settle()) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        auto manager = displays::DisplaysManager::shared();
+        std::vector<displays::DisplayRef> displays;
+        for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
+        if (displays.size() < 2) {
+            state.SkipWithError("the scenario has fewer than two displays");
+            return;
+        }
+        auto& graph = session.graph();
+        std::size_t next = 0;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            next = (next + 1) % displays.size();
+            manager->setSelectedDisplay(displays[next]);
+            runtime::runUntilIdle();
+            if (graph.needsUpdate()) graph.update();
+            benchmark::DoNotOptimize(graph.root().frame.width);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+    }
+    state.counters["median_ms"] = median(times);
+    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+    runtime::reset(runtime::Mode::deterministic);
+}
+BENCHMARK_CAPTURE(updateAfterSelectingAnotherDisplay, default_scenario, std::string())
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(updateAfterSelectingAnotherDisplay, eight_displays, std::string("eight-displays"))
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

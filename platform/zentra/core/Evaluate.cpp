@@ -166,6 +166,12 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         record.depth = depth;
         return;
     }
+    if (reusable != graph.reusable.end()) {
+        // The view changed, but unchanged views inside its old subtree can still be kept.
+        const std::unique_ptr<Node> old = std::move(reusable->second);
+        graph.reusable.erase(reusable);
+        harvest(graph, old->children);
+    }
     record.view = desc.custom;
     record.environment = env;
     record.depth = depth;
@@ -342,7 +348,7 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
                             int depth) {
     const ViewDesc& desc = detail::descOf(view);
     const EnvironmentValues env = applyEnvironment(parentEnv, desc.attrs);
-    auto node = std::make_unique<Node>();
+    auto node = makeNode();
     node->kind = desc.kind;
     node->identity = identity;
     node->explicitId = desc.attrs.id;
@@ -368,13 +374,33 @@ void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
     for (auto& child : node.children) forEachNode(*child, visit);
 }
 
+namespace {
+std::uint64_t& nodesMade() {
+    thread_local std::uint64_t made = 0;
+    return made;
+}
+}  // namespace
+
+std::unique_ptr<Node> makeNode() {
+    ++nodesMade();
+    return std::make_unique<Node>();
+}
+
 void reindex(GraphState& graph) {
-    graph.index.clear();
+    std::vector<const Node*> roots{graph.root.get()};
+    for (const auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
+    if (graph.indexedAt && *graph.indexedAt == nodesMade() && graph.indexedRoots == roots) return;
+    graph.indexedAt = nodesMade();
+    graph.indexedRoots = std::move(roots);
+    // The entries of identities still shown are kept and pointed at their nodes again (no
+    // allocation for them); those left without a node are dropped after the walk.
+    for (auto& entry : graph.index) entry.second = nullptr;
     auto add = [&](Node& node) { graph.index[node.identity] = &node; };
     if (graph.root) forEachNode(*graph.root, add);
     for (auto& layer : graph.layers) {
         if (layer->layer.root) forEachNode(*layer->layer.root, add);
     }
+    std::erase_if(graph.index, [](const auto& entry) { return entry.second == nullptr; });
 }
 
 }  // namespace zentra::evaluation

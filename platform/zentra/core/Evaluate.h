@@ -21,8 +21,12 @@ bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, c
 // Evaluates the custom node (or toolkit boundary) `node` again in place, keeping the parts of
 // its old subtree that can be reused.
 void reevaluate(GraphState& graph, Node& node);
-// Rebuilds the identity index over the tree and every layer.
+// Rebuilds the identity index over the tree and every layer; a no-op while no node has been
+// made since the last time and the tree and layers have the same roots.
 void reindex(GraphState& graph);
+// A new node for the tree: every node is made here, so that reindex can tell a tree that
+// has not changed.
+std::unique_ptr<Node> makeNode();
 // Calls `visit` on every node of `node`'s subtree, parents first.
 void forEachNode(Node& node, const std::function<void(Node&)>& visit);
 

@@ -125,6 +125,10 @@ struct GraphState {
     // State by identity; the slot is the member's offset inside its view.
     std::unordered_map<Identity, std::map<std::size_t, std::shared_ptr<void>>> stateSlots;
     std::unordered_map<Identity, Node*> index;
+    // What the index was last made over: the count of nodes made then, and the roots of the
+    // tree and of the layers. Changed by hand (evaluation in place) when the index was.
+    std::optional<std::uint64_t> indexedAt;
+    std::vector<const Node*> indexedRoots;
     std::unordered_map<Identity, LiveRecord> live;
     std::map<PresentationKey, PresentationRequest> requests;
     int requestOrder = 0;

@@ -96,11 +96,17 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
     auto& entries = _cache[&node];
-    for (const auto& entry : entries) {
+    const std::size_t inPlace = std::min(entries.count, entries.first.size());
+    for (std::size_t i = 0; i < inPlace; ++i) {
+        if (entries.first[i].proposal == proposal) return entries.first[i].size;
+    }
+    for (const auto& entry : entries.more) {
         if (entry.proposal == proposal) return entry.size;
     }
     const Size size = measureUncached(node, proposal);
-    entries.push_back({proposal, size});
+    if (entries.count < entries.first.size()) entries.first[entries.count] = {proposal, size};
+    else entries.more.push_back({proposal, size});
+    ++entries.count;
     return size;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/StackLayout.h"
 
+#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -16,7 +17,7 @@ namespace zentra {
 // for that pass only. Toolkit-internal; main actor only.
 class LayoutEngine {
 public:
-    explicit LayoutEngine(GraphState& graph) : _graph(graph) {}
+    explicit LayoutEngine(GraphState& graph) : _graph(graph) { _cache.reserve(graph.index.size()); }
 
     Size measure(Node& node, ProposedSize proposal);
     void place(Node& node, Rect frame);
@@ -57,7 +58,14 @@ private:
         ProposedSize proposal;
         Size size;
     };
-    std::unordered_map<const Node*, std::vector<CacheEntry>> _cache;
+    // A node's measurements of this pass: most nodes are measured for one or two proposals,
+    // kept in place; more go to the overflow.
+    struct CacheEntries {
+        std::array<CacheEntry, 2> first;
+        std::size_t count = 0;
+        std::vector<CacheEntry> more;
+    };
+    std::unordered_map<const Node*, CacheEntries> _cache;
 };
 
 // Helpers shared by the layout files.

@@ -16,7 +16,7 @@ namespace {
 constexpr Identity kRootIdentity{1};
 
 void buildRoot(GraphState& graph) {
-    auto root = std::make_unique<Node>();
+    auto root = evaluation::makeNode();
     root->kind = NodeKind::root;
     root->identity = kRootIdentity;
     root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), graph.rootEnvironment, std::nullopt});
@@ -35,10 +35,23 @@ void reevaluateDirty(GraphState& graph) {
         const int db = rb == graph.records.end() ? 0 : rb->second.depth;
         return da != db ? da < db : a.value < b.value;
     });
+    // The index is made once; each evaluation changes only the subtree under its node, so
+    // only that subtree's entries are taken out before it and put back after it.
+    if (!dirty.empty()) evaluation::reindex(graph);
     for (Identity identity : dirty) {
         if (graph.evaluatedThisPass.contains(identity)) continue;
-        evaluation::reindex(graph);
-        if (Node* node = graph.find(identity)) evaluation::reevaluate(graph, *node);
+        if (Node* node = graph.find(identity)) {
+            for (auto& child : node->children) {
+                evaluation::forEachNode(*child, [&](Node& old) {
+                    auto entry = graph.index.find(old.identity);
+                    if (entry != graph.index.end() && entry->second == &old) graph.index.erase(entry);
+                });
+            }
+            evaluation::reevaluate(graph, *node);
+            for (auto& child : node->children) {
+                evaluation::forEachNode(*child, [&](Node& made) { graph.index[made.identity] = &made; });
+            }
+        }
         graph.dirty.erase(identity);
     }
     graph.dirty.clear();
