@@ -100,6 +100,14 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
             // frame it repainted.
             state.counters["paint_ms"] = median(paintTimes);
             state.counters["damaged_fraction"] = median(damaged);
+            // Events after which the tile stood still (held by snapping) repaint nothing.
+            state.counters["events_repainted"] =
+                double(std::count_if(damaged.begin(), damaged.end(), [](double f) { return f > 0; })) /
+                double(damaged.size());
+            std::vector<double> moved;
+            for (std::size_t i = 0; i < times.size(); ++i)
+                if (damaged[i] > 0) moved.push_back(times[i]);
+            if (!moved.empty()) state.counters["median_ms_of_repainted"] = median(moved);
         }
         graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
         runtime::runUntilIdle();
