@@ -56,7 +56,15 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     for (std::size_t y = 0; y < source.height(); ++y) {
         const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
         const auto* from = reinterpret_cast<const std::uint8_t*>(row.data());
-        for (std::size_t x = 0; x < source.width(); ++x) pixels.push_back(premultipliedARGB(pixelAt(from + x * 4, *layout)));
+        if (layout->alpha) {
+            for (std::size_t x = 0; x < source.width(); ++x)
+                pixels.push_back(premultipliedARGB(pixelAt(from + x * 4, *layout)));
+            continue;
+        }
+        // Opaque pixels: premultiplying by full alpha leaves every channel as it is.
+        for (const auto* pixel = from; pixel != from + source.width() * 4; pixel += 4)
+            pixels.push_back(0xFF000000u | std::uint32_t(pixel[layout->red]) << 16 |
+                             std::uint32_t(pixel[layout->green]) << 8 | pixel[layout->blue]);
     }
     return bitmap;
 }
