@@ -10,18 +10,25 @@ namespace pictrel {
 
 namespace {
 
-// One content: its bytes (kept while the entry lives, so that a match is exact) and the
-// last picture a plain reader made of them.
-struct Entry {
+// A picture a plain reader made, with the content it came from: both live as long as any
+// caller holds the picture.
+struct Shared {
+    JvImageRef image;
     FileBytes bytes;
-    ImageFormat format;
-    std::size_t hash;
-    // Held while one caller looks up or decodes; guards `image` and `facts`.
-    std::mutex decoding;
-    std::weak_ptr<const JvImage> image;
     PlainDecodeFacts facts;
-    // Callers between finding the entry and leaving it; guarded by the table's mutex.
+};
+
+// One content, known while some caller decodes it or its shared picture lives.
+struct Entry {
+    std::size_t hash = 0;
+    ImageFormat format = ImageFormat::png;
+    // Guarded by the table's mutex: the callers between finding the entry and leaving it,
+    // and the content they decode (kept only while there are any).
     int users = 0;
+    FileBytes bytes;
+    // Held while one caller looks up or decodes; guards `shared` while there are users.
+    std::mutex decoding;
+    std::weak_ptr<const Shared> shared;
 };
 
 struct Table {
@@ -39,32 +46,39 @@ std::size_t hashOf(const std::vector<std::uint8_t>& bytes) {
         std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
-// The entry for this content, made when there is none; entries nobody uses whose picture
-// has gone are dropped on the way.
+// The content an entry stands for, read under the table's mutex.
+FileBytes contentOf(const Entry& entry) {
+    if (entry.users > 0) return entry.bytes;
+    const auto shared = entry.shared.lock();
+    return shared ? shared->bytes : nullptr;
+}
+
+// The entry for this content, made when there is none; entries whose picture has gone are
+// dropped on the way.
 std::shared_ptr<Entry> enter(const FileBytes& bytes, ImageFormat format) {
     const std::size_t hash = hashOf(*bytes);
-    auto& shared = table();
-    const std::lock_guard lock(shared.mutex);
-    std::erase_if(shared.entries, [](const auto& entry) { return entry->users == 0 && entry->image.expired(); });
-    for (const auto& entry : shared.entries) {
-        if (entry->hash == hash && entry->format == format &&
-            (entry->bytes == bytes || *entry->bytes == *bytes)) {
-            ++entry->users;
-            return entry;
-        }
+    auto& known = table();
+    const std::lock_guard lock(known.mutex);
+    std::erase_if(known.entries, [](const auto& entry) { return entry->users == 0 && entry->shared.expired(); });
+    for (const auto& entry : known.entries) {
+        if (entry->hash != hash || entry->format != format) continue;
+        const auto content = contentOf(*entry);
+        if (!content || (content != bytes && *content != *bytes)) continue;
+        if (entry->users++ == 0) entry->bytes = content;
+        return entry;
     }
     auto entry = std::make_shared<Entry>();
-    entry->bytes = bytes;
-    entry->format = format;
     entry->hash = hash;
+    entry->format = format;
     entry->users = 1;
-    shared.entries.push_back(entry);
+    entry->bytes = bytes;
+    known.entries.push_back(entry);
     return entry;
 }
 
 void leave(Entry& entry) {
     const std::lock_guard lock(table().mutex);
-    --entry.users;
+    if (--entry.users == 0) entry.bytes.reset();
 }
 
 }  // namespace
@@ -76,15 +90,16 @@ JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const Decode
     JvImageRef image;
     {
         const std::lock_guard decoding(entry->decoding);
-        auto earlier = entry->image.lock();
-        if (earlier && plainDecodeServes(format, entry->facts, request, limits)) {
-            image = std::move(earlier);
+        const auto earlier = entry->shared.lock();
+        if (earlier && plainDecodeServes(format, earlier->facts, request, limits)) {
+            image = JvImageRef(earlier, earlier->image.get());
         } else {
             std::optional<PlainDecodeFacts> facts;
             image = decodeImageReporting(*bytes, format, request, limits, facts);
             if (image && facts) {
-                entry->image = image;
-                entry->facts = *facts;
+                auto shared = std::make_shared<const Shared>(Shared{image, bytes, *facts});
+                image = JvImageRef(shared, shared->image.get());
+                entry->shared = shared;
             }
         }
     }

@@ -7,8 +7,9 @@
 // first result lives: two views of one file (a default picture also shown on a display)
 // share one bitmap. Only what a plain reader decoded at its stored size is shared, and only
 // with a request that reader would answer the same way; anything else is decoded as asked.
-// Callers decoding identical content wait for each other, so that it is decoded once. Any
-// thread.
+// Callers decoding identical content wait for each other, so that it is decoded once. The
+// content is kept beside a shared picture, to tell identical content exactly, and goes with
+// it. Any thread.
 namespace pictrel {
 
 JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const DecodeRequest& request,
