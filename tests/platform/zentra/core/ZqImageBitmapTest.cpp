@@ -88,4 +88,30 @@ TEST_F(ImageBridge, AnOpaqueBitmapConvertsInEveryByteOrder) {
     }
 }
 
+// A premultiplied bitmap is already what the painter draws: every channel up to its alpha
+// keeps its value; a channel above its alpha (not a valid premultiplied pixel) is read as
+// full colour at that alpha.
+TEST_F(ImageBridge, APremultipliedBitmapKeepsItsValues) {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint32_t> expected;
+    for (unsigned alpha = 0; alpha < 256; ++alpha) {
+        for (unsigned channel = 0; channel <= alpha; ++channel) {
+            bytes.insert(bytes.end(), {std::uint8_t(channel), std::uint8_t(alpha - channel), std::uint8_t(channel / 2),
+                                       std::uint8_t(alpha)});
+            expected.push_back(alpha << 24 | channel << 16 | (alpha - channel) << 8 | channel / 2);
+        }
+    }
+    bytes.insert(bytes.end(), {200, 10, 0, 100});
+    expected.push_back(100u << 24 | 100u << 16 | 10u << 8);
+    const std::size_t width = bytes.size() / 4;
+    auto provider = JvDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), {});
+    const auto source = JvImageCreate(width, 1, 8, 32, bytes.size(), JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                                      kJvImageAlphaPremultipliedLast, provider, nullptr, false,
+                                      JvColorRenderingIntent::defaultIntent);
+    ASSERT_NE(source, nullptr);
+    const auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{double(width), 1}));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->pixels, expected);
+}
+
 }  // namespace
