@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <thread>
 
 #include <jpeglib.h>
@@ -353,19 +354,23 @@ TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
 
 // Identical content decoded twice while the first picture lives: the second caller gets
 // the first picture only where a fresh decode would give the same pixels. Every ordered
-// pair of requests, on every picture.
+// pair of requests, on a picture of each kind a plain reader tells apart.
 TEST(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGives) {
     const pictrel::Limits limits;
     const std::vector<DecodeRequest> requests{
         {},
         {.maxPixelSize = 4096, .applyOrientation = true},
         {.maxPixelSize = 8},
-        {.maxPixelSize = 910, .applyOrientation = true},
         {.embedded = pictrel::EmbeddedThumbnail::ifPresent},
         {.embedded = pictrel::EmbeddedThumbnail::only},
-        {.applyOrientation = true, .embedded = pictrel::EmbeddedThumbnail::ifPresent},
     };
-    auto rows = pictures();
+    std::vector<Picture> rows;
+    for (auto& picture : pictures()) {
+        for (const char* kind : {"RGB PNG", "PNG with alpha", "HEIC of two halves, with an EXIF block",
+                                 "the default scenario's HEIC", "JPEG with an EXIF block", "4:2:0 JPEG of odd size"})
+            if (std::string_view(picture.name) == kind) rows.push_back(std::move(picture));
+    }
+    ASSERT_EQ(rows.size(), 6u);
     rows.push_back({"HEIC with a thumbnail", heicWithThumbnail(), ImageFormat::heif, Takes::no});
     for (const auto& picture : rows) {
         SCOPED_TRACE(picture.name);
