@@ -11,14 +11,17 @@
 #include "platform/sim/Scenario.h"
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/Events.h"
-#include "platform/zentra/paint/Snapshot.h"
+#include "platform/zentra/paint/FramePainter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
 namespace {
+
+constexpr double kFrameAt120HzMs = 1000.0 / 120;
 
 // `count` tiles of 60 x 34 canvas points in rows of eight, touching.
 std::vector<JvRect> tiles(int count) {
@@ -60,14 +63,43 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
         auto& graph = driver.graph();
         graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
         runtime::runUntilIdle();
+        // Painted as the window paints: a kept frame, only the damage repainted and copied
+        // to the window's pixels.
+        zentra::paint::FramePainter painter;
+        painter.paint(graph, 1);
+        const auto* raster = painter.raster();
+        std::vector<unsigned char> window(std::size_t(raster->pixelWidth()) * raster->pixelHeight() * 4);
+        std::vector<double> times, paintTimes, damaged;
         double dy = 0;
         for (auto _ : state) {
+            const auto start = std::chrono::steady_clock::now();
             dy = dy > 60 ? 1 : dy + 1.7;
             graph.mouseDragged(
                 zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
             runtime::runUntilIdle();
-            auto raster = zentra::paint::renderGraph(graph, 1);
-            benchmark::DoNotOptimize(raster->pixel(0, 0));
+            if (graph.needsUpdate()) graph.update();
+            const auto painting = std::chrono::steady_clock::now();
+            const auto& damage = painter.paint(graph, 1);
+            painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
+            benchmark::DoNotOptimize(damage.size());
+            benchmark::DoNotOptimize(window.data());
+            paintTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - painting).count());
+            double area = 0;
+            for (const auto& r : damage) area += double(r.width) * r.height;
+            damaged.push_back(area / (double(raster->pixelWidth()) * raster->pixelHeight()));
+            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        if (!times.empty()) {
+            auto median = [](std::vector<double> values) {
+                std::sort(values.begin(), values.end());
+                return values[values.size() / 2];
+            };
+            state.counters["median_ms"] = median(times);
+            state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+            // The paint's own share (damage found, repainted, copied) and how much of the
+            // frame it repainted.
+            state.counters["paint_ms"] = median(paintTimes);
+            state.counters["damaged_fraction"] = median(damaged);
         }
         graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
         runtime::runUntilIdle();

@@ -14,6 +14,7 @@
 #include "platform/log/LogConfiguration.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/paint/Snapshot.h"
 
 #include <benchmark/benchmark.h>
@@ -208,7 +209,7 @@ bool installScenario(benchmark::State& state, const std::string& name) {
 // 120 Hz.
 void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string scenario) {
     if (!installScenario(state, scenario)) return;
-    std::vector<double> times;
+    std::vector<double> times, paintTimes, damaged;
     {
         host::PaneSession session;
         if (auto error = session.settle()) {
@@ -222,19 +223,37 @@ void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string s
             state.SkipWithError("the scenario has fewer than two displays");
             return;
         }
+        // Painted as the window paints: a kept frame, only the damage repainted and copied
+        // to the window's pixels.
+        zentra::paint::FramePainter painter;
+        painter.paint(session.graph(), 1);
+        const auto* raster = painter.raster();
+        std::vector<unsigned char> window(std::size_t(raster->pixelWidth()) * raster->pixelHeight() * 4);
         std::size_t next = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
             next = (next + 1) % displays.size();
             manager->setSelectedDisplay(displays[next]);
             runtime::runUntilIdle();
-            auto raster = zentra::paint::renderGraph(session.graph(), 1);
-            benchmark::DoNotOptimize(raster->pixel(0, 0));
+            if (session.graph().needsUpdate()) session.graph().update();
+            const auto painting = Clock::now();
+            const auto& damage = painter.paint(session.graph(), 1);
+            painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
+            benchmark::DoNotOptimize(damage.size());
+            benchmark::DoNotOptimize(window.data());
+            paintTimes.push_back(std::chrono::duration<double, std::milli>(Clock::now() - painting).count());
+            double area = 0;
+            for (const auto& r : damage) area += double(r.width) * r.height;
+            damaged.push_back(area / (double(raster->pixelWidth()) * raster->pixelHeight()));
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
     }
     state.counters["median_ms"] = median(times);
     state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+    // The paint's own share (damage found, repainted, copied) and how much of the frame it
+    // repainted.
+    state.counters["paint_ms"] = median(paintTimes);
+    state.counters["damaged_fraction"] = median(damaged);
     runtime::reset(runtime::Mode::deterministic);
 }
 BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, default_scenario, std::string())

@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/NodePainters.h"
 
 #include "platform/zentra/core/Font.h"
+#include "platform/zentra/paint/ScaledImages.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/Symbols.h"
 #include "platform/zentra/paint/TextPainter.h"
@@ -49,8 +50,9 @@ Rect imageBox(const ImageContent& image, Size natural, const Rect& frame) {
     return {frame.midX() - natural.width / 2, frame.midY() - natural.height / 2, natural.width, natural.height};
 }
 
-void paintBitmap(cairo_t* cr, const Bitmap& bitmap, const ImageContent& image, const Rect& frame,
-                 const std::optional<ResolvedPaint>& tint, double opacity) {
+void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const ImageContent& image,
+                 const Rect& frame, const std::optional<ResolvedPaint>& tint, double opacity) {
+    const Bitmap& bitmap = *kept;
     auto surface = surfaceOver(bitmap);
     if (!surface) return;
     Rect box = imageBox(image, bitmap.pointSize(), frame);
@@ -66,9 +68,12 @@ void paintBitmap(cairo_t* cr, const Bitmap& bitmap, const ImageContent& image, c
     if (isTemplate) {
         cairo_mask_surface(cr, surface.get(), 0, 0);
     } else {
-        cairo_set_source_surface(cr, surface.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-        cairo_paint_with_alpha(cr, opacity);
+        // Resampled once per size and placement and kept.
+        if (!ScaledImages::shared().paint(cr, kept, surface.get(), opacity)) {
+            cairo_set_source_surface(cr, surface.get(), 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+            cairo_paint_with_alpha(cr, opacity);
+        }
     }
     cairo_restore(cr);
 }
@@ -133,10 +138,10 @@ void paintImageNode(cairo_t* cr, const Node& node) {
                        drawSymbol(cr, symbol.name, node.frame, colour, weightValue(resolvedWeight(node.style.font)));
                    },
                    [&](const NamedImage& named) {
-                       if (auto bitmap = asset(named.name)) paintBitmap(cr, *bitmap, *image, node.frame, image->tint, 1);
+                       if (auto bitmap = asset(named.name)) paintBitmap(cr, bitmap, *image, node.frame, image->tint, 1);
                    },
                    [&](const std::shared_ptr<const Bitmap>& bitmap) {
-                       if (bitmap) paintBitmap(cr, *bitmap, *image, node.frame, image->tint, 1);
+                       if (bitmap) paintBitmap(cr, bitmap, *image, node.frame, image->tint, 1);
                    },
                },
                image->source);
@@ -201,10 +206,10 @@ void paintCanvasNode(cairo_t* cr, const Node& node) {
                        [&](const ImageCommand& image) {
                            ImageContent content{image.source, true};
                            if (const auto* bitmap = std::get_if<std::shared_ptr<const Bitmap>>(&image.source)) {
-                               if (*bitmap) paintBitmap(cr, **bitmap, content, image.rect, std::nullopt, image.opacity);
+                               if (*bitmap) paintBitmap(cr, *bitmap, content, image.rect, std::nullopt, image.opacity);
                            } else if (const auto* named = std::get_if<NamedImage>(&image.source)) {
                                if (auto bitmap = asset(named->name))
-                                   paintBitmap(cr, *bitmap, content, image.rect, std::nullopt, image.opacity);
+                                   paintBitmap(cr, bitmap, content, image.rect, std::nullopt, image.opacity);
                            } else if (const auto* symbol = std::get_if<SymbolImage>(&image.source)) {
                                drawSymbol(cr, symbol->name, image.rect, node.style.foreground.opacity(image.opacity));
                            }

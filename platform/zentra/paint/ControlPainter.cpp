@@ -283,6 +283,35 @@ ChildPainting paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
 
 }  // namespace
 
+bool drawsOwnContent(NodeKind kind) {
+    // Every kind paintOwnContent draws something for.
+    switch (kind) {
+        case NodeKind::text:
+        case NodeKind::image:
+        case NodeKind::shape:
+        case NodeKind::canvas:
+        case NodeKind::divider:
+        case NodeKind::progress:
+        case NodeKind::button:
+        case NodeKind::toggle:
+        case NodeKind::picker:
+        case NodeKind::pickerOption:
+        case NodeKind::slider:
+        case NodeKind::menu:
+        case NodeKind::menuItem:
+        case NodeKind::textField:
+        case NodeKind::datePicker:
+        case NodeKind::link:
+        case NodeKind::section:
+        case NodeKind::list:
+        case NodeKind::listRow:
+        case NodeKind::tableRow:
+        case NodeKind::table:
+        case NodeKind::groupBox: return true;
+        default: return false;
+    }
+}
+
 ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) {
     switch (node.kind) {
         case NodeKind::text: paintTextNode(cr, node, scope); return ChildPainting::all;

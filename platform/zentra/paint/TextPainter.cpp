@@ -7,7 +7,11 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <cstring>
+#include <list>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace zentra::paint {
 namespace {
@@ -51,17 +55,106 @@ LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, 
     return layout;
 }
 
+// Laid-out texts kept from frame to frame, so that a text drawn again is not shaped again.
+// Keyed by everything configureLayout reads. A kept layout is brought to the drawing
+// context's matrix and font options only when they differ from the ones it was laid out
+// for (bringing it there lays it out again, even unchanged). The least recently drawn go
+// first past a few hundred. Main actor only.
+class KeptLayouts {
+public:
+    PangoLayout* layoutFor(cairo_t* cr, const TextContent& text, const Font& font, double width) {
+        std::string key = keyOf(text, font, width);
+        const Setting setting = settingOf(cr);
+        if (auto found = _index.find(key); found != _index.end()) {
+            _entries.splice(_entries.begin(), _entries, found->second);
+            Entry& entry = _entries.front();
+            if (!(entry.setting == setting)) {
+                pango_cairo_update_layout(cr, entry.layout.get());
+                entry.setting = setting;
+            }
+            return entry.layout.get();
+        }
+        if (_entries.size() >= kMostKept) {
+            _index.erase(_entries.back().key);
+            _entries.pop_back();
+        }
+        _entries.push_front(Entry{key, makeLayout(cr, text, font, width), setting});
+        _index.emplace(std::move(key), _entries.begin());
+        return _entries.front().layout.get();
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 512;
+    // What Pango takes from a Cairo context: the matrix without its move, and the target's
+    // font options.
+    struct Setting {
+        double xx = 1, yx = 0, xy = 0, yy = 1;
+        unsigned long options = 0;
+        bool operator==(const Setting&) const = default;
+    };
+    struct Entry {
+        std::string key;
+        LayoutHandle layout;
+        Setting setting;
+    };
+
+    static Setting settingOf(cairo_t* cr) {
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_surface_get_font_options(cairo_get_target(cr), options);
+        const unsigned long hash = cairo_font_options_hash(options);
+        cairo_font_options_destroy(options);
+        return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, hash};
+    }
+
+    static std::string keyOf(const TextContent& text, const Font& font, double width) {
+        std::string key;
+        key.reserve(text.text.size() + text.markup.size() + 96);
+        auto number = [&](double value) {
+            char buffer[sizeof value];
+            std::memcpy(buffer, &value, sizeof value);
+            key.append(buffer, sizeof buffer);
+        };
+        auto string = [&](const std::string& value) {
+            number(double(value.size()));
+            key += value;
+        };
+        string(text.text);
+        string(text.markup);
+        number(double(text.symbols.size()));
+        for (const auto& symbol : text.symbols) number(double(symbol.offset)), string(symbol.name);
+        number(text.lineLimit), number(double(text.truncation)), number(double(text.alignment));
+        number(double(font.style)), number(font.size.value_or(-1));
+        number(font.weight ? double(*font.weight) : -1), number(double(font.design));
+        number(font.italic), number(font.tightLeading), number(width);
+        return key;
+    }
+
+    std::list<Entry> _entries;  // most recently drawn first
+    std::unordered_map<std::string, std::list<Entry>::iterator> _index;
+};
+
+KeptLayouts& keptLayouts() {
+    static KeptLayouts* kept = new KeptLayouts;
+    return *kept;
+}
+
 }  // namespace
 
 void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour) {
     if (text.text.empty() && text.markup.empty()) return;
-    const SymbolInk ink{colour, weightValue(resolvedWeight(font))};
-    LayoutHandle layout = makeLayout(cr, text, font, box.width, &ink);
+    SymbolInk ink{colour, weightValue(resolvedWeight(font))};
+    PangoLayout* layout = keptLayouts().layoutFor(cr, text, font, box.width);
+    // The inline symbols take this draw's colour; setting the renderer changes no layout.
+    PangoContext* context = pango_layout_get_context(layout);
+    pango_cairo_context_set_shape_renderer(context, drawInlineSymbol, &ink, nullptr);
     cairo_save(cr);
     cairo_move_to(cr, box.x, box.y);
     setSource(cr, colour);
-    pango_cairo_show_layout(cr, layout.get());
+    pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
+    pango_cairo_context_set_shape_renderer(context, nullptr, nullptr, nullptr);
 }
 
 double drawFieldText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour,

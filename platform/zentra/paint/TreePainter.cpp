@@ -111,27 +111,30 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     if (clips) cairo_restore(cr);
 }
 
-void uniteFrames(const Node& node, Rect& extent) {
-    const double right = std::max(extent.maxX(), node.frame.maxX());
-    const double bottom = std::max(extent.maxY(), node.frame.maxY());
-    extent.x = std::min(extent.x, node.frame.x);
-    extent.y = std::min(extent.y, node.frame.y);
-    extent.width = right - extent.x;
-    extent.height = bottom - extent.y;
-    for (const auto& child : node.children) uniteFrames(*child, extent);
-}
-
 // Every frame in a subtree, widened by what may be drawn past a frame (shadows, focus
-// rings, text): the part of the surface the subtree can paint on.
-Rect paintedExtent(const Node& node) {
-    constexpr double kOverhang = 64;
-    Rect extent = node.frame;
-    uniteFrames(node, extent);
-    return {extent.x - kOverhang, extent.y - kOverhang, extent.width + 2 * kOverhang, extent.height + 2 * kOverhang};
+// rings, text): the part of the surface the subtree can paint on. A partial repaint has
+// them all at hand already.
+Rect paintedExtent(const Node& node, const PaintScope& scope) {
+    if (scope.culling && scope.culling->extents) {
+        if (const Rect* found = scope.culling->extents->find(&node)) return *found;
+    }
+    detail::FrameBounds bounds;
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node* next = pending.back();
+        pending.pop_back();
+        detail::addPaintedBounds(bounds, *next);
+        for (const auto& child : next->children) pending.push_back(child.get());
+    }
+    return bounds.paintedExtent();
 }
 
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (node.state.isHidden) return;
+    if (scope.culling) {
+        if (!scope.culling->reaches(node)) return;
+        ++scope.culling->visited;
+    }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
     cairo_save(cr);
@@ -149,7 +152,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (grouped) {
         // A group is as large as the clip: without this one it would cover, clear and
         // composite the whole surface.
-        clipToWholePixels(cr, paintedExtent(node));
+        clipToWholePixels(cr, paintedExtent(node, scope));
         cairo_push_group(cr);
     }
     if (fades) scope.isFaded = true;
@@ -189,30 +192,80 @@ void paintTooltip(cairo_t* cr, const Tooltip& tooltip, Size window) {
     drawText(cr, text, font, inset(box, 6, 3), palette::kLabel);
 }
 
-}  // namespace
-
-void paintNode(cairo_t* cr, const Node& node, double scale) {
+void paintRoot(cairo_t* cr, const Node& node, double scale, const detail::Culling* culling) {
     PaintScope scope;
     scope.scale = scale;
+    scope.culling = culling;
     paintSubtree(cr, node, scope);
 }
 
-void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
+void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale, const detail::Culling* culling) {
     if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
     paintPanel(cr, layer);
-    if (layer.root) paintNode(cr, *layer.root, scale);
+    if (layer.root) paintRoot(cr, *layer.root, scale, culling);
 }
 
-void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) {
+}  // namespace
+
+namespace detail {
+
+void addPaintedBounds(FrameBounds& bounds, const Node& node) {
+    bounds.add(node.frame);
+    if (const auto* section = node.as<SectionContent>(); section && !section->box.isEmpty()) bounds.add(section->box);
+    if (const auto* shape = node.as<ShapeContent>()) {
+        if (shape->shape.kind == Shape::Kind::custom) bounds.add(shape->shape.pathIn(node.frame).bounds());
+        if (shape->stroke) {
+            const double half = std::abs(shape->strokeStyle.lineWidth) / 2;
+            const Rect& f = node.frame;
+            bounds.add(Rect{f.x - half, f.y - half, f.width + 2 * half, f.height + 2 * half});
+            if (shape->shape.kind == Shape::Kind::custom) {
+                const Rect path = shape->shape.pathIn(node.frame).bounds();
+                bounds.add(Rect{path.x - half, path.y - half, path.width + 2 * half, path.height + 2 * half});
+            }
+        }
+    }
+}
+
+bool Culling::reaches(const Node& node) const {
+    if (!extents) return true;
+    const Rect* found = extents->find(&node);
+    if (!found) return true;
+    Rect extent = *found;
+    if (node.clip) {
+        // Nothing shows outside the clip (a point to spare for its antialiased edge).
+        const Rect widened{node.clip->x - 1, node.clip->y - 1, node.clip->width + 2, node.clip->height + 2};
+        const double left = std::max(extent.x, widened.x), top = std::max(extent.y, widened.y);
+        const double right = std::min(extent.maxX(), widened.maxX()), bottom = std::min(extent.maxY(), widened.maxY());
+        if (!(right > left) || !(bottom > top)) return false;
+        extent = {left, top, right - left, bottom - top};
+    }
+    for (const Rect& area : areas) {
+        if (extent.x < area.maxX() && area.x < extent.maxX() && extent.y < area.maxY() && area.y < extent.maxY())
+            return true;
+    }
+    return false;
+}
+
+void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSource(cr, palette::kWindowBackground);
     cairo_paint(cr);
     cairo_restore(cr);
-    paintNode(cr, graph.root(), scale);
-    for (const Layer* layer : graph.layers()) paintLayer(cr, *layer, window, scale);
+    paintRoot(cr, graph.root(), scale, culling);
+    for (const Layer* layer : graph.layers()) paintLayerCulled(cr, *layer, window, scale, culling);
     if (auto tooltip = graph.tooltip()) paintTooltip(cr, *tooltip, window);
 }
+
+}  // namespace detail
+
+void paintNode(cairo_t* cr, const Node& node, double scale) { paintRoot(cr, node, scale, nullptr); }
+
+void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
+    paintLayerCulled(cr, layer, window, scale, nullptr);
+}
+
+void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) { detail::paintGraphCulled(cr, graph, scale, nullptr); }
 
 }  // namespace zentra::paint

@@ -3,7 +3,7 @@
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
 #include "platform/zentra/core/ViewGraph.h"
-#include "platform/zentra/paint/TreePainter.h"
+#include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zentra::window {
 namespace {
@@ -81,11 +82,11 @@ struct SdlWindow::Impl {
     std::function<std::uint64_t()> overlayGeneration;
     std::uint64_t paintedOverlayGeneration = 0;
     SDL_Window* window = nullptr;
-    // Cairo paints straight into the window's own surface (software, no GPU renderer):
-    // one copy per frame, from that surface to the screen.
+    // The frame is kept between paints and only what changed is painted again; the changed
+    // rectangles are copied into the window's own surface (software, no GPU renderer) and
+    // from there to the screen.
     SDL_Surface* windowSurface = nullptr;
-    cairo_surface_t* canvas = nullptr;
-    cairo_t* context = nullptr;
+    paint::FramePainter painter;
     Uint32 wakeEvent = 0;
     double scale = 1;
     double pixelRatio = 1;
@@ -104,16 +105,10 @@ struct SdlWindow::Impl {
     // does not already apply (on X11 SDL reports pixels, on Wayland it reports points).
     Point toPoints(double x, double y) const { return {x * pixelRatio / scale, y * pixelRatio / scale}; }
 
-    void releaseCanvas() {
-        if (context) cairo_destroy(context);
-        if (canvas) cairo_surface_destroy(canvas);
-        context = nullptr;
-        canvas = nullptr;
-        windowSurface = nullptr;
-    }
+    void releaseCanvas() { windowSurface = nullptr; }
 
-    // The window's surface for its current size, with a Cairo context over its pixels that
-    // draws in points. False when the surface's pixels are not a layout Cairo can draw into.
+    // The window's surface for its current size. False when its pixels are not laid out as
+    // Cairo's 32-bit ones, which are copied into it.
     bool updateSize(std::string& whyNot) {
         releaseCanvas();
         windowSurface = SDL_GetWindowSurface(window);
@@ -133,12 +128,6 @@ struct SdlWindow::Impl {
         const int pixelWidth = windowSurface->w, pixelHeight = windowSurface->h;
         pixelRatio = windowWidth > 0 ? double(pixelWidth) / windowWidth : 1;
         scale = forcedScale.value_or(pixelRatio);
-        canvas = cairo_image_surface_create_for_data(static_cast<unsigned char*>(windowSurface->pixels),
-                                                     format == SDL_PIXELFORMAT_ARGB8888 ? CAIRO_FORMAT_ARGB32
-                                                                                        : CAIRO_FORMAT_RGB24,
-                                                     pixelWidth, pixelHeight, windowSurface->pitch);
-        cairo_surface_set_device_scale(canvas, scale, scale);
-        context = cairo_create(canvas);
         graph->setSize({pixelWidth / scale, pixelHeight / scale});
         sizeChanged = false;
         exposed = true;
@@ -152,15 +141,44 @@ struct SdlWindow::Impl {
 
     void present() {
         if (graph->needsUpdate()) graph->update();
-        if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
-        paint::paintGraph(context, *graph, scale);
-        if (overlay) overlay(context, graph->size(), scale);
-        if (overlayGeneration) paintedOverlayGeneration = overlayGeneration();
-        cairo_surface_flush(canvas);
-        if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
+        // A new or exposed surface holds nothing of the kept frame: all of it is copied.
+        if (exposed) painter.invalidate();
+        std::vector<paint::PixelRect> damage = painter.paint(*graph, scale);
         paintedGeneration = graph->generation();
-        SDL_UpdateWindowSurface(window);
         exposed = false;
+        // The overlay lies over the frame: where the frame is copied anew it is drawn again,
+        // and when it changes the whole frame is copied and it is drawn over all of it.
+        const std::uint64_t overlayNow = overlayGeneration ? overlayGeneration() : 0;
+        if (overlay && overlayNow != paintedOverlayGeneration) {
+            damage = {paint::PixelRect{0, 0, windowSurface->w, windowSurface->h}};
+        }
+        paintedOverlayGeneration = overlayNow;
+        if (damage.empty()) return;
+        if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
+        auto* pixels = static_cast<unsigned char*>(windowSurface->pixels);
+        painter.copyRects(damage, pixels, windowSurface->pitch, windowSurface->w, windowSurface->h);
+        if (overlay) drawOverlay(pixels, damage);
+        if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
+        std::vector<SDL_Rect> rects;
+        rects.reserve(damage.size());
+        for (const auto& r : damage) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
+        SDL_UpdateWindowSurfaceRects(window, rects.data(), static_cast<int>(rects.size()));
+    }
+
+    // Draws the overlay straight into the window's pixels, inside `rects` only.
+    void drawOverlay(unsigned char* pixels, const std::vector<paint::PixelRect>& rects) {
+        const bool hasAlpha = windowSurface->format->format == SDL_PIXELFORMAT_ARGB8888;
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(pixels, hasAlpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24,
+                                                windowSurface->w, windowSurface->h, windowSurface->pitch);
+        cairo_surface_set_device_scale(surface, scale, scale);
+        cairo_t* cr = cairo_create(surface);
+        for (const auto& r : rects) cairo_rectangle(cr, r.x / scale, r.y / scale, r.width / scale, r.height / scale);
+        cairo_clip(cr);
+        overlay(cr, graph->size(), scale);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        cairo_surface_destroy(surface);
     }
 
     MouseEvent mouse(double x, double y, int clicks) const {

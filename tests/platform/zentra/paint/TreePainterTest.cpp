@@ -103,6 +103,51 @@ TEST(TreePainter, AnInlineSymbolIsDrawnInItsBoxOnTheTextsLineInTheTextsColour) {
     EXPECT_GT(right - left, box.width / 2);
 }
 
+// Laid-out texts are kept between paints: a text drawn again looks as it did, a width or a
+// colour of its own is never taken from another drawing of the same words.
+TEST(TreePainter, ATextDrawnAgainMatchesItsFirstDrawingAndKeepsItsOwnWidthAndColour) {
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto wide = node(NodeKind::text, {4, 4, 220, 40}, TextContent{.text = "Brightness and colour settings"});
+        auto narrow = node(NodeKind::text, {4, 4, 70, 40}, TextContent{.text = "Brightness and colour settings"});
+        auto pixels = [](const Raster& raster) {
+            std::vector<Color> all;
+            for (int y = 0; y < raster.pixelHeight(); ++y)
+                for (int x = 0; x < raster.pixelWidth(); ++x) all.push_back(raster.pixel(x, y));
+            return all;
+        };
+        auto inkedRows = [](const Raster& raster) {
+            int rows = 0;
+            for (int y = 0; y < raster.pixelHeight(); ++y) {
+                bool inked = false;
+                for (int x = 0; x < raster.pixelWidth() && !inked; ++x) inked = raster.pixel(x, y) != palette::kWhite;
+                rows += inked;
+            }
+            return rows;
+        };
+        const auto first = pixels(paintOn(*wide, {230, 50}, scale));
+        EXPECT_EQ(pixels(paintOn(*wide, {230, 50}, scale)), first);
+        // Wrapped onto more lines at its own width.
+        EXPECT_GT(inkedRows(paintOn(*narrow, {230, 50}, scale)), inkedRows(paintOn(*wide, {230, 50}, scale)));
+        EXPECT_EQ(pixels(paintOn(*wide, {230, 50}, scale)), first);
+
+        auto symbol = node(NodeKind::text, {10, 10, 30, 30},
+                           formattedText("%@", {TextArgument::symbol("beamoravideo")}));
+        for (const Color& colour : {palette::kAccent, palette::kDestructive}) {
+            symbol->style.foreground = colour;
+            Raster raster = paintOn(*symbol, {50, 50}, scale);
+            int matching = 0, inked = 0;
+            for (const Color& c : pixels(raster)) {
+                if (c == palette::kWhite) continue;
+                ++inked;
+                matching += (colour.blue > colour.red) == (c.blue > c.red);
+            }
+            EXPECT_GT(inked, 10);
+            EXPECT_EQ(matching, inked);
+        }
+    }
+}
+
 TEST(TreePainter, HiddenNodesAreNotDrawn) {
     auto root = node(NodeKind::zstack, {0, 0, 40, 40});
     root->children.push_back(filledRect({0, 0, 20, 40}, palette::kBlack));

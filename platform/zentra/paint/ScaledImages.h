@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/zentra/core/Image.h"
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace zentra::paint {
+
+// Bitmaps drawn at a size other than their own, filtered once and kept: the first time an
+// image is drawn at a pixel size (and placement within a pixel), it is resampled into a
+// surface of the pixels that drawing covers; later draws copy that surface. Resampling
+// straight onto the target rounds differently with the area each draw covers (Cairo fixes
+// its fixed-point transform at the middle of that area), so a repaint of part of a picture
+// could differ in the last bit from the whole; the kept pixels are the same whatever part
+// is drawn, and within one level of resampling on the spot. Entries are keyed by the
+// bitmap, its device-space scale, its placement within a pixel and the filter; the least
+// recently used go first once the kept pixels pass the capacity, and an entry whose bitmap
+// was released is dropped. Main actor only.
+class ScaledImages {
+public:
+    static ScaledImages& shared();
+
+    // Paints `source` (the pixels of `bitmap`) through the current matrix of `cr` with the
+    // good filter and `opacity`, from a kept surface when one fits. Answers false, having
+    // drawn nothing, when the matrix is not a plain scale and move (rotated, flipped, or
+    // already at the bitmap's own size) or the result would not fit the capacity: the
+    // caller then draws as usual.
+    bool paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitmap, cairo_surface_t* source, double opacity);
+
+    // Bytes of kept pixels allowed; lowering it drops the least recently used at once.
+    void setCapacity(std::size_t bytes);
+    std::size_t capacity() const;
+    std::size_t bytesHeld() const;
+    std::size_t count() const;
+    // How often a draw found its surface kept, and how often one was made.
+    std::uint64_t hits() const;
+    std::uint64_t misses() const;
+    // Off: paint() always answers false (pictures made without the cache, for comparison).
+    void setEnabled(bool enabled);
+    void clear();
+
+    ScaledImages(const ScaledImages&) = delete;
+    ScaledImages& operator=(const ScaledImages&) = delete;
+
+private:
+    ScaledImages();
+    ~ScaledImages();
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace zentra::paint

@@ -1,0 +1,136 @@
+// The window's kept frame, repainted only where the pane changed, against a fresh full
+// picture of the same moment, pixel for pixel, through the changes a person makes most.
+#include "host/PaneSession.h"
+
+#include "core/DisplaysManager.h"
+
+#include "platform/Runtime.h"
+#include "platform/sim/Machine.h"
+#include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/Events.h"
+#include "platform/zentra/paint/FramePainter.h"
+#include "platform/zentra/paint/Snapshot.h"
+#include "tests/support/MachineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+using zentra::Query;
+
+class KeptFrameTest : public MachineTest, public testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        MachineTest::SetUp();
+        auto machine = installMachine(sim::rowOfDisplays(3));
+        ASSERT_TRUE(machine.hasValue()) << machine.error().text();
+        _session = std::make_unique<PaneSession>();
+        ASSERT_EQ(_session->settle(), std::nullopt);
+        _painter.paint(graph(), scale());
+    }
+    void TearDown() override {
+        _session.reset();
+        MachineTest::TearDown();
+    }
+    double scale() const { return GetParam(); }
+    zentra::ViewGraph& graph() { return _session->graph(); }
+    zentra::Driver& driver() { return _session->driver(); }
+
+    // Repaints the kept frame and compares it with a full picture; answers whether only
+    // part of the frame was painted.
+    bool repaintMatchesFullPicture(const std::string& step) {
+        SCOPED_TRACE(step);
+        _lastDamage = _painter.paint(graph(), scale());
+        const bool partial = !_painter.lastPaintWasWhole();
+        auto full = zentra::paint::renderGraph(graph(), scale());
+        const zentra::paint::Raster& kept = *_painter.raster();
+        EXPECT_EQ(kept.pixelWidth(), full->pixelWidth());
+        EXPECT_EQ(kept.pixelHeight(), full->pixelHeight());
+        if (kept.pixelWidth() != full->pixelWidth() || kept.pixelHeight() != full->pixelHeight()) return partial;
+        cairo_surface_flush(kept.surface());
+        cairo_surface_flush(full->surface());
+        const unsigned char* a = cairo_image_surface_get_data(kept.surface());
+        const unsigned char* b = cairo_image_surface_get_data(full->surface());
+        const int stride = cairo_image_surface_get_stride(kept.surface());
+        int differing = 0, firstX = -1, firstY = -1, lastX = -1, lastY = -1;
+        for (int y = 0; y < kept.pixelHeight(); ++y) {
+            for (int x = 0; x < kept.pixelWidth(); ++x) {
+                if (std::memcmp(a + y * stride + x * 4, b + y * stride + x * 4, 4) == 0) continue;
+                if (differing++ == 0) firstX = x, firstY = y;
+                lastX = x, lastY = y;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "first at " << firstX << "," << firstY << " last at " << lastX << "," << lastY;
+        if (getenv("KEPT_DEBUG")) {
+            for (const auto& r : _lastDamage) std::fprintf(stderr, "damage %d,%d %dx%d\n", r.x, r.y, r.width, r.height);
+            static int step = 0;
+            full->writePng("/tmp/full-" + std::to_string(step++) + ".png");
+            if (differing) {
+                kept.writePng("/tmp/kept.png");
+                full->writePng("/tmp/full.png");
+            }
+        }
+        return partial;
+    }
+
+    std::unique_ptr<PaneSession> _session;
+    zentra::paint::FramePainter _painter;
+    std::vector<zentra::paint::PixelRect> _lastDamage;
+};
+
+TEST_P(KeptFrameTest, SelectingAnotherDisplayRepaintsOnlyWhatChangedAndMatchesAFullPicture) {
+    auto manager = displays::DisplaysManager::shared();
+    std::vector<displays::DisplayRef> displays;
+    for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
+    ASSERT_GE(displays.size(), 2u);
+    for (std::size_t i : {1u, 0u, 2u}) {
+        manager->setSelectedDisplay(displays[i]);
+        runtime::runUntilIdle();
+        repaintMatchesFullPicture("selected display " + std::to_string(i));
+    }
+    // Nothing changed: nothing is painted.
+    EXPECT_TRUE(_painter.paint(graph(), scale()).empty());
+}
+
+TEST_P(KeptFrameTest, TheArrangementSheetOpeningADragStepAndClosingMatchAFullPicture) {
+    driver().click(Query::text("Arrange…"));
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    ASSERT_TRUE(driver().exists(Query::text("Arrange Displays")));
+    repaintMatchesFullPicture("sheet opened");
+
+    const auto& tile = driver().require(Query::identifier("display-2"));
+    const zentra::Point from{tile.frame.midX(), tile.frame.midY()};
+    graph().mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    runtime::runUntilIdle();
+    repaintMatchesFullPicture("tile picked up");
+    for (double dy : {1.7, 3.4, 9.1, 20.5}) {
+        graph().mouseDragged(
+            zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+        EXPECT_TRUE(repaintMatchesFullPicture("dragged by " + std::to_string(dy))) << "a drag step repaints a part";
+    }
+    graph().mouseUp(zentra::MouseEvent{{from.x + 3, from.y + 20.5}, zentra::MouseButton::left,
+                                       zentra::Modifiers::none, 1});
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    repaintMatchesFullPicture("tile dropped");
+
+    driver().press(zentra::Key::escape);
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    EXPECT_FALSE(driver().exists(Query::text("Arrange Displays")));
+    repaintMatchesFullPicture("sheet closed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptFrameTest, testing::Values(1.0, 2.0));
+
+}  // namespace
+}  // namespace host

@@ -1,0 +1,193 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/paint/FramePainter.h"
+#include "platform/zentra/paint/Snapshot.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zentra::paint {
+namespace {
+
+class Board final : public notara::Observable {
+public:
+    notara::Observed<std::optional<ViewId>> _selection{*this, "selection", std::nullopt};
+    notara::Observed<double> _tileX{*this, "tileX", 10};
+    notara::Observed<bool> _dimmed{*this, "dimmed", false};
+    notara::Observed<bool> _showSheet{*this, "showSheet", false};
+    notara::Observed<bool> _showPopover{*this, "showPopover", false};
+    notara::Observed<std::string> _caption{*this, "caption", "Caption"};
+};
+
+// A picture made of stripes, shrunk when drawn, so the scaled-image path is in the frame.
+std::shared_ptr<const Bitmap> stripes() {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = 120;
+    bitmap->height = 68;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x)
+            bitmap->pixels.push_back(((x / 3 + y / 5) % 2) ? 0xff2060c0u : 0xfff0c040u);
+    return bitmap;
+}
+
+struct BoardView {
+    std::shared_ptr<Board> board;
+    std::shared_ptr<const Bitmap> picture;
+    View body() const {
+        auto b = board;
+        std::vector<View> rows;
+        for (int i = 0; i < 4; ++i) rows.push_back(Text("Row " + std::to_string(i)).id(ViewId(i)));
+        // A tile that moves over a gradient strip, with a picture and a faded label on it.
+        View tile = ZStack({Fill(Shape::roundedRectangle(6), Paint(Color{0.3, 0.5, 0.9, 1})),
+                            Image(picture).resizable().frame(50, 28.3),
+                            Text(b->_caption.get()).opacity(0.6).offset(0, 14)})
+                        .frame(60, 34)
+                        .offset(b->_tileX.get(), 7.5);
+        View strip = ZStack(Alignment::topLeading(),
+                            {Fill(Shape::rectangle(), Paint(LinearGradient{{{Color{1, 1, 1, 1}, 1, 0},
+                                                                            {Color{0.7, 0.8, 0.9, 1}, 1, 1}}})),
+                             tile})
+                         .frame(300, 60)
+                         .clipped();
+        return VStack({List(rows, notara::bind(b, b->_selection)).frame(200, 110),
+                       strip,
+                       Button("Apply", [] {}).disabled(b->_dimmed.get()),
+                       Button("More", [] {}).popover(notara::bind(b, b->_showPopover),
+                                                     [] { return Text("Popover text").padding(); })})
+            .padding()
+            .sheet(notara::bind(b, b->_showSheet), {},
+                   [] { return VStack({Text("Sheet title"), Button("Done", [] {})}).padding(); });
+    }
+};
+
+class KeptFrame : public RuntimeTest, public testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        RuntimeTest::SetUp();
+        graph = ViewGraph::make(View(BoardView{board, stripes()}), {360, 340});
+        painter.paint(*graph, GetParam());
+    }
+    void TearDown() override {
+        graph.reset();
+        RuntimeTest::TearDown();
+    }
+
+    // Paints the change and compares with a full picture; answers the damage.
+    std::vector<PixelRect> repaintAndCompare() {
+        runUntilIdle();
+        auto damage = painter.paint(*graph, GetParam());
+        auto full = renderGraph(*graph, GetParam());
+        const Raster& kept = *painter.raster();
+        EXPECT_EQ(kept.pixelWidth(), full->pixelWidth());
+        EXPECT_EQ(kept.pixelHeight(), full->pixelHeight());
+        if (kept.pixelWidth() != full->pixelWidth() || kept.pixelHeight() != full->pixelHeight()) return damage;
+        const int stride = cairo_image_surface_get_stride(kept.surface());
+        const unsigned char* a = cairo_image_surface_get_data(kept.surface());
+        const unsigned char* b = cairo_image_surface_get_data(full->surface());
+        int differing = 0;
+        for (int y = 0; y < kept.pixelHeight(); ++y)
+            differing += std::memcmp(a + y * stride, b + y * stride, std::size_t(kept.pixelWidth()) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows differing from a full picture";
+        return damage;
+    }
+
+    std::shared_ptr<Board> board = std::make_shared<Board>();
+    std::shared_ptr<ViewGraph> graph;
+    FramePainter painter;
+};
+
+double area(const std::vector<PixelRect>& rects) {
+    double sum = 0;
+    for (const auto& r : rects) sum += double(r.width) * r.height;
+    return sum;
+}
+
+TEST_P(KeptFrame, EachChangeRepaintsPartOfTheFrameAndMatchesAFullPicture) {
+    struct Step {
+        const char* what;
+        std::function<void(Board&)> change;
+        bool partial;  // whether only part of the frame may be painted
+    };
+    const std::vector<Step> steps = {
+        {"a row selected", [](Board& b) { b._selection.set(ViewId(1)); }, true},
+        {"another row selected", [](Board& b) { b._selection.set(ViewId(3)); }, true},
+        {"the tile moved by a fraction", [](Board& b) { b._tileX.set(17.3); }, true},
+        {"the tile moved again", [](Board& b) { b._tileX.set(31.85); }, true},
+        {"the tile's caption changed", [](Board& b) { b._caption.set("Other"); }, true},
+        {"a button disabled", [](Board& b) { b._dimmed.set(true); }, true},
+        {"a popover shown", [](Board& b) { b._showPopover.set(true); }, true},
+        {"the popover gone", [](Board& b) { b._showPopover.set(false); }, true},
+        {"a sheet opened", [](Board& b) { b._showSheet.set(true); }, false},
+        {"the tile moved under the sheet", [](Board& b) { b._tileX.set(120.5); }, true},
+        {"the sheet closed", [](Board& b) { b._showSheet.set(false); }, false},
+        {"the button enabled", [](Board& b) { b._dimmed.set(false); }, true},
+    };
+    const double whole = double(painter.raster()->pixelWidth()) * painter.raster()->pixelHeight();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(*board);
+        auto damage = repaintAndCompare();
+        EXPECT_FALSE(damage.empty());
+        if (step.partial) {
+            EXPECT_LT(area(damage), whole / 2);
+        }
+    }
+    // Nothing changed: nothing painted, nothing to copy.
+    EXPECT_TRUE(painter.paint(*graph, GetParam()).empty());
+}
+
+TEST_P(KeptFrame, ANewSizeOrScaleRepaintsTheWholeFrame) {
+    graph->setSize({400, 320});
+    runUntilIdle();
+    auto damage = repaintAndCompare();
+    EXPECT_TRUE(painter.lastPaintWasWhole());
+    ASSERT_EQ(damage.size(), 1u);
+    EXPECT_EQ(damage[0], (PixelRect{0, 0, painter.raster()->pixelWidth(), painter.raster()->pixelHeight()}));
+
+    painter.paint(*graph, GetParam() * 2);
+    EXPECT_TRUE(painter.lastPaintWasWhole());
+    EXPECT_EQ(painter.raster()->pixelWidth(), int(400 * GetParam() * 2));
+    painter.invalidate();
+    painter.paint(*graph, GetParam() * 2);
+    EXPECT_TRUE(painter.lastPaintWasWhole());
+}
+
+TEST_P(KeptFrame, OnlyTheDamageIsCopiedToTheWindow) {
+    const Raster& kept = *painter.raster();
+    const int width = kept.pixelWidth(), height = kept.pixelHeight();
+    std::vector<unsigned char> window(std::size_t(width) * height * 4, 0);
+    painter.copyDamage(window.data(), width * 4, width, height);  // the first frame, whole
+    board->_tileX.set(44.25);
+    auto damage = repaintAndCompare();
+    std::vector<unsigned char> before = window;
+    std::fill(window.begin(), window.end(), 0x5a);
+    painter.copyDamage(window.data(), width * 4, width, height);
+    const unsigned char* pixels = cairo_image_surface_get_data(kept.surface());
+    const int stride = cairo_image_surface_get_stride(kept.surface());
+    int copied = 0, untouched = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool inside = false;
+            for (const auto& r : damage) inside |= x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+            const unsigned char* got = window.data() + (std::size_t(y) * width + x) * 4;
+            if (inside) copied += std::memcmp(got, pixels + y * stride + x * 4, 4) == 0;
+            else untouched += got[0] == 0x5a && got[1] == 0x5a && got[2] == 0x5a && got[3] == 0x5a;
+        }
+    }
+    EXPECT_EQ(copied, int(area(damage)));
+    EXPECT_EQ(untouched, width * height - int(area(damage)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptFrame, testing::Values(1.0, 2.0));
+
+}  // namespace
+}  // namespace zentra::paint

@@ -1,0 +1,145 @@
+#include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/ScaledImages.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace zentra::paint {
+namespace {
+
+std::shared_ptr<const Bitmap> checks(int width, int height) {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->pixels.push_back(((x / 2 + y / 3) % 2) ? 0xff1050d0u : 0xc0e08020u);
+    return bitmap;
+}
+
+// Draws `bitmap` into `box` (points) the way the image painter does, clipped to `clip`.
+void drawScaled(Raster& raster, const std::shared_ptr<const Bitmap>& bitmap, const Rect& box, const Rect& clip,
+                bool kept = true) {
+    cairo_t* cr = raster.context();
+    cairo_save(cr);
+    cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
+    cairo_clip(cr);
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap->pixels.data()));
+    cairo_surface_t* source =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height, bitmap->width * 4);
+    cairo_translate(cr, box.x, box.y);
+    cairo_scale(cr, box.width / bitmap->width, box.height / bitmap->height);
+    if (!kept || !ScaledImages::shared().paint(cr, bitmap, source, 1)) {
+        cairo_set_source_surface(cr, source, 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+        cairo_paint(cr);
+    }
+    cairo_surface_destroy(source);
+    cairo_restore(cr);
+    cairo_surface_flush(raster.surface());
+}
+
+std::vector<std::uint32_t> pixelsOf(const Raster& raster) {
+    std::vector<std::uint32_t> pixels;
+    const auto* data = cairo_image_surface_get_data(raster.surface());
+    const int stride = cairo_image_surface_get_stride(raster.surface());
+    for (int y = 0; y < raster.pixelHeight(); ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        pixels.insert(pixels.end(), row, row + raster.pixelWidth());
+    }
+    return pixels;
+}
+
+class ScaledImagesTest : public testing::TestWithParam<double> {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset() {
+        auto& cache = ScaledImages::shared();
+        cache.clear();
+        cache.setEnabled(true);
+        cache.setCapacity(16u << 20);
+    }
+    ScaledImages& cache() { return ScaledImages::shared(); }
+};
+
+TEST_P(ScaledImagesTest, AShrunkImageIsMadeOnceAndDrawnAlikeWhateverPartIsShown) {
+    const double scale = GetParam();
+    auto bitmap = checks(150, 90);
+    const Rect box{10.3, 7.6, 61.7, 37.1};
+    Raster whole(90, 60, scale), halves(90, 60, scale), direct(90, 60, scale);
+    for (Raster* raster : {&whole, &halves, &direct}) raster->clear(Color{1, 1, 1, 1});
+    const auto misses = cache().misses();
+    drawScaled(whole, bitmap, box, box);
+    drawScaled(halves, bitmap, box, {box.x, box.y, 40 - box.x, box.height});
+    drawScaled(halves, bitmap, box, {40, box.y, box.maxX() - 40, box.height});
+    drawScaled(direct, bitmap, box, box, false);
+    EXPECT_EQ(cache().misses(), misses + 1);
+    EXPECT_EQ(cache().count(), 1u);
+    EXPECT_GE(cache().hits(), 2u);
+    // The same pixels in two parts as in one, and within a level of resampling on the spot.
+    const auto kept = pixelsOf(whole);
+    EXPECT_EQ(kept, pixelsOf(halves));
+    const auto resampled = pixelsOf(direct);
+    int worst = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        for (int shift : {0, 8, 16, 24})
+            worst = std::max(worst, std::abs(int((kept[i] >> shift) & 0xff) - int((resampled[i] >> shift) & 0xff)));
+    EXPECT_LE(worst, 1);
+}
+
+TEST_P(ScaledImagesTest, SizesAndPlacementsWithinAPixelAreKeptApartAndAMoveByWholePixelsIsNot) {
+    const double scale = GetParam();
+    auto bitmap = checks(150, 90);
+    Raster raster(200, 100, scale);
+    drawScaled(raster, bitmap, {0, 0, 60, 36}, {0, 0, 200, 100});
+    drawScaled(raster, bitmap, {100, 50, 60, 36}, {0, 0, 200, 100});   // whole pixels away
+    EXPECT_EQ(cache().count(), 1u);
+    drawScaled(raster, bitmap, {0.25, 0, 60, 36}, {0, 0, 200, 100});   // a quarter point
+    drawScaled(raster, bitmap, {0, 0, 61, 36}, {0, 0, 200, 100});      // another size
+    EXPECT_EQ(cache().count(), 3u);
+}
+
+TEST_P(ScaledImagesTest, AReleasedImageIsDroppedAndTheLeastRecentlyUsedGoFirst) {
+    const double scale = GetParam();
+    Raster raster(200, 100, scale);
+    auto first = checks(150, 90);
+    drawScaled(raster, first, {0, 0, 60, 36}, {0, 0, 200, 100});
+    first.reset();
+    auto second = checks(150, 90);
+    drawScaled(raster, second, {0, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().count(), 1u);
+    const auto oneEntry = cache().bytesHeld();
+
+    // Room for four such entries: a fifth pushes out the one drawn longest ago.
+    cache().setCapacity(oneEntry * 4 + oneEntry / 2);
+    auto third = checks(150, 90), fourth = checks(150, 90), fifth = checks(150, 90), sixth = checks(150, 90);
+    for (const auto& bitmap : {third, fourth, fifth, second, sixth})  // second again: now the newest
+        drawScaled(raster, bitmap, {0, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().count(), 4u);
+    EXPECT_LE(cache().bytesHeld(), cache().capacity());
+    const auto misses = cache().misses();
+    drawScaled(raster, second, {0, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().misses(), misses);  // kept
+    drawScaled(raster, third, {0, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().misses(), misses + 1);  // was dropped
+
+    // An image too large for the capacity is drawn on the spot and not kept.
+    cache().setCapacity(0);
+    EXPECT_EQ(cache().count(), 0u);
+    Raster drawn(200, 100, scale), plain(200, 100, scale);
+    drawScaled(drawn, second, {0, 0, 60, 36}, {0, 0, 200, 100});
+    drawScaled(plain, second, {0, 0, 60, 36}, {0, 0, 200, 100}, false);
+    EXPECT_EQ(cache().count(), 0u);
+    EXPECT_EQ(pixelsOf(drawn), pixelsOf(plain));
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledImagesTest, testing::Values(1.0, 2.0));
+
+}  // namespace
+}  // namespace zentra::paint
