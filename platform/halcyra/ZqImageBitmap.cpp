@@ -56,7 +56,24 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     for (std::size_t y = 0; y < source.height(); ++y) {
         const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
         const auto* from = reinterpret_cast<const std::uint8_t*>(row.data());
-        for (std::size_t x = 0; x < source.width(); ++x) pixels.push_back(premultipliedARGB(pixelAt(from + x * 4, *layout)));
+        if (layout->alpha) {
+            const std::size_t alpha = *layout->alpha;
+            for (const auto* pixel = from; pixel != from + source.width() * 4; pixel += 4) {
+                const std::uint8_t a = pixel[alpha], r = pixel[layout->red], g = pixel[layout->green],
+                                   b = pixel[layout->blue];
+                // Premultiplied channels no larger than their alpha come back unchanged from
+                // straight colour and back; anything else takes the long way.
+                if (layout->premultiplied && r <= a && g <= a && b <= a)
+                    pixels.push_back(std::uint32_t(a) << 24 | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b);
+                else
+                    pixels.push_back(premultipliedARGB(pixelAt(pixel, *layout)));
+            }
+            continue;
+        }
+        // Opaque pixels: premultiplying by full alpha leaves every channel as it is.
+        for (const auto* pixel = from; pixel != from + source.width() * 4; pixel += 4)
+            pixels.push_back(0xFF000000u | std::uint32_t(pixel[layout->red]) << 16 |
+                             std::uint32_t(pixel[layout->green]) << 8 | pixel[layout->blue]);
     }
     return bitmap;
 }

@@ -281,16 +281,25 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
     cairo_destroy(cr);
     cairo_surface_flush(surface);
 
-    // Cairo's ARGB32 is premultiplied, alpha first, in native 32-bit words.
+    // Cairo's ARGB32 is premultiplied, alpha first, in native 32-bit words. Rows without
+    // padding are handed over as they are, the surface living as long as its pixels.
     const std::size_t rowBytes = std::size_t(pixelsWide) * 4;
-    auto* pixels = new std::uint8_t[rowBytes * std::size_t(pixelsHigh)];
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
-    for (int row = 0; row < pixelsHigh; ++row) std::memcpy(pixels + rowBytes * row, data + std::size_t(stride) * row, rowBytes);
-    cairo_surface_destroy(surface);
-    auto provider = std::make_shared<const JvDataProvider>(
-        nullptr, pixels, rowBytes * std::size_t(pixelsHigh),
-        [](void*, const void* bytes, std::size_t) { delete[] static_cast<const std::uint8_t*>(bytes); });
+    std::shared_ptr<const JvDataProvider> provider;
+    if (std::size_t(stride) == rowBytes && data) {
+        provider = std::make_shared<const JvDataProvider>(
+            surface, data, rowBytes * std::size_t(pixelsHigh),
+            [](void* info, const void*, std::size_t) { cairo_surface_destroy(static_cast<cairo_surface_t*>(info)); });
+    } else {
+        auto* pixels = new std::uint8_t[rowBytes * std::size_t(pixelsHigh)];
+        for (int row = 0; row < pixelsHigh; ++row)
+            std::memcpy(pixels + rowBytes * row, data + std::size_t(stride) * row, rowBytes);
+        cairo_surface_destroy(surface);
+        provider = std::make_shared<const JvDataProvider>(
+            nullptr, pixels, rowBytes * std::size_t(pixelsHigh),
+            [](void*, const void* bytes, std::size_t) { delete[] static_cast<const std::uint8_t*>(bytes); });
+    }
     const bool littleEndian = std::endian::native == std::endian::little;
     const JvBitmapInfo info =
         kJvImageAlphaPremultipliedFirst | (littleEndian ? kJvBitmapByteOrder32Little : kJvBitmapByteOrder32Big);

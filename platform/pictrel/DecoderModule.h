@@ -33,6 +33,10 @@ struct PictrelModuleBitmap {
     int hasAlpha;
     void (*release)(void*);
     void* releaseContext;
+    // What the file holds beside the picture, as far as the decoder looked: an EXIF block,
+    // a thumbnail of its own. Set by the plain readers.
+    int carriesExif;
+    int carriesThumbnail;
 };
 
 enum PictrelModuleOutcome { kPictrelFailed = 0, kPictrelDecoded = 1, kPictrelNotHandled = 2 };

@@ -4,8 +4,11 @@
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/JpegDecoder.h"
 #include "platform/pictrel/PngDecoder.h"
+#include "platform/pictrel/ThumbnailGeometry.h"
 
 #include <dlfcn.h>
+
+#include <algorithm>
 
 namespace pictrel {
 
@@ -86,20 +89,61 @@ JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
                          false, JvColorRenderingIntent::defaultIntent);
 }
 
-}  // namespace
-
-JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
-                           const DecodeRequest& request, const Limits& limits) {
+JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
+                      const DecodeRequest& request, const Limits& limits, std::optional<PlainDecodeFacts>& plainFacts) {
+    plainFacts.reset();
     if (request.maxPixelSize && *request.maxPixelSize == 0) return nullptr;
     if (!declaredLengthsFit(bytes, format)) return nullptr;
     const auto asked = moduleRequest(request, limits);
     PictrelModuleBitmap bitmap{};
     int outcome = kPictrelNotHandled;
     if (choice != DecoderChoice::libvipsOnly) outcome = decodePlain(bytes, format, asked, bitmap);
+    const bool plain = outcome == kPictrelDecoded;
     if (outcome == kPictrelNotHandled && choice != DecoderChoice::plainOnly)
         outcome = decodeThroughLibvips(bytes, format, asked, bitmap);
     if (outcome != kPictrelDecoded) return nullptr;
-    return makeImage(bitmap);
+    auto image = makeImage(bitmap);
+    if (image && plain)
+        plainFacts = PlainDecodeFacts{image->width(), image->height(), bitmap.carriesExif != 0,
+                                      bitmap.carriesThumbnail != 0};
+    return image;
+}
+
+}  // namespace
+
+JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
+                           const DecodeRequest& request, const Limits& limits) {
+    std::optional<PlainDecodeFacts> ignored;
+    return decodeWith(choice, bytes, format, request, limits, ignored);
+}
+
+JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                const DecodeRequest& request, const Limits& limits,
+                                std::optional<PlainDecodeFacts>& plainFacts) {
+    return decodeWith(DecoderChoice::automatic, bytes, format, request, limits, plainFacts);
+}
+
+// Mirrors the request checks of the plain readers: the ones that read the file's content
+// (colour type, depth, damage) passed when the facts were gathered.
+bool plainDecodeServes(ImageFormat format, const PlainDecodeFacts& facts, const DecodeRequest& request,
+                       const Limits& limits) {
+    if (facts.width == 0 || facts.height == 0) return false;
+    if (request.embedded == EmbeddedThumbnail::only) return false;
+    if (request.maxPixelSize &&
+        (*request.maxPixelSize == 0 ||
+         thumbnailLongerSide(facts.width, facts.height, *request.maxPixelSize) < std::max(facts.width, facts.height)))
+        return false;
+    if (facts.width > limits.maxDecodedPixels / facts.height) return false;
+    const bool allowsThumbnail = request.embedded != EmbeddedThumbnail::never;
+    switch (format) {
+        case ImageFormat::png:
+            return !(request.applyOrientation && facts.carriesExif);
+        case ImageFormat::jpeg:
+            return !((request.applyOrientation || allowsThumbnail) && facts.carriesExif);
+        case ImageFormat::heif:
+            return !(request.applyOrientation && facts.carriesExif) && !(allowsThumbnail && facts.carriesThumbnail);
+    }
+    return false;
 }
 
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,

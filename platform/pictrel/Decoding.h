@@ -34,4 +34,24 @@ enum class DecoderChoice { automatic, plainOnly, libvipsOnly };
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits);
 
+// What a plain reader found in a file beside the pixels it decoded at their stored size.
+struct PlainDecodeFacts {
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+    bool carriesExif = false;
+    bool carriesThumbnail = false;
+    friend bool operator==(const PlainDecodeFacts&, const PlainDecodeFacts&) = default;
+};
+
+// As `decodeImage`; `plainFacts` is set when a plain reader made the image.
+JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format,
+                                const DecodeRequest& request, const Limits& limits,
+                                std::optional<PlainDecodeFacts>& plainFacts);
+
+// Whether the plain reader that decoded a file with `facts` would decode it again, to the
+// same pixels, for `request` under `limits` (a false answer only means "decode to know").
+// Pure.
+bool plainDecodeServes(ImageFormat format, const PlainDecodeFacts& facts, const DecodeRequest& request,
+                       const Limits& limits);
+
 }  // namespace pictrel

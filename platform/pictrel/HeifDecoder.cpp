@@ -54,8 +54,8 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     const auto longer = std::uint64_t(std::max(width, height));
     if (request.maxPixelSize && pictrel::thumbnailLongerSide(width, height, request.maxPixelSize) < longer)
         return kPictrelNotHandled;
-    if (request.applyOrientation && heif_image_handle_get_number_of_metadata_blocks(handle.get(), "Exif") > 0)
-        return kPictrelNotHandled;
+    const bool carriesExif = heif_image_handle_get_number_of_metadata_blocks(handle.get(), "Exif") > 0;
+    if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
 
     // Four bytes a pixel straight from libheif: the bitmap skips the fourth, so the
     // decoder's own image is handed out without a copy.
@@ -77,7 +77,9 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
                               std::size_t(stride),
                               0,
                               releaseImage,
-                              image.release()};
+                              image.release(),
+                              carriesExif ? 1 : 0,
+                              heif_image_handle_get_number_of_thumbnails(handle.get()) > 0 ? 1 : 0};
     return kPictrelDecoded;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/pictrel/FileReading.h"
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/PictrelControl.h"
+#include "platform/pictrel/SharedDecodes.h"
 
 #include <cmath>
 
@@ -53,7 +54,7 @@ JvImageSourceRef JvImageSourceCreateWithData(std::span<const std::uint8_t> data,
 JvImageRef JvImageSourceCreateImageAtIndex(const JvImageSourceRef& source, std::size_t index,
                                            const plist::Dictionary*) {
     if (!source || index != 0 || pictrel::isFaultSet(pictrel::Fault::noImage)) return nullptr;
-    return pictrel::decodeImage(source->bytes(), source->format(), {}, pictrel::limits());
+    return pictrel::decodeShared(source->sharedBytes(), source->format(), {}, pictrel::limits());
 }
 
 JvImageRef JvImageSourceCreateThumbnailAtIndex(const JvImageSourceRef& source, std::size_t index,
@@ -70,5 +71,5 @@ JvImageRef JvImageSourceCreateThumbnailAtIndex(const JvImageSourceRef& source, s
         request.embedded = pictrel::EmbeddedThumbnail::ifPresent;
     else
         request.embedded = pictrel::EmbeddedThumbnail::only;
-    return pictrel::decodeImage(source->bytes(), source->format(), request, pictrel::limits());
+    return pictrel::decodeShared(source->sharedBytes(), source->format(), request, pictrel::limits());
 }

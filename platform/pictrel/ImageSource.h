@@ -31,6 +31,7 @@ public:
     JvImageSource(std::shared_ptr<const std::vector<std::uint8_t>> bytes, ImageFormat format)
         : _bytes(std::move(bytes)), _format(format) {}
     std::span<const std::uint8_t> bytes() const { return *_bytes; }
+    const std::shared_ptr<const std::vector<std::uint8_t>>& sharedBytes() const { return _bytes; }
     ImageFormat format() const { return _format; }
 
 private:

@@ -77,7 +77,8 @@ int decodeInSession(Session& session, std::span<const std::uint8_t> bytes, const
     const std::uint64_t longer = std::max(width, height);
     if (request.maxPixelSize && thumbnailLongerSide(width, height, request.maxPixelSize) < longer)
         return kPictrelNotHandled;
-    if ((request.applyOrientation || request.embedded != kPictrelEmbeddedNever) && hasExifBlock(info))
+    const bool carriesExif = hasExifBlock(info);
+    if ((request.applyOrientation || request.embedded != kPictrelEmbeddedNever) && carriesExif)
         return kPictrelNotHandled;
 
     info.out_color_space = JCS_EXT_RGBX;
@@ -93,8 +94,9 @@ int decodeInSession(Session& session, std::span<const std::uint8_t> bytes, const
     }
     jpeg_finish_decompress(&info);
     if (session.errors.warned) return kPictrelNotHandled;
+    // The thumbnail a JPEG may carry lives in its EXIF block.
     out = PictrelModuleBitmap{session.pixels, std::size_t(width), std::size_t(height), rowBytes, 0,
-                              releasePixels,  session.pixels};
+                              releasePixels,  session.pixels,     carriesExif,         carriesExif};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }

@@ -92,11 +92,11 @@ int decodeInSession(Session& session, Reader& reader, const PictrelModuleRequest
     // general decoder as well.
     png_read_end(png, session.endInfo);
     if (reader.warned) return kPictrelNotHandled;
-    if (request.applyOrientation &&
-        (png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf)))
-        return kPictrelNotHandled;
-    out = PictrelModuleBitmap{session.pixels, width,         height, std::size_t(width) * 4, 0,
-                              releasePixels,  session.pixels};
+    const bool carriesExif =
+        png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf);
+    if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
+    out = PictrelModuleBitmap{session.pixels, width,         height,      std::size_t(width) * 4, 0,
+                              releasePixels,  session.pixels, carriesExif, 0};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }

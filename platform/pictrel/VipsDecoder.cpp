@@ -157,7 +157,9 @@ bool makeBitmap(VipsImage* image, bool hasAlpha, PictrelModuleBitmap& out) {
                               std::size_t(image->Xsize) * 4,
                               hasAlpha ? 1 : 0,
                               releasePixels,
-                              pixels};
+                              pixels,
+                              0,
+                              0};
     return true;
 }
 

@@ -2,6 +2,7 @@
 // its pixels are exactly the ones libvips gives, and whatever it leaves is still decoded
 // (or refused) by libvips.
 #include "platform/pictrel/Decoding.h"
+#include "platform/pictrel/SharedDecodes.h"
 #include "tests/Tapestrel/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <thread>
 
 #include <jpeglib.h>
 
@@ -347,6 +350,95 @@ TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
     headerless.resize(40);
     EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, headerless, ImageFormat::jpeg, {}, limits));
     EXPECT_FALSE(pictrel::decodeImage(headerless, ImageFormat::jpeg, {}, limits));
+}
+
+// Identical content decoded twice while the first picture lives: the second caller gets
+// the first picture only where a fresh decode would give the same pixels. Every ordered
+// pair of requests, on a picture of each kind a plain reader tells apart.
+TEST(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGives) {
+    const pictrel::Limits limits;
+    const std::vector<DecodeRequest> requests{
+        {},
+        {.maxPixelSize = 4096, .applyOrientation = true},
+        {.maxPixelSize = 8},
+        {.embedded = pictrel::EmbeddedThumbnail::ifPresent},
+        {.embedded = pictrel::EmbeddedThumbnail::only},
+    };
+    std::vector<Picture> rows;
+    for (auto& picture : pictures()) {
+        for (const char* kind : {"RGB PNG", "PNG with alpha", "HEIC of two halves, with an EXIF block",
+                                 "the default scenario's HEIC", "JPEG with an EXIF block", "4:2:0 JPEG of odd size"})
+            if (std::string_view(picture.name) == kind) rows.push_back(std::move(picture));
+    }
+    ASSERT_EQ(rows.size(), 6u);
+    rows.push_back({"HEIC with a thumbnail", heicWithThumbnail(), ImageFormat::heif, Takes::no});
+    for (const auto& picture : rows) {
+        SCOPED_TRACE(picture.name);
+        ASSERT_FALSE(picture.bytes.empty());
+        for (std::size_t first = 0; first < requests.size(); ++first) {
+            for (std::size_t second = 0; second < requests.size(); ++second) {
+                SCOPED_TRACE("requests " + std::to_string(first) + ", " + std::to_string(second));
+                // Two sources of the file: two copies of its bytes.
+                const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(picture.bytes);
+                const auto again = std::make_shared<const std::vector<std::uint8_t>>(picture.bytes);
+                const auto kept = pictrel::decodeShared(bytes, picture.format, requests[first], limits);
+                const auto shared = pictrel::decodeShared(again, picture.format, requests[second], limits);
+                const auto fresh = pictrel::decodeImage(picture.bytes, picture.format, requests[second], limits);
+                ASSERT_EQ(bool(shared), bool(fresh));
+                if (!fresh) continue;
+                EXPECT_EQ(shared->width(), fresh->width());
+                EXPECT_EQ(shared->height(), fresh->height());
+                EXPECT_EQ(shared->bitmapInfo(), fresh->bitmapInfo());
+                EXPECT_TRUE(pixelsOf(*shared) == pixelsOf(*fresh));
+            }
+        }
+    }
+}
+
+TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
+    const pictrel::Limits limits;
+    const auto file = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
+    ASSERT_FALSE(file.empty());
+    // The default picture's thumbnail, and a display's picture from its own read of the file.
+    const DecodeRequest thumbnail{.maxPixelSize = 910, .applyOrientation = true};
+    const DecodeRequest display{.maxPixelSize = 640, .embedded = pictrel::EmbeddedThumbnail::ifPresent};
+    const auto first = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
+                                             ImageFormat::heif, thumbnail, limits);
+    const auto second = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
+                                              ImageFormat::heif, display, limits);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    // A smaller display's picture is a resize of its own; other content is decoded apart.
+    const DecodeRequest smaller{.maxPixelSize = 320, .embedded = pictrel::EmbeddedThumbnail::ifPresent};
+    const auto resized = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
+                                               ImageFormat::heif, smaller, limits);
+    ASSERT_TRUE(resized);
+    EXPECT_EQ(resized->width(), 320u);
+    auto changed = file;
+    changed.push_back(0);
+    const auto other = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(changed),
+                                             ImageFormat::heif, display, limits);
+    EXPECT_NE(other, first);
+    // A tighter limit refuses what it would have refused unshared.
+    const pictrel::Limits tight{.maxDecodedPixels = 640 * 400 - 1};
+    EXPECT_FALSE(pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file), ImageFormat::heif,
+                                       display, tight));
+}
+
+TEST(SharedDecodesTest, CallersOnTwoThreadsGetOneDecode) {
+    const pictrel::Limits limits;
+    const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
+    JvImageRef pictures[2];
+    std::thread threads[2];
+    for (int index = 0; index < 2; ++index) {
+        threads[index] = std::thread([&, index] {
+            pictures[index] = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
+                                                    ImageFormat::png, {}, limits);
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    ASSERT_TRUE(pictures[0]);
+    EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 }  // namespace
