@@ -17,13 +17,6 @@
 namespace zentra::paint {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
-template <class... F>
-Overloaded(F...) -> Overloaded<F...>;
-
 // A 64-bit digest of what a node draws. Every field the painters read goes in; two nodes
 // with the same digest are taken to draw the same pixels.
 class Digest {
@@ -197,20 +190,7 @@ private:
 
 // Kinds whose painters draw some of their children themselves (segments, options, labels
 // set inside chrome): a change anywhere below one is taken as a change of the whole.
-bool drawsItsChildren(NodeKind kind) {
-    switch (kind) {
-        case NodeKind::button:
-        case NodeKind::toggle:
-        case NodeKind::picker:
-        case NodeKind::slider:
-        case NodeKind::menu:
-        case NodeKind::textField:
-        case NodeKind::datePicker:
-        case NodeKind::link:
-        case NodeKind::mask: return true;
-        default: return false;
-    }
-}
+bool drawsItsChildren(NodeKind kind) { return detail::isControl(kind) || kind == NodeKind::mask; }
 
 std::uint64_t mixKey(std::uint64_t parent, std::uint64_t identity, std::uint64_t kind, std::uint64_t slot) {
     Digest d;

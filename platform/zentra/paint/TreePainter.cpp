@@ -15,20 +15,7 @@ namespace zentra::paint {
 namespace {
 
 using detail::PaintScope;
-
-bool isControl(NodeKind kind) {
-    switch (kind) {
-        case NodeKind::button:
-        case NodeKind::toggle:
-        case NodeKind::picker:
-        case NodeKind::slider:
-        case NodeKind::menu:
-        case NodeKind::textField:
-        case NodeKind::datePicker:
-        case NodeKind::link: return true;
-        default: return false;
-    }
-}
+using detail::isControl;
 
 // Views made focusable with .focusable() have no chrome of their own: the painter frames
 // them with the focus ring, rectangular (their focus-effect shape), while they hold focus.
