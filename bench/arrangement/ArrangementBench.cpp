@@ -41,28 +41,65 @@ void BM_SnapPerDragEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapPerDragEvent)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32);
 
+// A row of eight displays on the simulated machine, with the pane's makers; false, with the
+// benchmark skipped, when the machine did not start.
+bool installEightDisplays(benchmark::State& state) {
+    ulog::setSinks({});
+    runtime::reset(runtime::Mode::deterministic);
+    displays::registerPaneMakers();
+    if (sim::Machine::reset(sim::rowOfDisplays(8)).hasValue()) return true;
+    state.SkipWithError("the scenario did not load");
+    return false;
+}
+
+// The canvas of the arrangement model, settled, with the fifth tile pressed; moves of the
+// pointer are drag events, and the button comes up when it goes.
+class CanvasDrag {
+public:
+    CanvasDrag()
+        : _model(displays::ArrangementProxy::shared()),
+          _driver((settleModel(), zentra::View(displays::ArrangementView{})), {600, 300}) {
+        _driver.settle();
+        const auto& node = _driver.require(zentra::Query::identifier("display-5"));
+        _from = {node.frame.midX(), node.frame.midY()};
+        graph().mouseDown(zentra::MouseEvent{_from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+    }
+    ~CanvasDrag() {
+        graph().mouseUp(zentra::MouseEvent{_from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+    }
+    CanvasDrag(const CanvasDrag&) = delete;
+    CanvasDrag& operator=(const CanvasDrag&) = delete;
+
+    zentra::ViewGraph& graph() { return _driver.graph(); }
+    // One drag event `dx`, `dy` points from the press, and the update it causes.
+    void moveBy(double dx, double dy) {
+        graph().mouseDragged(
+            zentra::MouseEvent{{_from.x + dx, _from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+        if (graph().needsUpdate()) graph().update();
+    }
+
+private:
+    static void settleModel() {
+        runtime::advance(std::chrono::milliseconds(100));
+        runtime::runUntilIdle();
+    }
+
+    std::shared_ptr<displays::ArrangementProxy> _model;
+    zentra::Driver _driver;
+    zentra::Point _from;
+};
+
 // One drag event on the canvas at eight displays: the gesture, the model's drag offsets with
 // snapping, layout and paint of the canvas. A 120 Hz frame is 8.3 ms; the aim is under 5% of
 // it (0.42 ms).
 void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
-    ulog::setSinks({});
-    runtime::reset(runtime::Mode::deterministic);
-    displays::registerPaneMakers();
-    if (!sim::Machine::reset(sim::rowOfDisplays(8)).hasValue()) {
-        state.SkipWithError("the scenario did not load");
-        return;
-    }
+    if (!installEightDisplays(state)) return;
     {
-        auto model = displays::ArrangementProxy::shared();
-        runtime::advance(std::chrono::milliseconds(100));
-        runtime::runUntilIdle();
-        zentra::Driver driver(zentra::View(displays::ArrangementView{}), {600, 300});
-        driver.settle();
-        const auto& node = driver.require(zentra::Query::identifier("display-5"));
-        const zentra::Point from{node.frame.midX(), node.frame.midY()};
-        auto& graph = driver.graph();
-        graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-        runtime::runUntilIdle();
+        CanvasDrag drag;
+        auto& graph = drag.graph();
         // Painted as the window paints: a kept frame, only the damage repainted and copied
         // to the window's pixels.
         zentra::paint::FramePainter painter;
@@ -74,10 +111,7 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             dy = dy > 60 ? 1 : dy + 1.7;
-            graph.mouseDragged(
-                zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-            runtime::runUntilIdle();
-            if (graph.needsUpdate()) graph.update();
+            drag.moveBy(3, dy);
             const auto painting = std::chrono::steady_clock::now();
             const auto& damage = painter.paint(graph, 1);
             painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
@@ -109,8 +143,6 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
                 if (damaged[i] > 0) moved.push_back(times[i]);
             if (!moved.empty()) state.counters["median_ms_of_repainted"] = median(moved);
         }
-        graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-        runtime::runUntilIdle();
     }
     runtime::reset(runtime::Mode::deterministic);
 }
@@ -119,35 +151,16 @@ BENCHMARK(BM_WholeDragEventAtEightDisplays)->Unit(benchmark::kMicrosecond);
 // The update side of the same drag event alone: the gesture, the model's drag offsets with
 // snapping, the re-evaluation and layout of the canvas, without painting.
 void BM_DragEventUpdateAtEightDisplays(benchmark::State& state) {
-    ulog::setSinks({});
-    runtime::reset(runtime::Mode::deterministic);
-    displays::registerPaneMakers();
-    if (!sim::Machine::reset(sim::rowOfDisplays(8)).hasValue()) {
-        state.SkipWithError("the scenario did not load");
-        return;
-    }
+    if (!installEightDisplays(state)) return;
     {
-        auto model = displays::ArrangementProxy::shared();
-        runtime::advance(std::chrono::milliseconds(100));
-        runtime::runUntilIdle();
-        zentra::Driver driver(zentra::View(displays::ArrangementView{}), {600, 300});
-        driver.settle();
-        const auto& node = driver.require(zentra::Query::identifier("display-5"));
-        const zentra::Point from{node.frame.midX(), node.frame.midY()};
-        auto& graph = driver.graph();
-        graph.mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-        runtime::runUntilIdle();
+        CanvasDrag drag;
+        auto& graph = drag.graph();
         double dy = 0;
         for (auto _ : state) {
             dy = dy > 60 ? 1 : dy + 1.7;
-            graph.mouseDragged(
-                zentra::MouseEvent{{from.x + 3, from.y + dy}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-            runtime::runUntilIdle();
-            if (graph.needsUpdate()) graph.update();
+            drag.moveBy(3, dy);
             benchmark::DoNotOptimize(graph.root().frame.width);
         }
-        graph.mouseUp(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
-        runtime::runUntilIdle();
     }
     runtime::reset(runtime::Mode::deterministic);
 }

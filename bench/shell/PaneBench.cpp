@@ -204,6 +204,16 @@ bool installScenario(benchmark::State& state, const std::string& name) {
     return true;
 }
 
+// The pane's displays in the manager's order, to be selected in turn; none, with the
+// benchmark skipped, when there are fewer than two.
+std::vector<displays::DisplayRef> displaysToSelectInTurn(benchmark::State& state, displays::DisplaysManager& manager) {
+    std::vector<displays::DisplayRef> displays;
+    for (const auto& [id, display] : manager.allDisplaysMap()) displays.push_back(display);
+    if (displays.size() >= 2) return displays;
+    state.SkipWithError("the scenario has fewer than two displays");
+    return {};
+}
+
 // One model write and the re-render it causes: selecting another display, the update of the
 // views that read the selection, layout and paint of the frame. Reported against a frame at
 // 120 Hz.
@@ -217,12 +227,8 @@ void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string s
             return;
         }
         auto manager = displays::DisplaysManager::shared();
-        std::vector<displays::DisplayRef> displays;
-        for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
-        if (displays.size() < 2) {
-            state.SkipWithError("the scenario has fewer than two displays");
-            return;
-        }
+        const auto displays = displaysToSelectInTurn(state, *manager);
+        if (displays.empty()) return;
         // Painted as the window paints: a kept frame, only the damage repainted and copied
         // to the window's pixels.
         zentra::paint::FramePainter painter;
@@ -308,9 +314,9 @@ void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity)
     runtime::reset(runtime::Mode::deterministic);
 }
 BENCHMARK_CAPTURE(heapOverHotPlugCycles, journal_kept, sim::Journal::kDefaultCapacity)
-    ->Unit(benchmark::kMillisecond)->Iterations(600);
+    ->Unit(benchmark::kMillisecond)->Iterations(3000);
 BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))
-    ->Unit(benchmark::kMillisecond)->Iterations(600);
+    ->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 // The update side of the same re-render alone: selecting another display, the observers it
 // wakes, the re-evaluation of the views that read the selection and the layout, without
@@ -325,12 +331,8 @@ void updateAfterSelectingAnotherDisplay(benchmark::State& state, std::string sce
             return;
         }
         auto manager = displays::DisplaysManager::shared();
-        std::vector<displays::DisplayRef> displays;
-        for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
-        if (displays.size() < 2) {
-            state.SkipWithError("the scenario has fewer than two displays");
-            return;
-        }
+        const auto displays = displaysToSelectInTurn(state, *manager);
+        if (displays.empty()) return;
         auto& graph = session.graph();
         std::size_t next = 0;
         for (auto _ : state) {
