@@ -1,6 +1,7 @@
 #include "platform/halcyra/ZqWindow.h"
 
 #include "platform/halcyra/HalcyraPart.h"
+#include "platform/sim/JournalText.h"
 #include "platform/sim/Machine.h"
 
 #include <cstdio>
@@ -9,18 +10,6 @@
 namespace {
 
 constexpr const char* kFramework = "Halcyra";
-
-std::string numberText(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
-}
-
-std::string rectText(const JvRect& r) {
-    char text[128];
-    std::snprintf(text, sizeof text, "(%g, %g, %g, %g)", r.origin.x, r.origin.y, r.size.width, r.size.height);
-    return text;
-}
 
 std::string colorName(const ZqColor& color) {
     using zentra::SystemColor;
@@ -56,7 +45,7 @@ ZqWindowRef ZqWindow::make(JvRect contentRect, ZqWindowStyleMask styleMask, ZqBa
     const auto number = sim::halcyraPart(*machine).nextWindowNumber();
     auto window = std::make_shared<ZqWindow>(Private{}, number, machine, contentRect, styleMask, backing);
     machine->journal().record(kFramework, "ZqWindow.initWithContentRect",
-                              "frame=" + rectText(contentRect) + ", styleMask=" + std::to_string(styleMask) +
+                              "frame=" + sim::journalText(contentRect) + ", styleMask=" + std::to_string(styleMask) +
                                   ", backing=" + std::to_string(backing) + ", defer=" + (defer ? "true" : "false"),
                               "window " + std::to_string(number));
     return window;
@@ -80,10 +69,7 @@ void ZqWindow::tellWindowSystem(const char* call, const std::string& arguments, 
     change(sim::halcyraPart(*machine));
 }
 
-JvRect ZqWindow::frame() const {
-    std::lock_guard lock(_mutex);
-    return _frame;
-}
+JvRect ZqWindow::frame() const { return read(_frame); }
 
 void ZqWindow::setFrame(JvRect frame, bool display) {
     {
@@ -91,14 +77,11 @@ void ZqWindow::setFrame(JvRect frame, bool display) {
         _frame = frame;
         if (display && _visible) ++_displayCount;
     }
-    tellWindowSystem("ZqWindow.setFrame:display:", "frame=" + rectText(frame) + ", display=" + (display ? "true" : "false"),
-                     [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
+    tellWindowSystem("ZqWindow.setFrame:display:",
+                     "frame=" + sim::journalText(frame) + ", display=" + sim::journalText(display), [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
 }
 
-ZqWindowLevel ZqWindow::level() const {
-    std::lock_guard lock(_mutex);
-    return _level;
-}
+ZqWindowLevel ZqWindow::level() const { return read(_level); }
 
 void ZqWindow::setLevel(ZqWindowLevel level) {
     bool visible;
@@ -112,57 +95,33 @@ void ZqWindow::setLevel(ZqWindowLevel level) {
     });
 }
 
-double ZqWindow::alphaValue() const {
-    std::lock_guard lock(_mutex);
-    return _alpha;
-}
+double ZqWindow::alphaValue() const { return read(_alpha); }
 
 void ZqWindow::setAlphaValue(double alpha) {
-    {
-        std::lock_guard lock(_mutex);
-        _alpha = alpha;
-    }
-    tellWindowSystem("ZqWindow.setAlphaValue", "alpha=" + numberText(alpha),
+    store(_alpha, alpha);
+    tellWindowSystem("ZqWindow.setAlphaValue", "alpha=" + sim::journalText(alpha),
                      [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
 }
 
-ZqColor ZqWindow::backgroundColor() const {
-    std::lock_guard lock(_mutex);
-    return _background;
-}
+ZqColor ZqWindow::backgroundColor() const { return read(_background); }
 
 void ZqWindow::setBackgroundColor(ZqColor color) {
-    {
-        std::lock_guard lock(_mutex);
-        _background = color;
-    }
+    store(_background, color);
     tellWindowSystem("ZqWindow.setBackgroundColor", "color=" + colorName(color),
                      [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
 }
 
-ZqWindowCollectionBehavior ZqWindow::collectionBehavior() const {
-    std::lock_guard lock(_mutex);
-    return _collectionBehavior;
-}
+ZqWindowCollectionBehavior ZqWindow::collectionBehavior() const { return read(_collectionBehavior); }
 
 void ZqWindow::setCollectionBehavior(ZqWindowCollectionBehavior behavior) {
-    {
-        std::lock_guard lock(_mutex);
-        _collectionBehavior = behavior;
-    }
+    store(_collectionBehavior, behavior);
     tellWindowSystem("ZqWindow.setCollectionBehavior", "behavior=" + hexText(behavior), [](sim::HalcyraPart&) {});
 }
 
-bool ZqWindow::isReleasedWhenClosed() const {
-    std::lock_guard lock(_mutex);
-    return _releasedWhenClosed;
-}
+bool ZqWindow::isReleasedWhenClosed() const { return read(_releasedWhenClosed); }
 
 void ZqWindow::setReleasedWhenClosed(bool released) {
-    {
-        std::lock_guard lock(_mutex);
-        _releasedWhenClosed = released;
-    }
+    store(_releasedWhenClosed, released);
     tellWindowSystem("ZqWindow.setReleasedWhenClosed", released ? "released=true" : "released=false",
                      [](sim::HalcyraPart&) {});
 }
@@ -179,24 +138,15 @@ void ZqWindow::makeKeyAndOrderFront(const void* sender) {
 }
 
 void ZqWindow::close() {
-    {
-        std::lock_guard lock(_mutex);
-        _visible = false;
-    }
+    store(_visible, false);
     // Keeps the window alive until the window system has let go of it.
     const auto self = shared_from_this();
     tellWindowSystem("ZqWindow.close", "", [this](sim::HalcyraPart& part) { part.orderOut(*this); });
 }
 
-bool ZqWindow::isVisible() const {
-    std::lock_guard lock(_mutex);
-    return _visible;
-}
+bool ZqWindow::isVisible() const { return read(_visible); }
 
-std::uint64_t ZqWindow::displayCount() const {
-    std::lock_guard lock(_mutex);
-    return _displayCount;
-}
+std::uint64_t ZqWindow::displayCount() const { return read(_displayCount); }
 
 const void* ZqWindow::orderedFrontBy() const {
     std::lock_guard lock(_mutex);

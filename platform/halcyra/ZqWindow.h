@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace sim {
 class Machine;
@@ -100,6 +101,17 @@ private:
     // the machine's lock); nothing when the window's machine has gone.
     template <class Change>
     void tellWindowSystem(const char* call, const std::string& arguments, Change change);
+    // One field read or written under the window's lock.
+    template <class T>
+    T read(const T& field) const {
+        std::lock_guard lock(_mutex);
+        return field;
+    }
+    template <class T>
+    void store(T& field, T value) {
+        std::lock_guard lock(_mutex);
+        field = std::move(value);
+    }
 
     std::atomic<ZqWindowOcclusionState> _state{ZqWindowOcclusionStateVisible};
 
