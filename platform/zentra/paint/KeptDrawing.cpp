@@ -131,7 +131,7 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
     }
 
     KeptKey full;
-    full.word(key).number(x0 - left).number(y0 - top).number(m.xx * scaleX).number(m.yy * scaleY);
+    full.word(key).number(x0 - left).number(y0 - top).number(m.xx).number(m.yy).number(scaleX).number(scaleY);
     full.word(std::uint64_t(width)).word(std::uint64_t(height)).word(ground);
     full.word(std::uint64_t(cairo_get_operator(cr))).number(cairo_get_tolerance(cr));
     full.word(std::uint64_t(cairo_get_antialias(cr)));

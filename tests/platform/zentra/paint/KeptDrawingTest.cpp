@@ -1,8 +1,9 @@
-// Chrome copied in from kept pixels against the same chrome drawn afresh, pixel for pixel.
+// Chrome and text copied in from kept pixels against the same drawn afresh, pixel for pixel.
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/TextPainter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,13 @@ const std::vector<ChromeCase>& chromeCases() {
         {"pop-up button", [](cairo_t* cr, const Rect& f) { drawPopUpButton(cr, f, {}); }},
         {"pull-down button, focused", [](cairo_t* cr, const Rect& f) { drawPullDownButton(cr, f, {.isFocused = true}); }},
         {"help button", [](cairo_t* cr, const Rect& f) { drawHelpButton(cr, f, {}); }},
+        {"text with a symbol",
+         [](cairo_t* cr, const Rect& f) {
+             TextContent text;
+             text.text = "Wall " + std::string(kInlineSymbolMark) + " Panel";
+             text.symbols = {{5, "checkmark"}};
+             drawText(cr, text, Font::system(13), f, palette::kLabel);
+         }},
     };
     return cases;
 }
