@@ -269,7 +269,13 @@ public:
         whole.word(own.value());
         std::vector<const Node*> order;
         std::unordered_map<const Node*, std::size_t> indexOf;
-        if (node.children.size() > 1) order = paintOrder(node);
+        // Children are painted in their order unless a background, a mask or a zIndex
+        // reorders them: then each one's place comes from the paint order.
+        const bool inOrder = node.kind != NodeKind::background && node.kind != NodeKind::mask &&
+                             std::all_of(node.children.begin(), node.children.end(), [&](const auto& child) {
+                                 return child->zIndex == node.children.front()->zIndex;
+                             });
+        if (node.children.size() > 1 && !inOrder) order = paintOrder(node);
         if (order.size() > 16) {
             for (std::size_t i = 0; i < order.size(); ++i) indexOf.emplace(order[i], i);
         }
@@ -278,7 +284,8 @@ public:
         for (std::size_t slot = 0; slot < node.children.size(); ++slot) {
             const Node& child = *node.children[slot];
             const std::size_t index =
-                order.empty()       ? 0
+                inOrder             ? (node.children.size() > 1 ? slot : 0)
+                : order.empty()     ? 0
                 : order.size() > 16 ? indexOf[&child]
                                     : std::size_t(std::find(order.begin(), order.end(), &child) - order.begin());
             auto [childBounds, childDigest] = mark(child, mixKey(key, std::uint64_t(child.kind), slot),

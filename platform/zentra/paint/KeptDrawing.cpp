@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <unordered_map>
 #include <vector>
 
@@ -9,19 +10,50 @@ namespace zentra::paint {
 namespace {
 
 struct Kept {
+    std::uint64_t key = 0;
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
 };
 
-// Chrome of a pane or two: enough for every control in sight, dropped whole when full.
-constexpr std::size_t kMostKept = 512;
+// The chrome and text of a few pages; the least recently used go first past the budget.
+constexpr std::size_t kBudgetPixels = std::size_t(1) << 20;  // 4 MiB
 constexpr int kLargestSide = 1024;
 
 struct Store {
     bool keeps = true;
     int shapedClips = 0;
     std::uint64_t copied = 0;
-    std::unordered_map<std::uint64_t, Kept> kept;
+    std::size_t pixels = 0;
+    std::list<Kept> kept;  // most recently used first
+    std::unordered_map<std::uint64_t, std::list<Kept>::iterator> index;
+
+    void clear() {
+        kept.clear();
+        index.clear();
+        pixels = 0;
+    }
+    const Kept* find(std::uint64_t key) {
+        auto found = index.find(key);
+        if (found == index.end()) return nullptr;
+        kept.splice(kept.begin(), kept, found->second);
+        return &kept.front();
+    }
+    const Kept& add(Kept entry) {
+        if (auto found = index.find(entry.key); found != index.end()) {
+            pixels -= found->second->pixels.size();
+            kept.erase(found->second);
+            index.erase(found);
+        }
+        pixels += entry.pixels.size();
+        kept.push_front(std::move(entry));
+        index[kept.front().key] = kept.begin();
+        while (pixels > kBudgetPixels && kept.size() > 1) {
+            pixels -= kept.back().pixels.size();
+            index.erase(kept.back().key);
+            kept.pop_back();
+        }
+        return kept.front();
+    }
 };
 
 Store& store() {
@@ -81,7 +113,7 @@ KeptKey& KeptKey::number(double v) { return word(bitsOf(v)); }
 
 void setKeepsDrawings(bool keeps) {
     store().keeps = keeps;
-    if (!keeps) store().kept.clear();
+    if (!keeps) store().clear();
 }
 bool keepsDrawings() { return store().keeps; }
 std::uint64_t keptDrawingsCopied() { return store().copied; }
@@ -135,8 +167,9 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
     full.word(std::uint64_t(width)).word(std::uint64_t(height)).word(ground);
     full.word(std::uint64_t(cairo_get_operator(cr))).number(cairo_get_tolerance(cr));
     full.word(std::uint64_t(cairo_get_antialias(cr)));
-    auto found = s.kept.find(full.value());
-    if (found == s.kept.end() || found->second.width != width || found->second.height != height) {
+    const Kept* found = s.find(full.value());
+    if (found && (found->width != width || found->height != height)) found = nullptr;
+    if (!found) {
         // Drawn once on a surface of the reach's size, on the same ground, at the same
         // place within its pixels.
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -166,6 +199,7 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
         cairo_destroy(c);
         cairo_surface_flush(surface);
         Kept kept;
+        kept.key = full.value();
         kept.width = width;
         kept.height = height;
         kept.pixels.resize(std::size_t(width) * height);
@@ -174,12 +208,11 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
                         std::size_t(width) * 4);
         }
         cairo_surface_destroy(surface);
-        if (s.kept.size() >= kMostKept) s.kept.clear();
-        found = s.kept.insert_or_assign(full.value(), std::move(kept)).first;
+        found = &s.add(std::move(kept));
     } else {
         ++s.copied;
     }
-    const Kept& kept = found->second;
+    const Kept& kept = *found;
     for (int y = 0; y < height; ++y) {
         std::memcpy(row(top + y), kept.pixels.data() + std::size_t(y) * width, std::size_t(width) * 4);
     }
