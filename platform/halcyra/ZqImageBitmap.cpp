@@ -3,6 +3,8 @@
 #include "platform/lattica/Image.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <iterator>
 #include <map>
 
@@ -78,11 +80,48 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     return bitmap;
 }
 
+// The source's own pixels when they are already what the painter reads: rows without
+// padding of native-endian words alpha first, little-endian (this machine's order), either
+// opaque with every skipped byte at 255 or premultiplied with no channel above its alpha
+// (what a conversion would leave unchanged). None when the pixels need converting.
+std::shared_ptr<const zentra::Bitmap> borrow(const std::shared_ptr<const JvImage>& source, double pointWidth) {
+    static_assert(std::endian::native == std::endian::little);
+    const JvBitmapInfo info = source->bitmapInfo();
+    if ((info & kJvBitmapByteOrderMask) != kJvBitmapByteOrder32Little) return nullptr;
+    const JvBitmapInfo alpha = info & kJvBitmapAlphaInfoMask;
+    if (alpha != kJvImageAlphaNoneSkipFirst && alpha != kJvImageAlphaPremultipliedFirst) return nullptr;
+    if (source->bytesPerRow() != source->width() * 4 || !source->dataProvider()) return nullptr;
+    const auto bytes = source->dataProvider()->bytes();
+    const std::size_t count = source->width() * source->height();
+    if (bytes.size() < count * 4 || reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::uint32_t) != 0)
+        return nullptr;
+    const auto* words = reinterpret_cast<const std::uint32_t*>(bytes.data());
+    if (alpha == kJvImageAlphaNoneSkipFirst) {
+        for (std::size_t i = 0; i < count; ++i)
+            if ((words[i] >> 24) != 0xFFu) return nullptr;
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t word = words[i], a = word >> 24;
+            if (((word >> 16) & 0xFFu) > a || ((word >> 8) & 0xFFu) > a || (word & 0xFFu) > a) return nullptr;
+        }
+    }
+    auto bitmap = std::make_shared<zentra::Bitmap>();
+    bitmap->width = static_cast<int>(source->width());
+    bitmap->height = static_cast<int>(source->height());
+    bitmap->scale = pointWidth > 0 ? double(source->width()) / pointWidth : 1.0;
+    bitmap->borrowed = words;
+    bitmap->lender = source;
+    return bitmap;
+}
+
 // Images that draw the same bitmap at the same point width (the machine hands out a new
 // image for each display showing one enclosure picture) share one conversion.
+// A borrowing bitmap holds its source, so the cache holds it weakly (it is made again,
+// without copying, once no view shows it).
 struct Converted {
     std::weak_ptr<const JvImage> source;
     std::shared_ptr<const zentra::Bitmap> bitmap;
+    std::weak_ptr<const zentra::Bitmap> borrowing;
 };
 using ConversionKey = std::pair<const JvImage*, double>;
 
@@ -96,9 +135,16 @@ std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
     if (!best) return nullptr;
     const double pointWidth = image->size().width > 0 ? image->size().width : 0;
     const ConversionKey key{best->bitmap.get(), pointWidth};
-    if (auto found = cache.find(key); found != cache.end()) return found->second.bitmap;
+    if (auto found = cache.find(key); found != cache.end()) {
+        if (found->second.bitmap) return found->second.bitmap;
+        if (auto kept = found->second.borrowing.lock()) return kept;
+    }
+    if (auto borrowing = borrow(best->bitmap, pointWidth)) {
+        cache[key] = {best->bitmap, nullptr, borrowing};
+        return borrowing;
+    }
     auto bitmap = convert(*best->bitmap, pointWidth);
-    cache[key] = {best->bitmap, bitmap};
+    cache[key] = {best->bitmap, bitmap, {}};
     return bitmap;
 }
 

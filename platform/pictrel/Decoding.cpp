@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace pictrel {
 
@@ -65,6 +66,20 @@ int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format
     return decode(bytes.data(), bytes.size(), int(format), &request, &out);
 }
 
+// Turns the decoders' R G B X/A bytes into the words painters draw from (alpha first,
+// little-endian: B G R A in memory), in place. Skipped bytes become 255, so that an opaque
+// picture reads as opaque whichever way its words are taken.
+void toAlphaFirstLittleEndian(const PictrelModuleBitmap& bitmap) {
+    auto* rows = static_cast<std::uint8_t*>(bitmap.pixels);
+    for (std::size_t y = 0; y < bitmap.height; ++y) {
+        std::uint8_t* pixel = rows + y * bitmap.bytesPerRow;
+        for (std::uint8_t* end = pixel + bitmap.width * 4; pixel != end; pixel += 4) {
+            std::swap(pixel[0], pixel[2]);
+            if (!bitmap.hasAlpha) pixel[3] = 255;
+        }
+    }
+}
+
 JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
     const auto release = bitmap.release;
     void* const context = bitmap.releaseContext;
@@ -83,7 +98,9 @@ JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
         releaseNow();
         return nullptr;
     }
-    const JvBitmapInfo info = bitmap.hasAlpha ? kJvImageAlphaPremultipliedLast : kJvImageAlphaNoneSkipLast;
+    toAlphaFirstLittleEndian(bitmap);
+    const JvBitmapInfo info =
+        (bitmap.hasAlpha ? kJvImageAlphaPremultipliedFirst : kJvImageAlphaNoneSkipFirst) | kJvBitmapByteOrder32Little;
     return JvImageCreate(bitmap.width, bitmap.height, 8, 32, bitmap.bytesPerRow,
                          JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider), nullptr,
                          false, JvColorRenderingIntent::defaultIntent);

@@ -22,8 +22,8 @@ struct DecodeRequest {
     EmbeddedThumbnail embedded = EmbeddedThumbnail::never;
 };
 
-// An 8-bit sRGB bitmap: RGBX for opaque pictures, premultiplied RGBA for pictures with
-// alpha. None for anything that cannot be decoded within `limits`.
+// An 8-bit sRGB bitmap in little-endian 32-bit words, alpha first (B G R A in memory): the
+// alpha byte skipped (and 255) for opaque pictures, premultiplied for pictures with alpha. None for anything that cannot be decoded within `limits`.
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                        const Limits& limits);
 

@@ -15,13 +15,23 @@ namespace zentra {
 
 // Pixels in Cairo's ARGB32 layout (premultiplied, native-endian 32-bit words), one row after
 // the other without padding. `scale` is pixels per point (2 for a high-density asset).
+// The pixels are either the bitmap's own (`pixels`) or borrowed from a picture already held
+// in that layout (`borrowed`, kept alive by `lender`), so that a decoded picture is not
+// held twice. Painters read `data()`.
 struct Bitmap {
     int width = 0;
     int height = 0;
     double scale = 1;
     std::vector<std::uint32_t> pixels;
+    const std::uint32_t* borrowed = nullptr;
+    std::shared_ptr<const void> lender;
 
     Size pointSize() const { return {width / scale, height / scale}; }
+    const std::uint32_t* data() const { return borrowed ? borrowed : pixels.data(); }
+    // Pixels readable through `data()`.
+    std::size_t pixelCount() const {
+        return borrowed ? std::size_t(width > 0 ? width : 0) * std::size_t(height > 0 ? height : 0) : pixels.size();
+    }
 };
 
 struct NamedImage { std::string name; };

@@ -27,10 +27,10 @@ struct SurfaceRelease {
 // A Cairo surface over the bitmap's own pixels, without copying; valid while `bitmap` lives.
 std::unique_ptr<cairo_surface_t, SurfaceRelease> surfaceOver(const Bitmap& bitmap) {
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
-        bitmap.pixels.size() < std::size_t(bitmap.width) * std::size_t(bitmap.height)) {
+        bitmap.pixelCount() < std::size_t(bitmap.width) * std::size_t(bitmap.height)) {
         return nullptr;
     }
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.pixels.data()));
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.data()));
     return std::unique_ptr<cairo_surface_t, SurfaceRelease>(cairo_image_surface_create_for_data(
         data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
 }

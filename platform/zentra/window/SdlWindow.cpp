@@ -7,12 +7,17 @@
 #include "platform/runtime/Executor.h"
 
 #include <SDL.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -337,16 +342,41 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 
+namespace {
+
+// Before the loop waits, after a frame: the memory the frame's work freed goes back to the
+// system once there is a good deal of it (the pane's start-up frees decoded and drawn
+// pictures on several threads). At most four times a second, so a drag does not pay for it
+// with every frame.
+void returnFreedMemory(std::optional<std::chrono::steady_clock::time_point>& last) {
+#if defined(__GLIBC__)
+    constexpr std::size_t kWorthReturning = 1 << 20;
+    const auto now = std::chrono::steady_clock::now();
+    if (last && now - *last < std::chrono::milliseconds(250)) return;
+    if (mallinfo2().fordblks < kWorthReturning) return;
+    malloc_trim(0);
+    last = now;
+#else
+    (void)last;
+#endif
+}
+
+}  // namespace
+
 void SdlWindow::run() {
     Impl& impl = *_impl;
     runtime::drainMain();
+    std::optional<std::chrono::steady_clock::time_point> lastReturn;
     for (;;) {
         std::string whyNot;
         if (impl.sizeChanged && !impl.updateSize(whyNot)) return;
+        bool painted = false;
         if (impl.needsPaint()) {
             impl.present();
             ++_framesPainted;
+            painted = true;
         }
+        if (painted) returnFreedMemory(lastReturn);
         SDL_Event event;
         if (!SDL_WaitEvent(&event)) return;
         bool keepGoing = true;

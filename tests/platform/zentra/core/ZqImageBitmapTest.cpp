@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,55 @@ TEST_F(ImageBridge, ImagesOfOneBitmapShareAConversionAtTheSamePointWidth) {
     // Another bitmap with the same pixels is converted on its own.
     const auto other = ZqImage::initWithJvImage(twoPixels(), JvSize{1, 0.5});
     EXPECT_NE(halcyra::bitmapOf(other), bitmap);
+}
+
+// Pixels already in the painter's layout (little-endian words, alpha first, rows without
+// padding) are drawn from where they are, unless a conversion would change them; either way
+// the painter reads the same words.
+TEST_F(ImageBridge, PixelsInThePaintersLayoutAreBorrowedOnlyWhenAConversionWouldLeaveThemAsTheyAre) {
+    constexpr JvBitmapInfo kOpaque = kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little;
+    constexpr JvBitmapInfo kPremultiplied = kJvImageAlphaPremultipliedFirst | kJvBitmapByteOrder32Little;
+    struct Case {
+        const char* name;
+        JvBitmapInfo info;
+        std::size_t bytesPerRow;
+        std::vector<std::uint32_t> words;  // two pixels, then any padding
+        bool borrowed;
+        std::vector<std::uint32_t> drawn;
+    };
+    const Case cases[] = {
+        {"opaque", kOpaque, 8, {0xFF102030u, 0xFFC86400u}, true, {0xFF102030u, 0xFFC86400u}},
+        {"opaque with a skipped byte below 255", kOpaque, 8, {0x00102030u, 0xFFC86400u}, false,
+         {0xFF102030u, 0xFFC86400u}},
+        {"premultiplied", kPremultiplied, 8, {0x80404040u, 0x00000000u}, true, {0x80404040u, 0x00000000u}},
+        {"premultiplied with a channel above its alpha", kPremultiplied, 8, {0x80FF4040u, 0xFF000000u}, false,
+         {0x80804040u, 0xFF000000u}},
+        {"padded rows", kOpaque, 12, {0xFF102030u, 0xFFC86400u, 0u}, false, {0xFF102030u, 0xFFC86400u}},
+        {"alpha last", kJvImageAlphaNoneSkipLast, 8, {0xFF302010u, 0xFF0064C8u}, false,
+         {0xFF102030u, 0xFFC86400u}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = std::make_shared<std::vector<std::uint32_t>>(c.words);
+        auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
+                                                     [words](void*, const void*, std::size_t) {});
+        auto source = JvImageCreate(2, 1, 8, 32, c.bytesPerRow, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                                          c.info, provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
+        ASSERT_NE(source, nullptr);
+        auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{2, 1}));
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_EQ(bitmap->pixelCount(), 2u);
+        EXPECT_EQ(bitmap->data() == words->data(), c.borrowed);
+        EXPECT_EQ(std::vector<std::uint32_t>(bitmap->data(), bitmap->data() + 2), c.drawn);
+        if (!c.borrowed) continue;
+        // A borrowing bitmap keeps the image that lent its pixels alive, and only it does.
+        std::weak_ptr<const JvImage> lender = source;
+        source.reset();
+        provider.reset();
+        EXPECT_FALSE(lender.expired());
+        bitmap.reset();
+        EXPECT_TRUE(lender.expired());
+    }
 }
 
 TEST_F(ImageBridge, NoImageOrNoBitmapGivesNothingAndAZeroPointSizeOnePointPerPixel) {
