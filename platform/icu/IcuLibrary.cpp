@@ -21,14 +21,21 @@
 
 #include <dlfcn.h>
 
+// Where the library is looked for: a full path first, then its name on the loader's path.
+#ifndef PANE_ICU_LIBRARY
+#define PANE_ICU_LIBRARY PANE_ICU_LIBDIR "/libicui18n.so." U_ICU_VERSION_SHORT
+#endif
+#ifndef PANE_ICU_SONAME
+#define PANE_ICU_SONAME "libicui18n.so." U_ICU_VERSION_SHORT
+#endif
+
 namespace {
 
 // The i18n library needs the common one, so one handle finds both libraries' functions.
 void* symbol(const char* name) {
     static void* const library = [] {
-        constexpr const char* soname = "libicui18n.so." U_ICU_VERSION_SHORT;
-        void* handle = dlopen(PANE_ICU_LIBDIR "/libicui18n.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
-        return handle ? handle : dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+        void* handle = dlopen(PANE_ICU_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        return handle ? handle : dlopen(PANE_ICU_SONAME, RTLD_NOW | RTLD_LOCAL);
     }();
     return library ? dlsym(library, name) : nullptr;
 }
