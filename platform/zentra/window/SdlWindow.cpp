@@ -5,6 +5,7 @@
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/MainLoopTimers.h"
 
 #include <SDL.h>
 #if defined(__GLIBC__)
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -100,6 +103,7 @@ struct SdlWindow::Impl {
     bool suppressSpaceText = false;
 
     ~Impl() {
+        runtime::setMainLoopFiresTimers(false);
         runtime::setMainWakeHandler({});
         releaseCanvas();
         if (window) SDL_DestroyWindow(window);
@@ -338,6 +342,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         event.type = wakeEvent;
         SDL_PushEvent(&event);
     });
+    // The loop fires main's timers between its waits: a timer falling due wakes this thread
+    // alone.
+    runtime::setMainLoopFiresTimers(true);
     SDL_StartTextInput();
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
@@ -378,12 +385,25 @@ void SdlWindow::run() {
         }
         if (painted) returnFreedMemory(lastReturn);
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) return;
-        bool keepGoing = true;
-        do {
-            if (event.type != impl.wakeEvent) keepGoing = impl.handle(event) && keepGoing;
-        } while (SDL_PollEvent(&event));
-        if (!keepGoing) return;
+        // Without a main timer the wait has no end but the next event; with one, it ends
+        // when the timer falls due (rounded up to the millisecond, never early).
+        const auto untilTimer = runtime::timeUntilNextMainTimer();
+        bool hasEvent = false;
+        if (!untilTimer) {
+            if (!SDL_WaitEvent(&event)) return;
+            hasEvent = true;
+        } else {
+            const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(*untilTimer).count();
+            hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(milliseconds, INT_MAX))) != 0;
+        }
+        if (hasEvent) {
+            bool keepGoing = true;
+            do {
+                if (event.type != impl.wakeEvent) keepGoing = impl.handle(event) && keepGoing;
+            } while (SDL_PollEvent(&event));
+            if (!keepGoing) return;
+        }
+        runtime::fireDueMainTimers();
         runtime::drainMain();
     }
 }
