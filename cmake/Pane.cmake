@@ -11,6 +11,12 @@ if(PANE_WARNINGS_AS_ERRORS)
   target_compile_options(pane_options INTERFACE -Werror)
 endif()
 target_include_directories(pane_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Release programs keep only the code and data they reach: each function and object sits in
+# a section of its own, for the linker to drop or to place (host/startup-order.txt).
+if(CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT PANE_SANITIZE)
+  target_compile_options(pane_options INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(pane_options INTERFACE -Wl,--gc-sections)
+endif()
 if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

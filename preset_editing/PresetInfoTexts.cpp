@@ -5,40 +5,60 @@
 #include "platform/basilon/LocalizedFormat.h"
 #include "platform/basilon/ZqLocalizedString.h"
 
-#include <unicode/datefmt.h>
-#include <unicode/numfmt.h>
-#include <unicode/unistr.h>
+#include "platform/icu/IcuStrings.h"
 
-#include <memory>
+#include <unicode/udat.h>
+#include <unicode/uloc.h>
+#include <unicode/unum.h>
+
+#include <array>
 
 namespace displays {
 namespace {
 
-std::string utf8(const icu::UnicodeString& text) {
-    std::string out;
-    text.toUTF8String(out);
-    return out;
+// A formatted text, written into a buffer by `format` (ICU's C convention: the length it
+// needs, an overflow error when the buffer is short); none when ICU fails.
+template <typename Format>
+std::optional<std::string> formatted(Format&& format) {
+    std::array<UChar, 128> buffer{};
+    UErrorCode status = U_ZERO_ERROR;
+    const std::int32_t length = format(buffer.data(), std::int32_t(buffer.size()), &status);
+    if (U_FAILURE(status) || length < 0 || length > std::int32_t(buffer.size())) return std::nullopt;
+    return icutext::utf8(std::u16string_view(buffer.data(), std::size_t(length)));
+}
+
+// The default locale's decimal format, or none.
+UNumberFormat* openNumberFormat() {
+    UErrorCode status = U_ZERO_ERROR;
+    UNumberFormat* format = unum_open(UNUM_DECIMAL, nullptr, 0, uloc_getDefault(), nullptr, &status);
+    if (U_FAILURE(status)) {
+        unum_close(format);
+        return nullptr;
+    }
+    return format;
 }
 
 std::string integerText(std::int64_t value) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status) || !format) return std::to_string(value);
-    format->setGroupingUsed(true);
-    icu::UnicodeString out;
-    format->format(static_cast<int64_t>(value), out);
-    return utf8(out);
+    UNumberFormat* format = openNumberFormat();
+    if (!format) return std::to_string(value);
+    unum_setAttribute(format, UNUM_GROUPING_USED, 1);
+    const auto text = formatted([&](UChar* out, std::int32_t capacity, UErrorCode* status) {
+        return unum_formatInt64(format, value, out, capacity, nullptr, status);
+    });
+    unum_close(format);
+    return text ? *text : std::to_string(value);
 }
 
 std::string fixedText(double value, int fractionDigits) {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createInstance(icu::Locale::getDefault(), status));
-    if (U_FAILURE(status) || !format) return std::to_string(value);
-    format->setMinimumFractionDigits(fractionDigits);
-    format->setMaximumFractionDigits(fractionDigits);
-    icu::UnicodeString out;
-    format->format(value, out);
-    return utf8(out);
+    UNumberFormat* format = openNumberFormat();
+    if (!format) return std::to_string(value);
+    unum_setAttribute(format, UNUM_MIN_FRACTION_DIGITS, fractionDigits);
+    unum_setAttribute(format, UNUM_MAX_FRACTION_DIGITS, fractionDigits);
+    const auto text = formatted([&](UChar* out, std::int32_t capacity, UErrorCode* status) {
+        return unum_formatDouble(format, value, out, capacity, nullptr, status);
+    });
+    unum_close(format);
+    return text ? *text : std::to_string(value);
 }
 
 std::string fill(std::string_view key, std::string_view comment, std::initializer_list<std::string_view> arguments) {
@@ -88,12 +108,17 @@ std::string transferFunctionText(WqsEOTFStandard transfer, const std::optional<d
 std::string twoDecimalsText(double value) { return fixedText(value, 2); }
 
 std::string createdText(double secondsSince1970) {
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateTimeInstance(icu::DateFormat::kShort, icu::DateFormat::kShort, icu::Locale::getDefault()));
-    if (!format) return {};
-    icu::UnicodeString out;
-    format->format(static_cast<UDate>(secondsSince1970 * 1000.0), out);
-    return utf8(out);
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* format = udat_open(UDAT_SHORT, UDAT_SHORT, uloc_getDefault(), nullptr, -1, nullptr, -1, &status);
+    if (U_FAILURE(status) || !format) {
+        udat_close(format);
+        return {};
+    }
+    const auto text = formatted([&](UChar* out, std::int32_t capacity, UErrorCode* formatStatus) {
+        return udat_format(format, static_cast<UDate>(secondsSince1970 * 1000.0), out, capacity, nullptr, formatStatus);
+    });
+    udat_close(format);
+    return text.value_or(std::string());
 }
 
 }  // namespace displays

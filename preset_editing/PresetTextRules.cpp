@@ -1,8 +1,10 @@
 #include "preset_editing/PresetTextRules.h"
 
-#include <unicode/brkiter.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
+#include "platform/icu/IcuStrings.h"
+
+#include <unicode/ubrk.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
 #include <cerrno>
@@ -27,8 +29,18 @@ bool isWellFormedUTF8(std::string_view text) {
     return true;
 }
 
-icu::UnicodeString unicode(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+// The code points of a UTF-8 text, an ill-formed sequence counting as one (as it reads as
+// one U+FFFD); with `units`, the UTF-16 units they take.
+std::int64_t codePointCount(std::string_view text, bool units = false) {
+    std::int32_t i = 0;
+    const auto length = static_cast<std::int32_t>(text.size());
+    std::int64_t count = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT(text.data(), i, length, c);
+        count += units && c >= 0 ? U16_LENGTH(c) : 1;
+    }
+    return count;
 }
 
 // The "C" locale, made once: strtod_l reads numbers with it whatever the process's locale.
@@ -43,29 +55,34 @@ bool isCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 
 std::optional<std::int64_t> utf16ByteCount(std::string_view text) {
     if (!isWellFormedUTF8(text)) return std::nullopt;
-    return std::int64_t(unicode(text).length()) * 2;
+    return codePointCount(text, true) * 2;
 }
 
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     if (!isWellFormedUTF8(a) || !isWellFormedUTF8(b)) return false;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+    const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
     if (U_FAILURE(status) || nfd == nullptr) return false;
-    const icu::UnicodeString left = nfd->normalize(unicode(a), status);
-    const icu::UnicodeString right = nfd->normalize(unicode(b), status);
-    return U_SUCCESS(status) && left == right;
+    const auto left = icutext::normalized(nfd, a);
+    const auto right = icutext::normalized(nfd, b);
+    return left && right && *left == *right;
 }
 
 std::int64_t graphemeCount(std::string_view text) {
-    const icu::UnicodeString string = unicode(text);
+    const auto string = icutext::utf16(text);
+    if (!string) return codePointCount(text);
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> breaks(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status) || !breaks) return string.countChar32();
-    breaks->setText(string);
+    UBreakIterator* breaks =
+        ubrk_open(UBRK_CHARACTER, "", string->data(), static_cast<std::int32_t>(string->size()), &status);
+    if (U_FAILURE(status) || !breaks) {
+        ubrk_close(breaks);
+        return codePointCount(text);
+    }
     std::int64_t count = 0;
-    breaks->first();
-    while (breaks->next() != icu::BreakIterator::DONE) ++count;
+    ubrk_first(breaks);
+    while (ubrk_next(breaks) != UBRK_DONE) ++count;
+    ubrk_close(breaks);
     return count;
 }
 

@@ -1,12 +1,11 @@
 #include "platform/basilon/LocalizedCompare.h"
 
-#include <unicode/coll.h>
-#include <unicode/locid.h>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
-#include <unicode/stringpiece.h>
+#include "platform/icu/IcuStrings.h"
 
-#include <memory>
+#include <unicode/ucol.h>
+#include <unicode/unorm2.h>
+
+#include <cstdint>
 
 namespace basilon {
 
@@ -14,14 +13,17 @@ namespace {
 
 // One collator for the process, made at first use; ICU collators are safe to share for
 // comparisons once made.
-const icu::Collator* collator() {
-    static const std::unique_ptr<icu::Collator> shared = [] {
+const UCollator* collator() {
+    static UCollator* const shared = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Collator> made(icu::Collator::createInstance(icu::Locale::getRoot(), status));
-        if (U_FAILURE(status)) made.reset();
+        UCollator* made = ucol_open("", &status);  // the root collation
+        if (U_FAILURE(status)) {
+            ucol_close(made);
+            made = nullptr;
+        }
         return made;
     }();
-    return shared.get();
+    return shared;
 }
 
 int byBytes(std::string_view a, std::string_view b) {
@@ -35,9 +37,8 @@ int localizedCompare(std::string_view a, std::string_view b) {
     const auto* shared = collator();
     if (!shared) return byBytes(a, b);
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result =
-        shared->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-                            icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    const UCollationResult result = ucol_strcollUTF8(shared, a.data(), static_cast<std::int32_t>(a.size()), b.data(),
+                                                     static_cast<std::int32_t>(b.size()), &status);
     if (U_FAILURE(status)) return byBytes(a, b);
     return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
@@ -45,15 +46,11 @@ int localizedCompare(std::string_view a, std::string_view b) {
 bool canonicallyEqual(std::string_view a, std::string_view b) {
     if (a == b) return true;
     UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
     if (U_FAILURE(status) || !nfc) return false;
-    const auto normalized = [&](std::string_view text) {
-        return nfc->normalize(
-            icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size()))), status);
-    };
-    const icu::UnicodeString left = normalized(a);
-    const icu::UnicodeString right = normalized(b);
-    return U_SUCCESS(status) && left == right;
+    const auto left = icutext::normalized(nfc, a);
+    const auto right = icutext::normalized(nfc, b);
+    return left && right && *left == *right;
 }
 
 }  // namespace basilon

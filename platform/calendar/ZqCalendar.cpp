@@ -3,10 +3,9 @@
 #include "platform/runtime/Executor.h"
 #include "platform/sim/MachineAccess.h"
 
-#include <unicode/calendar.h>
-#include <unicode/gregocal.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
+#include "platform/icu/IcuStrings.h"
+
+#include <unicode/ucal.h>
 
 #include <chrono>
 #include <cmath>
@@ -71,12 +70,22 @@ std::optional<ZqDate> plainUtcDate(const ZqDateComponents& parts) {
     return ZqDate::fromUnixTime(double(millis) / 1000.0);
 }
 
-std::unique_ptr<icu::Calendar> makeCalendar(const std::string& zone) {
+// ICU's era before year 1 of the Gregorian calendar.
+constexpr int kBeforeChrist = 0;
+
+struct CloseCalendar {
+    void operator()(UCalendar* calendar) const { ucal_close(calendar); }
+};
+using Calendar = std::unique_ptr<UCalendar, CloseCalendar>;
+
+// A lenient Gregorian calendar of the root locale in the zone.
+Calendar makeCalendar(const std::string& zone) {
+    const auto id = icutext::utf16(zone);
+    if (!id) return nullptr;
     UErrorCode status = U_ZERO_ERROR;
-    auto calendar = std::make_unique<icu::GregorianCalendar>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)), icu::Locale::getRoot(), status);
-    if (U_FAILURE(status)) return nullptr;
-    calendar->setLenient(true);
+    Calendar calendar(ucal_open(id->data(), std::int32_t(id->size()), "", UCAL_GREGORIAN, &status));
+    if (U_FAILURE(status) || !calendar) return nullptr;
+    ucal_setAttribute(calendar.get(), UCAL_LENIENT, 1);
     return calendar;
 }
 
@@ -111,11 +120,15 @@ std::unique_ptr<ClockPart> ClockPart::fromScenario(const JsonNode& section, Mach
         }
         if (auto node = reader.field("timeZone"); node.isPresent()) {
             zone = node.asString();
-            icu::UnicodeString canonical;
+            const auto id = icutext::utf16(zone);
+            std::u16string canonical(64, u'\0');
             UBool isSystem = false;
             UErrorCode status = U_ZERO_ERROR;
-            icu::TimeZone::getCanonicalID(icu::UnicodeString::fromUTF8(zone), canonical, isSystem, status);
-            if (U_FAILURE(status) || !isSystem) node.fail("no time zone \"" + zone + "\"");
+            if (id)
+                ucal_getCanonicalTimeZoneID(id->data(), std::int32_t(id->size()), canonical.data(),
+                                            std::int32_t(canonical.size()), &isSystem, &status);
+            if (!id || (U_FAILURE(status) && status != U_BUFFER_OVERFLOW_ERROR) || !isSystem)
+                node.fail("no time zone \"" + zone + "\"");
         }
         reader.finish();
     }
@@ -148,16 +161,16 @@ ZqDateComponents ZqCalendar::components(ZqDate date) const {
     auto calendar = makeCalendar(_timeZone);
     if (!calendar) return {};
     UErrorCode status = U_ZERO_ERROR;
-    calendar->setTime(date.unixTime() * 1000.0, status);
+    ucal_setMillis(calendar.get(), date.unixTime() * 1000.0, &status);
     ZqDateComponents parts;
-    const int year = calendar->get(UCAL_YEAR, status);
-    const int era = calendar->get(UCAL_ERA, status);
-    const int month = calendar->get(UCAL_MONTH, status) + 1;
-    const int day = calendar->get(UCAL_DATE, status);
-    const int hour = calendar->get(UCAL_HOUR_OF_DAY, status);
-    const int minute = calendar->get(UCAL_MINUTE, status);
+    const int year = ucal_get(calendar.get(), UCAL_YEAR, &status);
+    const int era = ucal_get(calendar.get(), UCAL_ERA, &status);
+    const int month = ucal_get(calendar.get(), UCAL_MONTH, &status) + 1;
+    const int day = ucal_get(calendar.get(), UCAL_DATE, &status);
+    const int hour = ucal_get(calendar.get(), UCAL_HOUR_OF_DAY, &status);
+    const int minute = ucal_get(calendar.get(), UCAL_MINUTE, &status);
     if (U_FAILURE(status)) return {};
-    parts.year = era == icu::GregorianCalendar::BC ? 1 - year : year;
+    parts.year = era == kBeforeChrist ? 1 - year : year;
     parts.month = month;
     parts.day = day;
     parts.hour = hour;
@@ -172,10 +185,10 @@ std::optional<ZqDate> ZqCalendar::date(const ZqDateComponents& parts) const {
     }
     auto calendar = makeCalendar(_timeZone);
     if (!calendar) return std::nullopt;
-    calendar->clear();
-    calendar->set(*parts.year, *parts.month - 1, *parts.day, *parts.hour, *parts.minute, 0);
+    ucal_clear(calendar.get());
     UErrorCode status = U_ZERO_ERROR;
-    const UDate millis = calendar->getTime(status);
+    ucal_setDateTime(calendar.get(), *parts.year, *parts.month - 1, *parts.day, *parts.hour, *parts.minute, 0, &status);
+    const UDate millis = ucal_getMillis(calendar.get(), &status);
     if (U_FAILURE(status)) return std::nullopt;
     return ZqDate::fromUnixTime(millis / 1000.0);
 }

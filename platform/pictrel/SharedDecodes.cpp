@@ -4,6 +4,7 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pictrel {
@@ -34,6 +35,10 @@ struct Entry {
 struct Table {
     std::mutex mutex;
     std::vector<std::shared_ptr<Entry>> entries;
+    // The picture shared last, kept after its callers let it go until another takes its
+    // place: views asking for one file in turn (each display showing the same picture)
+    // share one decode even when each drops it before the next asks.
+    std::shared_ptr<const Shared> recent;
 };
 
 Table& table() {
@@ -76,6 +81,13 @@ std::shared_ptr<Entry> enter(const FileBytes& bytes, ImageFormat format) {
     return entry;
 }
 
+void keepRecent(std::shared_ptr<const Shared> shared) {
+    auto& known = table();
+    std::shared_ptr<const Shared> replaced;  // let go outside the lock
+    const std::lock_guard lock(known.mutex);
+    replaced = std::exchange(known.recent, std::move(shared));
+}
+
 void leave(Entry& entry) {
     const std::lock_guard lock(table().mutex);
     if (--entry.users == 0) entry.bytes.reset();
@@ -100,6 +112,7 @@ JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const Decode
                 auto shared = std::make_shared<const Shared>(Shared{image, bytes, *facts});
                 image = JvImageRef(shared, shared->image.get());
                 entry->shared = shared;
+                keepRecent(std::move(shared));
             }
         }
     }

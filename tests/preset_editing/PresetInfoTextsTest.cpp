@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+#include <unicode/uloc.h>
 
-#include <memory>
+#include <string>
 
 namespace displays {
 namespace {
@@ -15,25 +15,28 @@ namespace {
 class PinnedLocale : public ::testing::Test {
 protected:
     void SetUp() override {
-        _locale = icu::Locale::getDefault();
-        _zone.reset(icu::TimeZone::createDefault());
+        _locale = uloc_getDefault();
+        UErrorCode status = U_ZERO_ERROR;
+        _zone.resize(std::size_t(ucal_getDefaultTimeZone(_zone.data(), std::int32_t(_zone.size()), &status)));
+        ASSERT_TRUE(U_SUCCESS(status));
         pin("en_US");
-        icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+        ucal_setDefaultTimeZone(u"UTC", &status);
+        ASSERT_TRUE(U_SUCCESS(status));
     }
     void TearDown() override {
         UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(_locale, status);
-        icu::TimeZone::setDefault(*_zone);
+        uloc_setDefault(_locale.c_str(), &status);
+        ucal_setDefaultTimeZone(_zone.c_str(), &status);
     }
     static void pin(const char* name) {
         UErrorCode status = U_ZERO_ERROR;
-        icu::Locale::setDefault(icu::Locale(name), status);
+        uloc_setDefault(name, &status);
         ASSERT_TRUE(U_SUCCESS(status));
     }
 
 private:
-    icu::Locale _locale;
-    std::unique_ptr<icu::TimeZone> _zone;
+    std::string _locale;
+    std::u16string _zone = std::u16string(128, u'\0');
 };
 
 TEST_F(PinnedLocale, LuminanceAndRangesGroupDigitsInTheCurrentLocale) {

@@ -10,8 +10,8 @@
 #include "platform/zentra/core/Driver.h"
 
 #include <gtest/gtest.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+#include <unicode/uloc.h>
 
 #include <stdlib.h>
 
@@ -31,8 +31,8 @@ void SheetTest::SetUp() {
     _folder = pattern;
     kernova::setPreferencesRoot(_folder / "preferences");
     UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale("en_US"), status);
-    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("UTC"));
+    uloc_setDefault("en_US", &status);
+    ucal_setDefaultTimeZone(u"UTC", &status);
     ManagerTest::SetUp();
 }
 

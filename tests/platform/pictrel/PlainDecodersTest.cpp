@@ -425,6 +425,25 @@ TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
                                        display, tight));
 }
 
+// Views asking in turn, each letting its picture go before the next asks, share the last
+// picture shared; it gives way once another content is shared.
+TEST(SharedDecodesTest, TheLastSharedPictureServesTheNextCallerAfterItsOwnerLetsItGo) {
+    const pictrel::Limits limits;
+    const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
+    const auto other = noisePng({PNG_COLOR_TYPE_RGB, 8, 30, 40});
+    const auto decode = [&](const std::vector<std::uint8_t>& content) {
+        return pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(content), ImageFormat::png, {},
+                                     limits);
+    };
+    std::weak_ptr<const JvImage> first = decode(file);
+    ASSERT_FALSE(first.expired());
+    auto second = decode(file);
+    EXPECT_EQ(second, first.lock());
+    EXPECT_NE(decode(other), nullptr);
+    second.reset();
+    EXPECT_TRUE(first.expired());
+}
+
 TEST(SharedDecodesTest, CallersOnTwoThreadsGetOneDecode) {
     const pictrel::Limits limits;
     const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
