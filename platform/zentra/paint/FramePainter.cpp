@@ -624,6 +624,8 @@ void FramePainter::setTarget(unsigned char* pixels, int stride, int pixelWidth, 
     impl.raster.reset();
 }
 
+void FramePainter::releaseScratch() { _impl->scratch.reset(); }
+
 const Raster* FramePainter::raster() const { return _impl->raster.get(); }
 void FramePainter::invalidate() { _impl->wholeNext = true; }
 bool FramePainter::lastPaintWasWhole() const { return _impl->lastWhole; }

@@ -72,6 +72,7 @@ extern "C" const char* SDLCALL SDL_GetError(void) {
 PANE_SDL_FORWARD_VOID(SDL_Quit, (void), ())
 PANE_SDL_FORWARD(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
 PANE_SDL_FORWARD(int, SDL_WaitEvent, (SDL_Event * event), (event), 0)
+PANE_SDL_FORWARD(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout), 0)
 PANE_SDL_FORWARD(int, SDL_PushEvent, (SDL_Event * event), (event), -1)
 PANE_SDL_FORWARD(Uint32, SDL_RegisterEvents, (int count), (count), Uint32(-1))
 PANE_SDL_FORWARD(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)

@@ -374,12 +374,16 @@ void returnFreedMemory(std::optional<std::chrono::steady_clock::time_point>& las
 #endif
 }
 
+// How long the loop waits after a frame for more before it counts the window as settled.
+constexpr int kSettleMilliseconds = 300;
+
 }  // namespace
 
 void SdlWindow::run() {
     Impl& impl = *_impl;
     runtime::drainMain();
     std::optional<std::chrono::steady_clock::time_point> lastReturn;
+    bool settling = false;
     for (;;) {
         std::string whyNot;
         if (impl.sizeChanged && !impl.updateSize(whyNot)) return;
@@ -390,8 +394,17 @@ void SdlWindow::run() {
             painted = true;
         }
         if (painted) returnFreedMemory(lastReturn);
+        // Once the frames stop (nothing arrives for a moment after the last one), the
+        // scratch of partial paints goes back; then the loop sleeps until something happens.
+        settling = settling || painted;
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) return;
+        if (settling && !SDL_WaitEventTimeout(&event, kSettleMilliseconds)) {
+            impl.painter.releaseScratch();
+            settling = false;
+            if (!SDL_WaitEvent(&event)) return;
+        } else if (!settling && !SDL_WaitEvent(&event)) {
+            return;
+        }
         bool keepGoing = true;
         do {
             if (event.type != impl.wakeEvent) keepGoing = impl.handle(event) && keepGoing;

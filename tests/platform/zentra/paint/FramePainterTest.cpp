@@ -249,12 +249,14 @@ TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
         {"the popover gone", [](Board& b) { b._showPopover.set(false); }},
         {"another row selected", [](Board& b) { b._selection.set(ViewId(0)); }},
     };
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.what);
-        step.change(*board);
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        steps[i].change(*board);
         auto [ownDamage, outsideDamage] = paintBoth();
         EXPECT_FALSE(outsideDamage.empty());
         EXPECT_EQ(outsideDamage, ownDamage);
+        // A window that settles lets go of the scratch of partial paints now and then.
+        if (i % 2 == 1) outside.releaseScratch();
     }
 
     // A resized window hands out new pixels: the frame is painted whole into them.
