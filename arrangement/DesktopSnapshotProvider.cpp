@@ -157,15 +157,22 @@ void DesktopSnapshotProvider::capture() {
             logConstant(ulog::Level::debug,
                         "Retrieving desktop for displayID (" + std::to_string(displayID) + ") from path",
                         kCaptureFunction);
-            // Reading and decoding the file may take a while: off the main actor.
-            auto work = runtime::Task<Decoded>::detached(
-                [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
-            const Decoded decoded = co_await work.value();
+            // A file left as it was when its thumbnail was made gives that thumbnail again,
+            // without reading it; anything else is read and decoded off the main actor,
+            // which may take a while.
+            const auto stamp = fileStampAtPath(file);
+            std::optional<Decoded> decoded;
+            if (const auto self = weak.lock()) decoded = self->reusableThumbnail(file, stamp, maxPixelSize);
+            if (!decoded) {
+                auto work = runtime::Task<Decoded>::detached(
+                    [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
+                decoded = co_await work.value();
+            }
             // An earlier capture reaches the delegate first.
             if (previous) co_await previous->value();
             const auto self = weak.lock();
             if (!self) co_return;
-            if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&decoded)) {
+            if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&*decoded)) {
                 self->deliver(*error);
                 const char* what = *error == DesktopSnapshotProviderError::failedToCreateImageSource
                                        ? "Could not create wallpaper image source for display ID: "
@@ -173,14 +180,23 @@ void DesktopSnapshotProvider::capture() {
                 logConstant(ulog::Level::error, what + std::to_string(displayID) + ".", kCaptureFunction);
                 co_return;
             }
-            const auto& thumbnail = std::get<std::shared_ptr<const JvImage>>(decoded);
+            const auto& thumbnail = std::get<std::shared_ptr<const JvImage>>(*decoded);
             logConstant(ulog::Level::defaultLevel,
                         "Successfully created wallpaper thumbnail for display ID: " + std::to_string(displayID),
                         kCaptureFunction);
             logConstant(ulog::Level::debug, "Providing image to delegate", kCaptureFunction);
             self->deliver(thumbnail);
             self->_lastCapturedImage = thumbnail;
+            if (stamp) self->_lastMade = MadeThumbnail{file, *stamp, maxPixelSize, thumbnail};
         });
+}
+
+std::optional<std::shared_ptr<const JvImage>> DesktopSnapshotProvider::reusableThumbnail(
+    const std::string& path, const std::optional<FileStamp>& stamp, std::uint32_t maxPixelSize) const {
+    if (!_lastMade || !stamp) return std::nullopt;
+    if (_lastMade->path != path || _lastMade->stamp != *stamp || _lastMade->maxPixelSize != maxPixelSize)
+        return std::nullopt;
+    return _lastMade->thumbnail;
 }
 
 }  // namespace displays

@@ -4,11 +4,13 @@
 #include "core/Forward.h"
 
 #include "platform/Runtime.h"
+#include "platform/files/FileStamp.h"
 #include "platform/lattica/Geometry.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace displays {
 
@@ -26,8 +28,10 @@ std::pair<std::uint32_t, std::uint32_t> thumbnailPixelSize(const SnapshotWindow&
 // Captures thumbnails of one local display's desktop picture: it asks the desktop-picture
 // service for the picture's file and makes a thumbnail no larger than a quarter of the
 // display, once right after it is made, then every captureInterval seconds while one is set.
-// Files are read and decoded off the main actor; results reach the delegate on the main
-// actor in the order the captures were made. Owned by its display; holds the delegate
+// Files are read and decoded off the main actor, except that a file whose stamp (path,
+// size, times, inode) is unchanged since its last thumbnail gives that thumbnail again
+// without being read; results reach the delegate on the main actor in the order the
+// captures were made. Owned by its display; holds the delegate
 // weakly, and its capture loop holds it weakly too and ends when it goes. Main actor.
 class DesktopSnapshotProvider : public DesktopSnapshotProviding,
                                 public std::enable_shared_from_this<DesktopSnapshotProvider> {
@@ -57,8 +61,21 @@ public:
     void windowDidMove(JvPoint origin);
 
 private:
+    // The last thumbnail made, with what it was made from.
+    struct MadeThumbnail {
+        std::string path;
+        FileStamp stamp;
+        std::uint32_t maxPixelSize = 0;
+        std::shared_ptr<const JvImage> thumbnail;
+    };
+
     explicit DesktopSnapshotProvider(const DisplayRef& display);
     void deliver(const DesktopSnapshotResult& result);
+    // The last thumbnail made, when it was made from the same file at the same bound and
+    // the file's stamp is unchanged since; none otherwise (a failure is always tried again).
+    std::optional<std::shared_ptr<const JvImage>> reusableThumbnail(const std::string& path,
+                                                                    const std::optional<FileStamp>& stamp,
+                                                                    std::uint32_t maxPixelSize) const;
 
     std::weak_ptr<DesktopSnapshotProviderDelegate> _delegate;
     std::optional<runtime::Task<>> _updateTask;
@@ -69,6 +86,7 @@ private:
     std::optional<runtime::Task<>> _firstCapture;
     // The delivery of the latest capture; the next one waits for it, so results keep their order.
     std::optional<runtime::Task<>> _lastDelivery;
+    std::optional<MadeThumbnail> _lastMade;
 };
 
 }  // namespace displays

@@ -29,6 +29,14 @@ constexpr double kCaptureIntervalSeconds = 5.0;
 
 std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D"; }
 
+// Whether `shown` is the image made of `bitmap` at the bitmap's own size.
+bool showsBitmap(const std::shared_ptr<const ZqImage>& shown, const std::shared_ptr<const JvImage>& bitmap) {
+    if (!shown || !bitmap || shown->representations().size() != 1) return false;
+    const auto& rep = shown->representations().front();
+    return rep.bitmap == bitmap && shown->size().width == JvFloat(rep.pixelsWide) &&
+           shown->size().height == JvFloat(rep.pixelsHigh);
+}
+
 }  // namespace
 
 bool SameXwDisplay::operator()(const XwDisplayPtr& a, const XwDisplayPtr& b) const { return isEqualDisplay(a, b); }
@@ -229,7 +237,8 @@ void Display::monitorDesktopImage(bool start) {
 void Display::desktopSnapshotProvider(DesktopSnapshotProviding&, const DesktopSnapshotResult& result) {
     log(ulog::Level::debug, "Received desktop image from provider", "desktopSnapshotProvider(_:didCapture:)");
     if (const auto* image = std::get_if<std::shared_ptr<const JvImage>>(&result)) {
-        setDesktopImage(ZqImage::initWithJvImage(*image, JvSize{0, 0}));
+        // The bitmap already shown, at its own size, is no change.
+        if (!showsBitmap(desktopImage(), *image)) setDesktopImage(ZqImage::initWithJvImage(*image, JvSize{0, 0}));
         return;
     }
     const auto error = std::get<DesktopSnapshotProviderError>(result);

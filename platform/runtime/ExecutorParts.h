@@ -142,15 +142,25 @@ public:
     // Drops every pending timer; returns whether there was one.
     bool discardAll();
     void stopThread();
+    // Threaded: main's timers kept for the host's loop (true) or for the timer thread.
+    void setLoopFiresMain(bool fires);
+    std::size_t fireDueMain();
+    std::optional<Duration> timeUntilNextMain();
 
 private:
     static void fire(Timer& timer);
     void runThread();
+    // Takes the cancelled timers off the front of `timers`, to be destroyed once the lock
+    // is released. Called with the lock held.
+    static std::vector<Timer> takeCancelledFront(std::map<TimerKey, Timer>& timers);
 
     std::chrono::steady_clock::time_point _origin;
     std::mutex _mutex;
     std::condition_variable _changed;
     std::map<TimerKey, Timer> _timers;
+    // Main's timers while the host's loop fires them; the timer thread never sees these.
+    std::map<TimerKey, Timer> _mainTimers;
+    bool _loopFiresMain = false;
     std::uint64_t _nextSequence = 0;
     Instant _virtualNow{0};
     std::thread _thread;

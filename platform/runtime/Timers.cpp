@@ -1,10 +1,13 @@
 #include "platform/runtime/ExecutorParts.h"
+#include "platform/runtime/MainLoopTimers.h"
 
 #include <algorithm>
 
 // Timers and the continuous clock. In deterministic mode the clock is virtual and moves
 // only through the driver's advance(); in threaded mode it is the real continuous clock
-// and a timer thread, started with the first timer, fires timers as they fall due.
+// and a timer thread, started with the first timer it keeps, fires timers as they fall due.
+// A host loop may keep main's timers for itself (setMainLoopFiresTimers): it then fires
+// them between its waits, and the timer thread sleeps until some other executor's timer.
 namespace runtime {
 namespace detail {
 
@@ -22,15 +25,30 @@ Instant Timers::now() {
 
 TimerHandle Timers::add(Instant deadline, std::shared_ptr<Executor> executor, Job job, Priority priority) {
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    bool wakeThread = false;
+    bool wakeLoop = false;
     {
         std::lock_guard lock(_mutex);
         TimerKey key{deadline, _nextSequence++};
-        _timers.emplace(key, Timer{deadline, key.sequence, std::move(executor), priority, std::move(job), cancelled});
-        if (mode() == Mode::threaded && !_thread.joinable()) {
-            _thread = std::thread([this] { runThread(); });
+        const bool threaded = mode() == Mode::threaded;
+        const bool forLoop = threaded && _loopFiresMain && executor->isMain();
+        auto& timers = forLoop ? _mainTimers : _timers;
+        const auto at =
+            timers.emplace(key, Timer{deadline, key.sequence, std::move(executor), priority, std::move(job), cancelled})
+                .first;
+        // Whoever waits for the earliest timer only needs telling when this one comes first.
+        const bool earliest = at == timers.begin();
+        if (forLoop) {
+            // The loop works out its wait after running main's work, so main itself never
+            // needs to wake it.
+            wakeLoop = earliest && !isOnMain();
+        } else if (threaded) {
+            if (!_thread.joinable()) _thread = std::thread([this] { runThread(); });
+            wakeThread = earliest;
         }
     }
-    _changed.notify_all();
+    if (wakeThread) _changed.notify_all();
+    if (wakeLoop) mainImpl().notifyWaiters();
     return TimerHandle(cancelled);
 }
 
@@ -49,10 +67,15 @@ bool Timers::fireNextDue(Instant limit) {
 
 std::optional<Instant> Timers::nextDeadline() {
     std::lock_guard lock(_mutex);
-    for (const auto& [key, timer] : _timers) {
-        if (!timer.cancelled->load()) return key.deadline;
+    std::optional<Instant> earliest;
+    for (const auto* timers : {&_timers, &_mainTimers}) {
+        for (const auto& [key, timer] : *timers) {
+            if (timer.cancelled->load()) continue;
+            if (!earliest || key.deadline < *earliest) earliest = key.deadline;
+            break;
+        }
     }
-    return std::nullopt;
+    return earliest;
 }
 
 void Timers::setVirtualNow(Instant instant) {
@@ -62,11 +85,78 @@ void Timers::setVirtualNow(Instant instant) {
 
 bool Timers::discardAll() {
     std::map<TimerKey, Timer> dropped;
+    std::map<TimerKey, Timer> droppedMain;
     {
         std::lock_guard lock(_mutex);
         dropped.swap(_timers);
+        droppedMain.swap(_mainTimers);
     }
-    return !dropped.empty();
+    return !dropped.empty() || !droppedMain.empty();
+}
+
+std::vector<Timer> Timers::takeCancelledFront(std::map<TimerKey, Timer>& timers) {
+    std::vector<Timer> cancelled;
+    while (!timers.empty() && timers.begin()->second.cancelled->load()) {
+        cancelled.push_back(std::move(timers.begin()->second));
+        timers.erase(timers.begin());
+    }
+    return cancelled;
+}
+
+void Timers::setLoopFiresMain(bool fires) {
+    if (mode() != Mode::threaded) return;
+    bool wakeThread = false;
+    {
+        std::lock_guard lock(_mutex);
+        if (_loopFiresMain == fires) return;
+        _loopFiresMain = fires;
+        if (fires) {
+            for (auto it = _timers.begin(); it != _timers.end();) {
+                if (!it->second.executor->isMain()) {
+                    ++it;
+                    continue;
+                }
+                _mainTimers.insert(_timers.extract(it++));
+            }
+        } else {
+            wakeThread = !_mainTimers.empty();
+            _timers.merge(_mainTimers);
+            if (wakeThread && !_thread.joinable()) _thread = std::thread([this] { runThread(); });
+        }
+    }
+    if (wakeThread) _changed.notify_all();
+}
+
+std::size_t Timers::fireDueMain() {
+    const Instant current = now();
+    std::vector<Timer> due;
+    {
+        std::lock_guard lock(_mutex);
+        while (!_mainTimers.empty() && _mainTimers.begin()->first.deadline <= current) {
+            due.push_back(std::move(_mainTimers.begin()->second));
+            _mainTimers.erase(_mainTimers.begin());
+        }
+    }
+    std::size_t fired = 0;
+    for (auto& timer : due) {
+        if (timer.cancelled->load()) continue;
+        fire(timer);
+        ++fired;
+    }
+    return fired;
+}
+
+std::optional<Duration> Timers::timeUntilNextMain() {
+    const Instant current = now();
+    std::vector<Timer> cancelled;
+    std::optional<Duration> wait;
+    {
+        std::lock_guard lock(_mutex);
+        cancelled = takeCancelledFront(_mainTimers);
+        if (!_mainTimers.empty()) wait = std::max(Duration::zero(), _mainTimers.begin()->first.deadline - current);
+    }
+    // `cancelled` goes here, outside the lock: a job's captures may start timers as they go.
+    return wait;
 }
 
 void Timers::stopThread() {
@@ -91,6 +181,13 @@ void Timers::fire(Timer& timer) {
 void Timers::runThread() {
     std::unique_lock lock(_mutex);
     while (!_stopping) {
+        // A cancelled timer is nothing to wake for.
+        if (auto cancelled = takeCancelledFront(_timers); !cancelled.empty()) {
+            lock.unlock();
+            cancelled.clear();
+            lock.lock();
+            continue;
+        }
         if (_timers.empty()) {
             _changed.wait(lock);
             continue;
@@ -140,5 +237,11 @@ void TimerHandle::cancel() const {
 TimerHandle scheduleAt(Instant deadline, Executor& executor, Job job, Priority priority) {
     return detail::timers()->add(deadline, retainExecutor(executor), std::move(job), priority);
 }
+
+void setMainLoopFiresTimers(bool fires) { detail::timers()->setLoopFiresMain(fires); }
+
+std::size_t fireDueMainTimers() { return detail::timers()->fireDueMain(); }
+
+std::optional<Duration> timeUntilNextMainTimer() { return detail::timers()->timeUntilNextMain(); }
 
 }  // namespace runtime

@@ -2,17 +2,23 @@
 #include "arrangement/Registration.h"
 
 #include "tests/support/ManagerTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "core/Display.h"
 
 #include "platform/appservira/AppserviraPart.h"
 #include "platform/lattica/Image.h"
+#include "platform/machine/FileRoot.h"
 #include "platform/morvane/XwDisplay.h"
+#include "platform/pictrel/PictrelControl.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +212,106 @@ TEST_F(DesktopSnapshotProviderTest, ItsCaptureLoopEndsWithIt) {
     advance(10s);
     EXPECT_TRUE(recorder->results.empty());
     EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 0u);
+}
+
+// Display 1 showing the model picture, on a machine whose files are a fresh copy of the
+// default tree, free to change; faults stop the decoding of pictures.
+class ChangingPictureTest : public DesktopSnapshotProviderTest {
+protected:
+    void startOnACopy() {
+        root = std::make_unique<TemporaryFolder>("snapshot-root");
+        std::filesystem::copy(machine::defaultFileRoot(), root->path(), std::filesystem::copy_options::recursive);
+        sim::Scenario scenario = sim::defaultScenario();
+        scenario.fileRoot = root->path().string();
+        scenario.sections["appservira"]["displays"] = nlohmann::json::array({{{"id", 1}, {"picture", kModelPicture}}});
+        pictrel::clearFaults();
+        startWith(scenario);
+        clearLog();
+        recorder = std::make_shared<Recorder>();
+    }
+    void TearDown() override {
+        pictrel::clearFaults();
+        DesktopSnapshotProviderTest::TearDown();
+    }
+    std::filesystem::path hostFile(const std::string& machinePath) const { return root->path() / machinePath.substr(1); }
+
+    std::unique_ptr<TemporaryFolder> root;
+};
+
+// The loop's capture of a file left as it was gives the thumbnail made from it before, with
+// the same log lines and delegate call, without reading it again (a decode would fail here);
+// any change of the file, or another file, is read and decoded again.
+TEST_F(ChangingPictureTest, AnUnchangedFileGivesItsThumbnailAgainAndAChangedOneIsDecodedAgain) {
+    using Change = std::function<void(const std::filesystem::path&)>;
+    const auto touched = [](const std::filesystem::path& file) {
+        std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + 1s);
+    };
+    const auto grownAtTheSameTime = [](const std::filesystem::path& file) {
+        const auto time = std::filesystem::last_write_time(file);
+        std::ofstream(file, std::ios::app | std::ios::binary) << '\0';
+        std::filesystem::last_write_time(file, time);
+    };
+    const auto replaced = [this](const std::filesystem::path& file) {
+        const auto other = file.string() + ".new";
+        std::filesystem::copy_file(hostFile(kUserPicture), other);
+        std::filesystem::rename(other, file);
+    };
+    const auto otherPicture = [](const std::filesystem::path&) {
+        sim::setDesktopPicture(1, plist::Value(std::string(kUserPicture)));
+    };
+    struct Case {
+        const char* name;
+        Change change;
+        bool decodedAgain;
+    };
+    const Case cases[] = {
+        {"unchanged", [](const std::filesystem::path&) {}, false},
+        {"written again", touched, true},
+        {"grown, modification time put back", grownAtTheSameTime, true},
+        {"replaced by another file", replaced, true},
+        {"another picture", otherPicture, true},
+    };
+    for (const auto& c : cases) {
+        startOnACopy();
+        const auto provider = make(display(1));
+        provider->setCaptureInterval(5.0);
+        runUntilIdle();
+        ASSERT_EQ(recorder->results.size(), 1u) << c.name;
+        const auto first = std::get<std::shared_ptr<const JvImage>>(recorder->results.front());
+        ASSERT_NE(first, nullptr);
+
+        c.change(hostFile(kModelPicture));
+        pictrel::setFault(pictrel::Fault::noSource, true);
+        advance(5s);
+        ASSERT_EQ(recorder->results.size(), 2u) << c.name;
+        EXPECT_EQ(countMessages("Retrieving desktop for displayID (1) from path"), 2u) << c.name;
+        if (c.decodedAgain) {
+            EXPECT_EQ(describe(recorder->results[1]), "failedToCreateImageSource") << c.name;
+            EXPECT_EQ(provider->lastCapturedImage(), first) << c.name;
+            continue;
+        }
+        const auto* again = std::get_if<std::shared_ptr<const JvImage>>(&recorder->results[1]);
+        ASSERT_NE(again, nullptr) << c.name;
+        EXPECT_EQ(*again, first) << c.name;
+        EXPECT_EQ(provider->lastCapturedImage(), first) << c.name;
+        EXPECT_EQ(countMessages("Successfully created wallpaper thumbnail for display ID: 1"), 2u);
+        EXPECT_EQ(countMessages("Providing image to delegate"), 2u);
+    }
+}
+
+// Only a thumbnail is given again: a failure with the file left as it was is tried anew.
+TEST_F(ChangingPictureTest, AFailureIsTriedAgainAtTheNextCapture) {
+    startOnACopy();
+    pictrel::setFault(pictrel::Fault::noThumbnail, true);
+    const auto provider = make(display(1));
+    provider->setCaptureInterval(5.0);
+    runUntilIdle();
+    pictrel::setFault(pictrel::Fault::noThumbnail, false);
+    advance(5s);
+    ASSERT_EQ(results().size(), 2u);
+    EXPECT_EQ(results()[0], "failedToCreateImageThumbnail");
+    EXPECT_NE(provider->lastCapturedImage(), nullptr);
+    EXPECT_EQ(recorder->results[1], DesktopSnapshotResult(provider->lastCapturedImage()));
 }
 
 TEST_F(DesktopSnapshotProviderTest, TheSnapshotWindowStaysOffScreen) {

@@ -10,6 +10,8 @@
 #include "platform/Morvane.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/halcyra/ZqImage.h"
+#include "platform/lattica/Image.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
@@ -17,7 +19,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace displays {
@@ -144,6 +148,44 @@ TEST_F(DisplayTest, AFailedSnapshotFallsBackToTheHeroPicture) {
     EXPECT_THAT(messages(ulog::Level::error),
                 ElementsAre("Could not fetch wallpaper snapshot for display ID 2: failedToCreateImageSource"));
     EXPECT_THAT(messages(ulog::Level::defaultLevel), ElementsAre("Fall back to OS hero wallpaper."));
+}
+
+// A capture that brings the bitmap the display already shows (its file unchanged) is no
+// change of the picture: nothing that shows it is told.
+TEST_F(DisplayTest, TheBitmapAlreadyShownIsNoChangeOfThePicture) {
+    const auto monitor = Display::make(panel(2));
+    runUntilIdle();
+    clearLog();
+    static const std::array<std::uint8_t, 8> bytes{255, 0, 0, 255, 0, 0, 255, 255};
+    const auto bitmap = [] {
+        auto provider = JvDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), {});
+        return std::shared_ptr<const JvImage>(JvImageCreate(2, 1, 8, 32, 8, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                                                            kJvImageAlphaLast, provider, nullptr, false,
+                                                            JvColorRenderingIntent::defaultIntent));
+    };
+    const auto first = bitmap();
+    monitor->desktopSnapshotProvider(*monitor->snapshotter(), first);
+    const auto shown = monitor->desktopImage();
+    ASSERT_NE(shown, nullptr);
+    ChangeCounter readers([&] { monitor->desktopImage(); });
+
+    monitor->desktopSnapshotProvider(*monitor->snapshotter(), first);
+    runUntilIdle();
+    EXPECT_EQ(monitor->desktopImage(), shown);
+    EXPECT_EQ(readers.count(), 0);
+
+    // Another bitmap, even with the same pixels, is a new picture.
+    monitor->desktopSnapshotProvider(*monitor->snapshotter(), bitmap());
+    runUntilIdle();
+    EXPECT_NE(monitor->desktopImage(), shown);
+    EXPECT_EQ(readers.count(), 1);
+    // Once the hero picture is shown, the first bitmap is a change again.
+    monitor->desktopSnapshotProvider(*monitor->snapshotter(), DesktopSnapshotProviderError::failedToCreateImageSource);
+    monitor->desktopSnapshotProvider(*monitor->snapshotter(), first);
+    runUntilIdle();
+    ASSERT_EQ(monitor->desktopImage()->representations().size(), 1u);
+    EXPECT_EQ(monitor->desktopImage()->representations().front().bitmap, first);
+    EXPECT_EQ(countMessages("Received desktop image from provider"), 5u);  // every call, the failure too
 }
 
 TEST_F(DisplayTest, ALocalDisplayIsTheDelegateOfTheProviderMadeForIt) {

@@ -5,6 +5,7 @@
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/MainLoopTimers.h"
 
 #include <SDL.h>
 #if defined(__GLIBC__)
@@ -14,7 +15,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -102,6 +105,7 @@ struct SdlWindow::Impl {
     bool suppressSpaceText = false;
 
     ~Impl() {
+        runtime::setMainLoopFiresTimers(false);
         runtime::setMainWakeHandler({});
         releaseCanvas();
         if (window) SDL_DestroyWindow(window);
@@ -351,6 +355,9 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         event.type = wakeEvent;
         SDL_PushEvent(&event);
     });
+    // The loop fires main's timers between its waits: a timer falling due wakes this thread
+    // alone.
+    runtime::setMainLoopFiresTimers(true);
     SDL_StartTextInput();
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
@@ -394,22 +401,36 @@ void SdlWindow::run() {
             painted = true;
         }
         if (painted) returnFreedMemory(lastReturn);
-        // Once the frames stop (nothing arrives for a moment after the last one), the
-        // scratch of partial paints goes back; then the loop sleeps until something happens.
+        // Without a main timer the wait has no end but the next event; with one, it ends
+        // when the timer falls due (rounded up to the millisecond, never early). After a
+        // frame it also ends once nothing has come for a moment: the frames have stopped,
+        // and the scratch of partial paints goes back.
         settling = settling || painted;
+        std::optional<std::int64_t> waitMilliseconds;
+        if (const auto untilTimer = runtime::timeUntilNextMainTimer())
+            waitMilliseconds = std::chrono::ceil<std::chrono::milliseconds>(*untilTimer).count();
+        const bool settleFirst = settling && (!waitMilliseconds || *waitMilliseconds > kSettleMilliseconds);
+        if (settleFirst) waitMilliseconds = kSettleMilliseconds;
         SDL_Event event;
-        if (settling && !SDL_WaitEventTimeout(&event, kSettleMilliseconds)) {
+        bool hasEvent = false;
+        if (!waitMilliseconds) {
+            if (!SDL_WaitEvent(&event)) return;
+            hasEvent = true;
+        } else {
+            hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(*waitMilliseconds, INT_MAX))) != 0;
+        }
+        if (!hasEvent && settleFirst) {
             impl.painter.releaseScratch();
             settling = false;
-            if (!SDL_WaitEvent(&event)) return;
-        } else if (!settling && !SDL_WaitEvent(&event)) {
-            return;
         }
-        bool keepGoing = true;
-        do {
-            if (event.type != impl.wakeEvent) keepGoing = impl.handle(event) && keepGoing;
-        } while (SDL_PollEvent(&event));
-        if (!keepGoing) return;
+        if (hasEvent) {
+            bool keepGoing = true;
+            do {
+                if (event.type != impl.wakeEvent) keepGoing = impl.handle(event) && keepGoing;
+            } while (SDL_PollEvent(&event));
+            if (!keepGoing) return;
+        }
+        runtime::fireDueMainTimers();
         runtime::drainMain();
     }
 }
