@@ -12,7 +12,7 @@ namespace zentra::paint {
 
 // An off-screen picture of a view: a 32-bit ARGB Cairo surface of width × scale by
 // height × scale pixels whose context draws in points. Used for PNG snapshots without a
-// display server and, in the window, as the back buffer that is uploaded to the screen.
+// display server and, over the pixels of a window's surface, as the frame the window shows.
 // Owned by whoever paints into it; main actor only.
 class Raster {
 public:
