@@ -6,6 +6,7 @@
 
 #include "platform/Runtime.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/Events.h"
 #include "platform/zentra/paint/FramePainter.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,11 +30,11 @@ namespace {
 
 using zentra::Query;
 
-class KeptFrameTest : public MachineTest, public testing::WithParamInterface<double> {
+// A pane on a simulated machine, painted into a kept frame as the window paints it.
+class KeptFrameFixture : public MachineTest {
 protected:
-    void SetUp() override {
-        MachineTest::SetUp();
-        auto machine = installMachine(sim::rowOfDisplays(3));
+    void start(sim::Scenario scenario) {
+        auto machine = installMachine(std::move(scenario));
         ASSERT_TRUE(machine.hasValue()) << machine.error().text();
         _session = std::make_unique<PaneSession>();
         ASSERT_EQ(_session->settle(), std::nullopt);
@@ -42,7 +44,7 @@ protected:
         _session.reset();
         MachineTest::TearDown();
     }
-    double scale() const { return GetParam(); }
+    virtual double scale() const = 0;
     zentra::ViewGraph& graph() { return _session->graph(); }
     zentra::Driver& driver() { return _session->driver(); }
 
@@ -88,6 +90,16 @@ protected:
     std::vector<zentra::paint::PixelRect> _lastDamage;
 };
 
+
+class KeptFrameTest : public KeptFrameFixture, public testing::WithParamInterface<double> {
+protected:
+    void SetUp() override {
+        KeptFrameFixture::SetUp();
+        start(sim::rowOfDisplays(3));
+    }
+    double scale() const override { return GetParam(); }
+};
+
 TEST_P(KeptFrameTest, SelectingAnotherDisplayRepaintsOnlyWhatChangedAndMatchesAFullPicture) {
     auto manager = displays::DisplaysManager::shared();
     std::vector<displays::DisplayRef> displays;
@@ -131,6 +143,40 @@ TEST_P(KeptFrameTest, TheArrangementSheetOpeningADragStepAndClosingMatchAFullPic
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrameTest, testing::Values(1.0, 2.0));
+
+// Every display of a bundled scenario selected in turn, twice round: pages that differ
+// throughout (the built-in scenario's television, panel, monitor and tablet) and pages that
+// look the same for another display (eight alike).
+class KeptFrameScenarioTest : public KeptFrameFixture,
+                              public testing::WithParamInterface<std::tuple<const char*, double>> {
+protected:
+    void SetUp() override {
+        KeptFrameFixture::SetUp();
+        const std::string name = std::get<0>(GetParam());
+        if (name.empty()) return start(sim::defaultScenario());
+        auto loaded = sim::loadScenarioFile(std::filesystem::path(PANE_SCENARIO_FOLDER) / (name + ".json"));
+        ASSERT_TRUE(loaded.hasValue()) << loaded.error().text();
+        start(*loaded);
+    }
+    double scale() const override { return std::get<1>(GetParam()); }
+};
+
+TEST_P(KeptFrameScenarioTest, SelectingEachDisplayInTurnMatchesAFullPicture) {
+    auto manager = displays::DisplaysManager::shared();
+    std::vector<displays::DisplayRef> displays;
+    for (const auto& [id, display] : manager->allDisplaysMap()) displays.push_back(display);
+    ASSERT_GE(displays.size(), 2u);
+    int partial = 0;
+    for (std::size_t step = 1; step <= 2 * displays.size(); ++step) {
+        manager->setSelectedDisplay(displays[step % displays.size()]);
+        runtime::runUntilIdle();
+        partial += repaintMatchesFullPicture("step " + std::to_string(step));
+    }
+    EXPECT_GT(partial, 0) << "some selection repaints only a part";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, KeptFrameScenarioTest,
+                         testing::Combine(testing::Values("", "eight-displays"), testing::Values(1.0, 2.0)));
 
 }  // namespace
 }  // namespace host

@@ -382,8 +382,9 @@ std::uint64_t& nodesMade() {
 }  // namespace
 
 std::unique_ptr<Node> makeNode() {
-    ++nodesMade();
-    return std::make_unique<Node>();
+    auto node = std::make_unique<Node>();
+    node->serial = ++nodesMade();
+    return node;
 }
 
 void reindex(GraphState& graph) {

@@ -94,7 +94,56 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 }  // namespace
 
+std::uint64_t LayoutEngine::keySubtree(Node& node) {
+    auto mix = [](std::uint64_t h, std::uint64_t v) {
+        std::uint64_t z = (h ^ v) + 0x9e3779b97f4a7c15ull;
+        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+        return z ^ (z >> 31);
+    };
+    bool known = node.serial != 0;
+    std::uint64_t key = mix(0x6c61796f7574ull, node.serial);
+    if (const auto* image = node.as<ImageContent>()) {
+        if (const auto* named = std::get_if<NamedImage>(&image->source)) {
+            key = mix(key, std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));
+        }
+    }
+    for (auto& child : node.children) {
+        const std::uint64_t childKey = keySubtree(*child);
+        known = known && childKey != 0;
+        key = mix(key, childKey);
+    }
+    node.subtreeKey = known ? (key ? key : 1) : 0;
+    return node.subtreeKey;
+}
+
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
+    if (_keepsMeasurements && node.subtreeKey != 0) {
+        // Kept from earlier passes while the subtree is the same.
+        auto& memo = node.measured;
+        if (memo.key != node.subtreeKey) {
+            memo.key = node.subtreeKey;
+            memo.count = 0;
+            memo.more.clear();
+        }
+        const std::size_t inPlace = std::min(memo.count, memo.first.size());
+        for (std::size_t i = 0; i < inPlace; ++i) {
+            if (memo.first[i].proposal == proposal) return memo.first[i].size;
+        }
+        for (const auto& entry : memo.more) {
+            if (entry.proposal == proposal) return entry.size;
+        }
+        const Size size = measureUncached(node, proposal);
+        constexpr std::size_t kMostKept = 16;  // offers that change pass after pass (a resize) do not pile up
+        if (memo.count < memo.first.size()) {
+            memo.first[memo.count] = {proposal, size};
+        } else {
+            if (memo.more.size() >= kMostKept) memo.more.clear();
+            memo.more.push_back({proposal, size});
+        }
+        ++memo.count;
+        return size;
+    }
     auto& entries = _cache[&node];
     const std::size_t inPlace = std::min(entries.count, entries.first.size());
     for (std::size_t i = 0; i < inPlace; ++i) {

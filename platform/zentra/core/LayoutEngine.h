@@ -14,10 +14,21 @@ namespace zentra {
 // The one layout engine, for tests and the screen: a node answers the size it wants for a
 // proposed size (measure), then places its children inside the frame it was given (place).
 // Frames are in window points. One engine lives for one layout pass; it caches measurements
-// for that pass only. Toolkit-internal; main actor only.
+// for that pass. An engine that keeps measurements also reuses, from earlier passes, the
+// sizes of every node whose subtree is unchanged since (keyed by keySubtree at the start of
+// the pass): only what changed, and what holds it, is measured again. Toolkit-internal;
+// main actor only.
 class LayoutEngine {
 public:
-    explicit LayoutEngine(GraphState& graph) : _graph(graph) { _cache.reserve(graph.index.size()); }
+    explicit LayoutEngine(GraphState& graph, bool keepsMeasurements = false)
+        : _graph(graph), _keepsMeasurements(keepsMeasurements) {
+        if (!keepsMeasurements) _cache.reserve(graph.index.size());
+    }
+
+    // Keys `node` and its subtree for this pass: a key changes when the node or anything
+    // under it was made anew, or an image it measures by name stands for another picture.
+    // Nodes made by hand (no serial), and all that hold them, get no key.
+    static std::uint64_t keySubtree(Node& node);
 
     Size measure(Node& node, ProposedSize proposal);
     void place(Node& node, Rect frame);
@@ -52,6 +63,7 @@ private:
     void buildGeometryContent(Node& node, Rect frame);
 
     GraphState& _graph;
+    bool _keepsMeasurements = false;
     std::optional<Rect> _clip;
     FloatingBars _floatingBars;
     struct CacheEntry {

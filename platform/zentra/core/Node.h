@@ -8,6 +8,8 @@
 #include "platform/zentra/core/Shape.h"
 #include "platform/zentra/core/ViewId.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -88,6 +90,24 @@ struct Node {
 
     // Handlers and layout inputs; read only by the toolkit.
     std::shared_ptr<Behaviors> behaviors;
+
+    // Layout's own bookkeeping, read only by the layout engine. `serial` tells apart the
+    // nodes the graph made (0 for nodes made by hand, which are measured afresh each pass);
+    // `subtreeKey` stands for this node and everything under it as of the current layout
+    // pass (0: unknown); `measured` keeps the sizes measured for it while that key holds.
+    struct MeasureMemo {
+        struct Entry {
+            ProposedSize proposal;
+            Size size;
+        };
+        std::uint64_t key = 0;
+        std::array<Entry, 2> first{};
+        std::size_t count = 0;
+        std::vector<Entry> more;
+    };
+    std::uint64_t serial = 0;
+    std::uint64_t subtreeKey = 0;
+    MeasureMemo measured;
 
     template <class T>
     const T* as() const { return std::get_if<T>(&content); }

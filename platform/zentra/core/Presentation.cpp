@@ -287,7 +287,8 @@ void sync(GraphState& graph) {
 }
 
 void layoutLayers(GraphState& graph) {
-    LayoutEngine engine(graph);
+    // The layers' nodes are keyed with the rest of the graph before the pass.
+    LayoutEngine engine(graph, true);
     const Size window = graph.size;
     for (auto& record : graph.layers) {
         Layer& layer = record->layer;

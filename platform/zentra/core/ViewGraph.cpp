@@ -58,7 +58,11 @@ void reevaluateDirty(GraphState& graph) {
 }
 
 void layoutAll(GraphState& graph) {
-    LayoutEngine engine(graph);
+    LayoutEngine::keySubtree(*graph.root);
+    for (auto& layer : graph.layers) {
+        if (layer->layer.root) LayoutEngine::keySubtree(*layer->layer.root);
+    }
+    LayoutEngine engine(graph, true);
     engine.place(*graph.root, {0, 0, graph.size.width, graph.size.height});
     presentation::layoutLayers(graph);
     evaluation::reindex(graph);

@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/ControlChrome.h"
 
 #include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/Symbols.h"
 
@@ -34,6 +35,22 @@ Rect centredBox(const Rect& frame, double width, double height) {
     return {frame.midX() - width / 2, frame.midY() - height / 2, width, height};
 }
 
+// Chrome reaches past its box by its shadow, and by the focus ring when focused.
+Rect chromeReach(const Rect& box, const ControlLook& look) {
+    const double margin = look.isFocused ? 6 : 3;
+    return {box.x - margin, box.y - margin, box.width + 2 * margin, box.height + 2 * margin};
+}
+
+// What chrome drawn in `box` depends on besides where it lies: the kind of control, the
+// box's size and the look.
+KeptKey chromeKey(std::uint64_t kind, const Rect& box, const ControlLook& look) {
+    KeptKey key;
+    key.word(kind).rect(box).flag(look.isEnabled).flag(look.isPressed).flag(look.isFocused).flag(look.isHovered);
+    return key;
+}
+
+enum ChromeKind : std::uint64_t { switchChrome = 1, checkboxChrome, radioChrome, pushChrome, popUpChrome, pullDownChrome, helpChrome };
+
 void drawBezel(cairo_t* cr, const Rect& box, double radius, const Color& fill, const ControlLook& look) {
     paintShadow(cr, box, radius, 1, 0.5, palette::kControlShadow);
     fillRoundedRect(cr, box, radius, look.isPressed ? palette::kControlPressedFill : fill);
@@ -55,7 +72,7 @@ void drawKnob(cairo_t* cr, const Rect& knob) {
 
 }  // namespace
 
-void drawSwitch(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+static void drawSwitchAfresh(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     Rect track = centredBox(frame, metrics::kSwitchWidth, metrics::kSwitchHeight);
     Color fill = isOn ? (look.isPressed ? palette::kAccentPressed : palette::kAccent) : palette::kSwitchOffTrack;
@@ -68,7 +85,7 @@ void drawSwitch(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& lo
     if (look.isFocused) drawFocusRing(cr, track, track.height / 2);
 }
 
-void drawCheckbox(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+static void drawCheckboxAfresh(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
     if (isOn) {
@@ -80,7 +97,7 @@ void drawCheckbox(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& 
     if (look.isFocused) drawFocusRing(cr, box, 3.5);
 }
 
-void drawRadioButton(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+static void drawRadioButtonAfresh(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
     if (isOn) {
@@ -98,7 +115,7 @@ void drawRadioButton(cairo_t* cr, const Rect& frame, bool isOn, const ControlLoo
     if (look.isFocused) drawFocusRing(cr, box, box.height / 2);
 }
 
-void drawPushButton(cairo_t* cr, const Rect& frame, BezelShape shape, bool isProminent, const ControlLook& look) {
+static void drawPushButtonAfresh(cairo_t* cr, const Rect& frame, BezelShape shape, bool isProminent, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     double radius = shape == BezelShape::capsule ? frame.height / 2 : metrics::kButtonCornerRadius;
     if (isProminent) {
@@ -111,7 +128,7 @@ void drawPushButton(cairo_t* cr, const Rect& frame, BezelShape shape, bool isPro
     if (look.isFocused) drawFocusRing(cr, frame, radius);
 }
 
-Rect drawPopUpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+static Rect drawPopUpButtonAfresh(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     {
         DisabledFade fade(cr, look.isEnabled);
         drawBezel(cr, frame, metrics::kButtonCornerRadius, palette::kControlFill, look);
@@ -126,7 +143,7 @@ Rect drawPopUpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     return {left, frame.y, std::max(0.0, right - left), frame.height};
 }
 
-Rect drawPullDownButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+static Rect drawPullDownButtonAfresh(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     {
         DisabledFade fade(cr, look.isEnabled);
         drawBezel(cr, frame, metrics::kButtonCornerRadius, palette::kControlFill, look);
@@ -272,7 +289,7 @@ void drawProgress(cairo_t* cr, const Rect& frame, double fraction, double phase)
     }
 }
 
-void drawHelpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+static void drawHelpButtonAfresh(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     Rect box = centredBox(frame, metrics::kHelpButtonSize, metrics::kHelpButtonSize);
     paintShadow(cr, box, box.height / 2, 1, 0.5, palette::kControlShadow);
@@ -286,6 +303,54 @@ void drawHelpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
     cairo_set_line_width(cr, 0.5);
     cairo_stroke(cr);
     drawSymbol(cr, "questionmark", inset(box, 4.5, 4.5), palette::kLabel, 600);
+}
+
+// The public chrome: drawn once per look, size and place within a pixel, and copied in
+// after that where it falls on plain ground.
+
+void drawSwitch(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+    const Rect track = centredBox(frame, metrics::kSwitchWidth, metrics::kSwitchHeight);
+    drawKept(cr, chromeReach(track, look), chromeKey(switchChrome, track, look).flag(isOn).value(),
+             [&](cairo_t* c) { drawSwitchAfresh(c, frame, isOn, look); });
+}
+
+void drawCheckbox(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+    const Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
+    drawKept(cr, chromeReach(box, look), chromeKey(checkboxChrome, box, look).flag(isOn).value(),
+             [&](cairo_t* c) { drawCheckboxAfresh(c, frame, isOn, look); });
+}
+
+void drawRadioButton(cairo_t* cr, const Rect& frame, bool isOn, const ControlLook& look) {
+    const Rect box = centredBox(frame, metrics::kCheckboxSize, metrics::kCheckboxSize);
+    drawKept(cr, chromeReach(box, look), chromeKey(radioChrome, box, look).flag(isOn).value(),
+             [&](cairo_t* c) { drawRadioButtonAfresh(c, frame, isOn, look); });
+}
+
+void drawPushButton(cairo_t* cr, const Rect& frame, BezelShape shape, bool isProminent, const ControlLook& look) {
+    drawKept(cr, chromeReach(frame, look),
+             chromeKey(pushChrome, frame, look).word(std::uint64_t(shape)).flag(isProminent).value(),
+             [&](cairo_t* c) { drawPushButtonAfresh(c, frame, shape, isProminent, look); });
+}
+
+Rect drawPopUpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+    drawKept(cr, chromeReach(frame, look), chromeKey(popUpChrome, frame, look).value(),
+             [&](cairo_t* c) { drawPopUpButtonAfresh(c, frame, look); });
+    // The label's box is the frame's, however the chrome came.
+    const double left = frame.x + 9;
+    const double right = frame.maxX() - metrics::kPopUpIndicator - 8;
+    return {left, frame.y, std::max(0.0, right - left), frame.height};
+}
+
+Rect drawPullDownButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+    drawKept(cr, chromeReach(frame, look), chromeKey(pullDownChrome, frame, look).value(),
+             [&](cairo_t* c) { drawPullDownButtonAfresh(c, frame, look); });
+    return {frame.x + 8, frame.y, std::max(0.0, frame.width - 8 - 20), frame.height};
+}
+
+void drawHelpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
+    const Rect box = centredBox(frame, metrics::kHelpButtonSize, metrics::kHelpButtonSize);
+    drawKept(cr, chromeReach(box, look), chromeKey(helpChrome, box, look).value(),
+             [&](cairo_t* c) { drawHelpButtonAfresh(c, frame, look); });
 }
 
 }  // namespace zentra::paint

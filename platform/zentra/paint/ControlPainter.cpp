@@ -94,13 +94,23 @@ void paintRadioOption(cairo_t* cr, const Node& option, const PaintScope& scope) 
     drawRadioButton(cr, box, content && content->isSelected, lookOf(option, scope));
 }
 
+}  // namespace
+
+bool paintsOnlyItsLabel(const Node& node) {
+    const auto* picker = node.as<PickerContent>();
+    return node.kind == NodeKind::picker && picker && !node.style.inMenu &&
+           (picker->style == PickerStyleKind::automatic || picker->style == PickerStyleKind::menu);
+}
+
+namespace {
+
 ChildPainting paintPicker(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& picker = *node.as<PickerContent>();
     ControlLook look = lookOf(node, scope);
     switch (picker.style) {
         case PickerStyleKind::automatic:
         case PickerStyleKind::menu: {
-            if (node.style.inMenu) return ChildPainting::all;
+            if (!paintsOnlyItsLabel(node)) return ChildPainting::all;
             Rect label = drawPopUpButton(cr, node.controlFrame, look);
             drawLabelText(cr, picker.selectedTitle, node.style.font, label, textColourOf(node, scope));
             return ChildPainting::labelOnly;

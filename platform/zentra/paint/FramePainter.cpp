@@ -127,7 +127,9 @@ public:
     void add(const PickerOptionInfo& o) {
         add(o.title), add(o.isSelected), add(o.isDivider), add(o.isSectionHeader), add(o.isEnabled), add(o.isAuxiliary);
     }
-    void add(const PickerContent& c) { add(c.style), add(c.selectedTitle), add(c.options), add(c.labelHidden); }
+    // The options are drawn from the option nodes (segments, rows) or in the open menu's
+    // layer, never from the picker's own list.
+    void add(const PickerContent& c) { add(c.style), add(c.selectedTitle), add(c.labelHidden); }
     void add(const PickerOptionContent& c) { add(c.index), add(c.isSelected); }
     void add(const SliderContent& c) {
         add(c.value), add(c.minimum), add(c.maximum), add(c.step), add(c.ticks), add(c.isEditing);
@@ -192,9 +194,12 @@ private:
 // set inside chrome): a change anywhere below one is taken as a change of the whole.
 bool drawsItsChildren(NodeKind kind) { return detail::isControl(kind) || kind == NodeKind::mask; }
 
-std::uint64_t mixKey(std::uint64_t parent, std::uint64_t identity, std::uint64_t kind, std::uint64_t slot) {
+// A node's key is its place in the tree (its parent's key, its kind and slot), not its
+// identity: a node that takes the place of another and draws the same, as rows of another
+// list do, is not damage.
+std::uint64_t mixKey(std::uint64_t parent, std::uint64_t kind, std::uint64_t slot) {
     Digest d;
-    d.word(parent), d.word(identity), d.word(kind), d.word(slot);
+    d.word(parent), d.word(kind), d.word(slot);
     return d.value();
 }
 
@@ -264,20 +269,29 @@ public:
         whole.word(own.value());
         std::vector<const Node*> order;
         std::unordered_map<const Node*, std::size_t> indexOf;
-        if (node.children.size() > 1) order = paintOrder(node);
+        // Children are painted in their order unless a background, a mask or a zIndex
+        // reorders them: then each one's place comes from the paint order.
+        const bool inOrder = node.kind != NodeKind::background && node.kind != NodeKind::mask &&
+                             std::all_of(node.children.begin(), node.children.end(), [&](const auto& child) {
+                                 return child->zIndex == node.children.front()->zIndex;
+                             });
+        if (node.children.size() > 1 && !inOrder) order = paintOrder(node);
         if (order.size() > 16) {
             for (std::size_t i = 0; i < order.size(); ++i) indexOf.emplace(order[i], i);
         }
+        // A pop-up picker paints its label alone: its options neither show nor count.
+        const std::size_t painted = detail::paintsOnlyItsLabel(node) ? 1 : node.children.size();
         for (std::size_t slot = 0; slot < node.children.size(); ++slot) {
             const Node& child = *node.children[slot];
             const std::size_t index =
-                order.empty()       ? 0
+                inOrder             ? (node.children.size() > 1 ? slot : 0)
+                : order.empty()     ? 0
                 : order.size() > 16 ? indexOf[&child]
                                     : std::size_t(std::find(order.begin(), order.end(), &child) - order.begin());
-            auto [childBounds, childDigest] = mark(child, mixKey(key, child.identity.value, std::uint64_t(child.kind), slot),
-                                                   index, shown && !node.state.isHidden);
+            auto [childBounds, childDigest] = mark(child, mixKey(key, std::uint64_t(child.kind), slot),
+                                                   index, shown && !node.state.isHidden && slot < painted);
             bounds.add(childBounds);
-            whole.word(childDigest);
+            if (slot < painted) whole.word(childDigest);
         }
         const Rect extent = bounds.paintedExtent();
         detail::FrameBounds ownBounds;
@@ -460,7 +474,7 @@ struct FramePainter::Impl {
         std::uint64_t layerIndex = 0;
         for (const Layer* layer : graph.layers()) {
             next.layers.push_back({layer->kind, layer->frame, layer->anchor, layer->isModal});
-            if (layer->root) marker.mark(*layer->root, mixKey(kRootKey, ++layerIndex, 0x1a7e, 0), 0);
+            if (layer->root) marker.mark(*layer->root, mixKey(kRootKey, 0x1a7e, ++layerIndex), 0);
         }
         if (auto tooltip = graph.tooltip()) next.tooltip = std::make_pair(tooltip->text, tooltip->location);
         extents.seal();

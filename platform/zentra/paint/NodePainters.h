@@ -139,6 +139,10 @@ enum class ChildPainting {
     none,       // the node drew them itself
 };
 
+// Whether `node` is a pop-up picker, which shows its label and none of its options (they
+// show only in its open menu): what paintOwnContent answers labelOnly for.
+bool paintsOnlyItsLabel(const Node& node);
+
 // Draws what `node` itself shows before its children: chrome, text, images, shapes; `scope`
 // is updated for its children. Answers which children are still to be painted.
 ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope);

@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/TextPainter.h"
 
 #include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/Symbols.h"
 
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -108,6 +110,7 @@ private:
         return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, hash};
     }
 
+public:
     static std::string keyOf(const TextContent& text, const Font& font, double width) {
         std::string key;
         key.reserve(text.text.size() + text.markup.size() + 96);
@@ -131,6 +134,7 @@ private:
         return key;
     }
 
+private:
     std::list<Entry> _entries;  // most recently drawn first
     std::unordered_map<std::string, std::list<Entry>::iterator> _index;
 };
@@ -142,8 +146,9 @@ KeptLayouts& keptLayouts() {
 
 }  // namespace
 
-void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour) {
-    if (text.text.empty() && text.markup.empty()) return;
+namespace {
+
+void drawTextAfresh(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour) {
     SymbolInk ink{colour, weightValue(resolvedWeight(font))};
     PangoLayout* layout = keptLayouts().layoutFor(cr, text, font, box.width);
     // The inline symbols take this draw's colour; setting the renderer changes no layout.
@@ -155,6 +160,24 @@ void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect
     pango_cairo_show_layout(cr, layout);
     cairo_restore(cr);
     pango_cairo_context_set_shape_renderer(context, nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour) {
+    if (text.text.empty() && text.markup.empty()) return;
+    // Kept as pixels where it falls on plain ground: what the layout inks, with two points
+    // to spare for the antialiasing and glyphs set on whole pixels.
+    PangoLayout* layout = keptLayouts().layoutFor(cr, text, font, box.width);
+    PangoRectangle ink;
+    pango_layout_get_extents(layout, &ink, nullptr);
+    constexpr double kSpare = 2;
+    const Rect reach{box.x + double(ink.x) / PANGO_SCALE - kSpare, box.y + double(ink.y) / PANGO_SCALE - kSpare,
+                     double(ink.width) / PANGO_SCALE + 2 * kSpare, double(ink.height) / PANGO_SCALE + 2 * kSpare};
+    KeptKey key;
+    key.word(0x7e47).word(std::hash<std::string>{}(KeptLayouts::keyOf(text, font, box.width)));
+    key.number(colour.red).number(colour.green).number(colour.blue).number(colour.alpha);
+    drawKept(cr, reach, key.value(), [&](cairo_t* c) { drawTextAfresh(c, text, font, box, colour); });
 }
 
 double drawFieldText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour,

@@ -5,6 +5,7 @@
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/ControlMetrics.h"
 #include "platform/zentra/paint/NodePainters.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/TextPainter.h"
@@ -125,6 +126,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
     cairo_save(cr);
+    const ShapedClip shaped(node.style.clipShape.has_value());
     // Layout says what each node may draw into (scroll views, clipped frames, a table's
     // body); a row scrolled half out of view is cut at that edge.
     if (node.clip) {

@@ -27,6 +27,10 @@ public:
     notara::Observed<bool> _showSheet{*this, "showSheet", false};
     notara::Observed<bool> _showPopover{*this, "showPopover", false};
     notara::Observed<std::string> _caption{*this, "caption", "Caption"};
+    // The names the menu and the rows show: the menu's hidden options, and the rows' identities.
+    notara::Observed<std::vector<std::string>> _names{*this, "names", {"Left", "Right"}};
+    notara::Observed<int> _rowGeneration{*this, "rowGeneration", 0};
+    notara::Observed<int> _choice{*this, "choice", 0};
 };
 
 // A picture made of stripes, shrunk when drawn, so the scaled-image path is in the frame.
@@ -46,7 +50,10 @@ struct BoardView {
     View body() const {
         auto b = board;
         std::vector<View> rows;
-        for (int i = 0; i < 4; ++i) rows.push_back(Text("Row " + std::to_string(i)).id(ViewId(i)));
+        for (int i = 0; i < 4; ++i)
+            rows.push_back(Text("Row " + std::to_string(i)).id(ViewId(b->_rowGeneration.get() * 10 + i)));
+        std::vector<PickerEntry<int>> options{Option<int>("Off", 0)};
+        for (const auto& name : b->_names.get()) options.push_back(Option<int>(name, int(options.size())));
         // A tile that moves over a gradient strip, with a picture and a faded label on it.
         View tile = ZStack({Fill(Shape::roundedRectangle(6), Paint(Color{0.3, 0.5, 0.9, 1})),
                             Image(picture).resizable().frame(50, 28.3),
@@ -60,6 +67,7 @@ struct BoardView {
                          .frame(300, 60)
                          .clipped();
         return VStack({List(rows, notara::bind(b, b->_selection)).frame(200, 110),
+                       Picker("Mirror", notara::bind(b, b->_choice), std::move(options)),
                        strip,
                        Button("Apply", [] {}).disabled(b->_dimmed.get()),
                        Button("More", [] {}).popover(notara::bind(b, b->_showPopover),
@@ -279,6 +287,23 @@ TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
     // Setting the same target again keeps the kept frame; nothing changed, nothing painted.
     outside.setTarget(target.pixels.data(), target.stride, target.width, target.height);
     EXPECT_TRUE(outside.paint(*graph, scale).empty());
+}
+
+// What does not show is not damage: the options of a closed pop-up menu, and rows that take
+// the place of others and look the same under other identities.
+TEST_P(KeptFrame, ChangesThatDoNotShowRepaintNothing) {
+    const std::vector<std::pair<const char*, std::function<void(Board&)>>> steps = {
+        {"the closed menu's options reordered", [](Board& b) { b._names.set({"Right", "Left"}); }},
+        {"the rows made anew under other identities", [](Board& b) { b._rowGeneration.set(1); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change(*board);
+        EXPECT_TRUE(repaintAndCompare().empty());
+    }
+    // What the menu shows is still damage.
+    board->_choice.set(2);
+    EXPECT_FALSE(repaintAndCompare().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrame, testing::Values(1.0, 2.0));

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/zentra/paint/PaintGeometry.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+
+namespace zentra::paint {
+
+// Drawing kept as pixels and copied in again where the same drawing falls on the same
+// ground: control chrome (bezels with their shadows, fades, symbols) costs dozens of
+// antialiased fills, and a page that comes back shows the same controls on the same plain
+// background. The copy is the very pixels the drawing made, so the picture is the same.
+//
+// `draw` must touch nothing outside `reach` (user space) and must draw the same wherever
+// its frame lies, up to where inside a pixel it starts; `key` says everything else it
+// depends on (sizes, state, colours). The pixels are used when the target is a plain ARGB
+// image, the transform a scale and a shift, the clip none or a set of rectangles one of
+// which holds the whole reach, and the ground under the reach one colour; otherwise `draw` simply
+// draws. Main actor only.
+void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::function<void(cairo_t*)>& draw);
+
+// Held while the painter clips to a shape of a node's: a clip that is no set of
+// rectangles, or none at all, is told apart by it.
+class ShapedClip {
+public:
+    explicit ShapedClip(bool active);
+    ~ShapedClip();
+    ShapedClip(const ShapedClip&) = delete;
+    ShapedClip& operator=(const ShapedClip&) = delete;
+
+private:
+    bool _active;
+};
+
+// A key made of words and numbers, for drawKept.
+class KeptKey {
+public:
+    KeptKey& word(std::uint64_t v);
+    KeptKey& number(double v);
+    KeptKey& flag(bool v) { return word(v ? 0x71u : 0x70u); }
+    KeptKey& rect(const Rect& r) { return number(r.width).number(r.height); }
+    std::uint64_t value() const { return _h; }
+
+private:
+    std::uint64_t _h = 0x243f6a8885a308d3ull;
+};
+
+// Whether drawKept keeps and copies pixels (on by default); off, everything is drawn
+// afresh, for comparing the two.
+void setKeepsDrawings(bool keeps);
+bool keepsDrawings();
+// How many drawings were copied in rather than drawn since the start, for tests.
+std::uint64_t keptDrawingsCopied();
+
+}  // namespace zentra::paint

@@ -1,0 +1,139 @@
+// Chrome and text copied in from kept pixels against the same drawn afresh, pixel for pixel.
+#include "platform/zentra/paint/ControlChrome.h"
+#include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/TextPainter.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zentra::paint {
+namespace {
+
+struct ChromeCase {
+    const char* name;
+    std::function<void(cairo_t*, const Rect&)> draw;
+};
+
+const std::vector<ChromeCase>& chromeCases() {
+    static const std::vector<ChromeCase> cases = {
+        {"switch on", [](cairo_t* cr, const Rect& f) { drawSwitch(cr, f, true, {}); }},
+        {"switch off, focused", [](cairo_t* cr, const Rect& f) { drawSwitch(cr, f, false, {.isFocused = true}); }},
+        {"check box", [](cairo_t* cr, const Rect& f) { drawCheckbox(cr, f, false, {}); }},
+        {"radio button on", [](cairo_t* cr, const Rect& f) { drawRadioButton(cr, f, true, {}); }},
+        {"push button, disabled",
+         [](cairo_t* cr, const Rect& f) { drawPushButton(cr, f, BezelShape::rounded, false, {.isEnabled = false}); }},
+        {"prominent capsule, pressed",
+         [](cairo_t* cr, const Rect& f) { drawPushButton(cr, f, BezelShape::capsule, true, {.isPressed = true}); }},
+        {"pop-up button", [](cairo_t* cr, const Rect& f) { drawPopUpButton(cr, f, {}); }},
+        {"pull-down button, focused", [](cairo_t* cr, const Rect& f) { drawPullDownButton(cr, f, {.isFocused = true}); }},
+        {"help button", [](cairo_t* cr, const Rect& f) { drawHelpButton(cr, f, {}); }},
+        {"text with a symbol",
+         [](cairo_t* cr, const Rect& f) {
+             TextContent text;
+             text.text = "Wall " + std::string(kInlineSymbolMark) + " Panel";
+             text.symbols = {{5, "checkmark"}};
+             drawText(cr, text, Font::system(13), f, palette::kLabel);
+         }},
+    };
+    return cases;
+}
+
+// Draws the chrome at three places (whole points and fractions, the last two sharing where
+// they start inside a pixel) on a plain ground, and optionally a stripe under the second.
+std::unique_ptr<Raster> paintThree(const ChromeCase& c, double scale, bool stripe) {
+    auto raster = std::make_unique<Raster>(160, 150, scale);
+    raster->clear(palette::kWindowBackground);
+    cairo_t* cr = raster->context();
+    if (stripe) {
+        cairo_rectangle(cr, 0, 70, 160, 1);
+        setSource(cr, palette::kSeparator);
+        cairo_fill(cr);
+    }
+    for (const Rect& frame : {Rect{10, 10, 96, 22}, Rect{20.25, 60.5, 96, 22}, Rect{31.25, 100.5, 96, 22}}) {
+        c.draw(cr, frame);
+    }
+    cairo_surface_flush(raster->surface());
+    return raster;
+}
+
+int differingPixels(const Raster& a, const Raster& b) {
+    const int stride = cairo_image_surface_get_stride(a.surface());
+    const unsigned char* pa = cairo_image_surface_get_data(a.surface());
+    const unsigned char* pb = cairo_image_surface_get_data(b.surface());
+    int differing = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y) {
+        for (int x = 0; x < a.pixelWidth(); ++x) {
+            differing += std::memcmp(pa + y * stride + x * 4, pb + y * stride + x * 4, 4) != 0;
+        }
+    }
+    return differing;
+}
+
+class KeptDrawing : public testing::TestWithParam<double> {
+protected:
+    void TearDown() override { setKeepsDrawings(true); }
+};
+
+TEST_P(KeptDrawing, CopiedChromeIsTheChromeDrawnAfresh) {
+    for (const auto& c : chromeCases()) {
+        for (bool stripe : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (stripe ? ", one of them over a stripe" : ""));
+            setKeepsDrawings(false);
+            auto afresh = paintThree(c, GetParam(), stripe);
+            setKeepsDrawings(true);
+            paintThree(c, GetParam(), stripe);  // keeps what it draws
+            const auto copiedBefore = keptDrawingsCopied();
+            auto kept = paintThree(c, GetParam(), stripe);
+            // All three come from kept pixels on the plain ground; over the stripe, the
+            // second is drawn afresh.
+            EXPECT_EQ(keptDrawingsCopied() - copiedBefore, stripe ? 2u : 3u);
+            EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+        }
+    }
+}
+
+TEST_P(KeptDrawing, ClipsThatCutTheReachOrAreShapedDrawAfresh) {
+    const auto& popUp = chromeCases()[6];
+    const Rect frame{20.25, 60.5, 96, 22};
+    auto paintClipped = [&](bool rounded) {
+        auto raster = std::make_unique<Raster>(160, 150, GetParam());
+        raster->clear(palette::kWindowBackground);
+        cairo_t* cr = raster->context();
+        cairo_save(cr);
+        if (rounded) {
+            addRoundedRectPath(cr, {0, 0, 160, 150}, 30, CornerStyle::circular);
+        } else {
+            cairo_rectangle(cr, 0, 0, 60, 150);  // through the middle of the button
+        }
+        cairo_clip(cr);
+        ShapedClip shaped(rounded);
+        popUp.draw(cr, frame);
+        cairo_restore(cr);
+        cairo_surface_flush(raster->surface());
+        return raster;
+    };
+    for (bool rounded : {false, true}) {
+        SCOPED_TRACE(rounded ? "a rounded clip" : "a clip through the button");
+        setKeepsDrawings(false);
+        auto afresh = paintClipped(rounded);
+        setKeepsDrawings(true);
+        paintClipped(rounded);
+        const auto copiedBefore = keptDrawingsCopied();
+        auto kept = paintClipped(rounded);
+        EXPECT_EQ(keptDrawingsCopied(), copiedBefore);
+        EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptDrawing, testing::Values(1.0, 2.0));
+
+}  // namespace
+}  // namespace zentra::paint
