@@ -375,8 +375,16 @@ struct SurfaceRelease {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 
+// Outside pixels the frame is painted into.
+struct PaintTarget {
+    unsigned char* pixels = nullptr;
+    int stride = 0, width = 0, height = 0;
+    friend bool operator==(const PaintTarget&, const PaintTarget&) = default;
+};
+
 struct FramePainter::Impl {
     std::unique_ptr<Raster> raster;
+    PaintTarget target;
     std::unique_ptr<cairo_surface_t, SurfaceRelease> scratch;
     FrameMarks marks;
     FrameMarks spare;  // the next frame's marks, kept for their storage
@@ -438,6 +446,17 @@ struct FramePainter::Impl {
             }
         }
         cairo_surface_mark_dirty(raster->surface());
+    }
+
+    std::unique_ptr<Raster> newRaster(Size size, double scale) const {
+        if (!target.pixels) return std::make_unique<Raster>(size.width, size.height, scale);
+        const auto fit = [](double points, double scale, int most) {
+            const double value = std::ceil(points * scale);
+            return value >= 1 ? int(std::min<double>(value, most)) : 1;
+        };
+        return std::make_unique<Raster>(size.width, size.height, scale, target.pixels,
+                                        fit(size.width, scale, target.width), fit(size.height, scale, target.height),
+                                        target.stride);
     }
 
     // Marks `graph` into `next` (emptied first).
@@ -553,7 +572,7 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     }
     if (!impl.raster || impl.raster->width() != size.width || impl.raster->height() != size.height ||
         impl.raster->scale() != scale) {
-        impl.raster = std::make_unique<Raster>(size.width, size.height, scale);
+        impl.raster = impl.newRaster(size, scale);
         whole = true;
     }
     const int width = impl.raster->pixelWidth(), height = impl.raster->pixelHeight();
@@ -608,6 +627,18 @@ void FramePainter::copyRects(const std::vector<PixelRect>& rects, unsigned char*
         }
     }
 }
+
+void FramePainter::setTarget(unsigned char* pixels, int stride, int pixelWidth, int pixelHeight) {
+    Impl& impl = *_impl;
+    const PaintTarget next =
+        pixels && pixelWidth > 0 && pixelHeight > 0 ? PaintTarget{pixels, stride, pixelWidth, pixelHeight} : PaintTarget{};
+    if (next == impl.target) return;
+    impl.target = next;
+    // The next paint makes a raster over the new target and paints all of it.
+    impl.raster.reset();
+}
+
+void FramePainter::releaseScratch() { _impl->scratch.reset(); }
 
 const Raster* FramePainter::raster() const { return _impl->raster.get(); }
 void FramePainter::invalidate() { _impl->wholeNext = true; }

@@ -47,6 +47,20 @@ public:
     // The same for any rectangles of the raster.
     void copyRects(const std::vector<PixelRect>& rects, unsigned char* pixels, int stride, int width, int height) const;
 
+    // Paints into outside pixels (a window's framebuffer) instead of a raster of its own:
+    // `pixelWidth` x `pixelHeight` 32-bit pixels laid out as Cairo's ARGB32 (SDL's ARGB8888
+    // and RGB888), `stride` bytes a row, a multiple of four. The frame is then held once,
+    // there. Pixels beyond the frame's size at the painted scale are left alone; the frame
+    // is cut to the target. The pixels must stay valid until the target changes or the
+    // painter goes; a null `pixels` goes back to a raster of the painter's own. A target
+    // other than the current one is painted whole at the next paint.
+    void setTarget(unsigned char* pixels, int stride, int pixelWidth, int pixelHeight);
+
+    // Lets go of the scratch surface partial paints are drawn on (as large as the largest
+    // damage so far, up to the whole frame), for a painter that stays idle a while; the
+    // next partial paint makes one again.
+    void releaseScratch();
+
     // The picture as of the last paint; none before the first.
     const Raster* raster() const;
 

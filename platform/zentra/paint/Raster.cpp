@@ -52,6 +52,15 @@ Raster::Raster(double width, double height, double scale)
     _context.reset(cairo_create(_surface.get()));
 }
 
+Raster::Raster(double width, double height, double scale, unsigned char* pixels, int pixelWidth, int pixelHeight,
+               int stride)
+    : _width(width), _height(height), _scale(scale > 0 ? scale : 1) {
+    _surface.reset(cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth),
+                                                       std::max(1, pixelHeight), stride));
+    cairo_surface_set_device_scale(_surface.get(), _scale, _scale);
+    _context.reset(cairo_create(_surface.get()));
+}
+
 int Raster::pixelWidth() const { return cairo_image_surface_get_width(_surface.get()); }
 int Raster::pixelHeight() const { return cairo_image_surface_get_height(_surface.get()); }
 

@@ -12,12 +12,17 @@ namespace zentra::paint {
 
 // An off-screen picture of a view: a 32-bit ARGB Cairo surface of width × scale by
 // height × scale pixels whose context draws in points. Used for PNG snapshots without a
-// display server and, in the window, as the back buffer that is uploaded to the screen.
+// display server and, over the pixels of a window's surface, as the frame the window shows.
 // Owned by whoever paints into it; main actor only.
 class Raster {
 public:
     // Sizes are in points; both are clamped to at least one pixel and at most 16384.
     Raster(double width, double height, double scale);
+    // A raster over pixels it does not own (a window's framebuffer): `pixelWidth` x
+    // `pixelHeight` 32-bit pixels laid out as Cairo's ARGB32, `stride` bytes a row (a
+    // multiple of four). The pixels must outlive the raster; their content is left as it is.
+    Raster(double width, double height, double scale, unsigned char* pixels, int pixelWidth, int pixelHeight,
+           int stride);
 
     cairo_t* context() const { return _context.get(); }
     cairo_surface_t* surface() const { return _surface.get(); }

@@ -89,10 +89,12 @@ struct SdlWindow::Impl {
     std::function<void(cairo_t*, Size, double)> overlay;
     std::function<std::uint64_t()> overlayGeneration;
     std::uint64_t paintedOverlayGeneration = 0;
+    bool overlayShown = false;  // the overlay is in the window surface's pixels
     SDL_Window* window = nullptr;
-    // The frame is kept between paints and only what changed is painted again; the changed
-    // rectangles are copied into the window's own surface (software, no GPU renderer) and
-    // from there to the screen.
+    // The window's own surface (software, no GPU renderer): its pixels are the display
+    // server's image of the window and keep what was painted into them until the window is
+    // resized. The frame is painted straight into them, only what changed, and the changed
+    // rectangles are sent to the screen: the frame is held once and copied once a frame.
     SDL_Surface* windowSurface = nullptr;
     paint::FramePainter painter;
     Uint32 wakeEvent = 0;
@@ -114,10 +116,15 @@ struct SdlWindow::Impl {
     // does not already apply (on X11 SDL reports pixels, on Wayland it reports points).
     Point toPoints(double x, double y) const { return {x * pixelRatio / scale, y * pixelRatio / scale}; }
 
-    void releaseCanvas() { windowSurface = nullptr; }
+    // The surface's pixels go with the next SDL_GetWindowSurface after a resize, or with the
+    // window: the painter lets go of them first.
+    void releaseCanvas() {
+        painter.setTarget(nullptr, 0, 0, 0);
+        windowSurface = nullptr;
+    }
 
     // The window's surface for its current size. False when its pixels are not laid out as
-    // Cairo's 32-bit ones, which are copied into it.
+    // Cairo's 32-bit ones, which are painted into it.
     bool updateSize(std::string& whyNot) {
         releaseCanvas();
         windowSurface = SDL_GetWindowSurface(window);
@@ -139,6 +146,9 @@ struct SdlWindow::Impl {
         scale = forcedScale.value_or(pixelRatio);
         graph->setSize({pixelWidth / scale, pixelHeight / scale});
         sizeChanged = false;
+        // A new surface holds nothing yet (SDL may hand out the old address again).
+        painter.invalidate();
+        overlayShown = false;
         exposed = true;
         return true;
     }
@@ -150,24 +160,27 @@ struct SdlWindow::Impl {
 
     void present() {
         if (graph->needsUpdate()) graph->update();
-        // A new or exposed surface holds nothing of the kept frame: all of it is copied.
-        if (exposed) painter.invalidate();
-        std::vector<paint::PixelRect> damage = painter.paint(*graph, scale);
-        paintedGeneration = graph->generation();
-        exposed = false;
-        // The overlay lies over the frame: where the frame is copied anew it is drawn again,
-        // and when it changes the whole frame is copied and it is drawn over all of it.
+        // The overlay lies over the frame in the same pixels: when it changes or goes, the
+        // frame under it is painted anew, all of it, and the overlay drawn over that.
         const std::uint64_t overlayNow = overlayGeneration ? overlayGeneration() : 0;
-        if (overlay && overlayNow != paintedOverlayGeneration) {
-            damage = {paint::PixelRect{0, 0, windowSurface->w, windowSurface->h}};
-        }
-        paintedOverlayGeneration = overlayNow;
-        if (damage.empty()) return;
+        const bool overlayChanged = overlay && (overlayNow != paintedOverlayGeneration || !overlayShown);
+        if (overlayChanged) painter.invalidate();
         if (SDL_MUSTLOCK(windowSurface)) SDL_LockSurface(windowSurface);
         auto* pixels = static_cast<unsigned char*>(windowSurface->pixels);
-        painter.copyRects(damage, pixels, windowSurface->pitch, windowSurface->w, windowSurface->h);
-        if (overlay) drawOverlay(pixels, damage);
+        painter.setTarget(pixels, windowSurface->pitch, windowSurface->w, windowSurface->h);
+        std::vector<paint::PixelRect> damage = painter.paint(*graph, scale);
+        paintedGeneration = graph->generation();
+        paintedOverlayGeneration = overlayNow;
+        // Where the frame was painted anew, the overlay is drawn again over it.
+        if (overlay && !damage.empty()) {
+            drawOverlay(pixels, damage);
+            overlayShown = true;
+        }
         if (SDL_MUSTLOCK(windowSurface)) SDL_UnlockSurface(windowSurface);
+        // An exposed window shows the surface again as it is: its pixels kept the frame.
+        if (exposed) damage = {paint::PixelRect{0, 0, windowSurface->w, windowSurface->h}};
+        exposed = false;
+        if (damage.empty()) return;
         std::vector<SDL_Rect> rects;
         rects.reserve(damage.size());
         for (const auto& r : damage) rects.push_back(SDL_Rect{r.x, r.y, r.width, r.height});
@@ -368,12 +381,16 @@ void returnFreedMemory(std::optional<std::chrono::steady_clock::time_point>& las
 #endif
 }
 
+// How long the loop waits after a frame for more before it counts the window as settled.
+constexpr int kSettleMilliseconds = 300;
+
 }  // namespace
 
 void SdlWindow::run() {
     Impl& impl = *_impl;
     runtime::drainMain();
     std::optional<std::chrono::steady_clock::time_point> lastReturn;
+    bool settling = false;
     for (;;) {
         std::string whyNot;
         if (impl.sizeChanged && !impl.updateSize(whyNot)) return;
@@ -384,17 +401,27 @@ void SdlWindow::run() {
             painted = true;
         }
         if (painted) returnFreedMemory(lastReturn);
-        SDL_Event event;
         // Without a main timer the wait has no end but the next event; with one, it ends
-        // when the timer falls due (rounded up to the millisecond, never early).
-        const auto untilTimer = runtime::timeUntilNextMainTimer();
+        // when the timer falls due (rounded up to the millisecond, never early). After a
+        // frame it also ends once nothing has come for a moment: the frames have stopped,
+        // and the scratch of partial paints goes back.
+        settling = settling || painted;
+        std::optional<std::int64_t> waitMilliseconds;
+        if (const auto untilTimer = runtime::timeUntilNextMainTimer())
+            waitMilliseconds = std::chrono::ceil<std::chrono::milliseconds>(*untilTimer).count();
+        const bool settleFirst = settling && (!waitMilliseconds || *waitMilliseconds > kSettleMilliseconds);
+        if (settleFirst) waitMilliseconds = kSettleMilliseconds;
+        SDL_Event event;
         bool hasEvent = false;
-        if (!untilTimer) {
+        if (!waitMilliseconds) {
             if (!SDL_WaitEvent(&event)) return;
             hasEvent = true;
         } else {
-            const auto milliseconds = std::chrono::ceil<std::chrono::milliseconds>(*untilTimer).count();
-            hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(milliseconds, INT_MAX))) != 0;
+            hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(*waitMilliseconds, INT_MAX))) != 0;
+        }
+        if (!hasEvent && settleFirst) {
+            impl.painter.releaseScratch();
+            settling = false;
         }
         if (hasEvent) {
             bool keepGoing = true;

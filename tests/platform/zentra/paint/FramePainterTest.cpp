@@ -8,6 +8,7 @@
 
 #include <cairo.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -193,6 +194,99 @@ TEST_P(KeptFrame, OnlyTheDamageIsCopiedToTheWindow) {
     }
     EXPECT_EQ(copied, int(area(damage)));
     EXPECT_EQ(untouched, width * height - int(area(damage)));
+}
+
+// A frame painted straight into outside pixels (a window's framebuffer, rows longer than
+// the frame, stale pixels in it) holds the same pixels as the painter's own raster, change
+// after change, and through a new target of another size.
+TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
+    const double scale = GetParam();
+    struct Target {
+        int width = 0, height = 0, stride = 0;
+        std::vector<unsigned char> pixels;
+    };
+    auto makeTarget = [](Size size, double scale) {
+        Target t;
+        t.width = int(std::ceil(size.width * scale));
+        t.height = int(std::ceil(size.height * scale));
+        t.stride = t.width * 4 + 40;  // a pitch past the row, as display servers pad it
+        t.pixels.assign(std::size_t(t.stride) * t.height, 0x5a);
+        return t;
+    };
+    Target target = makeTarget(graph->size(), scale);
+    FramePainter outside;
+    outside.setTarget(target.pixels.data(), target.stride, target.width, target.height);
+    auto compare = [&] {
+        const Raster& own = *painter.raster();
+        ASSERT_EQ(own.pixelWidth(), target.width);
+        ASSERT_EQ(own.pixelHeight(), target.height);
+        ASSERT_NE(outside.raster(), nullptr);
+        EXPECT_EQ(cairo_image_surface_get_data(outside.raster()->surface()), target.pixels.data());
+        const int stride = cairo_image_surface_get_stride(own.surface());
+        const unsigned char* a = cairo_image_surface_get_data(own.surface());
+        int differing = 0;
+        for (int y = 0; y < target.height; ++y)
+            differing += std::memcmp(a + y * stride, target.pixels.data() + std::size_t(y) * target.stride,
+                                     std::size_t(target.width) * 4) != 0;
+        EXPECT_EQ(differing, 0) << "rows differing from the painter's own raster";
+        // The padding past each row is not painted.
+        int padding = 0;
+        for (int y = 0; y < target.height; ++y)
+            for (int x = target.width * 4; x < target.stride; ++x)
+                padding += target.pixels[std::size_t(y) * target.stride + std::size_t(x)] == 0x5a;
+        EXPECT_EQ(padding, target.height * (target.stride - target.width * 4));
+    };
+    auto paintBoth = [&] {
+        runUntilIdle();
+        auto ownDamage = painter.paint(*graph, scale);
+        auto outsideDamage = outside.paint(*graph, scale);
+        compare();
+        return std::make_pair(ownDamage, outsideDamage);
+    };
+    paintBoth();
+    EXPECT_TRUE(outside.lastPaintWasWhole());
+
+    struct Step {
+        const char* what;
+        std::function<void(Board&)> change;
+    };
+    const std::vector<Step> steps = {
+        {"a row selected", [](Board& b) { b._selection.set(ViewId(2)); }},
+        {"a popover shown", [](Board& b) { b._showPopover.set(true); }},
+        {"the tile moved", [](Board& b) { b._tileX.set(23.6); }},
+        {"the popover gone", [](Board& b) { b._showPopover.set(false); }},
+        {"another row selected", [](Board& b) { b._selection.set(ViewId(0)); }},
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(steps[i].what);
+        steps[i].change(*board);
+        auto [ownDamage, outsideDamage] = paintBoth();
+        EXPECT_FALSE(outsideDamage.empty());
+        EXPECT_EQ(outsideDamage, ownDamage);
+        // A window that settles lets go of the scratch of partial paints now and then.
+        if (i % 2 == 1) outside.releaseScratch();
+    }
+
+    // A resized window hands out new pixels: the frame is painted whole into them.
+    graph->setSize({410, 300});
+    target = makeTarget({410, 300}, scale);
+    outside.setTarget(target.pixels.data(), target.stride, target.width, target.height);
+    {
+        SCOPED_TRACE("resized");
+        paintBoth();
+        EXPECT_TRUE(outside.lastPaintWasWhole());
+    }
+    board->_selection.set(ViewId(3));
+    {
+        SCOPED_TRACE("a row selected after the resize");
+        auto [ownDamage, outsideDamage] = paintBoth();
+        EXPECT_FALSE(outside.lastPaintWasWhole());
+        EXPECT_EQ(outsideDamage, ownDamage);
+    }
+
+    // Setting the same target again keeps the kept frame; nothing changed, nothing painted.
+    outside.setTarget(target.pixels.data(), target.stride, target.width, target.height);
+    EXPECT_TRUE(outside.paint(*graph, scale).empty());
 }
 
 // What does not show is not damage: the options of a closed pop-up menu, and rows that take
