@@ -1,5 +1,6 @@
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/MainLoopTimers.h"
+#include "tests/support/MainThreadWork.h"
 
 #include <gtest/gtest.h>
 
@@ -28,16 +29,7 @@ protected:
         runtime::reset(runtime::Mode::deterministic);
     }
 
-    // Runs main's work on this thread until `done` holds; false if it never does.
-    static bool runMainUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            runtime::waitForMainWork(10ms);
-            runtime::drainMain();
-        }
-        return true;
-    }
+    static bool runMainUntil(const std::function<bool()>& done) { return testsupport::runMainUntil(done); }
 
     std::atomic<int> wakes{0};
 };

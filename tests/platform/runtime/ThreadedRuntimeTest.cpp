@@ -2,6 +2,7 @@
 #include "platform/runtime/GlobalActor.h"
 #include "platform/runtime/Sleep.h"
 #include "platform/runtime/Task.h"
+#include "tests/support/MainThreadWork.h"
 
 #include <gtest/gtest.h>
 
@@ -32,16 +33,7 @@ protected:
     }
     void TearDown() override { runtime::reset(runtime::Mode::deterministic); }
 
-    // Runs main's work on this thread until `done` holds; false if it never does.
-    static bool runMainUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + 60s;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            runtime::waitForMainWork(10ms);
-            runtime::drainMain();
-        }
-        return true;
-    }
+    static bool runMainUntil(const std::function<bool()>& done) { return testsupport::runMainUntil(done); }
 
     const std::thread::id mainThread = std::this_thread::get_id();
 };
