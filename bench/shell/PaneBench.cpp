@@ -214,6 +214,16 @@ std::vector<displays::DisplayRef> displaysToSelectInTurn(benchmark::State& state
     return {};
 }
 
+// Selects the next display in turn and brings the view graph up to date with it: the model
+// write, the observers it wakes, re-evaluation and layout.
+void selectNextDisplay(displays::DisplaysManager& manager, const std::vector<displays::DisplayRef>& displays,
+                       std::size_t& next, zentra::ViewGraph& graph) {
+    next = (next + 1) % displays.size();
+    manager.setSelectedDisplay(displays[next]);
+    runtime::runUntilIdle();
+    if (graph.needsUpdate()) graph.update();
+}
+
 // One model write and the re-render it causes: selecting another display, the update of the
 // views that read the selection, layout and paint of the frame. Reported against a frame at
 // 120 Hz.
@@ -238,10 +248,7 @@ void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string s
         std::size_t next = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
-            next = (next + 1) % displays.size();
-            manager->setSelectedDisplay(displays[next]);
-            runtime::runUntilIdle();
-            if (session.graph().needsUpdate()) session.graph().update();
+            selectNextDisplay(*manager, displays, next, session.graph());
             const auto painting = Clock::now();
             const auto& damage = painter.paint(session.graph(), 1);
             painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
@@ -337,10 +344,7 @@ void updateAfterSelectingAnotherDisplay(benchmark::State& state, std::string sce
         std::size_t next = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
-            next = (next + 1) % displays.size();
-            manager->setSelectedDisplay(displays[next]);
-            runtime::runUntilIdle();
-            if (graph.needsUpdate()) graph.update();
+            selectNextDisplay(*manager, displays, next, graph);
             benchmark::DoNotOptimize(graph.root().frame.width);
             times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
