@@ -9,6 +9,8 @@
 // the versioned one. The definitions match the headers' declarations (the compiler holds
 // them to it); a call the pane starts making needs its line here, or the program does not
 // link.
+#include "platform/loader/HostLibrary.h"
+
 #include <unicode/ubrk.h>
 #include <unicode/ucal.h>
 #include <unicode/ucol.h>
@@ -33,10 +35,7 @@ namespace {
 
 // The i18n library needs the common one, so one handle finds both libraries' functions.
 void* symbol(const char* name) {
-    static void* const library = [] {
-        void* handle = dlopen(PANE_ICU_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        return handle ? handle : dlopen(PANE_ICU_SONAME, RTLD_NOW | RTLD_LOCAL);
-    }();
+    static void* const library = loader::openHostLibrary(PANE_ICU_LIBRARY, PANE_ICU_SONAME);
     return library ? dlsym(library, name) : nullptr;
 }
 

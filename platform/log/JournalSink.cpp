@@ -7,6 +7,8 @@
 #if PANE_HAVE_SYSTEMD
 // The code fields name the log call, not this file.
 #define SD_JOURNAL_SUPPRESS_LOCATION
+#include "platform/loader/HostLibrary.h"
+
 #include <dlfcn.h>
 #include <sys/uio.h>
 #include <systemd/sd-journal.h>
@@ -24,8 +26,7 @@ using SendFunction = decltype(&sd_journal_sendv);
 // cannot be loaded.
 SendFunction journalSend() {
     static const SendFunction send = []() -> SendFunction {
-        void* library = dlopen(PANE_SYSTEMD_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) library = dlopen(PANE_SYSTEMD_SONAME, RTLD_NOW | RTLD_LOCAL);
+        void* library = loader::openHostLibrary(PANE_SYSTEMD_LIBRARY, PANE_SYSTEMD_SONAME);
         if (!library) return nullptr;
         return reinterpret_cast<SendFunction>(dlsym(library, "sd_journal_sendv"));
     }();

@@ -6,6 +6,8 @@
 //
 // The definitions match the declarations of <lcms2.h> (the compiler holds them to it); a
 // call the profile code starts making needs its line here, or the program does not link.
+#include "platform/loader/HostLibrary.h"
+
 #include <lcms2.h>
 
 #include <dlfcn.h>
@@ -13,10 +15,7 @@
 namespace {
 
 void* symbol(const char* name) {
-    static void* const library = [] {
-        void* handle = dlopen(PANE_LCMS2_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        return handle ? handle : dlopen(PANE_LCMS2_SONAME, RTLD_NOW | RTLD_LOCAL);
-    }();
+    static void* const library = loader::openHostLibrary(PANE_LCMS2_LIBRARY, PANE_LCMS2_SONAME);
     return library ? dlsym(library, name) : nullptr;
 }
 

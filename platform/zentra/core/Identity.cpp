@@ -1,23 +1,11 @@
+#include "platform/zentra/core/Mix.h"
 #include "platform/zentra/core/NodeKind.h"
 #include "platform/zentra/core/ViewId.h"
 
 namespace zentra {
 
-namespace {
-
-// SplitMix64 finaliser: spreads every input bit over the result, so paths that differ in one
-// step never meet by accident in practice.
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9e3779b97f4a7c15ULL;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
-
 Identity childIdentity(Identity parent, std::uint64_t slotOrIdHash, std::uint64_t kindTag) {
-    std::uint64_t value = mix(parent.value ^ mix(slotOrIdHash) ^ (mix(kindTag) << 1));
+    std::uint64_t value = mixBits(parent.value ^ mixBits(slotOrIdHash) ^ (mixBits(kindTag) << 1));
     return Identity{value == 0 ? 1 : value};
 }
 

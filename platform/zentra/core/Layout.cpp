@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Evaluate.h"
+#include "platform/zentra/core/Mix.h"
 #include "platform/zentra/core/Symbols.h"
 #include "platform/zentra/core/SystemColors.h"
 #include "platform/zentra/core/TextLayout.h"
@@ -95,67 +96,34 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 }  // namespace
 
 std::uint64_t LayoutEngine::keySubtree(Node& node) {
-    auto mix = [](std::uint64_t h, std::uint64_t v) {
-        std::uint64_t z = (h ^ v) + 0x9e3779b97f4a7c15ull;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    };
     bool known = node.serial != 0;
-    std::uint64_t key = mix(0x6c61796f7574ull, node.serial);
+    std::uint64_t key = mixIn(0x6c61796f7574ull, node.serial);
     if (const auto* image = node.as<ImageContent>()) {
         if (const auto* named = std::get_if<NamedImage>(&image->source)) {
-            key = mix(key, std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));
+            key = mixIn(key, std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));
         }
     }
     for (auto& child : node.children) {
         const std::uint64_t childKey = keySubtree(*child);
         known = known && childKey != 0;
-        key = mix(key, childKey);
+        key = mixIn(key, childKey);
     }
     node.subtreeKey = known ? (key ? key : 1) : 0;
     return node.subtreeKey;
 }
 
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
-    if (_keepsMeasurements && node.subtreeKey != 0) {
-        // Kept from earlier passes while the subtree is the same.
-        auto& memo = node.measured;
-        if (memo.key != node.subtreeKey) {
-            memo.key = node.subtreeKey;
-            memo.count = 0;
-            memo.more.clear();
-        }
-        const std::size_t inPlace = std::min(memo.count, memo.first.size());
-        for (std::size_t i = 0; i < inPlace; ++i) {
-            if (memo.first[i].proposal == proposal) return memo.first[i].size;
-        }
-        for (const auto& entry : memo.more) {
-            if (entry.proposal == proposal) return entry.size;
-        }
-        const Size size = measureUncached(node, proposal);
-        constexpr std::size_t kMostKept = 16;  // offers that change pass after pass (a resize) do not pile up
-        if (memo.count < memo.first.size()) {
-            memo.first[memo.count] = {proposal, size};
-        } else {
-            if (memo.more.size() >= kMostKept) memo.more.clear();
-            memo.more.push_back({proposal, size});
-        }
-        ++memo.count;
-        return size;
+    // Kept from earlier passes while the subtree is the same; otherwise for this pass only.
+    const bool acrossPasses = _keepsMeasurements && node.subtreeKey != 0;
+    auto& memo = acrossPasses ? node.measured : _cache[&node];
+    if (acrossPasses && memo.key != node.subtreeKey) {
+        memo.key = node.subtreeKey;
+        memo.forget();
     }
-    auto& entries = _cache[&node];
-    const std::size_t inPlace = std::min(entries.count, entries.first.size());
-    for (std::size_t i = 0; i < inPlace; ++i) {
-        if (entries.first[i].proposal == proposal) return entries.first[i].size;
-    }
-    for (const auto& entry : entries.more) {
-        if (entry.proposal == proposal) return entry.size;
-    }
+    if (const Size* kept = memo.find(proposal)) return *kept;
     const Size size = measureUncached(node, proposal);
-    if (entries.count < entries.first.size()) entries.first[entries.count] = {proposal, size};
-    else entries.more.push_back({proposal, size});
-    ++entries.count;
+    constexpr std::size_t kMostKeptAcrossPasses = 16;
+    memo.keep(proposal, size, acrossPasses ? kMostKeptAcrossPasses : SIZE_MAX);
     return size;
 }
 

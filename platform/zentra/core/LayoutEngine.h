@@ -3,7 +3,6 @@
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/StackLayout.h"
 
-#include <array>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -66,18 +65,8 @@ private:
     bool _keepsMeasurements = false;
     std::optional<Rect> _clip;
     FloatingBars _floatingBars;
-    struct CacheEntry {
-        ProposedSize proposal;
-        Size size;
-    };
-    // A node's measurements of this pass: most nodes are measured for one or two proposals,
-    // kept in place; more go to the overflow.
-    struct CacheEntries {
-        std::array<CacheEntry, 2> first;
-        std::size_t count = 0;
-        std::vector<CacheEntry> more;
-    };
-    std::unordered_map<const Node*, CacheEntries> _cache;
+    // The measurements of this pass, of nodes whose sizes are not kept across passes.
+    std::unordered_map<const Node*, Node::MeasureMemo> _cache;
 };
 
 // Helpers shared by the layout files.

@@ -101,9 +101,38 @@ struct Node {
             Size size;
         };
         std::uint64_t key = 0;
+        // Most nodes are measured for one or two proposals, kept in place; more go to the
+        // overflow.
         std::array<Entry, 2> first{};
         std::size_t count = 0;
         std::vector<Entry> more;
+
+        // The size kept for `proposal`, if any.
+        const Size* find(const ProposedSize& proposal) const {
+            const std::size_t inPlace = count < first.size() ? count : first.size();
+            for (std::size_t i = 0; i < inPlace; ++i) {
+                if (first[i].proposal == proposal) return &first[i].size;
+            }
+            for (const auto& entry : more) {
+                if (entry.proposal == proposal) return &entry.size;
+            }
+            return nullptr;
+        }
+        // Keeps a measured size; an overflow already holding `mostInOverflow` entries starts
+        // again, so offers that change pass after pass (a resize) do not pile up.
+        void keep(const ProposedSize& proposal, Size size, std::size_t mostInOverflow) {
+            if (count < first.size()) {
+                first[count] = {proposal, size};
+            } else {
+                if (more.size() >= mostInOverflow) more.clear();
+                more.push_back({proposal, size});
+            }
+            ++count;
+        }
+        void forget() {
+            count = 0;
+            more.clear();
+        }
     };
     std::uint64_t serial = 0;
     std::uint64_t subtreeKey = 0;

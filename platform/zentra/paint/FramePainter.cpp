@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/FramePainter.h"
 
+#include "platform/zentra/core/Mix.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/NodePainters.h"
 
@@ -24,11 +25,7 @@ public:
     std::uint64_t value() const { return _h; }
 
     void word(std::uint64_t v) {
-        // splitmix64 of the running value and the word.
-        std::uint64_t z = (_h ^ v) + 0x9e3779b97f4a7c15ull;
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        _h = z ^ (z >> 31);
+        _h = mixIn(_h, v);
     }
     void add(double v) {
         std::uint64_t bits = 0;

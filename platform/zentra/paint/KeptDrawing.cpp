@@ -1,5 +1,7 @@
 #include "platform/zentra/paint/KeptDrawing.h"
 
+#include "platform/zentra/core/Mix.h"
+
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -61,13 +63,6 @@ Store& store() {
     return s;
 }
 
-std::uint64_t mix(std::uint64_t h, std::uint64_t v) {
-    std::uint64_t z = (h ^ v) + 0x9e3779b97f4a7c15ull;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 std::uint64_t bitsOf(double v) {
     std::uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
@@ -105,7 +100,7 @@ ShapedClip::~ShapedClip() {
 }
 
 KeptKey& KeptKey::word(std::uint64_t v) {
-    _h = mix(_h, v);
+    _h = mixIn(_h, v);
     return *this;
 }
 

@@ -6,6 +6,8 @@
 //
 // The definitions match the declarations of <SDL.h> (the compiler holds them to it); a
 // call the window starts making needs its line here, or the program does not link.
+#include "platform/loader/HostLibrary.h"
+
 #include <SDL.h>
 
 #include <dlfcn.h>
@@ -22,10 +24,8 @@ struct Library {
 const Library& library() {
     static const Library loaded = [] {
         Library result;
-        for (const char* name : {PANE_SDL2_LIBRARY, PANE_SDL2_SONAME}) {
-            result.handle = dlopen(name, RTLD_NOW | RTLD_LOCAL);
-            if (result.handle) return result;
-        }
+        result.handle = loader::openHostLibrary(PANE_SDL2_LIBRARY, PANE_SDL2_SONAME);
+        if (result.handle) return result;
         const char* error = dlerror();
         result.whyNot = std::string("SDL2 could not be loaded: ") + (error ? error : PANE_SDL2_SONAME);
         return result;
