@@ -21,6 +21,10 @@ if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pane_options INTERFACE -fsanitize=address,undefined)
+  # Line tables only: sanitizer reports keep every frame's file and line, and the many
+  # sanitized objects and test programs compile and link much faster than with full
+  # debug information (which a debugger wants: build without PANE_SANITIZE for that).
+  target_compile_options(pane_options INTERFACE $<$<CONFIG:Debug>:-g1>)
 endif()
 
 # With clang, PANE_LIBFUZZER builds every fuzz target for libFuzzer's own driver and
@@ -36,6 +40,75 @@ if(PANE_LIBFUZZER)
     target_compile_options(pane_options INTERFACE -fno-sanitize=function)
   endif()
 endif()
+
+# Unity builds of the test programs: the sources of a program are compiled together in
+# batches, so that the templates and inline functions they share (the test framework's, the
+# runtime's, the JSON library's) are compiled once a batch instead of once a file. Files of one
+# batch share one translation unit: names in their anonymous namespaces must not clash (rename
+# one, or set SKIP_UNITY_BUILD_INCLUSION on a file that cannot share). Files with compile
+# properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
+# The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
+# so that the compiler cache serves a batch to a clone in any folder.
+option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
+set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
+function(pane_unity_build target)
+  if(PANE_UNITY_BUILD)
+    # At the end of the folder, when the properties of its files are all set.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL pane_write_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(pane_write_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(kept "")
+  set(batches "")
+  set(members "")
+  set(text "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE batchable)
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$")
+      set(batchable FALSE)
+    endif()
+    foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_DEFINITIONS
+                     COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${source} ${property})
+      if(value)
+        set(batchable FALSE)
+      endif()
+    endforeach()
+    if(NOT batchable)
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    list(APPEND members ${source})
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+    list(LENGTH members count)
+    if(count EQUAL PANE_UNITY_BATCH_SIZE)
+      pane_unity_batch()
+    endif()
+  endforeach()
+  pane_unity_batch()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+endfunction()
+
+# Writes the batch of MEMBERS (TEXT) for pane_write_unity_batches; a batch of one file is
+# compiled as that file.
+macro(pane_unity_batch)
+  list(LENGTH members count)
+  if(count EQUAL 1)
+    list(APPEND kept ${members})
+  elseif(count GREATER 1)
+    list(LENGTH batches index)
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity/batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
+    list(APPEND batches ${batch})
+  endif()
+  set(members "")
+  set(text "")
+endmacro()
 
 # pane_library(NAME SOURCES ... DEPS ...)
 # A library with no sources yet becomes an interface library, so that every folder
@@ -62,6 +135,7 @@ function(pane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options pane_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock)
+  pane_unity_build(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
