@@ -49,7 +49,9 @@ endif()
 # properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
 # The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
 # so that the compiler cache serves a batch to a clone in any folder.
+# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
 option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
+option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
 set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
 function(pane_unity_build target)
   if(PANE_UNITY_BUILD)
@@ -118,6 +120,9 @@ function(pane_library name)
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC pane_options ${ARG_DEPS})
+    if(PANE_UNITY_LIBRARIES)
+      pane_unity_build(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE pane_options ${ARG_DEPS})
