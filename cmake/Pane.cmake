@@ -106,6 +106,9 @@ macro(pane_unity_batch)
     list(LENGTH batches index)
     set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity/batch_${index}.cpp)
     file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
+    # The compiler takes the batched sources for headers, where a type in an anonymous
+    # namespace inside another type draws a warning that it does not give in a source file.
+    set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
     list(APPEND batches ${batch})
   endif()
   set(members "")
