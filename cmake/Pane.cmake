@@ -46,11 +46,11 @@ endif()
 # runtime's, the JSON library's) are compiled once a batch instead of once a file. Files of one
 # batch share one translation unit: names in their anonymous namespaces must not clash (rename
 # one, or set SKIP_UNITY_BUILD_INCLUSION on a file that cannot share). Files with compile
-# properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
+# properties of their own are compiled alone. Off by default until every test program builds batched (-DPANE_UNITY_BUILD=ON).
 # The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
 # so that the compiler cache serves a batch to a clone in any folder.
 # PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
-option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
+option(PANE_UNITY_BUILD "Compile the test programs as unity builds (not yet clash-free)" OFF)
 option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
 set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
 function(pane_unity_build target)
