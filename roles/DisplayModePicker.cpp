@@ -77,8 +77,8 @@ void DisplayModePicker::update() {
     _optimizeForDisplay.set(display->displayID());
     const auto manager = DisplaysManager::shared();
     // While a rebuild brings the modules in line, the finished list: the map still holds
-    // the displays of the rebuild before.
-    const DisplayMap displays = manager->displaysForModuleRules();
+    // the displays of the rebuild before. Nothing below replaces the list.
+    const DisplayMap& displays = manager->displaysForModuleRules();
     if (display->isMirrored()) {
         for (const auto& member : manager->displayManager()->mirrorSetForDisplay(display->representedDisplay())) {
             const auto memberID = displayIDShowing(member, displays);
