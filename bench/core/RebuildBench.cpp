@@ -10,9 +10,31 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+namespace {
+// Heap allocations made on this thread, counted by the replacement below.
+thread_local std::uint64_t tAllocations = 0;
+}  // namespace
+
+// Counts every allocation of this program; a plain per-thread increment, so that the count
+// does not weigh on the times measured beside it.
+// None is inlined, so that the compiler pairs no new-expression with malloc() or free().
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++tAllocations;
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) { return operator new(size); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 
@@ -67,43 +89,72 @@ double median(std::vector<double> values) {
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Median time of one rebuild of known displays, over `count` rebuilds on a fresh machine of
-// `displayCount` displays whose manager has already run `before` rebuilds.
-double medianRebuildMs(int displayCount, int before, int count) {
+// What `count` rebuilds of known displays cost on a fresh machine of `displayCount` displays
+// whose manager has already run `before` rebuilds: the median time of one, and the heap
+// allocations and journalled platform calls of one on this thread (counts that do not
+// depend on the machine's load).
+struct RebuildCost {
+    double medianMs = 0;
+    double allocations = 0;
+    double platformCalls = 0;
+};
+
+RebuildCost measureRebuilds(int displayCount, int before, int count) {
     auto manager = startManager(displayCount);
     for (int i = 0; i < before; ++i) {
         manager->rebuildDisplaysList();
         runtime::runUntilIdle();
     }
     std::vector<double> times;
+    times.reserve(static_cast<std::size_t>(count));
+    const auto& journal = sim::Machine::shared()->journal();
+    const std::uint64_t allocationsBefore = tAllocations;
+    const std::size_t callsBefore = journal.recordedCount();
     for (int i = 0; i < count; ++i) {
         const auto start = std::chrono::steady_clock::now();
         manager->rebuildDisplaysList();
         runtime::runUntilIdle();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
+    RebuildCost cost;
+    cost.allocations = double(tAllocations - allocationsBefore) / count;
+    cost.platformCalls = double(journal.recordedCount() - callsBefore) / count;
     manager.reset();
     runtime::reset(runtime::Mode::deterministic);
-    return median(times);
+    cost.medianMs = median(times);
+    return cost;
 }
 
-// A rebuild of 64 displays beside a rebuild of one, measured in turn; and the same again
-// after the 64-display manager has rebuilt many times, which shows whether the cost drifts
-// as the machine's history grows (200 rebuilds each). Linear cost in displays makes the ratio about 64.
+// A rebuild of 64 displays beside a rebuild of one, measured back to back, and the same
+// again after each manager has rebuilt 200 times, which shows whether the cost drifts as the
+// machine's history grows. Linear cost in displays makes the ratio about 64. Each iteration
+// gives one ratio of a pair measured within the same moment, and the median of those ratios
+// is reported, so that the machine's drift between iterations cancels out. Allocations and
+// platform calls per display at 1 and at 64, after the history (once the journal's ring is
+// full at both sizes), show the same linearity without the noise.
 void BM_RebuildOf64BesideOne(benchmark::State& state) {
-    std::vector<double> one, sixtyFour, oneLate, sixtyFourLate;
+    std::vector<double> one, sixtyFour, ratios, ratiosAfterHistory;
+    RebuildCost oneLate, sixtyFourLate;
     for (auto _ : state) {
-        one.push_back(medianRebuildMs(1, 0, 50));
-        sixtyFour.push_back(medianRebuildMs(64, 0, 10));
-        oneLate.push_back(medianRebuildMs(1, 200, 50));
-        sixtyFourLate.push_back(medianRebuildMs(64, 200, 10));
+        const RebuildCost oneCost = measureRebuilds(1, 0, 100);
+        const RebuildCost sixtyFourCost = measureRebuilds(64, 0, 20);
+        oneLate = measureRebuilds(1, 200, 100);
+        sixtyFourLate = measureRebuilds(64, 200, 20);
+        one.push_back(oneCost.medianMs);
+        sixtyFour.push_back(sixtyFourCost.medianMs);
+        ratios.push_back(sixtyFourCost.medianMs / oneCost.medianMs);
+        ratiosAfterHistory.push_back(sixtyFourLate.medianMs / oneLate.medianMs);
     }
     state.counters["one_ms"] = median(one);
     state.counters["64_ms"] = median(sixtyFour);
-    state.counters["ratio"] = median(sixtyFour) / median(one);
-    state.counters["ratio_after_history"] = median(sixtyFourLate) / median(oneLate);
+    state.counters["ratio"] = median(ratios);
+    state.counters["ratio_after_history"] = median(ratiosAfterHistory);
+    state.counters["allocs_per_display_1"] = oneLate.allocations;
+    state.counters["allocs_per_display_64"] = sixtyFourLate.allocations / 64;
+    state.counters["calls_per_display_1"] = oneLate.platformCalls;
+    state.counters["calls_per_display_64"] = sixtyFourLate.platformCalls / 64;
 }
-BENCHMARK(BM_RebuildOf64BesideOne)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RebuildOf64BesideOne)->Unit(benchmark::kMillisecond)->Iterations(9);
 
 }  // namespace
 
