@@ -26,11 +26,17 @@ void Journal::record(std::string framework, std::string call, std::string argume
         slot = &_entries[_start];
         _start = (_start + 1) % _entries.size();
     }
-    // A slot keeps its buffer for a new entry that needs at least half of it; a much shorter
-    // one gets a buffer of its own, so that no slot creeps up to the longest text it held.
-    if (slot->texts.capacity() / 2 > size) std::string().swap(slot->texts);
+    // A slot keeps its buffer for a new entry that fits it, unless the buffer is more than
+    // twice what the entry wants (64 bytes at least): most calls then reuse their slot's
+    // buffer, and no slot creeps up to the longest text it ever held.
+    constexpr std::size_t kSmallestBuffer = 64;
+    const std::size_t wanted = std::max(size, kSmallestBuffer);
+    if (slot->texts.capacity() < size || slot->texts.capacity() > 2 * wanted) {
+        std::string fresh;
+        fresh.reserve(wanted);
+        slot->texts.swap(fresh);
+    }
     slot->texts.clear();
-    slot->texts.reserve(size);
     slot->texts.append(framework).append(call).append(arguments).append(result).append(executorName);
     slot->lengths = {static_cast<std::uint32_t>(framework.size()), static_cast<std::uint32_t>(call.size()),
                     static_cast<std::uint32_t>(arguments.size()), static_cast<std::uint32_t>(result.size())};
