@@ -42,11 +42,20 @@ namespace {
 // A fresh runtime, machine and manager whose first rebuild has run; logging off, so that
 // the numbers measure the rebuild and not the log sinks. Without `keepsJournal` the machine
 // keeps no call journal, as in the program (only tests read one).
-std::shared_ptr<displays::DisplaysManager> startManager(int displayCount, bool keepsJournal = true) {
+// With `mirrored`, every display mirrors the first.
+std::shared_ptr<displays::DisplaysManager> startManager(int displayCount, bool keepsJournal = true,
+                                                        bool mirrored = false) {
     ulog::setDefaultLevels(ulog::LevelSet::none());
     displays::registerPaneMakers();
     runtime::reset(runtime::Mode::deterministic);
-    sim::Machine::reset(sim::rowOfDisplays(displayCount));
+    sim::Scenario scenario = sim::rowOfDisplays(displayCount);
+    if (mirrored) {
+        for (std::size_t i = 1; i < scenario.displays.size(); ++i) {
+            scenario.displays[i].mirrors = scenario.displays[0].id;
+            scenario.displays[i].bounds.origin = scenario.displays[0].bounds.origin;
+        }
+    }
+    sim::Machine::reset(scenario);
     if (!keepsJournal) sim::Machine::shared()->journal().setCapacity(0);
     auto manager = displays::DisplaysManager::shared();
     runtime::runUntilIdle();
@@ -66,6 +75,20 @@ void BM_RebuildOfKnownDisplays(benchmark::State& state) {
     runtime::reset(runtime::Mode::deterministic);
 }
 BENCHMARK(BM_RebuildOfKnownDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+
+// The same with every display in one mirror set: each display's mode picker weighs the
+// members of its set.
+void BM_RebuildOfMirroredDisplays(benchmark::State& state) {
+    auto manager = startManager(static_cast<int>(state.range(0)), true, true);
+    for (auto _ : state) {
+        manager->rebuildDisplaysList();
+        runtime::runUntilIdle();
+    }
+    benchmark::DoNotOptimize(manager->allDisplaysMap().size());
+    manager.reset();
+    runtime::reset(runtime::Mode::deterministic);
+}
+BENCHMARK(BM_RebuildOfMirroredDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 
 // Start-up: a new manager whose first rebuild makes every display and its modules.
 void BM_FirstRebuild(benchmark::State& state) {
