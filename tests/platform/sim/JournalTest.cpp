@@ -1,5 +1,7 @@
 #include "platform/sim/Journal.h"
 
+#include "platform/runtime/Executor.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -61,14 +63,17 @@ TEST(Journal, EntriesOfEveryLengthComeBackWholeThroughAWrappingRing) {
         {"M", "set", "", "none", ""},
         {"Morvane", "setModeLater", "display=" + longText, "", ""},
     };
+    const auto* executor = runtime::currentExecutor();
+    const std::string here = executor ? executor->name() : std::string();
     std::recursive_mutex mutex;
     sim::Journal journal(mutex);
     journal.setCapacity(3);
     std::vector<sim::JournalEntry> recorded;
     for (int round = 0; round < 4; ++round) {
         for (std::size_t i = 0; i < table.size(); ++i) {
-            const auto& entry = table[(i * 2 + static_cast<std::size_t>(round)) % table.size()];
+            auto entry = table[(i * 2 + static_cast<std::size_t>(round)) % table.size()];
             journal.record(entry.framework, entry.call, entry.arguments, entry.result);
+            entry.executor = here;
             recorded.push_back(entry);
         }
     }
