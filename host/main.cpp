@@ -14,6 +14,7 @@
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
+#include "platform/pictrel/Decoding.h"
 #include "platform/sim/Machine.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
@@ -200,6 +201,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.showsGallery) return runGallery(options);
+    // The pane's start-up reads the default desktop picture, a HEIC file: its decoder loads
+    // beside the scenario, the pane and the first layout.
+    pictrel::loadHeifDecoderAhead();
 
     sim::Scenario scenario = sim::defaultScenario();
     if (options.scenario) {
