@@ -369,11 +369,6 @@ void reevaluate(GraphState& graph, Node& node) {
     graph.reusable.clear();
 }
 
-void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
-    visit(node);
-    for (auto& child : node.children) forEachNode(*child, visit);
-}
-
 namespace {
 std::uint64_t& nodesMade() {
     thread_local std::uint64_t made = 0;

@@ -260,8 +260,9 @@ public:
             own.word(inherited.value());
             if (node.state.isFocused) own.add(node.frame);
         }
-        detail::FrameBounds bounds;
-        detail::addPaintedBounds(bounds, node);
+        detail::FrameBounds ownBounds;
+        detail::addPaintedBounds(ownBounds, node);
+        detail::FrameBounds bounds = ownBounds;
         Digest whole;
         whole.word(own.value());
         std::vector<const Node*> order;
@@ -291,8 +292,6 @@ public:
             if (slot < painted) whole.word(childDigest);
         }
         const Rect extent = bounds.paintedExtent();
-        detail::FrameBounds ownBounds;
-        detail::addPaintedBounds(ownBounds, node);
         const bool atomic = drawsItsChildren(node.kind);
         _extents.add(&node, extent);
         if (!shown) return {bounds, whole.value()};

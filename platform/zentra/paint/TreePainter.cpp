@@ -66,11 +66,13 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     }
     if (node.kind == NodeKind::mask && node.children.size() >= 2) {
         // Child 0 shows only where child 1 (the mask) is opaque.
+        PaintScope inGroup = scope;
+        inGroup.clipInForce.reset();
         cairo_push_group(cr);
-        paintSubtree(cr, *node.children[0], scope);
+        paintSubtree(cr, *node.children[0], inGroup);
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_push_group(cr);
-        paintSubtree(cr, *node.children[1], scope);
+        paintSubtree(cr, *node.children[1], inGroup);
         cairo_pattern_t* mask = cairo_pop_group(cr);
         cairo_set_source(cr, content);
         cairo_mask(cr, mask);
@@ -125,13 +127,23 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
+    // Layout says what each node may draw into (scroll views, clipped frames, a table's
+    // body); a row scrolled half out of view is cut at that edge. Most nodes are clipped
+    // to the same rectangle as their parent, which is in force already.
+    const bool clips = node.clip && node.clip != scope.clipInForce;
+    // Structure that neither clips, groups nor draws leaves the context as it found it:
+    // its children are painted with nothing to save and restore around them.
+    if (!clips && !grouped && !node.style.clipShape && !detail::drawsOwnContent(node.kind) &&
+        !(node.state.isFocused && drawsPlainFocusRing(node.kind))) {
+        paintChildren(cr, node, scope, detail::ChildPainting::all);
+        return;
+    }
     cairo_save(cr);
     const ShapedClip shaped(node.style.clipShape.has_value());
-    // Layout says what each node may draw into (scroll views, clipped frames, a table's
-    // body); a row scrolled half out of view is cut at that edge.
-    if (node.clip) {
+    if (clips) {
         cairo_rectangle(cr, node.clip->x, node.clip->y, node.clip->width, node.clip->height);
         cairo_clip(cr);
+        scope.clipInForce = node.clip;
     }
     if (node.style.clipShape) {
         cairo_new_path(cr);
@@ -143,6 +155,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
         // composite the whole surface.
         clipToWholePixels(cr, paintedExtent(node, scope));
         cairo_push_group(cr);
+        scope.clipInForce.reset();
     }
     if (fades) scope.isFaded = true;
     detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);
