@@ -86,17 +86,27 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         cairo_rectangle(cr, node.frame.x, node.frame.y, node.frame.width, node.frame.height);
         cairo_clip(cr);
     }
-    for (const Node* child : paintOrder(node)) {
+    auto paintChild = [&](const Node& child) {
         // A list's rows are the views it was given; the one its selection names is drawn
         // highlighted across its whole frame, with light text.
-        if (node.kind == NodeKind::list && child->state.isSelected && child->kind != NodeKind::listRow) {
-            fillRoundedRect(cr, child->frame, 4, palette::kSelectedRowFill);
+        if (node.kind == NodeKind::list && child.state.isSelected && child.kind != NodeKind::listRow) {
+            fillRoundedRect(cr, child.frame, 4, palette::kSelectedRowFill);
             PaintScope row = scope;
             row.textColour = palette::kWhite;
-            paintSubtree(cr, *child, row);
-            continue;
+            paintSubtree(cr, child, row);
+            return;
         }
-        paintSubtree(cr, *child, scope);
+        paintSubtree(cr, child, scope);
+    };
+    // Most children are painted in their own order, with no paint order to make.
+    const bool inOrder = node.kind != NodeKind::background && node.kind != NodeKind::mask &&
+                         std::all_of(node.children.begin(), node.children.end(), [&](const auto& child) {
+                             return child->zIndex == node.children.front()->zIndex;
+                         });
+    if (inOrder) {
+        for (const auto& child : node.children) paintChild(*child);
+    } else {
+        for (const Node* child : paintOrder(node)) paintChild(*child);
     }
     if (clips) cairo_restore(cr);
 }
