@@ -142,9 +142,10 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     // to the same rectangle as their parent, which is in force already.
     const bool clips = node.clip && node.clip != scope.clipInForce;
     // Structure that neither clips, groups nor draws leaves the context as it found it:
-    // its children are painted with nothing to save and restore around them.
+    // its children are painted with nothing to save and restore around them. (A mask sets
+    // its content as the source.)
     if (!clips && !grouped && !node.style.clipShape && !detail::drawsOwnContent(node.kind) &&
-        !(node.state.isFocused && drawsPlainFocusRing(node.kind))) {
+        node.kind != NodeKind::mask && !(node.state.isFocused && drawsPlainFocusRing(node.kind))) {
         paintChildren(cr, node, scope, detail::ChildPainting::all);
         return;
     }
