@@ -62,8 +62,8 @@ public:
     void updateModules(ModuleType type);
     // The displays that module rules weigh a display against (a built-in display elsewhere,
     // the first ordinary display): the finished list while a rebuild brings the modules in
-    // line, else the map.
-    DisplayMap displaysForModuleRules() const;
+    // line, else the map. The reference stays good until the list is next replaced.
+    const DisplayMap& displaysForModuleRules() const;
 
     // Confirm-or-revert countdown.
     bool showConfirmationAlert() const { return _showConfirmationAlert.get(); }

@@ -230,7 +230,7 @@ void DisplaysManager::updateModules(ModuleType type) {
     }
 }
 
-DisplayMap DisplaysManager::displaysForModuleRules() const {
+const DisplayMap& DisplaysManager::displaysForModuleRules() const {
     return _moduleRulesDisplays ? *_moduleRulesDisplays : allDisplaysMap();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
+#include "platform/pictrel/Decoding.h"
 #include "platform/sim/Machine.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <malloc.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -189,6 +191,13 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
+    // Blocks up to a mebibyte (decoded pictures, their scratch planes, the painter's scratch
+    // surfaces) come from the heap and are used again once freed, instead of each being
+    // mapped afresh and touched page by page (the allocator would raise its bound that far
+    // by itself, but only once such a block had been freed).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
@@ -200,6 +209,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.showsGallery) return runGallery(options);
+    // The pane's start-up reads the default desktop picture, a HEIC file: its decoder loads
+    // beside the scenario, the pane and the first layout.
+    pictrel::loadHeifDecoderAhead();
 
     sim::Scenario scenario = sim::defaultScenario();
     if (options.scenario) {

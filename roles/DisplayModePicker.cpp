@@ -42,9 +42,14 @@ DisplayRef targetDisplay(const DisplayMode& mode) {
 
 namespace {
 
-// The display of the map whose display-panel object is `source`; none for none.
+// The display of the map whose display-panel object is `source`; none for none. A display
+// is filed under its display-panel object's ID, so that entry is asked first.
 std::optional<DisplayID> displayIDShowing(const XwDisplayRef& source, const DisplayMap& map) {
     if (!source) return std::nullopt;
+    if (const auto filed = map.find(source->displayID());
+        filed != map.end() && filed->second && isEqualDisplay(filed->second->representedDisplay(), source)) {
+        return filed->first;
+    }
     for (const auto& [displayID, display] : map) {
         if (isEqualDisplay(display->representedDisplay(), source)) return displayID;
     }
@@ -77,8 +82,8 @@ void DisplayModePicker::update() {
     _optimizeForDisplay.set(display->displayID());
     const auto manager = DisplaysManager::shared();
     // While a rebuild brings the modules in line, the finished list: the map still holds
-    // the displays of the rebuild before.
-    const DisplayMap displays = manager->displaysForModuleRules();
+    // the displays of the rebuild before. Nothing below replaces the list.
+    const DisplayMap& displays = manager->displaysForModuleRules();
     if (display->isMirrored()) {
         for (const auto& member : manager->displayManager()->mirrorSetForDisplay(display->representedDisplay())) {
             const auto memberID = displayIDShowing(member, displays);

@@ -58,11 +58,16 @@ const EdgePoints& edgePoints() {
 
 // Whether (x, y) lies within `halfWidth` of the edge: straight above or below it, or near one
 // of its sample points. A point further than `halfWidth` across cannot be that near, so only
-// the few sample points within `halfWidth` of x are measured.
+// the few sample points within `halfWidth` of x are measured: the sample points are evenly
+// spaced, so those lie in a run of indices found by division (widened by one each side
+// against rounding; the test below still decides).
 bool nearEdge(double x, double y, double halfWidth) {
     if (std::abs(y - notchEdgeY(x)) <= halfWidth) return true;
     const auto& edge = edgePoints();
-    for (int i = 0; i <= kEdgeSteps; ++i) {
+    constexpr double kStep = kArtWidth / kEdgeSteps;
+    const int first = std::max(0, int(std::floor((x - halfWidth) / kStep)) - 1);
+    const int last = std::min(kEdgeSteps, int(std::ceil((x + halfWidth) / kStep)) + 1);
+    for (int i = first; i <= last; ++i) {
         if (std::abs(x - edge.x[i]) > halfWidth) continue;
         if (std::hypot(x - edge.x[i], y - edge.y[i]) <= halfWidth) return true;
     }

@@ -80,19 +80,19 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     return bitmap;
 }
 
-// The source's own pixels when they are already what the painter reads: rows without
+// The source's pixels as words, when they are already what the painter reads: rows without
 // padding of native-endian words alpha first, little-endian (this machine's order), either
 // opaque with every skipped byte at 255 or premultiplied with no channel above its alpha
 // (what a conversion would leave unchanged). None when the pixels need converting.
-std::shared_ptr<const zentra::Bitmap> borrow(const std::shared_ptr<const JvImage>& source, double pointWidth) {
+const std::uint32_t* borrowableWords(const JvImage& source) {
     static_assert(std::endian::native == std::endian::little);
-    const JvBitmapInfo info = source->bitmapInfo();
+    const JvBitmapInfo info = source.bitmapInfo();
     if ((info & kJvBitmapByteOrderMask) != kJvBitmapByteOrder32Little) return nullptr;
     const JvBitmapInfo alpha = info & kJvBitmapAlphaInfoMask;
     if (alpha != kJvImageAlphaNoneSkipFirst && alpha != kJvImageAlphaPremultipliedFirst) return nullptr;
-    if (source->bytesPerRow() != source->width() * 4 || !source->dataProvider()) return nullptr;
-    const auto bytes = source->dataProvider()->bytes();
-    const std::size_t count = source->width() * source->height();
+    if (source.bytesPerRow() != source.width() * 4 || !source.dataProvider()) return nullptr;
+    const auto bytes = source.dataProvider()->bytes();
+    const std::size_t count = source.width() * source.height();
     if (bytes.size() < count * 4 || reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::uint32_t) != 0)
         return nullptr;
     const auto* words = reinterpret_cast<const std::uint32_t*>(bytes.data());
@@ -105,6 +105,12 @@ std::shared_ptr<const zentra::Bitmap> borrow(const std::shared_ptr<const JvImage
             if (((word >> 16) & 0xFFu) > a || ((word >> 8) & 0xFFu) > a || (word & 0xFFu) > a) return nullptr;
         }
     }
+    return words;
+}
+
+// A bitmap over `words`, the pixels of `source` that borrowableWords accepted.
+std::shared_ptr<const zentra::Bitmap> lend(const std::shared_ptr<const JvImage>& source, const std::uint32_t* words,
+                                           double pointWidth) {
     auto bitmap = std::make_shared<zentra::Bitmap>();
     bitmap->width = static_cast<int>(source->width());
     bitmap->height = static_cast<int>(source->height());
@@ -117,11 +123,13 @@ std::shared_ptr<const zentra::Bitmap> borrow(const std::shared_ptr<const JvImage
 // Images that draw the same bitmap at the same point width (the machine hands out a new
 // image for each display showing one enclosure picture) share one conversion.
 // A borrowing bitmap holds its source, so the cache holds it weakly (it is made again,
-// without copying, once no view shows it).
+// without copying, once no view shows it); the pixels it lends, found fit once, are kept,
+// since an image's pixels never change.
 struct Converted {
     std::weak_ptr<const JvImage> source;
     std::shared_ptr<const zentra::Bitmap> bitmap;
     std::weak_ptr<const zentra::Bitmap> borrowing;
+    const std::uint32_t* lent = nullptr;
 };
 using ConversionKey = std::pair<const JvImage*, double>;
 
@@ -138,9 +146,15 @@ std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
     if (auto found = cache.find(key); found != cache.end()) {
         if (found->second.bitmap) return found->second.bitmap;
         if (auto kept = found->second.borrowing.lock()) return kept;
+        if (found->second.lent) {
+            auto borrowing = lend(best->bitmap, found->second.lent, pointWidth);
+            found->second.borrowing = borrowing;
+            return borrowing;
+        }
     }
-    if (auto borrowing = borrow(best->bitmap, pointWidth)) {
-        cache[key] = {best->bitmap, nullptr, borrowing};
+    if (const auto* words = borrowableWords(*best->bitmap)) {
+        auto borrowing = lend(best->bitmap, words, pointWidth);
+        cache[key] = {best->bitmap, nullptr, borrowing, words};
         return borrowing;
     }
     auto bitmap = convert(*best->bitmap, pointWidth);

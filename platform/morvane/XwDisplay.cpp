@@ -198,14 +198,14 @@ std::int32_t XwDisplay::underscan() const {
 }
 
 bool XwDisplay::isMirrored() const {
-    return readDisplay<bool>(_displayID, "isMirrored", false, [this](const auto&, const auto& displays) {
-        return sim::mirrorSource(displays, _displayID).has_value();
+    return readDisplay<bool>(_displayID, "isMirrored", false, [](const auto& display, const auto& displays) {
+        return sim::mirrorSource(displays, display).has_value();
     });
 }
 
 bool XwDisplay::isMirrorMaster() const {
-    return readDisplay<bool>(_displayID, "isMirrorMaster", false, [this](const auto&, const auto& displays) {
-        return sim::mirrorSource(displays, _displayID) == _displayID;
+    return readDisplay<bool>(_displayID, "isMirrorMaster", false, [this](const auto& display, const auto& displays) {
+        return sim::mirrorSource(displays, display) == _displayID;
     });
 }
 

@@ -9,6 +9,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace pictrel {
@@ -127,6 +129,14 @@ JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes,
 }
 
 }  // namespace
+
+void loadHeifDecoderAhead() {
+    try {
+        std::thread([] { heifModule(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the module loads when a picture first needs it.
+    }
+}
 
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits) {

@@ -27,6 +27,12 @@ struct DecodeRequest {
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                        const Limits& limits);
 
+// Starts loading the HEIC decoder module (libheif and its codecs) on a thread of its own and
+// returns at once, so that a program about to decode such a picture loads it beside its own
+// start-up. Decoding is as without it: it waits for a loading still under way, and takes
+// the general decoder when the module could not be loaded. Any thread; once is enough.
+void loadHeifDecoderAhead();
+
 // Which decoder `decodeImage` uses; `automatic` is the order above. The others force one
 // path, so that tests can hold the plain readers to libvips' pixels; a plain reader
 // answers none for a picture it leaves to libvips.

@@ -54,7 +54,12 @@ std::optional<std::int32_t> menuBarDisplay(const Displays& displays) {
 std::optional<std::int32_t> mirrorSource(const Displays& displays, std::int32_t displayID) {
     const auto* display = findIn(displays, displayID);
     if (display == nullptr) return std::nullopt;
-    if (display->mirrors) return display->mirrors;
+    return mirrorSource(displays, *display);
+}
+
+std::optional<std::int32_t> mirrorSource(const Displays& displays, const DisplaySpec& display) {
+    if (display.mirrors) return display.mirrors;
+    const std::int32_t displayID = display.id;
     bool isSource = std::any_of(displays.begin(), displays.end(),
                                 [displayID](const DisplaySpec& other) { return other.mirrors == displayID; });
     return isSource ? std::optional(displayID) : std::nullopt;

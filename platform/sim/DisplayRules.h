@@ -22,6 +22,8 @@ std::optional<std::int32_t> menuBarDisplay(const Displays& displays);
 // The source of a display's mirror set: the display it mirrors, or itself when others
 // mirror it; none outside any set.
 std::optional<std::int32_t> mirrorSource(const Displays& displays, std::int32_t displayID);
+// The same for a display of `displays` found already (a mirror answers without a search).
+std::optional<std::int32_t> mirrorSource(const Displays& displays, const DisplaySpec& display);
 // The set of a display: its source first, then the members in model order. Empty outside
 // any set.
 std::vector<std::int32_t> mirrorSet(const Displays& displays, std::int32_t displayID);

@@ -14,19 +14,49 @@ std::ostream& operator<<(std::ostream& out, const JournalEntry& entry) {
 
 void Journal::record(std::string framework, std::string call, std::string arguments, std::string result) {
     auto* executor = runtime::currentExecutor();
-    JournalEntry entry{std::move(framework), std::move(call), std::move(arguments), std::move(result),
-                       executor ? executor->name() : std::string()};
+    const std::string_view executorName = executor ? std::string_view(executor->name()) : std::string_view();
+    const std::size_t size = framework.size() + call.size() + arguments.size() + result.size() + executorName.size();
     std::lock_guard guard(_mutex);
     ++_recorded;
     if (_capacity == 0) return;
+    Slot* slot = nullptr;
     if (_entries.size() < _capacity) {
-        _entries.push_back(std::move(entry));
-        return;
+        slot = &_entries.emplace_back();
+    } else {
+        slot = &_entries[_start];
+        _start = (_start + 1) % _entries.size();
     }
-    // Swapped rather than moved in: a short string moved into a slot would keep the slot's
-    // old buffer, so the ring would creep up to the longest text each slot ever held.
-    std::swap(_entries[_start], entry);
-    _start = (_start + 1) % _entries.size();
+    // A slot keeps its buffer for a new entry that fits it, unless the buffer is more than
+    // twice what the entry wants (64 bytes at least): most calls then reuse their slot's
+    // buffer, and no slot creeps up to the longest text it ever held.
+    constexpr std::size_t kSmallestBuffer = 64;
+    const std::size_t wanted = std::max(size, kSmallestBuffer);
+    if (slot->texts.capacity() < size || slot->texts.capacity() > 2 * wanted) {
+        std::string fresh;
+        fresh.reserve(wanted);
+        slot->texts.swap(fresh);
+    }
+    slot->texts.clear();
+    slot->texts.append(framework).append(call).append(arguments).append(result).append(executorName);
+    slot->lengths = {static_cast<std::uint32_t>(framework.size()), static_cast<std::uint32_t>(call.size()),
+                    static_cast<std::uint32_t>(arguments.size()), static_cast<std::uint32_t>(result.size())};
+}
+
+JournalEntry Journal::Slot::entry() const {
+    const std::string_view text(texts);
+    std::size_t at = 0;
+    auto next = [&](std::size_t length) {
+        std::string part(text.substr(at, length));
+        at += length;
+        return part;
+    };
+    JournalEntry entry;
+    entry.framework = next(lengths[0]);
+    entry.call = next(lengths[1]);
+    entry.arguments = next(lengths[2]);
+    entry.result = next(lengths[3]);
+    entry.executor = std::string(text.substr(at));
+    return entry;
 }
 
 template <class Visit>
@@ -38,15 +68,15 @@ std::vector<JournalEntry> Journal::entries() const {
     std::lock_guard guard(_mutex);
     std::vector<JournalEntry> found;
     found.reserve(_entries.size());
-    forEach([&](const JournalEntry& entry) { found.push_back(entry); });
+    forEach([&](const Slot& slot) { found.push_back(slot.entry()); });
     return found;
 }
 
 std::vector<JournalEntry> Journal::entriesFor(std::string_view call) const {
     std::lock_guard guard(_mutex);
     std::vector<JournalEntry> found;
-    forEach([&](const JournalEntry& entry) {
-        if (entry.call == call) found.push_back(entry);
+    forEach([&](const Slot& slot) {
+        if (slot.call() == call) found.push_back(slot.entry());
     });
     return found;
 }
@@ -54,8 +84,8 @@ std::vector<JournalEntry> Journal::entriesFor(std::string_view call) const {
 std::vector<JournalEntry> Journal::entriesOf(std::string_view framework) const {
     std::lock_guard guard(_mutex);
     std::vector<JournalEntry> found;
-    forEach([&](const JournalEntry& entry) {
-        if (entry.framework == framework) found.push_back(entry);
+    forEach([&](const Slot& slot) {
+        if (slot.framework() == framework) found.push_back(slot.entry());
     });
     return found;
 }
@@ -63,7 +93,7 @@ std::vector<JournalEntry> Journal::entriesOf(std::string_view framework) const {
 std::size_t Journal::count(std::string_view call) const {
     std::lock_guard guard(_mutex);
     std::size_t counted = 0;
-    forEach([&](const JournalEntry& entry) { counted += entry.call == call ? 1 : 0; });
+    forEach([&](const Slot& slot) { counted += slot.call() == call ? 1 : 0; });
     return counted;
 }
 
@@ -81,7 +111,7 @@ std::size_t Journal::capacity() const {
 
 void Journal::setCapacity(std::size_t capacity) {
     std::lock_guard guard(_mutex);
-    std::vector<JournalEntry> kept;
+    std::vector<Slot> kept;
     const std::size_t keep = std::min(capacity, _entries.size());
     kept.reserve(keep);
     for (std::size_t i = _entries.size() - keep; i < _entries.size(); ++i)

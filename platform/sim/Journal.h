@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -50,12 +52,22 @@ public:
     std::size_t recordedCount() const;
 
 private:
-    // Calls `visit` with every kept entry, oldest first.
+    // One kept entry: its five texts end to end in one buffer, with the lengths of the first
+    // four (the executor's name is the rest).
+    struct Slot {
+        std::string texts;
+        std::array<std::uint32_t, 4> lengths{};
+        JournalEntry entry() const;
+        std::string_view call() const { return std::string_view(texts).substr(lengths[0], lengths[1]); }
+        std::string_view framework() const { return std::string_view(texts).substr(0, lengths[0]); }
+    };
+
+    // Calls `visit` with every kept slot, oldest first.
     template <class Visit>
     void forEach(Visit visit) const;
 
     std::recursive_mutex& _mutex;
-    std::vector<JournalEntry> _entries;  // a ring once full: the oldest at _start
+    std::vector<Slot> _entries;  // a ring once full: the oldest at _start
     std::size_t _start = 0;
     std::size_t _capacity = kDefaultCapacity;
     std::size_t _recorded = 0;

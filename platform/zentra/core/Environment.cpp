@@ -15,13 +15,15 @@ std::function<void(const std::string&)>& systemOpenURLHandler() {
 
 EnvironmentValues EnvironmentValues::with(std::type_index key, std::any value, Equality equal) const {
     EnvironmentValues result;
-    result._head = std::make_shared<const Entry>(Entry{key, std::move(value), equal, _head});
+    result._head = std::make_shared<const Entry>(Entry{key, key.hash_code(), std::move(value), equal, _head});
     return result;
 }
 
-const std::any* EnvironmentValues::find(std::type_index key) const {
+const std::any* EnvironmentValues::find(std::type_index key) const { return find(key, key.hash_code()); }
+
+const std::any* EnvironmentValues::find(std::type_index key, std::size_t hash) const {
     for (const Entry* entry = _head.get(); entry != nullptr; entry = entry->next.get()) {
-        if (entry->key == key) return &entry->value;
+        if (entry->hash == hash && entry->key == key) return &entry->value;
     }
     return nullptr;
 }
@@ -31,7 +33,7 @@ bool EnvironmentValues::equals(const EnvironmentValues& other) const {
     const Entry* b = other._head.get();
     while (a != nullptr && b != nullptr) {
         if (a == b) return true;  // the rest is shared
-        if (a->key != b->key) return false;
+        if (a->hash != b->hash || a->key != b->key) return false;
         if (a->equal == nullptr || !a->equal(a->value, b->value)) return false;
         a = a->next.get();
         b = b->next.get();

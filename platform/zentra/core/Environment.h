@@ -4,6 +4,7 @@
 #include "platform/zentra/core/Node.h"
 
 #include <any>
+#include <cstddef>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -24,7 +25,8 @@ class EnvironmentValues {
 public:
     template <class Key>
     typename Key::Value get() const {
-        if (const std::any* value = find(typeid(Key))) return std::any_cast<typename Key::Value>(*value);
+        static const std::size_t hash = std::type_index(typeid(Key)).hash_code();
+        if (const std::any* value = find(typeid(Key), hash)) return std::any_cast<typename Key::Value>(*value);
         return Key::defaultValue();
     }
     // Compares two values of one key; none when the value type has no equality.
@@ -47,6 +49,9 @@ public:
     }
     EnvironmentValues with(std::type_index key, std::any value, Equality equal) const;
     const std::any* find(std::type_index key) const;
+    // The same, with the key's hash code at hand: entries of other keys are passed over
+    // without comparing type names.
+    const std::any* find(std::type_index key, std::size_t hash) const;
     // Same keys set in the same order to equal values. Values without equality (actions)
     // compare equal only when they are the very same entry.
     bool equals(const EnvironmentValues& other) const;
@@ -54,6 +59,7 @@ public:
 private:
     struct Entry {
         std::type_index key;
+        std::size_t hash;  // the key's hash code
         std::any value;
         Equality equal;
         std::shared_ptr<const Entry> next;

@@ -5,6 +5,10 @@
 
 #include <cxxabi.h>
 
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
 namespace zentra::evaluation {
 
 namespace {
@@ -153,7 +157,12 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
     if (desc.custom->type() == typeid(detail::ClosureView)) {
         node.typeName = static_cast<const detail::ClosureView*>(desc.custom->address())->name;
     } else {
-        node.typeName = demangle(desc.custom->type().name());
+        // Names are read apart once per type.
+        thread_local std::unordered_map<std::type_index, std::string> names;
+        const std::type_index type = desc.custom->type();
+        auto name = names.find(type);
+        if (name == names.end()) name = names.emplace(type, demangle(type.name())).first;
+        node.typeName = name->second;
     }
     auto [it, isNew] = graph.records.try_emplace(node.identity);
     ViewRecord& record = it->second;
@@ -367,11 +376,6 @@ void reevaluate(GraphState& graph, Node& node) {
     harvest(graph, node.children);
     evaluateBody(graph, node, found->second);
     graph.reusable.clear();
-}
-
-void forEachNode(Node& node, const std::function<void(Node&)>& visit) {
-    visit(node);
-    for (auto& child : node.children) forEachNode(*child, visit);
 }
 
 namespace {

@@ -28,6 +28,10 @@ void reindex(GraphState& graph);
 // has not changed.
 std::unique_ptr<Node> makeNode();
 // Calls `visit` on every node of `node`'s subtree, parents first.
-void forEachNode(Node& node, const std::function<void(Node&)>& visit);
+template <class Visit>
+void forEachNode(Node& node, const Visit& visit) {
+    visit(node);
+    for (auto& child : node.children) forEachNode(*child, visit);
+}
 
 }  // namespace zentra::evaluation

@@ -154,9 +154,10 @@ public:
     // What the node itself draws and how it treats what is under it; children count
     // separately, by their own digests (each with its place in the paint order), so a
     // container that gains or loses a child is not itself changed.
-    void addOwn(const Node& node, std::size_t paintIndex) {
+    // `looks` is the digest of the node's style and state, made once for both.
+    void addOwn(const Node& node, std::size_t paintIndex, std::uint64_t looks) {
         add(node.kind), add(paintIndex), add(node.frame), add(node.controlFrame), add(node.clip), add(node.zIndex);
-        add(node.content), add(node.style), add(node.state);
+        add(node.content), word(looks);
         // Sections draw separators between their rows and tables shade alternate rows:
         // both from where their rows are.
         if (node.kind == NodeKind::section || node.kind == NodeKind::table) {
@@ -167,8 +168,8 @@ public:
     // What a node hands down to its subtree while painting: its kind, state, style and
     // content (which decide fades, groups, text colours, segments and what is skipped), and
     // its frame where it clips or masks what is below.
-    void addInherited(const Node& node) {
-        add(node.kind), add(node.style), add(node.state), add(node.clip);
+    void addInherited(const Node& node, std::uint64_t looks) {
+        add(node.kind), word(looks), add(node.clip);
         // Scroll offsets, content sizes, section boxes, table columns and the content of
         // leaves are drawn by the node alone; controls' content decides how their children
         // are drawn.
@@ -249,19 +250,22 @@ public:
     // nothing there is marked, though its frames still count for its ancestors' bounds.
     std::pair<detail::FrameBounds, std::uint64_t> mark(const Node& node, std::uint64_t key, std::size_t paintIndex,
                                                        bool shown = true) {
+        Digest looks;
+        looks.add(node.style), looks.add(node.state);
         Digest inherited;
-        inherited.addInherited(node);
+        inherited.addInherited(node, looks.value());
         // Structure draws nothing of its own but a focus ring inside its frame.
         Digest own;
         own.keepBitmapsIn(&_keep);
         if (detail::drawsOwnContent(node.kind)) {
-            own.addOwn(node, paintIndex);
+            own.addOwn(node, paintIndex, looks.value());
         } else {
             own.word(inherited.value());
             if (node.state.isFocused) own.add(node.frame);
         }
-        detail::FrameBounds bounds;
-        detail::addPaintedBounds(bounds, node);
+        detail::FrameBounds ownBounds;
+        detail::addPaintedBounds(ownBounds, node);
+        detail::FrameBounds bounds = ownBounds;
         Digest whole;
         whole.word(own.value());
         std::vector<const Node*> order;
@@ -291,8 +295,6 @@ public:
             if (slot < painted) whole.word(childDigest);
         }
         const Rect extent = bounds.paintedExtent();
-        detail::FrameBounds ownBounds;
-        detail::addPaintedBounds(ownBounds, node);
         const bool atomic = drawsItsChildren(node.kind);
         _extents.add(&node, extent);
         if (!shown) return {bounds, whole.value()};

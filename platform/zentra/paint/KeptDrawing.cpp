@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/Mix.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <list>
@@ -20,6 +21,8 @@ struct Kept {
 // The chrome and text of a few pages; the least recently used go first past the budget.
 constexpr std::size_t kBudgetPixels = std::size_t(1) << 20;  // 4 MiB
 constexpr int kLargestSide = 1024;
+// Boxes are kept as their corners and middle, so larger ones are drawn once to keep them.
+constexpr int kLargestBoxSide = 4096;
 
 struct Store {
     bool keeps = true;
@@ -113,7 +116,41 @@ void setKeepsDrawings(bool keeps) {
 bool keepsDrawings() { return store().keeps; }
 std::uint64_t keptDrawingsCopied() { return store().copied; }
 
-void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
+namespace {
+
+// A kept drawing stored whole, or, for a box, as its corners and one middle row and column:
+// `cornerX` x `cornerY` pixels at each corner, the rest repeated from the middle.
+struct Layout {
+    int cornerX = 0, cornerY = 0;  // 0: stored whole
+};
+
+// The stored row and column that fill target row `y` (or column) of a box `size` pixels
+// long whose corners are `corner` long.
+int storedIndex(int y, int size, int corner) {
+    if (y < corner) return y;
+    if (y >= size - corner) return y - (size - (2 * corner + 1));
+    return corner;
+}
+
+// Copies a kept drawing of `width` x `height` target pixels to `row(0..height)`.
+void copyIn(const Kept& kept, const Layout& layout, int width, int height,
+            const std::function<std::uint32_t*(int)>& row) {
+    if (layout.cornerX == 0) {
+        for (int y = 0; y < height; ++y)
+            std::memcpy(row(y), kept.pixels.data() + std::size_t(y) * width, std::size_t(width) * 4);
+        return;
+    }
+    const int cx = layout.cornerX;
+    for (int y = 0; y < height; ++y) {
+        const std::uint32_t* from = kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
+        std::uint32_t* to = row(y);
+        std::memcpy(to, from, std::size_t(cx) * 4);
+        std::fill(to + cx, to + width - cx, from[cx]);
+        std::memcpy(to + width - cx, from + cx + 1, std::size_t(cx) * 4);
+    }
+}
+
+void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, const std::function<void(cairo_t*)>& draw) {
     Store& s = store();
     if (!s.keeps) return draw(cr);
     cairo_surface_t* target = cairo_get_group_target(cr);
@@ -136,9 +173,17 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
     const int right = int(std::ceil(x1)), bottom = int(std::ceil(y1));
     const int width = right - left, height = bottom - top;
+    // A box is kept as corners and a middle when it is longer than its two corners.
+    Layout layout;
+    if (corner > 0) {
+        layout.cornerX = int(std::ceil(corner * m.xx * scaleX)) + 2;
+        layout.cornerY = int(std::ceil(corner * m.yy * scaleY)) + 2;
+        if (width < 2 * layout.cornerX + 2 || height < 2 * layout.cornerY + 2) layout = {};
+    }
+    const int largest = layout.cornerX > 0 ? kLargestBoxSide : kLargestSide;
     if (left < 0 || top < 0 || right > cairo_image_surface_get_width(target) ||
-        bottom > cairo_image_surface_get_height(target) || width <= 0 || height <= 0 || width > kLargestSide ||
-        height > kLargestSide) {
+        bottom > cairo_image_surface_get_height(target) || width <= 0 || height <= 0 || width > largest ||
+        height > largest) {
         return draw(cr);
     }
     if (!clipHolds(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom)) return draw(cr);
@@ -159,11 +204,20 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
 
     KeptKey full;
     full.word(key).number(x0 - left).number(y0 - top).number(m.xx).number(m.yy).number(scaleX).number(scaleY);
-    full.word(std::uint64_t(width)).word(std::uint64_t(height)).word(ground);
+    if (layout.cornerX > 0) {
+        // Any box as long: the far edges count by where they fall inside their pixels.
+        full.word(0xb0c5).word(std::uint64_t(layout.cornerX)).word(std::uint64_t(layout.cornerY));
+        full.number(right - x1).number(bottom - y1);
+    } else {
+        full.word(std::uint64_t(width)).word(std::uint64_t(height));
+    }
+    full.word(ground);
     full.word(std::uint64_t(cairo_get_operator(cr))).number(cairo_get_tolerance(cr));
     full.word(std::uint64_t(cairo_get_antialias(cr)));
+    const int keptWidth = layout.cornerX > 0 ? 2 * layout.cornerX + 1 : width;
+    const int keptHeight = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
     const Kept* found = s.find(full.value());
-    if (found && (found->width != width || found->height != height)) found = nullptr;
+    if (found && (found->width != keptWidth || found->height != keptHeight)) found = nullptr;
     if (!found) {
         // Drawn once on a surface of the reach's size, on the same ground, at the same
         // place within its pixels.
@@ -195,23 +249,38 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
         cairo_surface_flush(surface);
         Kept kept;
         kept.key = full.value();
-        kept.width = width;
-        kept.height = height;
-        kept.pixels.resize(std::size_t(width) * height);
-        for (int y = 0; y < height; ++y) {
-            std::memcpy(kept.pixels.data() + std::size_t(y) * width, own + std::ptrdiff_t(y) * ownStride,
-                        std::size_t(width) * 4);
+        kept.width = keptWidth;
+        kept.height = keptHeight;
+        kept.pixels.resize(std::size_t(keptWidth) * keptHeight);
+        for (int y = 0; y < keptHeight; ++y) {
+            const int fromRow = layout.cornerY > 0 ? (y <= layout.cornerY ? y : height - keptHeight + y) : y;
+            const auto* from = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(fromRow) * ownStride);
+            std::uint32_t* to = kept.pixels.data() + std::size_t(y) * keptWidth;
+            if (layout.cornerX == 0) {
+                std::memcpy(to, from, std::size_t(width) * 4);
+            } else {
+                std::memcpy(to, from, std::size_t(layout.cornerX + 1) * 4);
+                std::memcpy(to + layout.cornerX + 1, from + width - layout.cornerX, std::size_t(layout.cornerX) * 4);
+            }
         }
         cairo_surface_destroy(surface);
         found = &s.add(std::move(kept));
     } else {
         ++s.copied;
     }
-    const Kept& kept = *found;
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(row(top + y), kept.pixels.data() + std::size_t(y) * width, std::size_t(width) * 4);
-    }
+    copyIn(*found, layout, width, height, [&](int y) { return row(top + y); });
     cairo_surface_mark_dirty(target);
+}
+
+}  // namespace
+
+void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
+    keep(cr, reach, key, 0, draw);
+}
+
+void drawKeptBox(cairo_t* cr, const Rect& box, double corner, std::uint64_t key,
+                 const std::function<void(cairo_t*)>& draw) {
+    keep(cr, box, key, corner, draw);
 }
 
 }  // namespace zentra::paint

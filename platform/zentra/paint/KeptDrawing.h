@@ -22,6 +22,13 @@ namespace zentra::paint {
 // draws. Main actor only.
 void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::function<void(cairo_t*)>& draw);
 
+// The same for a box whose drawing is the same along its edges and across its middle
+// except within `corner` (user space) of each corner, such as a rounded rectangle filled
+// and outlined: it is kept as its corners and one middle row and column, so boxes of any
+// length whose edges fall alike inside their pixels share it. `draw` draws the box at `box`.
+void drawKeptBox(cairo_t* cr, const Rect& box, double corner, std::uint64_t key,
+                 const std::function<void(cairo_t*)>& draw);
+
 // Held while the painter clips to a shape of a node's: a clip that is no set of
 // rectangles, or none at all, is told apart by it.
 class ShapedClip {

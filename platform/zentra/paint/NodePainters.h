@@ -127,6 +127,9 @@ struct PaintScope {
     bool inSegmentedPicker = false;
     // Set while only part of the frame is repainted.
     const Culling* culling = nullptr;
+    // The clip an ancestor set that is still in force (a node clipped to the same rectangle
+    // needs no clip of its own); none when unknown.
+    std::optional<Rect> clipInForce;
 };
 
 // paintGraph, visiting only what `culling` lets through (all when null).

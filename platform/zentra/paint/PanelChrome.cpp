@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/PanelChrome.h"
 
 #include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 
 #include <cmath>
@@ -23,8 +24,15 @@ void hairline(cairo_t* cr, double x0, double y0, double x1, double y1, const Col
 }  // namespace
 
 void drawSectionGroup(cairo_t* cr, const Rect& frame) {
-    fillRoundedRect(cr, frame, metrics::kSectionCornerRadius, palette::kSectionBackground);
-    strokeRoundedRect(cr, frame, metrics::kSectionCornerRadius, 0.5, palette::kSectionBorder);
+    // The box is the same along its edges but for its corners, which reach a little more
+    // than one and a half radii along each edge (continuous corners), plus the outline.
+    constexpr double kLineWidth = 0.5;
+    constexpr double kCornerReach = 1.6 * metrics::kSectionCornerRadius + kLineWidth;
+    const std::uint64_t key = KeptKey().word(0x5ec7).number(metrics::kSectionCornerRadius).number(kLineWidth).value();
+    drawKeptBox(cr, frame, kCornerReach, key, [&](cairo_t* c) {
+        fillRoundedRect(c, frame, metrics::kSectionCornerRadius, palette::kSectionBackground);
+        strokeRoundedRect(c, frame, metrics::kSectionCornerRadius, kLineWidth, palette::kSectionBorder);
+    });
 }
 
 void drawRowSeparator(cairo_t* cr, double x0, double x1, double y, double scale) {

@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/Raster.h"
 
+#include "platform/zentra/paint/PngEncoder.h"
 #include "platform/zentra/paint/Shapes.h"
 
 #include <algorithm>
@@ -101,7 +102,7 @@ std::optional<std::string> Raster::writePng(const std::string& path) const {
         int fd;
         int error = 0;
     } sink{fd};
-    cairo_status_t status = cairo_surface_write_to_png_stream(
+    cairo_status_t status = writeSurfaceAsPng(
         _surface.get(),
         [](void* closure, const unsigned char* data, unsigned int length) {
             auto& out = *static_cast<Sink*>(closure);

@@ -66,11 +66,13 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     }
     if (node.kind == NodeKind::mask && node.children.size() >= 2) {
         // Child 0 shows only where child 1 (the mask) is opaque.
+        PaintScope inGroup = scope;
+        inGroup.clipInForce.reset();
         cairo_push_group(cr);
-        paintSubtree(cr, *node.children[0], scope);
+        paintSubtree(cr, *node.children[0], inGroup);
         cairo_pattern_t* content = cairo_pop_group(cr);
         cairo_push_group(cr);
-        paintSubtree(cr, *node.children[1], scope);
+        paintSubtree(cr, *node.children[1], inGroup);
         cairo_pattern_t* mask = cairo_pop_group(cr);
         cairo_set_source(cr, content);
         cairo_mask(cr, mask);
@@ -84,17 +86,27 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         cairo_rectangle(cr, node.frame.x, node.frame.y, node.frame.width, node.frame.height);
         cairo_clip(cr);
     }
-    for (const Node* child : paintOrder(node)) {
+    auto paintChild = [&](const Node& child) {
         // A list's rows are the views it was given; the one its selection names is drawn
         // highlighted across its whole frame, with light text.
-        if (node.kind == NodeKind::list && child->state.isSelected && child->kind != NodeKind::listRow) {
-            fillRoundedRect(cr, child->frame, 4, palette::kSelectedRowFill);
+        if (node.kind == NodeKind::list && child.state.isSelected && child.kind != NodeKind::listRow) {
+            fillRoundedRect(cr, child.frame, 4, palette::kSelectedRowFill);
             PaintScope row = scope;
             row.textColour = palette::kWhite;
-            paintSubtree(cr, *child, row);
-            continue;
+            paintSubtree(cr, child, row);
+            return;
         }
-        paintSubtree(cr, *child, scope);
+        paintSubtree(cr, child, scope);
+    };
+    // Most children are painted in their own order, with no paint order to make.
+    const bool inOrder = node.kind != NodeKind::background && node.kind != NodeKind::mask &&
+                         std::all_of(node.children.begin(), node.children.end(), [&](const auto& child) {
+                             return child->zIndex == node.children.front()->zIndex;
+                         });
+    if (inOrder) {
+        for (const auto& child : node.children) paintChild(*child);
+    } else {
+        for (const Node* child : paintOrder(node)) paintChild(*child);
     }
     if (clips) cairo_restore(cr);
 }
@@ -125,13 +137,24 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
+    // Layout says what each node may draw into (scroll views, clipped frames, a table's
+    // body); a row scrolled half out of view is cut at that edge. Most nodes are clipped
+    // to the same rectangle as their parent, which is in force already.
+    const bool clips = node.clip && node.clip != scope.clipInForce;
+    // Structure that neither clips, groups nor draws leaves the context as it found it:
+    // its children are painted with nothing to save and restore around them. (A mask sets
+    // its content as the source.)
+    if (!clips && !grouped && !node.style.clipShape && !detail::drawsOwnContent(node.kind) &&
+        node.kind != NodeKind::mask && !(node.state.isFocused && drawsPlainFocusRing(node.kind))) {
+        paintChildren(cr, node, scope, detail::ChildPainting::all);
+        return;
+    }
     cairo_save(cr);
     const ShapedClip shaped(node.style.clipShape.has_value());
-    // Layout says what each node may draw into (scroll views, clipped frames, a table's
-    // body); a row scrolled half out of view is cut at that edge.
-    if (node.clip) {
+    if (clips) {
         cairo_rectangle(cr, node.clip->x, node.clip->y, node.clip->width, node.clip->height);
         cairo_clip(cr);
+        scope.clipInForce = node.clip;
     }
     if (node.style.clipShape) {
         cairo_new_path(cr);
@@ -143,6 +166,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
         // composite the whole surface.
         clipToWholePixels(cr, paintedExtent(node, scope));
         cairo_push_group(cr);
+        scope.clipInForce.reset();
     }
     if (fades) scope.isFaded = true;
     detail::ChildPainting which = detail::paintOwnContent(cr, node, scope);

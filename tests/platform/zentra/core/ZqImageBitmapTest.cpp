@@ -94,6 +94,12 @@ TEST_F(ImageBridge, PixelsInThePaintersLayoutAreBorrowedOnlyWhenAConversionWould
         EXPECT_EQ(bitmap->data() == words->data(), c.borrowed);
         EXPECT_EQ(std::vector<std::uint32_t>(bitmap->data(), bitmap->data() + 2), c.drawn);
         if (!c.borrowed) continue;
+        // Made again once nothing holds it, it lends the same pixels.
+        bitmap.reset();
+        bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{2, 1}));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->data(), words->data());
+        EXPECT_EQ(std::vector<std::uint32_t>(bitmap->data(), bitmap->data() + 2), c.drawn);
         // A borrowing bitmap keeps the image that lent its pixels alive, and only it does.
         std::weak_ptr<const JvImage> lender = source;
         source.reset();

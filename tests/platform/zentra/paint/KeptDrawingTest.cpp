@@ -1,6 +1,7 @@
 // Chrome and text copied in from kept pixels against the same drawn afresh, pixel for pixel.
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/TextPainter.h"
@@ -131,6 +132,37 @@ TEST_P(KeptDrawing, ClipsThatCutTheReachOrAreShapedDrawAfresh) {
         EXPECT_EQ(keptDrawingsCopied(), copiedBefore);
         EXPECT_EQ(differingPixels(*afresh, *kept), 0);
     }
+}
+
+TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfresh) {
+    // Section boxes: long and short, at whole points and fractions; the fourth falls inside
+    // its pixels as the third does at every edge but is shorter both ways; the last is too
+    // short for its corners and is kept whole; one more lies over a stripe.
+    const std::vector<Rect> boxes = {{10, 10, 300, 40},        {10.5, 60.25, 150, 90},  {20.25, 160.75, 400.5, 52},
+                                     {60.25, 230.75, 250.5, 40}, {330, 10, 100, 20}};
+    auto paint = [&] {
+        auto raster = std::make_unique<Raster>(460, 300, GetParam());
+        raster->clear(palette::kWindowBackground);
+        cairo_t* cr = raster->context();
+        cairo_rectangle(cr, 440, 60, 1, 200);
+        setSource(cr, palette::kSeparator);
+        cairo_fill(cr);
+        for (const Rect& box : boxes) drawSectionGroup(cr, box);
+        drawSectionGroup(cr, {400, 60, 50, 60});  // over the stripe
+        cairo_surface_flush(raster->surface());
+        return raster;
+    };
+    setKeepsDrawings(false);
+    auto afresh = paint();
+    setKeepsDrawings(true);
+    const auto copiedBefore = keptDrawingsCopied();
+    auto first = paint();
+    // The fourth box comes from the third's kept corners at once.
+    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 1u);
+    EXPECT_EQ(differingPixels(*afresh, *first), 0);
+    auto again = paint();
+    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 1u + boxes.size());
+    EXPECT_EQ(differingPixels(*afresh, *again), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptDrawing, testing::Values(1.0, 2.0));

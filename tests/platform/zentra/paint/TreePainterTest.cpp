@@ -192,6 +192,39 @@ TEST(TreePainter, AScrollViewClipsItsContentToItsFrame) {
     EXPECT_EQ(raster.pixel(20, 45), palette::kWhite);
 }
 
+TEST(TreePainter, EachNodeIsCutToItsOwnClipWhateverItsNeighboursClipTo) {
+    // A clipped container with, in order: a narrower clipped group, a fill clipped like the
+    // container, and a group inside the narrow one whose fill names the container's clip.
+    const Rect wide{0, 0, 40, 40}, narrow{0, 0, 10, 40};
+    auto withClip = [](std::unique_ptr<Node> made, Rect clip) {
+        made->clip = clip;
+        return made;
+    };
+    auto root = withClip(node(NodeKind::zstack, wide), wide);
+    auto narrowGroup = withClip(node(NodeKind::zstack, narrow), narrow);
+    narrowGroup->children.push_back(withClip(filledRect({0, 0, 60, 20}, palette::kBlack), narrow));
+    root->children.push_back(std::move(narrowGroup));
+    root->children.push_back(withClip(filledRect({0, 20, 60, 10}, palette::kAccent), wide));
+    auto nested = withClip(node(NodeKind::zstack, narrow), narrow);
+    nested->children.push_back(withClip(filledRect({0, 30, 60, 10}, palette::kBlack), wide));
+    root->children.push_back(std::move(nested));
+    Raster raster = paintOn(*root, {60, 40});
+    enum Shown { white, black, accent };
+    struct Case {
+        int x, y;
+        Shown shown;
+    };
+    for (const Case& c : {Case{5, 10, black}, Case{20, 10, white},  // cut to the narrow clip
+                          Case{5, 25, accent}, Case{35, 25, accent},
+                          Case{50, 25, white},  // the narrow clip is gone, the wide one holds
+                          Case{5, 35, black}, Case{20, 35, white}}) {  // both clips hold
+        SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
+        const Color pixel = raster.pixel(c.x, c.y);
+        if (c.shown == accent) EXPECT_TRUE(isAccent(pixel));
+        else EXPECT_EQ(pixel, c.shown == black ? palette::kBlack : palette::kWhite);
+    }
+}
+
 TEST(TreePainter, ADisabledControlFadesWithItsLabel) {
     auto toggle = node(NodeKind::toggle, {0, 0, 60, 22}, ToggleContent{true, ToggleStyleKind::switch_});
     toggle->controlFrame = {20, 2, 32, 18};

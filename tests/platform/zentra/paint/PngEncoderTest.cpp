@@ -1,0 +1,118 @@
+// The snapshot PNG encoder against Cairo's own writer: the same layout and the same pixels
+// once read back, whatever the surface holds.
+#include "platform/zentra/paint/PngEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+#include <png.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zentra::paint {
+namespace {
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    auto& out = *static_cast<std::vector<std::uint8_t>*>(closure);
+    out.insert(out.end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_status_t refuseBytes(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_WRITE_ERROR; }
+
+struct Decoded {
+    bool ok = false;
+    png_uint_32 format = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The file read back by libpng: the layout it declares and its pixels as straight RGBA.
+Decoded decode(const std::vector<std::uint8_t>& bytes) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Decoded decoded;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return decoded;
+    decoded.format = image.format;
+    image.format = PNG_FORMAT_RGBA;
+    decoded.rgba.resize(PNG_IMAGE_SIZE(image));
+    decoded.ok = png_image_finish_read(&image, nullptr, decoded.rgba.data(), 0, nullptr) != 0;
+    return decoded;
+}
+
+enum class Fill { opaque, translucent, clear };
+
+// A surface of pseudo-random premultiplied pixels: all opaque, some translucent (among
+// them fully clear and nearly clear ones), or all clear.
+cairo_surface_t* noiseSurface(cairo_format_t format, int width, int height, Fill fill) {
+    cairo_surface_t* surface = cairo_image_surface_create(format, width, height);
+    auto* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    std::uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 24;
+    };
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < width; ++x) {
+            std::uint32_t alpha = 255;
+            if (fill == Fill::clear) alpha = 0;
+            if (fill == Fill::translucent) alpha = (x + y) % 5 == 0 ? 0 : (x + y) % 7 == 0 ? 1 : next();
+            auto channel = [&] { return alpha == 0 ? 0u : next() % (alpha + 1); };
+            row[x] = alpha << 24 | channel() << 16 | channel() << 8 | channel();
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+struct SurfaceCase {
+    const char* name;
+    cairo_format_t format;
+    int width;
+    int height;
+    Fill fill;
+};
+
+constexpr SurfaceCase kSurfaces[] = {
+    {"opaque ARGB", CAIRO_FORMAT_ARGB32, 61, 37, Fill::opaque},
+    {"translucent ARGB", CAIRO_FORMAT_ARGB32, 64, 33, Fill::translucent},
+    {"clear ARGB", CAIRO_FORMAT_ARGB32, 9, 4, Fill::clear},
+    {"one pixel", CAIRO_FORMAT_ARGB32, 1, 1, Fill::translucent},
+    {"RGB with its unused byte anything", CAIRO_FORMAT_RGB24, 23, 19, Fill::translucent},
+};
+
+TEST(PngEncoderTest, WritesWhatCairosWriterWritesPixelForPixel) {
+    for (const auto& c : kSurfaces) {
+        SCOPED_TRACE(c.name);
+        cairo_surface_t* surface = noiseSurface(c.format, c.width, c.height, c.fill);
+        std::vector<std::uint8_t> ours, cairos;
+        ASSERT_EQ(writeSurfaceAsPng(surface, appendBytes, &ours), CAIRO_STATUS_SUCCESS);
+        ASSERT_EQ(cairo_surface_write_to_png_stream(surface, appendBytes, &cairos), CAIRO_STATUS_SUCCESS);
+        cairo_surface_destroy(surface);
+        const auto mine = decode(ours);
+        const auto reference = decode(cairos);
+        ASSERT_TRUE(mine.ok);
+        ASSERT_TRUE(reference.ok);
+        EXPECT_EQ(mine.format, reference.format);
+        EXPECT_TRUE(mine.rgba == reference.rgba);
+    }
+}
+
+TEST(PngEncoderTest, AFailedWriteIsReportedAndASurfaceInErrorGivesItsError) {
+    cairo_surface_t* surface = noiseSurface(CAIRO_FORMAT_ARGB32, 40, 30, Fill::translucent);
+    EXPECT_EQ(writeSurfaceAsPng(surface, refuseBytes, nullptr), CAIRO_STATUS_WRITE_ERROR);
+    cairo_surface_destroy(surface);
+
+    cairo_surface_t* broken = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, -1, 10);
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(writeSurfaceAsPng(broken, appendBytes, &bytes), cairo_surface_status(broken));
+    EXPECT_NE(cairo_surface_status(broken), CAIRO_STATUS_SUCCESS);
+    EXPECT_TRUE(bytes.empty());
+    cairo_surface_destroy(broken);
+}
+
+}  // namespace
+}  // namespace zentra::paint
