@@ -10,6 +10,13 @@ target_link_options(pane_options INTERFACE -pthread)
 if(PANE_WARNINGS_AS_ERRORS)
   target_compile_options(pane_options INTERFACE -Werror)
 endif()
+# GCC 12's optimiser reports overlapping copies, frees of non-heap objects and uninitialised
+# reads inside libstdc++'s own string, variant and optional code that cannot happen; optimised
+# builds with that compiler leave these three checks out. Unoptimised builds keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pane_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-free-nonheap-object -Wno-maybe-uninitialized>)
+endif()
 target_include_directories(pane_options INTERFACE ${PROJECT_SOURCE_DIR})
 # Release programs keep only the code and data they reach: each function and object sits in
 # a section of its own, for the linker to drop or to place (host/startup-order.txt).
@@ -46,11 +53,11 @@ endif()
 # runtime's, the JSON library's) are compiled once a batch instead of once a file. Files of one
 # batch share one translation unit: names in their anonymous namespaces must not clash (rename
 # one, or set SKIP_UNITY_BUILD_INCLUSION on a file that cannot share). Files with compile
-# properties of their own are compiled alone. Off by default until every test program builds batched (-DPANE_UNITY_BUILD=ON).
+# properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
 # The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
 # so that the compiler cache serves a batch to a clone in any folder.
 # PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
-option(PANE_UNITY_BUILD "Compile the test programs as unity builds (not yet clash-free)" OFF)
+option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
 option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
 set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
 function(pane_unity_build target)
