@@ -10,6 +10,13 @@ target_link_options(pane_options INTERFACE -pthread)
 if(PANE_WARNINGS_AS_ERRORS)
   target_compile_options(pane_options INTERFACE -Werror)
 endif()
+# GCC 12's optimiser reports overlapping copies, frees of non-heap objects and uninitialised
+# reads inside libstdc++'s own string, variant and optional code that cannot happen; optimised
+# builds with that compiler leave these three checks out. Unoptimised builds keep them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(pane_options INTERFACE
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-free-nonheap-object -Wno-maybe-uninitialized>)
+endif()
 target_include_directories(pane_options INTERFACE ${PROJECT_SOURCE_DIR})
 # Release programs keep only the code and data they reach: each function and object sits in
 # a section of its own, for the linker to drop or to place (host/startup-order.txt).
@@ -21,6 +28,10 @@ if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pane_options INTERFACE -fsanitize=address,undefined)
+  # Line tables only: sanitizer reports keep every frame's file and line, and the many
+  # sanitized objects and test programs compile and link much faster than with full
+  # debug information (which a debugger wants: build without PANE_SANITIZE for that).
+  target_compile_options(pane_options INTERFACE $<$<CONFIG:Debug>:-g1>)
 endif()
 
 # With clang, PANE_LIBFUZZER builds every fuzz target for libFuzzer's own driver and
@@ -37,6 +48,80 @@ if(PANE_LIBFUZZER)
   endif()
 endif()
 
+# Unity builds of the test programs: the sources of a program are compiled together in
+# batches, so that the templates and inline functions they share (the test framework's, the
+# runtime's, the JSON library's) are compiled once a batch instead of once a file. Files of one
+# batch share one translation unit: names in their anonymous namespaces must not clash (rename
+# one, or set SKIP_UNITY_BUILD_INCLUSION on a file that cannot share). Files with compile
+# properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
+# The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
+# so that the compiler cache serves a batch to a clone in any folder.
+# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
+option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
+option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
+set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
+function(pane_unity_build target)
+  if(PANE_UNITY_BUILD)
+    # At the end of the folder, when the properties of its files are all set.
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL pane_write_unity_batches [[${target}]])")
+  endif()
+endfunction()
+
+function(pane_write_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(kept "")
+  set(batches "")
+  set(members "")
+  set(text "")
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+    cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE batchable)
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$")
+      set(batchable FALSE)
+    endif()
+    foreach(property SKIP_UNITY_BUILD_INCLUSION HEADER_FILE_ONLY GENERATED COMPILE_DEFINITIONS
+                     COMPILE_OPTIONS COMPILE_FLAGS INCLUDE_DIRECTORIES)
+      get_source_file_property(value ${source} ${property})
+      if(value)
+        set(batchable FALSE)
+      endif()
+    endforeach()
+    if(NOT batchable)
+      list(APPEND kept ${source})
+      continue()
+    endif()
+    list(APPEND members ${source})
+    cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+    string(APPEND text "#include \"${relative}\"\n")
+    list(LENGTH members count)
+    if(count EQUAL PANE_UNITY_BATCH_SIZE)
+      pane_unity_batch()
+    endif()
+  endforeach()
+  pane_unity_batch()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+endfunction()
+
+# Writes the batch of MEMBERS (TEXT) for pane_write_unity_batches; a batch of one file is
+# compiled as that file.
+macro(pane_unity_batch)
+  list(LENGTH members count)
+  if(count EQUAL 1)
+    list(APPEND kept ${members})
+  elseif(count GREATER 1)
+    list(LENGTH batches index)
+    set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity/batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
+    # The compiler takes the batched sources for headers, where a type in an anonymous
+    # namespace inside another type draws a warning that it does not give in a source file.
+    set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    list(APPEND batches ${batch})
+  endif()
+  set(members "")
+  set(text "")
+endmacro()
+
 # pane_library(NAME SOURCES ... DEPS ...)
 # A library with no sources yet becomes an interface library, so that every folder
 # of the layout has a target from the start.
@@ -45,6 +130,9 @@ function(pane_library name)
   if(ARG_SOURCES)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC pane_options ${ARG_DEPS})
+    if(PANE_UNITY_LIBRARIES)
+      pane_unity_build(${name})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE pane_options ${ARG_DEPS})
@@ -62,6 +150,7 @@ function(pane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options pane_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock)
+  pane_unity_build(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120

@@ -5,7 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANE_SANITIZE=ON -DPANE_WARNINGS_AS_ERRORS=ON >/dev/null
+# Benchmarks measure only in Release builds (README): the test build leaves them out.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANE_SANITIZE=ON -DPANE_WARNINGS_AS_ERRORS=ON \
+  -DPANE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

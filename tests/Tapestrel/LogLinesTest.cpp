@@ -8,8 +8,8 @@
 namespace tapestrel_test {
 namespace {
 
-const std::string kUser = "6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
-const std::string kPreboot = std::string(keldra::kDefaultPrebootMountPoint) + "/" + keldra::kDefaultVolumeGroupUUID;
+const std::string kLogUser = "6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9";
+const std::string kLogPreboot = std::string(keldra::kDefaultPrebootMountPoint) + "/" + keldra::kDefaultVolumeGroupUUID;
 
 struct Line {
     std::string category;
@@ -36,13 +36,13 @@ constexpr auto kDefault = ulog::Level::defaultLevel;
 constexpr auto kError = ulog::Level::error;
 
 TEST_F(LogLinesTest, UserPictureUnderTheSystemRootLogsOnlyTheAttempt) {
-    writePicture("/var/db/Wallpapers/" + kUser + "/Wallpaper.png", {PictureFormat::png, 8, 8, {10, 20, 30}});
+    writePicture("/var/db/Wallpapers/" + kLogUser + "/Wallpaper.png", {PictureFormat::png, 8, 8, {10, 20, 30}});
 
-    ASSERT_TRUE(tapestrel::publicWallpaperImage(*ZqUUID::fromString(kUser)));
+    ASSERT_TRUE(tapestrel::publicWallpaperImage(*ZqUUID::fromString(kLogUser)));
 
     const std::vector<Line> expected{
         {"access", kDefault,
-         "Attempting to load wallpaper image for user with UUID " + kUser + " from /var/db/Wallpapers/" + kUser +
+         "Attempting to load wallpaper image for user with UUID " + kLogUser + " from /var/db/Wallpapers/" + kLogUser +
              "/Wallpaper.png"},
     };
     EXPECT_EQ(wallpaperLines(), expected);
@@ -50,7 +50,7 @@ TEST_F(LogLinesTest, UserPictureUnderTheSystemRootLogsOnlyTheAttempt) {
 
 TEST_F(LogLinesTest, EveryFailedPlaceIsLoggedOnceBeforeTheSolidColour) {
     tinsmere::setAnswers(tinsmere::deviceAnswers("Unitrex9,1", 1));
-    const std::string userFile = "/var/db/Wallpapers/" + kUser + "/Wallpaper.png";
+    const std::string userFile = "/var/db/Wallpapers/" + kLogUser + "/Wallpaper.png";
     const auto readFailure = [](const std::string& message) {
         return message + ": Tapestrel.DecodingError (0) <private>";
     };
@@ -58,28 +58,28 @@ TEST_F(LogLinesTest, EveryFailedPlaceIsLoggedOnceBeforeTheSolidColour) {
     const std::string jpeg = "/System/Library/Servira/DefaultBackground.jpg";
     const std::string data = "/System/Volumes/Osmira";
 
-    ASSERT_TRUE(tapestrel::publicWallpaperImage(*ZqUUID::fromString(kUser)));
+    ASSERT_TRUE(tapestrel::publicWallpaperImage(*ZqUUID::fromString(kLogUser)));
 
     const std::vector<Line> expected{
-        {"access", kDefault, "Attempting to load wallpaper image for user with UUID " + kUser + " from " + userFile},
+        {"access", kDefault, "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + userFile},
         {"access", kError,
-         readFailure("Failed to load wallpaper image for user with UUID " + kUser + " from the system volume /")},
+         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser + " from the system volume /")},
         {"access", kDefault, "Attempting to locate the system associated preboot data volume for /."},
         {"access", kDefault,
-         "Attempting to load wallpaper image for user with UUID " + kUser + " from " + kPreboot + userFile},
+         "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + kLogPreboot + userFile},
         {"access", kError,
-         readFailure("Failed to load wallpaper image for user with UUID " + kUser +
-                     " from the preboot volume data path at " + kPreboot)},
+         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser +
+                     " from the preboot volume data path at " + kLogPreboot)},
         {"access", kDefault,
-         "Attempting to load wallpaper image for user with UUID " + kUser + " from " + data + userFile},
+         "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + data + userFile},
         {"access", kError,
-         readFailure("Failed to load wallpaper image for user with UUID " + kUser + " from the system volume " + data)},
+         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser + " from the system volume " + data)},
         {"access", kDefault, "Attempting to locate the system associated preboot data volume for " + data + "."},
         {"access", kDefault,
-         "Attempting to load wallpaper image for user with UUID " + kUser + " from " + kPreboot + userFile},
+         "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + kLogPreboot + userFile},
         {"access", kError,
-         readFailure("Failed to load wallpaper image for user with UUID " + kUser +
-                     " from the preboot volume data path at " + kPreboot)},
+         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser +
+                     " from the preboot volume data path at " + kLogPreboot)},
         {"access", kDefault, "Attempting to load default wallpaper image from " + heic},
         {"access", kError, readFailure("Failed load of default wallpaper image from " + heic)},
         {"access", kDefault, "Attempting to load default wallpaper image from " + jpeg},
@@ -179,7 +179,7 @@ TEST_F(LogLinesTest, PrebootLookupLogsWhichStepFailedAndSkipsTheAttempt) {
         {"a preboot volume without mount point", [](Layout& l) { findDisk(l, "preboot").mountPoint.reset(); },
          "Failed to access the preboot volume"},
     };
-    writePicture(kPreboot + "/var/db/Wallpapers/" + kUser + "/Wallpaper.png", {PictureFormat::png, 8, 8, {0, 200, 0}});
+    writePicture(kLogPreboot + "/var/db/Wallpapers/" + kLogUser + "/Wallpaper.png", {PictureFormat::png, 8, 8, {0, 200, 0}});
 
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -188,7 +188,7 @@ TEST_F(LogLinesTest, PrebootLookupLogsWhichStepFailedAndSkipsTheAttempt) {
         keldra::setVolumeLayout(layout);
         capture.sink().clear();
 
-        const auto image = tapestrel::publicWallpaperImage(*ZqUUID::fromString(kUser));
+        const auto image = tapestrel::publicWallpaperImage(*ZqUUID::fromString(kLogUser));
         ASSERT_TRUE(image);
         EXPECT_EQ(isSolidColor(**image, {0, 200, 0}), !row.failure);
 
@@ -196,7 +196,7 @@ TEST_F(LogLinesTest, PrebootLookupLogsWhichStepFailedAndSkipsTheAttempt) {
         if (row.failure) {
             // Once for each volume root, and no attempt under a preboot path.
             EXPECT_EQ(std::count(lines.begin(), lines.end(), Line{"access", kError, *row.failure}), 2);
-            for (const auto& line : lines) EXPECT_EQ(line.text.find(kPreboot), std::string::npos) << line;
+            for (const auto& line : lines) EXPECT_EQ(line.text.find(kLogPreboot), std::string::npos) << line;
         }
     }
 }

@@ -20,7 +20,7 @@ using enum DisplayModeType;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-const ZqUUID kSketch = *ZqUUID::fromString("5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D");
+const ZqUUID kSketchTablet = *ZqUUID::fromString("5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D");
 
 class RoleApplicationTest : public RolesTest {
 protected:
@@ -112,7 +112,7 @@ TEST_F(RoleApplicationTest, MirrorToALinkedDeviceUnlinksItThenStreamsToTheReceiv
     ASSERT_TRUE(linked);
     choose(2, {mirrorDisplay, linked->displayID(), std::nullopt});
     settle();
-    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketch.uuidString(),
+    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketchTablet.uuidString(),
                                          "Sonvira.setOutputDevice device=sketch"));
     EXPECT_EQ(picker(2)->displayModeError(), nullptr);
 }
@@ -136,21 +136,21 @@ TEST_F(RoleApplicationTest, MirrorToALinkedDeviceWithoutAReceiverConnectsItsTabl
     startWith(scenario);
     choose(2, {mirrorDisplay, linkedDisplay()->displayID(), std::nullopt});
     settle();
-    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketch.uuidString(),
-                                         "Tandel.connectToDevice device=" + kSketch.uuidString()));
+    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketchTablet.uuidString(),
+                                         "Tandel.connectToDevice device=" + kSketchTablet.uuidString()));
 }
 
 TEST_F(RoleApplicationTest, LinkingDisconnectsTheTabletOfTheSameDeviceThenConnects) {
     auto scenario = scenarioFile("linkable-tablet.json");
     scenario.sections["tandel"]["devices"][0]["connected"] = true;
     startWith(scenario);
-    const DisplayMode link{tessary, std::nullopt, kSketch};
+    const DisplayMode link{tessary, std::nullopt, kSketchTablet};
     const auto tablet = std::find_if(manager().allDisplaysMap().begin(), manager().allDisplaysMap().end(),
                                      [](const auto& entry) { return entry.second->isTandelDisplay(); });
     ASSERT_NE(tablet, manager().allDisplaysMap().end());
     choose(tablet->first, link);
-    EXPECT_THAT(roleCalls(), ElementsAre("Tandel.disconnectFromDevice device=" + kSketch.uuidString(),
-                                         "Crossdeck.connect device=" + kSketch.uuidString()));
+    EXPECT_THAT(roleCalls(), ElementsAre("Tandel.disconnectFromDevice device=" + kSketchTablet.uuidString(),
+                                         "Crossdeck.connect device=" + kSketchTablet.uuidString()));
     settle();
     EXPECT_TRUE(linkedDisplay());
 }
@@ -161,7 +161,7 @@ TEST_F(RoleApplicationTest, AFailedLinkIsShownAndAFailedTabletDisconnectIsOnlyLo
     startWith(scenario);
     faultOnce("disconnectFromDevice");
     faultOnce("connect");
-    choose(2, {tessary, std::nullopt, kSketch});
+    choose(2, {tessary, std::nullopt, kSketchTablet});
     settle();
     const auto error = picker(2)->displayModeError();
     ASSERT_TRUE(error);
@@ -174,17 +174,17 @@ TEST_F(RoleApplicationTest, StartStreamingUnlinksThenPrefersTheTablet) {
     startWith(linkedTabletScenario());
     const auto linked = linkedDisplay();
     ASSERT_TRUE(linked);
-    choose(linked->displayID(), {actionStartBeamora, std::nullopt, kSketch});
+    choose(linked->displayID(), {actionStartBeamora, std::nullopt, kSketchTablet});
     settle();
-    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketch.uuidString(),
-                                         "Tandel.connectToDevice device=" + kSketch.uuidString()));
+    EXPECT_THAT(roleCalls(), ElementsAre("Crossdeck.disconnect device=" + kSketchTablet.uuidString(),
+                                         "Tandel.connectToDevice device=" + kSketchTablet.uuidString()));
 }
 
 TEST_F(RoleApplicationTest, ATabletConnectFailureReachesTheRoleAlert) {
     startWith(linkedTabletScenario());
     faultOnce("connectToDevice");
     const auto model = picker(linkedDisplay()->displayID());
-    choose(linkedDisplay()->displayID(), {actionStartBeamora, std::nullopt, kSketch});
+    choose(linkedDisplay()->displayID(), {actionStartBeamora, std::nullopt, kSketchTablet});
     settle();
     ASSERT_TRUE(model->displayModeError());
     EXPECT_EQ(model->displayModeError()->recoverySuggestion(), "Make sure the tablet is nearby and unlocked.");

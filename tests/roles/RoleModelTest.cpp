@@ -112,7 +112,7 @@ protected:
     }
 };
 
-const ZqUUID kSketch = *ZqUUID::fromString("5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D");
+const ZqUUID kSketchDevice = *ZqUUID::fromString("5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D");
 
 TEST_F(RoleMenuFactsTest, ATabletDisplayIsTheLinkedDeviceOfItsIdentifier) {
     auto scenario = scenarioFile("linkable-tablet.json");
@@ -120,10 +120,10 @@ TEST_F(RoleMenuFactsTest, ATabletDisplayIsTheLinkedDeviceOfItsIdentifier) {
     startWith(scenario);
     const auto tablet = firstWhere([](const Display& shown) { return shown.isTandelDisplay(); });
     ASSERT_TRUE(tablet);
-    EXPECT_EQ(linkedDeviceID(*tablet), kSketch);
+    EXPECT_EQ(linkedDeviceID(*tablet), kSketchDevice);
     EXPECT_TRUE(isRemoteDisplay(*tablet));
     const auto facts = roleMenuFacts(*picker(tablet->displayID()), manager());
-    EXPECT_EQ(facts.linkedDeviceID, kSketch);
+    EXPECT_EQ(facts.linkedDeviceID, kSketchDevice);
     EXPECT_EQ(facts.display.titleName, "Sketch Pellin");
     EXPECT_EQ(linkedDeviceID(*display(1)), std::nullopt);
 }
@@ -135,7 +135,7 @@ TEST_F(RoleMenuFactsTest, AStreamedDisplayIsTheLinkedDeviceOfTheReceiversName) {
     startWith(scenario);
     const auto streamed = firstWhere([](const Display& shown) { return shown.isBeamoraDisplay(); });
     ASSERT_TRUE(streamed);
-    EXPECT_EQ(linkedDeviceID(*streamed), kSketch);
+    EXPECT_EQ(linkedDeviceID(*streamed), kSketchDevice);
     restart([&] {
         auto other = scenario;
         other.sections["sonvira"]["output"] = "living-room";
@@ -153,7 +153,7 @@ TEST_F(RoleMenuFactsTest, ALinkedDisplayOffersStreamingWhenItsDeviceIsATablet) {
     ASSERT_TRUE(linked);
     const auto facts = roleMenuFacts(*picker(linked->displayID()), manager());
     EXPECT_TRUE(facts.display.isLinked);
-    EXPECT_EQ(facts.deviceUUID, kSketch);
+    EXPECT_EQ(facts.deviceUUID, kSketchDevice);
     EXPECT_TRUE(facts.offersStreaming);
 }
 

@@ -48,13 +48,13 @@ protected:
     std::shared_ptr<TextFieldRepresentable::Coordinator> _coordinator;
 };
 
-struct HeightCase {
+struct FieldHeightCase {
     const char* name;
     double height;
     bool scrolls;
 };
 
-constexpr HeightCase kHeights[] = {
+constexpr FieldHeightCase kHeights[] = {
     {"a one-line field scrolls long text", 21, true},
     {"one point taller wraps instead", 22, false},
     {"a shorter field wraps", 20.5, false},

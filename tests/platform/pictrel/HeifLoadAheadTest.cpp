@@ -14,19 +14,19 @@ namespace {
 
 using pictrel::DecoderChoice;
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
+std::vector<std::uint8_t> readPictureFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<std::uint8_t> pixelsOf(const JvImage& image) {
+std::vector<std::uint8_t> decodedPixels(const JvImage& image) {
     const auto bytes = image.dataProvider()->bytes();
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
     return {data, data + image.bytesPerRow() * image.height()};
 }
 
 TEST(HeifLoadAheadTest, ADecodeRightAfterLoadingAheadAnswersAsWithout) {
-    const auto bytes = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
+    const auto bytes = readPictureFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
     ASSERT_FALSE(bytes.empty());
     pictrel::loadHeifDecoderAhead();
     pictrel::loadHeifDecoderAhead();
@@ -41,9 +41,9 @@ TEST(HeifLoadAheadTest, ADecodeRightAfterLoadingAheadAnswersAsWithout) {
     ASSERT_TRUE(reference);
     EXPECT_EQ(chosen->width(), reference->width());
     EXPECT_EQ(chosen->height(), reference->height());
-    EXPECT_TRUE(pixelsOf(*chosen) == pixelsOf(*reference));
+    EXPECT_TRUE(decodedPixels(*chosen) == decodedPixels(*reference));
     if (plain) {
-        EXPECT_TRUE(pixelsOf(*plain) == pixelsOf(*reference));
+        EXPECT_TRUE(decodedPixels(*plain) == decodedPixels(*reference));
     }
 }
 

@@ -12,7 +12,7 @@ namespace {
 using plist::Data;
 using plist::ErrorCode;
 
-Data bytesOf(std::string_view text) { return Data(text.begin(), text.end()); }
+Data dataOf(std::string_view text) { return Data(text.begin(), text.end()); }
 
 void appendBigEndian(Data& out, std::uint64_t value, int size) {
     for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
@@ -23,7 +23,7 @@ void appendBigEndian(Data& out, std::uint64_t value, int size) {
 // A binary list of `objects`, each given as its encoded bytes; object `top` is the root.
 // Offsets and references are four bytes wide so any test size fits.
 Data binaryList(const std::vector<Data>& objects, std::uint64_t top = 0) {
-    Data out = bytesOf("bplist00");
+    Data out = dataOf("bplist00");
     std::vector<std::uint64_t> offsets;
     for (const auto& object : objects) {
         offsets.push_back(out.size());
@@ -72,7 +72,7 @@ std::string nestedXmlArrays(int depth) {
 // A binary list whose trailer declares `count` objects, with as many filler bytes before
 // the trailer as the count needs to look plausible; nothing past the trailer is valid.
 Data declaringObjects(std::uint64_t count) {
-    Data out = bytesOf("bplist00");
+    Data out = dataOf("bplist00");
     out.resize(out.size() + count, 0x09);
     out.insert(out.end(), 6, 0);
     out.push_back(1);  // offset size
@@ -100,9 +100,9 @@ struct MalformedCase {
 TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
     const MalformedCase cases[] = {
         {"empty input", Data{}, ErrorCode::malformed},
-        {"plain text", bytesOf("displayPresets = 1"), ErrorCode::malformed},
-        {"binary header alone", bytesOf("bplist00"), ErrorCode::malformed},
-        {"binary with zeroed trailer", [] { Data d = bytesOf("bplist00"); d.resize(64, 0); return d; }(),
+        {"plain text", dataOf("displayPresets = 1"), ErrorCode::malformed},
+        {"binary header alone", dataOf("bplist00"), ErrorCode::malformed},
+        {"binary with zeroed trailer", [] { Data d = dataOf("bplist00"); d.resize(64, 0); return d; }(),
          ErrorCode::malformed},
         {"binary array referring to itself", binaryList({arrayOf(0)}), ErrorCode::malformed},
         {"binary cycle through two arrays", binaryList({arrayOf(1), arrayOf(0)}), ErrorCode::malformed},
@@ -119,16 +119,16 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         {"binary keyed-archive UID", binaryList({Data{0x80, 0x01}}), ErrorCode::unsupported},
         {"binary nesting past the limit", nestedBinaryArrays(plist::kMaxDepth + 1), ErrorCode::tooDeep},
         {"binary nesting far past the limit", nestedBinaryArrays(200000), ErrorCode::tooDeep},
-        {"XML cut inside a tag", bytesOf("<plist><dict><key>a</key><integer"), ErrorCode::malformed},
-        {"XML unclosed document", bytesOf("<plist><array><string>x</string>"), ErrorCode::malformed},
-        {"XML mismatched closing tag", bytesOf("<plist><array></dict></plist>"), ErrorCode::malformed},
-        {"XML nesting past the limit", bytesOf(nestedXmlArrays(plist::kMaxDepth + 1)), ErrorCode::tooDeep},
-        {"XML nesting far past the limit", bytesOf(nestedXmlArrays(200000)), ErrorCode::tooDeep},
-        {"XML invalid UTF-8 text", bytesOf("<plist><string>\xC3\x28</string></plist>"), ErrorCode::malformed},
+        {"XML cut inside a tag", dataOf("<plist><dict><key>a</key><integer"), ErrorCode::malformed},
+        {"XML unclosed document", dataOf("<plist><array><string>x</string>"), ErrorCode::malformed},
+        {"XML mismatched closing tag", dataOf("<plist><array></dict></plist>"), ErrorCode::malformed},
+        {"XML nesting past the limit", dataOf(nestedXmlArrays(plist::kMaxDepth + 1)), ErrorCode::tooDeep},
+        {"XML nesting far past the limit", dataOf(nestedXmlArrays(200000)), ErrorCode::tooDeep},
+        {"XML invalid UTF-8 text", dataOf("<plist><string>\xC3\x28</string></plist>"), ErrorCode::malformed},
         {"oversized input", Data(plist::kMaxInputBytes + 1, ' '), ErrorCode::tooLarge},
         {"binary declaring more objects than the limit", declaringObjects(plist::kMaxObjects + 1),
          ErrorCode::tooLarge},
-        {"XML holding more elements than the limit", bytesOf(xmlArrayOfTrues(plist::kMaxObjects)),
+        {"XML holding more elements than the limit", dataOf(xmlArrayOfTrues(plist::kMaxObjects)),
          ErrorCode::tooLarge},
     };
     for (const auto& c : cases) {
@@ -165,7 +165,7 @@ TEST(PropertyListHostileInput, LargeContainersDecodeWhole) {
 }
 
 TEST(PropertyListHostileInput, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
-    auto decoded = plist::decode(bytesOf("<plist><dict><key>a</key><integer>1</integer><key>b</key><true/>"
+    auto decoded = plist::decode(dataOf("<plist><dict><key>a</key><integer>1</integer><key>b</key><true/>"
                                          "<key>a</key><integer>2</integer></dict></plist>"));
     ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
     const auto* dictionary = decoded->asDictionary();
@@ -177,7 +177,7 @@ TEST(PropertyListHostileInput, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
 
 TEST(PropertyListHostileInput, NestingAtTheLimitIsAccepted) {
     EXPECT_TRUE(plist::decode(nestedBinaryArrays(plist::kMaxDepth)).hasValue());
-    EXPECT_TRUE(plist::decode(bytesOf(nestedXmlArrays(plist::kMaxDepth))).hasValue());
+    EXPECT_TRUE(plist::decode(dataOf(nestedXmlArrays(plist::kMaxDepth))).hasValue());
 }
 
 // The same object shared many times is a DAG, not a cycle, and must not be refused.

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kScenario = R"({
+constexpr std::string_view kLumentisScenario = R"({
   "displays": [ { "id": 1, "builtIn": true }, { "id": 2, "origin": { "x": 1920, "y": 0 } },
                 { "id": 3, "tv": true, "origin": { "x": -1920, "y": 0 } } ],
   "lumentis": {
@@ -28,7 +28,7 @@ class LumentisTest : public DevicesTest {
 protected:
     void SetUp() override {
         DevicesTest::SetUp();
-        machine = load(kScenario);
+        machine = load(kLumentisScenario);
     }
 
     sim::DisplayBrightness state(std::uint32_t display) {

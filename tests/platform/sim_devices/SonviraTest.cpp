@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::string_view kScenario = R"({
+constexpr std::string_view kSonviraScenario = R"({
   "displays": [ { "id": 1, "builtIn": true } ],
   "computer": { "name": "Ada's Workstation" },
   "sonvira": {
@@ -37,7 +37,7 @@ class SonviraTest : public DevicesTest {
 protected:
     void SetUp() override {
         DevicesTest::SetUp();
-        machine = load(kScenario);
+        machine = load(kSonviraScenario);
         context = DqOutputContext::sharedSystemScreenContext();
         listen({kDeviceChanged, kAvailableChanged, kXwDisplaysHardwareChangeNotification,
                 kXwDisplaysReconfigureNotification});

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::string_view kScenario = R"({
+constexpr std::string_view kTandelScenario = R"({
   "displays": [ { "id": 1, "builtIn": true, "panel": { "width": 3024, "height": 1964, "highDensity": true } } ],
   "tandel": {
     "devices": [
@@ -32,7 +32,7 @@ class TandelTest : public DevicesTest {
 protected:
     void SetUp() override {
         DevicesTest::SetUp();
-        machine = load(kScenario);
+        machine = load(kTandelScenario);
         manager = TandelDisplayManager::sharedManager();
         listen(kDisplayNotifications);
     }
@@ -133,7 +133,7 @@ TEST_F(TandelTest, RequestsThatChangeNothingOrFailPostNothing) {
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
-        machine = load(kScenario);
+        machine = load(kTandelScenario);
         manager = TandelDisplayManager::sharedManager();
         auto configuration = machine->world().configuration();
         auto before = events().size();

@@ -38,7 +38,7 @@ Raster paintOn(const Node& root, Size size, double scale = 1) {
     return raster;
 }
 
-bool isAccent(const Color& c) { return c.blue > 0.9 && c.red < 0.2; }
+bool isAccentPixel(const Color& c) { return c.blue > 0.9 && c.red < 0.2; }
 
 TEST(TreePainter, DrawsASwitchAtItsControlFrameInItsState) {
     for (bool isOn : {false, true}) {
@@ -46,7 +46,7 @@ TEST(TreePainter, DrawsASwitchAtItsControlFrameInItsState) {
         auto toggle = node(NodeKind::toggle, {0, 0, 200, 22}, ToggleContent{isOn, ToggleStyleKind::switch_});
         toggle->controlFrame = {160, 2, 32, 18};
         Raster raster = paintOn(*toggle, {200, 22});
-        EXPECT_EQ(isAccent(raster.pixel(166, 11)), isOn);
+        EXPECT_EQ(isAccentPixel(raster.pixel(166, 11)), isOn);
         // Nothing of the switch outside its control frame (the label's place stays blank).
         EXPECT_EQ(raster.pixel(100, 11), palette::kWhite);
     }
@@ -220,7 +220,7 @@ TEST(TreePainter, EachNodeIsCutToItsOwnClipWhateverItsNeighboursClipTo) {
                           Case{5, 35, black}, Case{20, 35, white}}) {  // both clips hold
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
         const Color pixel = raster.pixel(c.x, c.y);
-        if (c.shown == accent) EXPECT_TRUE(isAccent(pixel));
+        if (c.shown == accent) EXPECT_TRUE(isAccentPixel(pixel));
         else EXPECT_EQ(pixel, c.shown == black ? palette::kBlack : palette::kWhite);
     }
 }
