@@ -62,10 +62,8 @@ std::shared_ptr<displays::DisplaysManager> startManager(int displayCount, bool k
     return manager;
 }
 
-// The common case after a notification: every display is known, both phases run, every
-// display's modules are brought up to date.
-void BM_RebuildOfKnownDisplays(benchmark::State& state) {
-    auto manager = startManager(static_cast<int>(state.range(0)));
+// One rebuild of every known display per iteration, run to its end.
+void rebuildEachIteration(benchmark::State& state, std::shared_ptr<displays::DisplaysManager> manager) {
     for (auto _ : state) {
         manager->rebuildDisplaysList();
         runtime::runUntilIdle();
@@ -74,19 +72,18 @@ void BM_RebuildOfKnownDisplays(benchmark::State& state) {
     manager.reset();
     runtime::reset(runtime::Mode::deterministic);
 }
+
+// The common case after a notification: every display is known, both phases run, every
+// display's modules are brought up to date.
+void BM_RebuildOfKnownDisplays(benchmark::State& state) {
+    rebuildEachIteration(state, startManager(static_cast<int>(state.range(0))));
+}
 BENCHMARK(BM_RebuildOfKnownDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 
 // The same with every display in one mirror set: each display's mode picker weighs the
 // members of its set.
 void BM_RebuildOfMirroredDisplays(benchmark::State& state) {
-    auto manager = startManager(static_cast<int>(state.range(0)), true, true);
-    for (auto _ : state) {
-        manager->rebuildDisplaysList();
-        runtime::runUntilIdle();
-    }
-    benchmark::DoNotOptimize(manager->allDisplaysMap().size());
-    manager.reset();
-    runtime::reset(runtime::Mode::deterministic);
+    rebuildEachIteration(state, startManager(static_cast<int>(state.range(0)), true, true));
 }
 BENCHMARK(BM_RebuildOfMirroredDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
 

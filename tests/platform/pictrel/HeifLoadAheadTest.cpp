@@ -2,11 +2,10 @@
 // waits for it and answers as without it. Built twice: with the module, and looking for a
 // module that is not there, when HEIC pictures still decode, through libvips.
 #include "platform/pictrel/Decoding.h"
+#include "tests/platform/pictrel/PictureBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,19 +13,11 @@ namespace {
 
 using pictrel::DecoderChoice;
 
-std::vector<std::uint8_t> readPictureFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> decodedPixels(const JvImage& image) {
-    const auto bytes = image.dataProvider()->bytes();
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return {data, data + image.bytesPerRow() * image.height()};
-}
+using pictrel_test::pixelsOf;
+using pictrel_test::readFile;
 
 TEST(HeifLoadAheadTest, ADecodeRightAfterLoadingAheadAnswersAsWithout) {
-    const auto bytes = readPictureFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
+    const auto bytes = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
     ASSERT_FALSE(bytes.empty());
     pictrel::loadHeifDecoderAhead();
     pictrel::loadHeifDecoderAhead();
@@ -41,9 +32,9 @@ TEST(HeifLoadAheadTest, ADecodeRightAfterLoadingAheadAnswersAsWithout) {
     ASSERT_TRUE(reference);
     EXPECT_EQ(chosen->width(), reference->width());
     EXPECT_EQ(chosen->height(), reference->height());
-    EXPECT_TRUE(decodedPixels(*chosen) == decodedPixels(*reference));
+    EXPECT_TRUE(pixelsOf(*chosen) == pixelsOf(*reference));
     if (plain) {
-        EXPECT_TRUE(decodedPixels(*plain) == decodedPixels(*reference));
+        EXPECT_TRUE(pixelsOf(*plain) == pixelsOf(*reference));
     }
 }
 

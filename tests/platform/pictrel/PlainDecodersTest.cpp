@@ -3,6 +3,7 @@
 // (or refused) by libvips.
 #include "platform/pictrel/Decoding.h"
 #include "platform/pictrel/SharedDecodes.h"
+#include "tests/platform/pictrel/PictureBytes.h"
 #include "tests/Tapestrel/PictureFiles.h"
 
 #include <gtest/gtest.h>
@@ -169,16 +170,8 @@ std::vector<std::uint8_t> heicWithThumbnail() {
     return written ? bytes : std::vector<std::uint8_t>{};
 }
 
-std::vector<std::uint8_t> readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::uint8_t> pixelsOf(const JvImage& image) {
-    const auto bytes = image.dataProvider()->bytes();
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-    return {data, data + image.bytesPerRow() * image.height()};
-}
+using pictrel_test::pixelsOf;
+using pictrel_test::readFile;
 
 // Which requests a plain reader takes: none; those that leave the orientation alone (the
 // file carries an EXIF block, which may name one); all that need no resize.
