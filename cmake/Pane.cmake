@@ -150,6 +150,9 @@ function(pane_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options pane_test_support ${ARG_DEPS}
                         GTest::gtest GTest::gmock)
+  # CTest starts a test program once for every test. A position-dependent program needs no
+  # relocation of its own data at start, which under the sanitizers halves that start.
+  target_link_options(${name} PRIVATE -no-pie)
   pane_unity_build(${name})
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
