@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,7 @@ struct Store {
     std::size_t pixels = 0;
     std::list<Kept> kept;  // most recently used first
     std::unordered_map<std::uint64_t, std::list<Kept>::iterator> index;
+    std::vector<std::uint32_t> plainRow;  // the ground last compared with, a row of it
 
     void clear() {
         kept.clear();
@@ -132,6 +134,24 @@ int storedIndex(int y, int size, int corner) {
     return corner;
 }
 
+// Sets `count` pixels from `to` to `pixel`, through the C library's wide-character fill,
+// which fills whole vector registers at a time.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a wide character holds one pixel");
+void fillPixels(std::uint32_t* to, std::size_t count, std::uint32_t pixel) {
+    if (count == 0) return;
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(pixel), count);
+}
+
+// Whether every one of `count` pixels from `p` is `pixel`: compared with a row of that
+// pixel, made once per call and kept, by the C library's vectorised comparison.
+bool allPixels(const std::uint32_t* p, std::size_t count, std::uint32_t pixel, std::vector<std::uint32_t>& plain) {
+    if (plain.size() < count || (count > 0 && plain.front() != pixel)) {
+        plain.resize(std::max(plain.size(), count));
+        fillPixels(plain.data(), plain.size(), pixel);
+    }
+    return std::memcmp(p, plain.data(), count * sizeof(std::uint32_t)) == 0;
+}
+
 // Copies a kept drawing of `width` x `height` target pixels to `row(0..height)`.
 void copyIn(const Kept& kept, const Layout& layout, int width, int height,
             const std::function<std::uint32_t*(int)>& row) {
@@ -145,7 +165,7 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height,
         const std::uint32_t* from = kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
         std::uint32_t* to = row(y);
         std::memcpy(to, from, std::size_t(cx) * 4);
-        std::fill(to + cx, to + width - cx, from[cx]);
+        fillPixels(to + cx, std::size_t(width - 2 * cx), from[cx]);
         std::memcpy(to + width - cx, from + cx + 1, std::size_t(cx) * 4);
     }
 }
@@ -196,10 +216,7 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     auto row = [&](int y) { return reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + left; };
     const std::uint32_t ground = row(top)[0];
     for (int y = top; y < bottom; ++y) {
-        const std::uint32_t* p = row(y);
-        for (int x = 0; x < width; ++x) {
-            if (p[x] != ground) return draw(cr);
-        }
+        if (!allPixels(row(y), std::size_t(width), ground, s.plainRow)) return draw(cr);
     }
 
     KeptKey full;
@@ -229,8 +246,7 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         unsigned char* own = cairo_image_surface_get_data(surface);
         const int ownStride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
-            auto* p = reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride);
-            for (int x = 0; x < width; ++x) p[x] = ground;
+            fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width), ground);
         }
         cairo_surface_mark_dirty(surface);
         cairo_surface_set_device_scale(surface, scaleX, scaleY);
