@@ -153,6 +153,10 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
 #endif
+// A target pixel's taps are too few for vector instructions to pay for themselves.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
 bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
                    const ShrinkTarget& target) {
     if (!boxShrinkTakes(scaleX, scaleY, offsetX, offsetY)) return false;
