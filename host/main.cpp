@@ -1,4 +1,3 @@
-#include "host/HeapReserve.h"
 #include "host/HostOptions.h"
 #include "host/PaneSession.h"
 #include "host/ScenarioLookup.h"
@@ -192,14 +191,13 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef M_MMAP_THRESHOLD
     // Blocks up to a mebibyte (decoded pictures, their scratch planes, the painter's scratch
     // surfaces) come from the heap and are used again once freed, instead of each being
     // mapped afresh and touched page by page (the allocator would raise its bound that far
-    // by itself, but only once such a block had been freed). The first of the heap the
-    // start-up fills is made resident in one request.
-    constexpr std::size_t kResidentHeap = 8 << 20;
-    constexpr std::size_t kLargestHeapBlock = 1 << 20;
-    host::reserveResidentHeap(kResidentHeap, kLargestHeapBlock);
+    // by itself, but only once such a block had been freed).
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
