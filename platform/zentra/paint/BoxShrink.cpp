@@ -1,6 +1,12 @@
 #include "platform/zentra/paint/BoxShrink.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -9,6 +15,8 @@ namespace zentra::paint {
 namespace {
 
 constexpr std::int32_t kFixedOne = 1 << 16;
+
+std::atomic<bool> gVectorLanesAllowed{true};
 
 // The share of the source pixel centred `x` source pixels from the sample point that a
 // box of `size` source pixels around the sample point covers.
@@ -139,7 +147,33 @@ std::vector<Sample> samples(const AxisFilter& axis, int first, int end, std::int
     return out;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PANE_BOX_SHRINK_SSE41 1
+// One target pixel with its four channels side by side in 32-bit lanes: the same sums as
+// the plain loop below, one multiplication a tap. `origin` is the source pixel of the first
+// row and column tap, `weights` the rounded products, `xTaps` to a row.
+__attribute__((target("sse4.1"))) std::uint32_t boxPixelSse41(const std::uint32_t* origin, int strideWords,
+                                                              int rowBegin, int rowEnd, int columnBegin,
+                                                              int columnEnd, const std::int32_t* weights, int xTaps,
+                                                              std::uint32_t alphaMask) {
+    __m128i sum = _mm_setzero_si128();
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
+        const std::int32_t* f = weights + i * xTaps;
+        for (int j = columnBegin; j < columnEnd; ++j) {
+            const __m128i pixel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(line[j] | alphaMask)));
+            sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixel, _mm_set1_epi32(f[j])));
+        }
+    }
+    sum = _mm_min_epi32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16), _mm_set1_epi32(255));
+    sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
+    return std::uint32_t(_mm_cvtsi128_si32(sum));
+}
+#endif
+
 }  // namespace
+
+void allowBoxShrinkVectorLanes(bool allowed) { gVectorLanesAllowed.store(allowed, std::memory_order_relaxed); }
 
 bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY) {
     const auto takes = [](double scale) { return scale >= 1.0 / 16 && scale <= 0.75; };
@@ -149,11 +183,7 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
     return !(scaleX == 0.5 && scaleY == 0.5 && onCorners(offsetX) && onCorners(offsetY));
 }
 
-// The taps of one target pixel are too few to be worth vector instructions.
-#if defined(__GNUC__) && !defined(__clang__)
-__attribute__((optimize("no-tree-vectorize")))
-#endif
-// A target pixel's taps are too few for vector instructions to pay for themselves.
+// The plain sums over a pixel's few taps run faster without the compiler's vector code.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
 #endif
@@ -206,6 +236,10 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
     const auto channel = [](std::uint64_t total) {
         return std::uint32_t(std::min<std::uint64_t>((total + 0x8000) >> 16, 255));
     };
+#ifdef PANE_BOX_SHRINK_SSE41
+    static const bool hasSse41 = __builtin_cpu_supports("sse4.1");
+    const bool withSse41 = hasSse41 && gVectorLanesAllowed.load(std::memory_order_relaxed);
+#endif
     for (int ty = 0; ty < target.height; ++ty) {
         std::uint32_t* out = target.pixels + std::size_t(ty) * target.strideWords;
         if (ty < rowFirst || ty >= rowEnd) {
@@ -228,6 +262,14 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
         for (int tx = columnFirst; tx < columnEnd; ++tx) {
             const Sample& column = columns[std::size_t(tx - columnFirst)];
             const std::int32_t* weights = products.data() + std::size_t(column.phase) * block;
+#ifdef PANE_BOX_SHRINK_SSE41
+            if (withSse41) {
+                out[tx] = boxPixelSse41(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
+                                        source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                        weights, xTaps, alphaMask);
+                continue;
+            }
+#endif
             std::uint64_t blueRed = 0, greenAlpha = 0;
             for (int i = row.tapBegin; i < row.tapEnd; ++i) {
                 const std::uint32_t* line =

@@ -38,4 +38,8 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
 bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
                    const ShrinkTarget& target);
 
+// Whether shrinkWithBox may use the processor's vector lanes where it has them (allowed at
+// first); either way it computes the same pixels. Any thread.
+void allowBoxShrinkVectorLanes(bool allowed);
+
 }  // namespace zentra::paint

@@ -92,7 +92,15 @@ std::vector<Case> randomCases() {
     return cases;
 }
 
-TEST(BoxShrinkTest, ShrinksAsCairosGoodFilterDoes) {
+// Both ways of summing a pixel's taps: in vector lanes where the processor has them, and
+// plainly.
+class BoxShrinkLanesTest : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { allowBoxShrinkVectorLanes(GetParam()); }
+    void TearDown() override { allowBoxShrinkVectorLanes(true); }
+};
+
+TEST_P(BoxShrinkLanesTest, ShrinksAsCairosGoodFilterDoes) {
     std::vector<Case> cases(std::begin(kCases), std::end(kCases));
     const auto more = randomCases();
     cases.insert(cases.end(), more.begin(), more.end());
@@ -119,6 +127,8 @@ TEST(BoxShrinkTest, ShrinksAsCairosGoodFilterDoes) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, BoxShrinkLanesTest, testing::Bool());
 
 TEST(BoxShrinkTest, LeavesEnlargementsSlightReductionsAndEmptySizesToCairo) {
     std::vector<std::uint32_t> pixels(16, 0xff000000u), out(16, 0);
