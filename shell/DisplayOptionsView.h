@@ -28,13 +28,6 @@ struct DisplayOptionsView {
     // Logs the request and scrolls the form so that the section `key` names stands at the
     // top; a section the form does not hold leaves it where it is.
     static void scrollProxy(const zentra::ScrollViewProxy& proxy, DeepLinkAnchorKey key);
-
-    // Pages of the same objects show the same; pages with sections of their own never
-    // compare equal (their sections cannot be compared).
-    friend bool operator==(const DisplayOptionsView& a, const DisplayOptionsView& b) {
-        return !a.sections && !b.sections && a.dusklumeModule == b.dusklumeModule &&
-               a.displaysModel == b.displaysModel && a.settings == b.settings;
-    }
 };
 
 // The ideal width of the advanced sheet and of the confirmation dialog, in points.

@@ -30,24 +30,12 @@ zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManag
                                        [manager](DisplayRef display) { manager->setSelectedDisplay(std::move(display)); });
 }
 
-// The selected display's page. Its evening-shift model is made on its first evaluation and
-// kept while the page keeps its place, so that the page made again for another selection
-// equals the last one and keeps what it built; only the views that follow the selection
-// themselves are evaluated again.
-struct SelectedDisplayPage {
-    zentra::State<std::shared_ptr<std::shared_ptr<DusklumeModule>>> dusklumeModule{
-        std::make_shared<std::shared_ptr<DusklumeModule>>()};
-
-    zentra::View body() const {
-        const auto selected = DisplaysManager::shared()->selectedDisplay();
-        auto& module = *dusklumeModule.get();
-        if (!module) module = DusklumeModule::make();
-        DisplayOptionsView options{module, DisplaysManager::shared(), PanorelExtension::shared()};
-        return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
-    }
-};
-
-zentra::View page() { return zentra::View(SelectedDisplayPage{}); }
+zentra::View page() {
+    const auto selected = DisplaysManager::shared()->selectedDisplay();
+    DisplayOptionsView options{DusklumeModule::make(), DisplaysManager::shared(),
+                               PanorelExtension::shared()};
+    return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
+}
 
 void handOverWindow(const zentra::WithCurrentWindowAction& withCurrentWindow) {
     withCurrentWindow([](std::shared_ptr<ZqWindow> window) { PanorelExtension::shared()->setWindow(std::move(window)); });

@@ -8,7 +8,6 @@
 
 #include "platform/Halcyra.h"
 #include "platform/Zentra.h"
-#include "platform/lucerny/LucernyPart.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/zentra/core/Driver.h"
 
@@ -193,29 +192,6 @@ TEST_F(RootViewTest, ThePageCarriesTheLabelOfTheSelectedDisplay) {
     manager().setSelectedDisplay(display(1));
     driver.settle();
     EXPECT_TRUE(driver.exists(Query::label("Display settings for Alpha")));
-}
-
-TEST_F(RootViewTest, ThePageKeepsItsEveningShiftModelAcrossSelectionsWithoutAskingTheFrameworkAgain) {
-    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
-                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080))}));
-    auto statusReads = [] {
-        const auto entries = machine()->journal().entries();
-        return std::count_if(entries.begin(), entries.end(),
-                             [](const auto& entry) { return entry.call == "getEveglowStatus:"; });
-    };
-    const auto& lucerny = machine()->part<sim::LucernyPart>();
-    Driver driver(rootView());
-    const auto readsWhenShown = statusReads();
-    ASSERT_GT(readsWhenShown, 0);
-    for (int id : {2, 1, 2}) {
-        manager().setSelectedDisplay(display(id));
-        driver.settle();
-        SCOPED_TRACE("after selecting display " + std::to_string(id));
-        EXPECT_TRUE(driver.exists(Query::label(std::string("Display settings for ") + (id == 1 ? "Alpha" : "Beta"))));
-        EXPECT_EQ(statusReads(), readsWhenShown);
-        // The kept model still hears the framework's reports.
-        EXPECT_EQ(lucerny.statusCallbackCount(), 1u);
-    }
 }
 
 TEST_F(RootViewTest, TheEntryShowsTheRootViewOfTheSharedPaneObjectAndManager) {
