@@ -56,9 +56,16 @@ endif()
 # properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
 # The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
 # so that the compiler cache serves a batch to a clone in any folder.
-# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
+# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library: on by default in Debug
+# builds (the sanitized test build); optimised builds keep one object a source, so that what
+# the optimiser inlines and where the linker places each function do not depend on batches.
 option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
-option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(pane_unity_libraries_default ON)
+else()
+  set(pane_unity_libraries_default OFF)
+endif()
+option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" ${pane_unity_libraries_default})
 set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
 function(pane_unity_build target)
   if(PANE_UNITY_BUILD)
