@@ -96,14 +96,24 @@ const std::uint32_t* borrowableWords(const JvImage& source) {
     if (bytes.size() < count * 4 || reinterpret_cast<std::uintptr_t>(bytes.data()) % alignof(std::uint32_t) != 0)
         return nullptr;
     const auto* words = reinterpret_cast<const std::uint32_t*>(bytes.data());
-    if (alpha == kJvImageAlphaNoneSkipFirst) {
-        for (std::size_t i = 0; i < count; ++i)
-            if ((words[i] >> 24) != 0xFFu) return nullptr;
-    } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::uint32_t word = words[i], a = word >> 24;
-            if (((word >> 16) & 0xFFu) > a || ((word >> 8) & 0xFFu) > a || (word & 0xFFu) > a) return nullptr;
+    // Checked a run of words at a time, without a branch for each (so that the compiler can
+    // check several words at once).
+    constexpr std::size_t kRun = 1024;
+    for (std::size_t start = 0; start < count; start += kRun) {
+        const std::size_t end = std::min(count, start + kRun);
+        std::uint32_t unfit = 0;
+        if (alpha == kJvImageAlphaNoneSkipFirst) {
+            std::uint32_t all = 0xFFFFFFFFu;
+            for (std::size_t i = start; i < end; ++i) all &= words[i];
+            unfit = (all >> 24) != 0xFFu;
+        } else {
+            for (std::size_t i = start; i < end; ++i) {
+                const std::uint32_t word = words[i], a = word >> 24;
+                unfit |= std::uint32_t(((word >> 16) & 0xFFu) > a) | std::uint32_t(((word >> 8) & 0xFFu) > a) |
+                         std::uint32_t((word & 0xFFu) > a);
+            }
         }
+        if (unfit) return nullptr;
     }
     return words;
 }

@@ -1,5 +1,7 @@
 #include "platform/zentra/paint/ScaledImages.h"
 
+#include "platform/zentra/paint/BoxShrink.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -41,6 +43,28 @@ struct Entry {
     int originX = 0, originY = 0;
     std::size_t bytes = 0;
 };
+
+// Reductions are resampled here rather than through a Cairo context, to the same pixels:
+// the whole of `target` (a fresh ARGB32 surface) from `source` placed at `offsetX`,
+// `offsetY` and scaled. False, with nothing drawn, for what only Cairo draws.
+bool shrinkDirectly(cairo_surface_t* source, double scaleX, double scaleY, double offsetX, double offsetY,
+                    cairo_surface_t* target) {
+    if (!boxShrinkTakes(scaleX, scaleY, offsetX, offsetY)) return false;
+    if (cairo_surface_get_type(source) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const cairo_format_t format = cairo_image_surface_get_format(source);
+    if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return false;
+    cairo_surface_flush(source);
+    cairo_surface_flush(target);
+    const ShrinkSource from{reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(source)),
+                            cairo_image_surface_get_width(source), cairo_image_surface_get_height(source),
+                            cairo_image_surface_get_stride(source) / 4, format == CAIRO_FORMAT_RGB24};
+    const ShrinkTarget to{reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(target)),
+                          cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+                          cairo_image_surface_get_stride(target) / 4};
+    if (!shrinkWithBox(from, scaleX, scaleY, offsetX, offsetY, to)) return false;
+    cairo_surface_mark_dirty(target);
+    return true;
+}
 
 }  // namespace
 
@@ -123,16 +147,19 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
         std::unique_ptr<cairo_surface_t, ScaledSurfaceRelease> surface(
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
-        cairo_t* scratch = cairo_create(surface.get());
-        cairo_matrix_t placement;
-        cairo_matrix_init(&placement, scaleX, 0, 0, scaleY, key.phaseX - originX, key.phaseY - originY);
-        cairo_set_matrix(scratch, &placement);
-        cairo_set_source_surface(scratch, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(scratch), CAIRO_FILTER_GOOD);
-        // Always the whole surface: Cairo sets up the filter's fixed-point arithmetic for the
-        // area drawn, so the kept pixels do not depend on what the caller's clip lets through.
-        cairo_paint(scratch);
-        cairo_destroy(scratch);
+        if (!shrinkDirectly(source, scaleX, scaleY, key.phaseX - originX, key.phaseY - originY, surface.get())) {
+            cairo_t* scratch = cairo_create(surface.get());
+            cairo_matrix_t placement;
+            cairo_matrix_init(&placement, scaleX, 0, 0, scaleY, key.phaseX - originX, key.phaseY - originY);
+            cairo_set_matrix(scratch, &placement);
+            cairo_set_source_surface(scratch, source, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(scratch), CAIRO_FILTER_GOOD);
+            // Always the whole surface: Cairo sets up the filter's fixed-point arithmetic for
+            // the area drawn, so the kept pixels do not depend on what the caller's clip lets
+            // through.
+            cairo_paint(scratch);
+            cairo_destroy(scratch);
+        }
         cairo_surface_flush(surface.get());
         ++impl.misses;
         impl.entries.push_front(Entry{key, bitmap, std::move(surface), originX, originY, bytes});

@@ -110,6 +110,39 @@ TEST_F(ImageBridge, PixelsInThePaintersLayoutAreBorrowedOnlyWhenAConversionWould
     }
 }
 
+// Pixels are checked a run at a time: one unfit pixel well past the first run is found.
+TEST_F(ImageBridge, OneUnfitPixelFarIntoALongRowStopsTheBorrowing) {
+    constexpr JvBitmapInfo kOpaque = kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little;
+    constexpr JvBitmapInfo kPremultiplied = kJvImageAlphaPremultipliedFirst | kJvBitmapByteOrder32Little;
+    constexpr std::size_t kWidth = 3000;
+    struct Case {
+        const char* name;
+        JvBitmapInfo info;
+        std::uint32_t fill;
+        std::uint32_t odd;  // at index 2500, or 0: none
+        bool borrowed;
+    };
+    const Case cases[] = {
+        {"opaque", kOpaque, 0xFF102030u, 0, true},
+        {"opaque with one skipped byte below 255", kOpaque, 0xFF102030u, 0xFE102030u, false},
+        {"premultiplied", kPremultiplied, 0x80404040u, 0, true},
+        {"premultiplied with one channel above its alpha", kPremultiplied, 0x80404040u, 0x80404081u, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = std::make_shared<std::vector<std::uint32_t>>(kWidth, c.fill);
+        if (c.odd) (*words)[2500] = c.odd;
+        auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
+                                                     [words](void*, const void*, std::size_t) {});
+        auto source = JvImageCreate(kWidth, 1, 8, 32, kWidth * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                                    c.info, provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
+        ASSERT_NE(source, nullptr);
+        auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{double(kWidth), 1}));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->data() == words->data(), c.borrowed);
+    }
+}
+
 TEST_F(ImageBridge, NoImageOrNoBitmapGivesNothingAndAZeroPointSizeOnePointPerPixel) {
     EXPECT_EQ(halcyra::bitmapOf(nullptr), nullptr);
     EXPECT_EQ(halcyra::bitmapOf(ZqImage::make()), nullptr);

@@ -1,0 +1,292 @@
+#include "platform/zentra/paint/BoxShrink.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace zentra::paint {
+namespace {
+
+constexpr std::int32_t kFixedOne = 1 << 16;
+
+std::atomic<bool> gVectorLanesAllowed{true};
+
+// The share of the source pixel centred `x` source pixels from the sample point that a
+// box of `size` source pixels around the sample point covers.
+double boxCoverage(double x, double size) {
+    return std::max(0.0, std::min(std::min(size, 1.0), std::min((size + 1) / 2 - x, (size + 1) / 2 + x)));
+}
+
+// One axis of the filter: `taps` weights for each of the 2^phaseBits sample phases within
+// a source pixel.
+struct AxisFilter {
+    int taps = 0;
+    int phaseBits = 0;
+    std::vector<std::int32_t> weights;
+
+    const std::int32_t* phase(int index) const { return weights.data() + std::size_t(index) * taps; }
+};
+
+// `size` is the box in source pixels (one over the scale).
+AxisFilter makeAxis(double size) {
+    AxisFilter axis;
+    const double reach = std::clamp(size, 1.0, 16.0) < 4.0 / 3.0 ? 1.0 : std::min(size, 16.0);
+    axis.taps = reach < 1.0 ? 2 : int(std::ceil(reach + 1));
+    if (axis.taps > 1)
+        while (reach * double(1 << axis.phaseBits) <= 128.0) ++axis.phaseBits;
+    const int phases = 1 << axis.phaseBits;
+    axis.weights.resize(std::size_t(phases) * axis.taps);
+    for (int i = 0; i < phases; ++i) {
+        std::int32_t* weights = axis.weights.data() + std::size_t(i) * axis.taps;
+        const double fraction = (i + 0.5) / phases;
+        // The centre of the first source pixel, from the sample point.
+        const double first = std::ceil(fraction - axis.taps / 2.0 - 0.5) - fraction + 0.5;
+        double total = 0;
+        for (int j = 0; j < axis.taps; ++j) {
+            const double coverage = boxCoverage(first + j, reach);
+            total += coverage;
+            weights[j] = std::int32_t(coverage * 65536.0);
+        }
+        const double normal = 1 / total;
+        std::int32_t sum = 0;
+        for (int j = 0; j < axis.taps; ++j) {
+            weights[j] = std::int32_t(weights[j] * normal);
+            sum += weights[j];
+        }
+        weights[axis.taps / 2] += kFixedOne - sum;
+    }
+    return axis;
+}
+
+double toFixedDouble(double value) { return std::nearbyint(value * 65536.0); }
+
+// The fixed-point placement of the source along both axes, as Cairo hands it to its
+// rasteriser: the target-to-source matrix (one over the scale, minus the offset over the
+// scale) with a whole-pixel shift taken out so that its translation stays small, rounded
+// to 16.16, then moved so that the middle of the drawn area maps where the exact matrix
+// maps it. Target pixel t of a drawn row or column [first, …) samples at
+// start + (t − first) × step.
+struct FixedPlacement {
+    std::int64_t step[2];
+    std::int64_t start[2];
+};
+
+FixedPlacement fixedPlacement(const double scale[2], const double offset[2], const int first[2], const int end[2]) {
+    double xx[2], x0[2];
+    for (int a = 0; a < 2; ++a) {
+        xx[a] = 1. / scale[a];
+        x0[a] = -offset[a] * xx[a];
+    }
+    // The whole-pixel shift: of the points each axis's map (or its mirror) leaves in
+    // place, the pair nearest the origin, when nearer than the translation itself.
+    double shift[2] = {x0[0], x0[1]};
+    double norm = std::max(std::abs(x0[0]), std::abs(x0[1]));
+    for (int i = -1; i < 2; i += 2) {
+        for (int j = -1; j < 2; j += 2) {
+            const double den = (xx[0] + i) * (xx[1] + j);
+            if (std::abs(den) < 2.220446049250313e-16) continue;
+            const double inverse = 1 / den;
+            const double x = -x0[0] * (xx[1] + j) * inverse;
+            const double y = -x0[1] * (xx[0] + i) * inverse;
+            const double candidate = std::max(std::abs(x), std::abs(y));
+            if (norm > candidate) {
+                norm = candidate;
+                shift[0] = x;
+                shift[1] = y;
+            }
+        }
+    }
+    const bool translated = x0[0] != 0.0 || x0[1] != 0.0;
+    FixedPlacement placement{};
+    for (int a = 0; a < 2; ++a) {
+        const double whole = translated ? std::floor(shift[a]) : 0.0;
+        const double translation = xx[a] * whole + x0[a];
+        const auto m00 = std::int64_t(toFixedDouble(xx[a]));
+        std::int64_t m02 = std::int64_t(toFixedDouble(translation));
+        // Moved so that the middle of the drawn area maps as the exact matrix maps it.
+        const double middle = first[a] + (end[a] - first[a]) / 2.;
+        const std::int64_t middleFixed = std::int64_t(toFixedDouble(middle));
+        const std::int64_t mapped = (m00 * middleFixed + m02 * 65536 + 0x8000) >> 16;
+        double back = double(mapped) / 65536.0;
+        back = (back - translation) * (1. / xx[a]);
+        const double error = (back - middle) * xx[a];
+        m02 -= std::int64_t(toFixedDouble(error));
+        placement.step[a] = m00;
+        const std::int64_t origin = (std::int64_t(first[a]) - std::int64_t(whole)) * 65536 + 0x8000;
+        placement.start[a] = (m00 * origin + m02 * 65536 + 0x8000) >> 16;
+    }
+    return placement;
+}
+
+// Where target pixel `index` starts reading along an axis, and with which weights.
+struct Sample {
+    int first;
+    int phase;
+    const std::int32_t* weights;
+    // The taps that fall inside the source.
+    int tapBegin = 0, tapEnd = 0;
+};
+
+std::vector<Sample> samples(const AxisFilter& axis, int first, int end, std::int64_t start, std::int64_t step) {
+    std::vector<Sample> out(std::size_t(end > first ? end - first : 0));
+    const int shift = 16 - axis.phaseBits;
+    const std::int64_t half = (std::int64_t(axis.taps) * kFixedOne - kFixedOne) >> 1;
+    for (int t = first; t < end; ++t) {
+        const std::int64_t v = start + std::int64_t(t - first) * step;
+        const std::int64_t snapped = ((v >> shift) << shift) + ((std::int64_t(1) << shift) >> 1);
+        const int phase = int((snapped & 0xffff) >> shift);
+        out[std::size_t(t - first)] = Sample{int((snapped - 1 - half) >> 16), phase, axis.phase(phase)};
+    }
+    return out;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define PANE_BOX_SHRINK_SSE41 1
+// One target pixel with its four channels side by side in 32-bit lanes: the same sums as
+// the plain loop below, one multiplication a tap. `origin` is the source pixel of the first
+// row and column tap, `weights` the rounded products, `xTaps` to a row.
+__attribute__((target("sse4.1"))) std::uint32_t boxPixelSse41(const std::uint32_t* origin, int strideWords,
+                                                              int rowBegin, int rowEnd, int columnBegin,
+                                                              int columnEnd, const std::int32_t* weights, int xTaps,
+                                                              std::uint32_t alphaMask) {
+    __m128i sum = _mm_setzero_si128();
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
+        const std::int32_t* f = weights + i * xTaps;
+        for (int j = columnBegin; j < columnEnd; ++j) {
+            const __m128i pixel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(line[j] | alphaMask)));
+            sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixel, _mm_set1_epi32(f[j])));
+        }
+    }
+    sum = _mm_min_epi32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16), _mm_set1_epi32(255));
+    sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
+    return std::uint32_t(_mm_cvtsi128_si32(sum));
+}
+#endif
+
+}  // namespace
+
+void allowBoxShrinkVectorLanes(bool allowed) { gVectorLanesAllowed.store(allowed, std::memory_order_relaxed); }
+
+bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY) {
+    const auto takes = [](double scale) { return scale >= 1.0 / 16 && scale <= 0.75; };
+    if (!takes(scaleX) || !takes(scaleY)) return false;
+    // Halving with every sample on a pixel corner is bilinear filtering in Cairo.
+    const auto onCorners = [](double offset) { return std::floor(2 * offset) == 2 * offset; };
+    return !(scaleX == 0.5 && scaleY == 0.5 && onCorners(offsetX) && onCorners(offsetY));
+}
+
+// The plain sums over a pixel's few taps run faster without the compiler's vector code.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
+                   const ShrinkTarget& target) {
+    if (!boxShrinkTakes(scaleX, scaleY, offsetX, offsetY)) return false;
+    if (!source.pixels || source.width <= 0 || source.height <= 0 || source.strideWords < source.width) return false;
+    if (!target.pixels || target.width <= 0 || target.height <= 0 || target.strideWords < target.width) return false;
+    const AxisFilter xAxis = makeAxis(1 / scaleX);
+    const AxisFilter yAxis = makeAxis(1 / scaleY);
+    const std::uint32_t alphaMask = source.opaque ? 0xff000000u : 0u;
+    // Only the target pixels that the picture's own rectangle touches are drawn; the
+    // filter's reach beyond it stays clear.
+    const auto touched = [](double offset, double length, int limit) {
+        const double first = std::floor(offset), end = std::ceil(offset + length);
+        return std::pair<int, int>{int(std::clamp(first, 0.0, double(limit))), int(std::clamp(end, 0.0, double(limit)))};
+    };
+    const auto [columnFirst, columnEnd] = touched(offsetX, source.width * scaleX, target.width);
+    const auto [rowFirst, rowEnd] = touched(offsetY, source.height * scaleY, target.height);
+    if (columnFirst >= columnEnd || rowFirst >= rowEnd) {
+        for (int ty = 0; ty < target.height; ++ty)
+            std::fill_n(target.pixels + std::size_t(ty) * target.strideWords, target.width, 0u);
+        return true;
+    }
+    const double scales[2] = {scaleX, scaleY}, offsets[2] = {offsetX, offsetY};
+    const int firsts[2] = {columnFirst, rowFirst}, ends[2] = {columnEnd, rowEnd};
+    const FixedPlacement placement = fixedPlacement(scales, offsets, firsts, ends);
+    auto columns = samples(xAxis, columnFirst, columnEnd, placement.start[0], placement.step[0]);
+    auto rows = samples(yAxis, rowFirst, rowEnd, placement.start[1], placement.step[1]);
+
+    auto clipTaps = [](std::vector<Sample>& along, int taps, int length) {
+        for (auto& sample : along) {
+            sample.tapBegin = std::max(0, -sample.first);
+            sample.tapEnd = std::max(sample.tapBegin, std::min(taps, length - sample.first));
+        }
+    };
+    clipTaps(columns, xAxis.taps, source.width);
+    clipTaps(rows, yAxis.taps, source.height);
+
+    // A row's weights for every column phase: the products of the two axes' 16.16 weights,
+    // each rounded.
+    const int xTaps = xAxis.taps, yTaps = yAxis.taps;
+    const int block = xTaps * yTaps;
+    std::vector<std::int32_t> products(std::size_t(1 << xAxis.phaseBits) * block);
+    int productsPhase = -1;
+    // Two channels a word: blue and red, or green and alpha, 32 bits apart.
+    const auto spread = [](std::uint32_t pair) -> std::uint64_t {
+        return std::uint64_t(pair & 0xffu) | std::uint64_t(pair & 0xff0000u) << 16;
+    };
+    const auto channel = [](std::uint64_t total) {
+        return std::uint32_t(std::min<std::uint64_t>((total + 0x8000) >> 16, 255));
+    };
+#ifdef PANE_BOX_SHRINK_SSE41
+    static const bool hasSse41 = __builtin_cpu_supports("sse4.1");
+    const bool withSse41 = hasSse41 && gVectorLanesAllowed.load(std::memory_order_relaxed);
+#endif
+    for (int ty = 0; ty < target.height; ++ty) {
+        std::uint32_t* out = target.pixels + std::size_t(ty) * target.strideWords;
+        if (ty < rowFirst || ty >= rowEnd) {
+            std::fill_n(out, target.width, 0u);
+            continue;
+        }
+        std::fill_n(out, columnFirst, 0u);
+        std::fill(out + columnEnd, out + target.width, 0u);
+        const Sample& row = rows[std::size_t(ty - rowFirst)];
+        if (row.phase != productsPhase) {
+            productsPhase = row.phase;
+            for (int phase = 0; phase < (1 << xAxis.phaseBits); ++phase) {
+                const std::int32_t* fx = xAxis.phase(phase);
+                std::int32_t* into = products.data() + std::size_t(phase) * block;
+                for (int i = 0; i < yTaps; ++i)
+                    for (int j = 0; j < xTaps; ++j)
+                        into[i * xTaps + j] = std::int32_t((std::int64_t(fx[j]) * row.weights[i] + 0x8000) >> 16);
+            }
+        }
+        for (int tx = columnFirst; tx < columnEnd; ++tx) {
+            const Sample& column = columns[std::size_t(tx - columnFirst)];
+            const std::int32_t* weights = products.data() + std::size_t(column.phase) * block;
+#ifdef PANE_BOX_SHRINK_SSE41
+            if (withSse41) {
+                out[tx] = boxPixelSse41(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
+                                        source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                        weights, xTaps, alphaMask);
+                continue;
+            }
+#endif
+            std::uint64_t blueRed = 0, greenAlpha = 0;
+            for (int i = row.tapBegin; i < row.tapEnd; ++i) {
+                const std::uint32_t* line =
+                    source.pixels + std::size_t(row.first + i) * source.strideWords + column.first;
+                const std::int32_t* f = weights + i * xTaps;
+                for (int j = column.tapBegin; j < column.tapEnd; ++j) {
+                    const std::uint32_t pixel = line[j] | alphaMask;
+                    const auto weight = std::uint64_t(std::uint32_t(f[j]));
+                    blueRed += spread(pixel) * weight;
+                    greenAlpha += spread(pixel >> 8) * weight;
+                }
+            }
+            out[tx] = channel(greenAlpha >> 32) << 24 | channel(blueRed >> 32) << 16 |
+                      channel(greenAlpha & 0xffffffffu) << 8 | channel(blueRed & 0xffffffffu);
+        }
+    }
+    return true;
+}
+
+}  // namespace zentra::paint
