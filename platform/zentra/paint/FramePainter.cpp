@@ -73,8 +73,36 @@ public:
     }
     void add(std::monostate) {}
 
+    // Small fields go in together as one word, each in a field of its own (enums take 12
+    // bits, flags one), so the word tells every combination apart.
+    class Fields {
+    public:
+        template <class E>
+        requires std::is_enum_v<E>
+        Fields& put(E v) { return bits(std::uint64_t(v), 12); }
+        Fields& put(bool v) { return bits(v ? 1 : 0, 1); }
+        std::uint64_t value() const { return _word; }
+
+    private:
+        Fields& bits(std::uint64_t v, int width) {
+            _word |= (v & ((std::uint64_t(1) << width) - 1)) << _used;
+            _used += width;
+            return *this;
+        }
+        std::uint64_t _word = 0;
+        int _used = 0;
+    };
+
     void add(const Font& f) {
-        add(f.style), add(f.size), add(f.weight), add(f.design), add(f.italic), add(f.tightLeading);
+        word(Fields()
+                 .put(f.style)
+                 .put(f.weight.has_value())
+                 .put(f.weight.value_or(FontWeight::regular))
+                 .put(f.design)
+                 .put(f.italic)
+                 .put(f.tightLeading)
+                 .value());
+        add(f.size);
     }
     void add(const GradientStop& s) { add(s.color), add(s.location); }
     void add(const ResolvedGradient& g) { add(g.stops), add(g.startPoint), add(g.endPoint); }
@@ -144,11 +172,26 @@ public:
     void add(const PlatformViewContent& c) { add(c.className); }
 
     void add(const NodeStyle& s) {
-        add(s.font), add(s.foreground), add(s.accent), add(s.colorScheme), add(s.contrast), add(s.layoutDirection);
-        add(s.opacity), add(s.blendMode), add(s.clipShape), add(s.inMenu), add(s.inForm);
+        add(s.font), add(s.foreground), add(s.accent);
+        word(Fields()
+                 .put(s.colorScheme)
+                 .put(s.contrast)
+                 .put(s.layoutDirection)
+                 .put(s.blendMode)
+                 .put(s.inMenu)
+                 .put(s.inForm)
+                 .value());
+        add(s.opacity), add(s.clipShape);
     }
     void add(const NodeState& s) {
-        add(s.isEnabled), add(s.isPressed), add(s.isHovered), add(s.isFocused), add(s.isSelected), add(s.isHidden);
+        word(Fields()
+                 .put(s.isEnabled)
+                 .put(s.isPressed)
+                 .put(s.isHovered)
+                 .put(s.isFocused)
+                 .put(s.isSelected)
+                 .put(s.isHidden)
+                 .value());
     }
 
     // What the node itself draws and how it treats what is under it; children count

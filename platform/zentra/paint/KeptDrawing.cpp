@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <list>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,7 @@ struct Store {
     std::size_t pixels = 0;
     std::list<Kept> kept;  // most recently used first
     std::unordered_map<std::uint64_t, std::list<Kept>::iterator> index;
+    std::vector<std::uint32_t> plainRow;  // the ground last compared with, a row of it
 
     void clear() {
         kept.clear();
@@ -72,25 +75,59 @@ std::uint64_t bitsOf(double v) {
     return bits;
 }
 
-// Whether the clip holds the pixels [left, right) x [top, bottom): there is none (a clip
-// that cannot be listed as rectangles outside a shaped one), or one of its rectangles does.
-bool clipHolds(cairo_t* cr, bool shaped, double scaleX, double scaleY, double offsetX, double offsetY, const cairo_matrix_t& m,
-               int left, int top, int right, int bottom) {
+// Pixels [x0, x1) x [y0, y1) of the target.
+struct PixelPart {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The parts of the pixels [left, right) x [top, bottom) the clip lets through: all of them
+// when there is no clip, or the clip (outside a shaped one) holds them; otherwise where its
+// rectangles cross them, as long as those rectangles' edges fall on whole pixels (an edge
+// inside a pixel covers it in part). None when the parts cannot be told.
+std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, double scaleX, double scaleY, double offsetX,
+                                                   double offsetY, const cairo_matrix_t& m, int left, int top, int right,
+                                                   int bottom) {
+    const PixelPart whole{left, top, right, bottom};
     cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
-    bool holds = list->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE && !shaped;
+    std::optional<std::vector<PixelPart>> parts;
+    if (list->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE && !shaped) {
+        // No clip, or rectangles off whole pixels: these only where they hold all the pixels.
+        double ux0 = 0, uy0 = 0, ux1 = 0, uy1 = 0;
+        cairo_clip_extents(cr, &ux0, &uy0, &ux1, &uy1);
+        constexpr double kSlack = 1e-6;
+        const double x0 = (ux0 * m.xx + m.x0) * scaleX + offsetX, y0 = (uy0 * m.yy + m.y0) * scaleY + offsetY;
+        const double x1 = (ux1 * m.xx + m.x0) * scaleX + offsetX, y1 = (uy1 * m.yy + m.y0) * scaleY + offsetY;
+        if (x0 <= left + kSlack && y0 <= top + kSlack && x1 >= right - kSlack && y1 >= bottom - kSlack)
+            parts = std::vector<PixelPart>{whole};
+    }
     if (list->status == CAIRO_STATUS_SUCCESS) {
         constexpr double kSlack = 1e-6;
-        for (int i = 0; i < list->num_rectangles && !holds; ++i) {
+        auto whole_ = [&](double v) { return std::abs(v - std::round(v)) <= kSlack; };
+        parts.emplace();
+        for (int i = 0; i < list->num_rectangles; ++i) {
             const cairo_rectangle_t& r = list->rectangles[i];
             const double x0 = (r.x * m.xx + m.x0) * scaleX + offsetX;
             const double y0 = (r.y * m.yy + m.y0) * scaleY + offsetY;
             const double x1 = ((r.x + r.width) * m.xx + m.x0) * scaleX + offsetX;
             const double y1 = ((r.y + r.height) * m.yy + m.y0) * scaleY + offsetY;
-            holds = x0 <= left + kSlack && y0 <= top + kSlack && x1 >= right - kSlack && y1 >= bottom - kSlack;
+            if (x0 <= left + kSlack && y0 <= top + kSlack && x1 >= right - kSlack && y1 >= bottom - kSlack) {
+                parts = std::vector<PixelPart>{whole};
+                break;
+            }
+            if (!(x1 > left) || !(x0 < right) || !(y1 > top) || !(y0 < bottom)) continue;
+            // Only edges that cross the pixels matter.
+            if ((x0 > left && !whole_(x0)) || (x1 < right && !whole_(x1)) || (y0 > top && !whole_(y0)) ||
+                (y1 < bottom && !whole_(y1))) {
+                parts.reset();
+                break;
+            }
+            PixelPart part{std::max(left, int(std::lround(x0))), std::max(top, int(std::lround(y0))),
+                           std::min(right, int(std::lround(x1))), std::min(bottom, int(std::lround(y1)))};
+            if (part.x1 > part.x0 && part.y1 > part.y0) parts->push_back(part);
         }
     }
     cairo_rectangle_list_destroy(list);
-    return holds;
+    return parts;
 }
 
 }  // namespace
@@ -132,21 +169,47 @@ int storedIndex(int y, int size, int corner) {
     return corner;
 }
 
-// Copies a kept drawing of `width` x `height` target pixels to `row(0..height)`.
-void copyIn(const Kept& kept, const Layout& layout, int width, int height,
+// Sets `count` pixels from `to` to `pixel`, through the C library's wide-character fill,
+// which fills whole vector registers at a time.
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a wide character holds one pixel");
+void fillPixels(std::uint32_t* to, std::size_t count, std::uint32_t pixel) {
+    if (count == 0) return;
+    std::wmemset(reinterpret_cast<wchar_t*>(to), static_cast<wchar_t>(pixel), count);
+}
+
+// Whether every one of `count` pixels from `p` is `pixel`: compared with a row of that
+// pixel, made once per call and kept, by the C library's vectorised comparison.
+bool allPixels(const std::uint32_t* p, std::size_t count, std::uint32_t pixel, std::vector<std::uint32_t>& plain) {
+    if (plain.size() < count || (count > 0 && plain.front() != pixel)) {
+        plain.resize(std::max(plain.size(), count));
+        fillPixels(plain.data(), plain.size(), pixel);
+    }
+    return std::memcmp(p, plain.data(), count * sizeof(std::uint32_t)) == 0;
+}
+
+// Copies the part [x0, x1) x [y0, y1) of a kept drawing of `width` x `height` target
+// pixels to `row(y) + x`, y and x counted from the drawing's top left.
+void copyIn(const Kept& kept, const Layout& layout, int width, int height, const PixelPart& part,
             const std::function<std::uint32_t*(int)>& row) {
+    const std::size_t across = std::size_t(part.x1 - part.x0);
     if (layout.cornerX == 0) {
-        for (int y = 0; y < height; ++y)
-            std::memcpy(row(y), kept.pixels.data() + std::size_t(y) * width, std::size_t(width) * 4);
+        for (int y = part.y0; y < part.y1; ++y)
+            std::memcpy(row(y) + part.x0, kept.pixels.data() + std::size_t(y) * width + part.x0, across * 4);
         return;
     }
+    // The left corner, the middle (one stored column repeated) and the right corner, each
+    // where the part crosses it.
     const int cx = layout.cornerX;
-    for (int y = 0; y < height; ++y) {
+    const int leftEnd = std::min(part.x1, cx);
+    const int middleStart = std::max(part.x0, cx), middleEnd = std::min(part.x1, width - cx);
+    const int rightStart = std::max(part.x0, width - cx);
+    const int shift = width - (2 * cx + 1);  // from a target column of the right corner to its stored one
+    for (int y = part.y0; y < part.y1; ++y) {
         const std::uint32_t* from = kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
         std::uint32_t* to = row(y);
-        std::memcpy(to, from, std::size_t(cx) * 4);
-        std::fill(to + cx, to + width - cx, from[cx]);
-        std::memcpy(to + width - cx, from + cx + 1, std::size_t(cx) * 4);
+        if (leftEnd > part.x0) std::memcpy(to + part.x0, from + part.x0, std::size_t(leftEnd - part.x0) * 4);
+        if (middleEnd > middleStart) fillPixels(to + middleStart, std::size_t(middleEnd - middleStart), from[cx]);
+        if (part.x1 > rightStart) std::memcpy(to + rightStart, from + rightStart - shift, std::size_t(part.x1 - rightStart) * 4);
     }
 }
 
@@ -186,7 +249,10 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         height > largest) {
         return draw(cr);
     }
-    if (!clipHolds(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom)) return draw(cr);
+    const auto parts = visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
+    if (!parts) return draw(cr);
+    // Clipped away: the drawing would change no pixel.
+    if (parts->empty()) return;
 
     // The ground must be one colour.
     cairo_surface_flush(target);
@@ -194,11 +260,10 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     const int stride = cairo_image_surface_get_stride(target);
     if (!data) return draw(cr);
     auto row = [&](int y) { return reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + left; };
-    const std::uint32_t ground = row(top)[0];
-    for (int y = top; y < bottom; ++y) {
-        const std::uint32_t* p = row(y);
-        for (int x = 0; x < width; ++x) {
-            if (p[x] != ground) return draw(cr);
+    const std::uint32_t ground = row(parts->front().y0)[parts->front().x0 - left];
+    for (const PixelPart& part : *parts) {
+        for (int y = part.y0; y < part.y1; ++y) {
+            if (!allPixels(row(y) + (part.x0 - left), std::size_t(part.x1 - part.x0), ground, s.plainRow)) return draw(cr);
         }
     }
 
@@ -229,8 +294,7 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         unsigned char* own = cairo_image_surface_get_data(surface);
         const int ownStride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
-            auto* p = reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride);
-            for (int x = 0; x < width; ++x) p[x] = ground;
+            fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width), ground);
         }
         cairo_surface_mark_dirty(surface);
         cairo_surface_set_device_scale(surface, scaleX, scaleY);
@@ -268,7 +332,10 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     } else {
         ++s.copied;
     }
-    copyIn(*found, layout, width, height, [&](int y) { return row(top + y); });
+    for (const PixelPart& part : *parts) {
+        copyIn(*found, layout, width, height, {part.x0 - left, part.y0 - top, part.x1 - left, part.y1 - top},
+               [&](int y) { return row(top + y); });
+    }
     cairo_surface_mark_dirty(target);
 }
 

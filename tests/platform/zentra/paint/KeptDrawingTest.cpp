@@ -101,37 +101,68 @@ TEST_P(KeptDrawing, CopiedChromeIsTheChromeDrawnAfresh) {
     }
 }
 
-TEST_P(KeptDrawing, ClipsThatCutTheReachOrAreShapedDrawAfresh) {
+TEST_P(KeptDrawing, ClipsThatCutTheReachCopyWhatTheyLetThroughOnWholePixelsAndDrawAfreshOtherwise) {
+    // A pop-up button and a section box, each cut by the clip; the box's cut parts take in
+    // a corner, the repeated middle and the far corner.
     const auto& popUp = chromeCases()[6];
-    const Rect frame{20.25, 60.5, 96, 22};
-    auto paintClipped = [&](bool rounded) {
+    const Rect buttonFrame{20.25, 60.5, 96, 22};
+    const Rect boxFrame{8.5, 100.25, 140, 40};
+    struct ClipCase {
+        const char* name;
+        std::vector<Rect> rectangles;  // none: the rounded clip
+        bool copied;
+    };
+    const std::vector<ClipCase> cases = {
+        {"one rectangle through the middle, on whole pixels", {{0, 0, 60, 150}}, true},
+        {"two rectangles leaving out the middle", {{0, 0, 40, 150}, {90, 0, 70, 150}}, true},
+        {"rectangles cutting both across and down", {{0, 0, 160, 70}, {0, 110, 30, 40}, {120, 110, 40, 40}}, true},
+        {"a rectangle whose edge falls inside a pixel", {{0, 0, 60.25, 150}}, false},
+        {"a rounded clip", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto paintClipped = [&] {
+            auto raster = std::make_unique<Raster>(160, 150, GetParam());
+            raster->clear(palette::kWindowBackground);
+            cairo_t* cr = raster->context();
+            cairo_save(cr);
+            const bool rounded = c.rectangles.empty();
+            if (rounded) addRoundedRectPath(cr, {0, 0, 160, 150}, 30, CornerStyle::circular);
+            for (const Rect& r : c.rectangles) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            cairo_clip(cr);
+            ShapedClip shaped(rounded);
+            popUp.draw(cr, buttonFrame);
+            drawSectionGroup(cr, boxFrame);
+            cairo_restore(cr);
+            cairo_surface_flush(raster->surface());
+            return raster;
+        };
+        setKeepsDrawings(false);
+        auto afresh = paintClipped();
+        setKeepsDrawings(true);
+        paintClipped();
+        const auto copiedBefore = keptDrawingsCopied();
+        auto kept = paintClipped();
+        EXPECT_EQ(keptDrawingsCopied() - copiedBefore, c.copied ? 2u : 0u);
+        EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+    }
+}
+
+TEST_P(KeptDrawing, AReachTheClipShutsOutEntirelyChangesNoPixel) {
+    auto paint = [&](bool keeps) {
+        setKeepsDrawings(keeps);
         auto raster = std::make_unique<Raster>(160, 150, GetParam());
         raster->clear(palette::kWindowBackground);
         cairo_t* cr = raster->context();
-        cairo_save(cr);
-        if (rounded) {
-            addRoundedRectPath(cr, {0, 0, 160, 150}, 30, CornerStyle::circular);
-        } else {
-            cairo_rectangle(cr, 0, 0, 60, 150);  // through the middle of the button
-        }
+        cairo_rectangle(cr, 0, 0, 160, 40);
         cairo_clip(cr);
-        ShapedClip shaped(rounded);
-        popUp.draw(cr, frame);
-        cairo_restore(cr);
+        drawSectionGroup(cr, {10, 60, 100, 50});
         cairo_surface_flush(raster->surface());
         return raster;
     };
-    for (bool rounded : {false, true}) {
-        SCOPED_TRACE(rounded ? "a rounded clip" : "a clip through the button");
-        setKeepsDrawings(false);
-        auto afresh = paintClipped(rounded);
-        setKeepsDrawings(true);
-        paintClipped(rounded);
-        const auto copiedBefore = keptDrawingsCopied();
-        auto kept = paintClipped(rounded);
-        EXPECT_EQ(keptDrawingsCopied(), copiedBefore);
-        EXPECT_EQ(differingPixels(*afresh, *kept), 0);
-    }
+    auto afresh = paint(false);
+    EXPECT_EQ(differingPixels(*afresh, *paint(true)), 0);
+    EXPECT_EQ(differingPixels(*afresh, *paint(true)), 0);
 }
 
 TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfresh) {
