@@ -12,7 +12,7 @@ namespace displays {
 
 namespace {
 
-constexpr const char* kFile = "ArrangementProxy";
+constexpr const char* kEditsLogFile = "ArrangementProxy";
 
 bool isZero(JvSize size) { return size.width == 0 && size.height == 0; }
 
@@ -67,7 +67,7 @@ void ArrangementProxy::applyDraggedPositions() {
             if (!x || !y) {
                 log(ulog::Level::error,
                     "Not moving display " + std::to_string(display->displayID()) + ": its position is not a number",
-                    "applyDraggedPositions()", kFile, __LINE__);
+                    "applyDraggedPositions()", kEditsLogFile, __LINE__);
                 continue;
             }
             moveOrigin(*display, *x, *y);
@@ -104,7 +104,7 @@ void ArrangementProxy::mirrorDraggedDisplay() {
 void ArrangementProxy::setMainDisplay(const DisplayItemProxyRef& proxy) {
     _menubarDrop = true;
     _dMgr->setMainDisplay(proxy->display());
-    log(ulog::Level::info, "Set the main display to: " + proxy->display()->localizedName(), "setMainDisplay(_:)", kFile,
+    log(ulog::Level::info, "Set the main display to: " + proxy->display()->localizedName(), "setMainDisplay(_:)", kEditsLogFile,
         __LINE__);
     _menubarDrop = false;
 }

@@ -27,7 +27,7 @@ std::string decimal(double value) {
     return text.str();
 }
 
-std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+std::string quotedName(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
 using Tokens = CallbackTokens<BrightnessModule>;
 
@@ -282,47 +282,47 @@ void ambientBrightnessCallback(const void*, const void* observer, const std::str
 void BrightnessModule::startMonitoringExternalDisplay() {
     if (LumentisRegisterForNotification(_directDisplayID, _token, kLumentisUSBHotPlugNotification, hotPlugCallback) !=
         kLumentisSuccess)
-        log(ulog::Level::error, "Failed to register for Display USB Hot Plug Notifications for " + quoted(label()),
+        log(ulog::Level::error, "Failed to register for Display USB Hot Plug Notifications for " + quotedName(label()),
             kStartFunction);
     if (LumentisCanResetAmbientLight(_directDisplayID)) {
         _hasALSReset.set(true);
         if (LumentisRegisterForNotification(_directDisplayID, _token, kLumentisAmbientResetNotification,
                                             ambientResetCallback) != kLumentisSuccess)
-            log(ulog::Level::error, "Failed to register for Ambient Reset Change Notifications for " + quoted(label()),
+            log(ulog::Level::error, "Failed to register for Ambient Reset Change Notifications for " + quotedName(label()),
                 kStartFunction);
     } else {
         _hasALSReset.set(false);
     }
     if (LumentisRegisterForNotification(_directDisplayID, _token, kLumentisAmbientBrightnessNotification,
                                         ambientBrightnessCallback) != kLumentisSuccess)
-        log(ulog::Level::error, "Failed to register for Ambient Brightness Notifications for " + quoted(label()),
+        log(ulog::Level::error, "Failed to register for Ambient Brightness Notifications for " + quotedName(label()),
             kStartFunction);
 }
 
 void BrightnessModule::stopMonitoringExternalDisplay() {
     if (LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisUSBHotPlugNotification) != kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Display USB Hot Plug Notifications for " + quoted(label()),
+        log(ulog::Level::error, "Failed to unregister for Display USB Hot Plug Notifications for " + quotedName(label()),
             kStopFunction);
     if (LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisAmbientBrightnessNotification) !=
         kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Ambient Light Brightness Notifications for " + quoted(label()),
+        log(ulog::Level::error, "Failed to unregister for Ambient Light Brightness Notifications for " + quotedName(label()),
             kStopFunction);
     if (_hasALSReset.peek() &&
         LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisAmbientResetNotification) !=
             kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Ambient Reset Change Notifications for " + quoted(label()),
+        log(ulog::Level::error, "Failed to unregister for Ambient Reset Change Notifications for " + quotedName(label()),
             kStopFunction);
 }
 
 void BrightnessModule::handleHotPlugNotification() {
     const bool canChange = hasBrightnessControls();
     if (canChange && !_showBrightnessControls.peek()) {
-        log(ulog::Level::defaultLevel, "Received a Display USB Hot Plug Notification for " + quoted(label()) + ".",
+        log(ulog::Level::defaultLevel, "Received a Display USB Hot Plug Notification for " + quotedName(label()) + ".",
             kStartFunction);
         _showBrightnessControls.set(true);
         fetchInitialValues();
     } else if (!canChange && _showBrightnessControls.peek()) {
-        log(ulog::Level::defaultLevel, "Received a Display USB Hot (un)Plug Notification for " + quoted(label()) + ".",
+        log(ulog::Level::defaultLevel, "Received a Display USB Hot (un)Plug Notification for " + quotedName(label()) + ".",
             kStartFunction);
         _showBrightnessControls.set(false);
         deactivate();

@@ -17,15 +17,15 @@ namespace displays {
 
 namespace {
 
-using Tokens = CallbackTokens<DusklumeModule>;
+using DusklumeTokens = CallbackTokens<DusklumeModule>;
 
 const std::string kCloudSettingsNotification = "com.tavrel.sorrelk.displays";
 
-std::string boolText(bool value) { return value ? "true" : "false"; }
+std::string flagText(bool value) { return value ? "true" : "false"; }
 
 void cloudSettingsCallback(JqNotificationCenterRef, const void* observer, const std::string&, const void*) {
     // On main: the observer is a token; an unknown one is ignored.
-    auto weak = Tokens::shared().weak(observer);
+    auto weak = DusklumeTokens::shared().weak(observer);
     if (weak.expired()) return;
     runtime::mainQueueAsync([weak] {
         if (auto model = weak.lock()) model->cloudSettingsChanged();
@@ -63,7 +63,7 @@ ScheduleSetting scheduleSetting(EveglowMode mode) {
 
 std::shared_ptr<DusklumeModule> DusklumeModule::make() {
     auto model = std::make_shared<DusklumeModule>();
-    model->_token = Tokens::shared().issue(model);
+    model->_token = DusklumeTokens::shared().issue(model);
     model->setUp();
     return model;
 }
@@ -75,7 +75,7 @@ void DusklumeModule::setUp() {
         log(ulog::Level::error, "No evening-shift client: Dusklume is unavailable", "init()");
         return;
     }
-    std::weak_ptr<DusklumeModule> weak = Tokens::shared().weak(_token);
+    std::weak_ptr<DusklumeModule> weak = DusklumeTokens::shared().weak(_token);
     _eveglowClient->setStatusNotificationBlock([weak](const EveglowStatus* status) {
         // On a framework queue: copy the record now, apply it on main.
         std::optional<EveglowStatus> copy;
@@ -98,7 +98,7 @@ DusklumeModule::~DusklumeModule() {
     if (_token) {
         JqNotificationCenterRemoveObserver(JqNotificationCenterGetDistributedCenter(), _token,
                                            kCloudSettingsNotification, nullptr);
-        Tokens::shared().withdraw(_token);
+        DusklumeTokens::shared().withdraw(_token);
     }
 }
 
@@ -113,10 +113,10 @@ void DusklumeModule::readStrength() {
 void DusklumeModule::applyStatus(const std::optional<EveglowStatus>& status) {
     if (!status) return;
     log(ulog::Level::info,
-        "active: " + boolText(status->active) + ", enabled: " + boolText(status->enabled) +
-            ", sunSchedulePermitted: " + boolText(status->sunSchedulePermitted) +
+        "active: " + flagText(status->active) + ", enabled: " + flagText(status->enabled) +
+            ", sunSchedulePermitted: " + flagText(status->sunSchedulePermitted) +
             ", schedule: " + scheduleDescription(status->schedule.fromTime, status->schedule.toTime) +
-            ", available: " + boolText(status->available),
+            ", available: " + flagText(status->available),
         "init()");
     _enabled.set(status->enabled);
     _isSunSchedulePermitted.set(status->sunSchedulePermitted);

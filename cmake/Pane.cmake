@@ -56,10 +56,19 @@ endif()
 # properties of their own are compiled alone. -DPANE_UNITY_BUILD=OFF compiles every file alone.
 # The batch files include the sources by their paths in the repository ("tests/core/X.cpp"),
 # so that the compiler cache serves a batch to a clone in any folder.
-# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library (not yet clash-free).
+# PANE_UNITY_LIBRARIES does the same for the libraries of pane_library: on by default in Debug
+# builds (the sanitized test build); optimised builds keep one object a source, so that what
+# the optimiser inlines and where the linker places each function do not depend on batches.
 option(PANE_UNITY_BUILD "Compile the test programs as unity builds" ON)
-option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" OFF)
+if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(pane_unity_libraries_default ON)
+else()
+  set(pane_unity_libraries_default OFF)
+endif()
+option(PANE_UNITY_LIBRARIES "Compile the libraries as unity builds too" ${pane_unity_libraries_default})
 set(PANE_UNITY_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one unity batch")
+# Library sources share more of what they include than test sources do: larger batches.
+set(PANE_LIBRARY_BATCH_SIZE 16 CACHE STRING "Library sources compiled together in one unity batch")
 function(pane_unity_build target)
   if(PANE_UNITY_BUILD)
     # At the end of the folder, when the properties of its files are all set.
@@ -69,6 +78,10 @@ endfunction()
 
 function(pane_write_unity_batches target)
   get_target_property(sources ${target} SOURCES)
+  get_target_property(batch_size ${target} PANE_BATCH_SIZE)
+  if(NOT batch_size)
+    set(batch_size ${PANE_UNITY_BATCH_SIZE})
+  endif()
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(kept "")
   set(batches "")
@@ -95,7 +108,7 @@ function(pane_write_unity_batches target)
     cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
     string(APPEND text "#include \"${relative}\"\n")
     list(LENGTH members count)
-    if(count EQUAL PANE_UNITY_BATCH_SIZE)
+    if(count EQUAL batch_size)
       pane_unity_batch()
     endif()
   endforeach()
@@ -131,6 +144,7 @@ function(pane_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_link_libraries(${name} PUBLIC pane_options ${ARG_DEPS})
     if(PANE_UNITY_LIBRARIES)
+      set_target_properties(${name} PROPERTIES PANE_BATCH_SIZE ${PANE_LIBRARY_BATCH_SIZE})
       pane_unity_build(${name})
     endif()
   else()

@@ -22,7 +22,7 @@ namespace displays {
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\u201C" + name + "\u201D"; }
+std::string quotedText(const std::string& name) { return "\u201C" + name + "\u201D"; }
 std::string text(bool value) { return value ? "true" : "false"; }
 
 bool optionAloneAtLaunch() { return isOptionAlone(KeyboardModifierMonitor::shared()->launchFlags()); }
@@ -61,7 +61,7 @@ bool Display::wantsModule(ModuleType type) {
         case ModuleType::presets:
             facts.hasPresets = representedDisplay()->hasPresets();
             log(ulog::Level::defaultLevel,
-                "Display " + quoted(localizedName()) + " " + (facts.hasPresets ? "has" : "does not have") + " presets",
+                "Display " + quotedText(localizedName()) + " " + (facts.hasPresets ? "has" : "does not have") + " presets",
                 "wantsModule(of:)");
             break;
         case ModuleType::hdr:
@@ -131,7 +131,7 @@ bool Display::wantsColorProfile() const {
     const bool hasPresets = representedDisplay()->hasPresets();
     if (!isBeamoraDisplay() && !isTandelDisplay() && !hasPresets) return true;
     log(ulog::Level::info,
-        "Display " + quoted(localizedName()) + " isBeamora: " + text(isBeamoraDisplay()) +
+        "Display " + quotedText(localizedName()) + " isBeamora: " + text(isBeamoraDisplay()) +
             ", isTandel: " + text(isTandelDisplay()) + ", hasPresets: " + text(hasPresets),
         "wantsColorProfile");
     return false;
@@ -140,19 +140,19 @@ bool Display::wantsColorProfile() const {
 bool Display::wantsAmbitintUI() const {
     if (isTV() || isProjector() || isForcedToMirror() || isTandelDisplay()) {
         log(ulog::Level::info,
-            "Display " + quoted(localizedName()) + " is TV/Projector: " + text(isTV() || isProjector()) +
+            "Display " + quotedText(localizedName()) + " is TV/Projector: " + text(isTV() || isProjector()) +
                 ", isForcedToMirror: " + text(isForcedToMirror()) + ", isTandel: " + text(isTandelDisplay()),
             "wantsAmbitintUI");
         return false;
     }
     if (isBuiltIn()) {
-        log(ulog::Level::info, "Display " + quoted(localizedName()) + " is built in", "wantsAmbitintUI");
+        log(ulog::Level::info, "Display " + quotedText(localizedName()) + " is built in", "wantsAmbitintUI");
         return true;
     }
     const auto manager = DisplaysManager::shared();
     if (anyLocalDisplayBuiltIn(*manager)) return false;
     if (hasMenuBar()) {
-        log(ulog::Level::info, "Display " + quoted(localizedName()) + " is the main display", "wantsAmbitintUI");
+        log(ulog::Level::info, "Display " + quotedText(localizedName()) + " is the main display", "wantsAmbitintUI");
         return true;
     }
     // A TV or projector carrying the menu bar gets no adaptation; the first ordinary
@@ -186,7 +186,7 @@ bool Display::isRotationSupported(bool optionHeldAtLaunch) const {
 namespace {
 
 bool supportsScan(const Display& display, std::string_view scan, bool (XwDisplay::*supports)() const) {
-    const std::string name = quoted(display.localizedName());
+    const std::string name = quotedText(display.localizedName());
     if (!display.isTV() && !display.isProjector()) {
         log(ulog::Level::info, "Display " + name + " is not a TV or projector",
             scan == "underscan" ? "supportsUnderscan" : "supportsOverscan");

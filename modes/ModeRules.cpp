@@ -12,7 +12,7 @@ namespace displays {
 
 namespace {
 
-std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+std::string quotedText(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
 bool isVariable(const ModeFacts& mode) { return mode.isVRR || mode.isVelomode; }
 
@@ -27,7 +27,7 @@ std::optional<std::size_t> closestRate(const ModeFacts& current, const std::vect
         if (!filter(candidate, lines)) continue;
         if (candidate.scanRate == current.scanRate) {
             lines.push_back({ulog::Level::debug,
-                             "Found an exact scan rate match for " + quoted(current.refreshString) + "."});
+                             "Found an exact scan rate match for " + quotedText(current.refreshString) + "."});
             return i;
         }
         const float distance = std::fabs(candidate.scanRate - current.scanRate);
@@ -43,7 +43,7 @@ std::string choiceText(const std::vector<ModeFacts>& candidates, std::optional<s
                        const ModeFacts& current) {
     const std::string number = chosen ? std::to_string(candidates[*chosen].number) : "nil";
     const std::string rate = chosen ? candidates[*chosen].refreshString : "(nil)";
-    return number + " rate " + quoted(rate) + " as closest to " + quoted(current.refreshString) + ".";
+    return number + " rate " + quotedText(rate) + " as closest to " + quotedText(current.refreshString) + ".";
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ BestModeChoice chooseBestMode(const ModeFacts& current, const std::vector<ModeFa
                                     if (isVariable(candidate) == wantVariable) return true;
                                     lines.push_back({ulog::Level::debug,
                                                      "Ignoring " +
-                                                         quoted(candidate.resolutionString + " (" +
+                                                         quotedText(candidate.resolutionString + " (" +
                                                                 candidate.refreshString + ")") +
                                                          " (fixed vs. variable rate)."});
                                     return false;

@@ -23,7 +23,7 @@ namespace {
 
 using zentra::View;
 
-DisplayModuleRef entryOf(const DisplayRef& display, ModuleType type) {
+DisplayModuleRef moduleEntryOf(const DisplayRef& display, ModuleType type) {
     const auto& modules = display->typeToModule();
     const auto entry = modules.find(type);
     return entry == modules.end() ? nullptr : entry->second;
@@ -52,9 +52,9 @@ void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorIn
 View ResolutionGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     if (!display) return zentra::EmptyView();
-    const auto roleModel = std::dynamic_pointer_cast<DisplayModePicker>(entryOf(display, ModuleType::modePicker));
-    const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entryOf(display, ModuleType::resolution));
-    const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(entryOf(display, ModuleType::displayModes));
+    const auto roleModel = std::dynamic_pointer_cast<DisplayModePicker>(moduleEntryOf(display, ModuleType::modePicker));
+    const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(moduleEntryOf(display, ModuleType::resolution));
+    const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(moduleEntryOf(display, ModuleType::displayModes));
     std::optional<std::string> mirroringTargetName;
     if (const auto device = display->tandelDevice(); device && !device->offersAdditionalDisplay())
         mirroringTargetName = display->deviceName();

@@ -15,7 +15,7 @@ namespace {
 constexpr JvsNotificationType kDynamicGeometryTypes[] = {kJvsNotifyDynamicGeometryWillChange,
                                                          kJvsNotifyDynamicGeometryDidChange};
 
-std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+std::string inQuotes(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
 }  // namespace
 
@@ -30,7 +30,7 @@ ResolutionModule::ResolutionModule(const DisplayRef& display) : DisplayModule(di
     for (const auto type : kDynamicGeometryTypes) {
         if (JvsRegisterNotifyProc(&ResolutionModule::dynamicGeometryChanged, type, this) != kJvsErrorSuccess) {
             log(ulog::Level::error,
-                "Failed to register for Dynamic Geometry Notifications for " + quoted(display->localizedName()),
+                "Failed to register for Dynamic Geometry Notifications for " + inQuotes(display->localizedName()),
                 "init(_:)");
         }
     }

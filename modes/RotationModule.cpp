@@ -17,7 +17,7 @@ namespace displays {
 
 namespace {
 
-std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+std::string quotedLabel(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
 }  // namespace
 
@@ -42,7 +42,7 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
         _approvedRotations.mutate([rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
     }
     log(ulog::Level::debug,
-        "Setting the rotation for " + quoted(display->localizedName()) + " to " + std::to_string(rotation) + " degrees",
+        "Setting the rotation for " + quotedLabel(display->localizedName()) + " to " + std::to_string(rotation) + " degrees",
         "_currentRotation");
     const bool alreadyShown = display->representedDisplay()->orientation() == rotation;
     display->setOrientation(rotation);
@@ -54,13 +54,13 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
 
 void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
     const std::string label = display ? display->localizedName() : std::string();
-    log(ulog::Level::debug, "User reverted from the confirmation dialog for " + quoted(label), "_currentRotation");
+    log(ulog::Level::debug, "User reverted from the confirmation dialog for " + quotedLabel(label), "_currentRotation");
     _approvedRotations.mutate([](std::vector<std::int32_t>& rotations) {
         if (rotations.size() > 1) rotations.pop_back();
     });
     if (display && display->representedDisplay()->orientation() == old) {
         log(ulog::Level::debug,
-            "Restoring the rotation for " + quoted(label) + " to " + std::to_string(old) + " degrees asynchronously",
+            "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees asynchronously",
             "_currentRotation");
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
         runtime::Task<>::onMain([self, old]() -> runtime::Async<void> {
@@ -74,7 +74,7 @@ void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
         });
         return;
     }
-    log(ulog::Level::debug, "Restoring the rotation for " + quoted(label) + " to " + std::to_string(old) + " degrees",
+    log(ulog::Level::debug, "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees",
         "_currentRotation");
     setCurrentRotation(old);
 }

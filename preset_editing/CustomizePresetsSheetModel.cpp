@@ -12,7 +12,7 @@
 namespace displays {
 namespace {
 
-std::string text(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
+std::string localized(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
 
 std::string presetNameOf(const PresetListEntryRef& entry) {
     return entry && entry->displayPreset() ? entry->displayPreset()->presetName() : std::string();
@@ -76,7 +76,7 @@ void CustomizePresetsSheetModel::addAsCopy() {
     PresetRecord copy = entry->record();
     copy.exportVersion = kPresetExportVersion;
     copy.name = basilon::formatLocalized(
-        text("%@ Copy", "to convert \u201cPreset name\u201d to \u201cPreset name Copy\u201d"), {copy.name});
+        localized("%@ Copy", "to convert \u201cPreset name\u201d to \u201cPreset name Copy\u201d"), {copy.name});
     launchEditPresetView(std::move(copy));
 }
 
@@ -194,35 +194,35 @@ std::pair<std::string, std::string> CustomizePresetsSheetModel::alertTexts() con
     const std::string selectedName = presetNameOf(selectedPreset());
     switch (alert->id) {
         case AlertType::addFailedError:
-            return {text("Failed to add the preset.", "alert title"),
-                    basilon::formatLocalized(text("The preset \u201c%@\u201d could not be saved.", "parameter is a preset name"),
+            return {localized("Failed to add the preset.", "alert title"),
+                    basilon::formatLocalized(localized("The preset \u201c%@\u201d could not be saved.", "parameter is a preset name"),
                                              {alert->name})};
         case AlertType::deleteConfirmation:
-            return {basilon::formatLocalized(text("Are you sure you want to delete the preset \u201c%@\u201d?",
+            return {basilon::formatLocalized(localized("Are you sure you want to delete the preset \u201c%@\u201d?",
                                                   "parameter is a preset name"),
                                              {selectedName}),
-                    text("This preset will be permanently removed from the display.", "alert message")};
+                    localized("This preset will be permanently removed from the display.", "alert message")};
         case AlertType::deleteError:
-            return {text("The preset could not be removed.", "alert title"),
-                    basilon::formatLocalized(text("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
+            return {localized("The preset could not be removed.", "alert title"),
+                    basilon::formatLocalized(localized("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
                                              {selectedName})};
         case AlertType::importFailedError:
-            return {text("The preset file could not be imported.", "alert title"),
-                    basilon::formatLocalized(text("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
+            return {localized("The preset file could not be imported.", "alert title"),
+                    basilon::formatLocalized(localized("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
                                                   "first parameter is a preset name, second is an error"),
                                              {alert->name, alert->error})};
         case AlertType::invalidImportWarning:
-            return {text("The file was not fully imported.", "alert title"),
-                    text("One or more settings are missing, or outside the expected range, and were changed.",
+            return {localized("The file was not fully imported.", "alert title"),
+                    localized("One or more settings are missing, or outside the expected range, and were changed.",
                          "alert message")};
         case AlertType::resetConfirmation:
-            return {text("Are you sure you want to remove all custom presets?", "alert title"),
-                    text("This will permanently remove all custom user presets from the display and set the active "
+            return {localized("Are you sure you want to remove all custom presets?", "alert title"),
+                    localized("This will permanently remove all custom user presets from the display and set the active "
                          "preset to the default preset.",
                          "alert message")};
         case AlertType::resetError:
-            return {text("Failed to reset the display.", "alert title"),
-                    text("The custom user presets were not removed.", "alert message")};
+            return {localized("Failed to reset the display.", "alert title"),
+                    localized("The custom user presets were not removed.", "alert message")};
     }
     return {};
 }

@@ -20,7 +20,7 @@ constexpr double kDescriptionIdealWidth = 336;
 constexpr double kWhitePointFieldWidth = 60;
 constexpr double kGammaFieldWidth = 52;
 constexpr double kLuminanceFieldWidth = 50;
-constexpr const char* kHelpAnchor = "dspl-custom-presets";
+constexpr const char* kEditHelpAnchor = "dspl-custom-presets";
 
 std::string label(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
 
@@ -236,7 +236,7 @@ View EditPresetView::buttonRow() const {
                     if (m->allFieldsValid() && m->onSave()) m->onSave()(m);
                 }).keyboardShortcut(zentra::KeyboardShortcut::defaultAction())
                     .disabled(!m->allFieldsValid());
-    return zentra::HStack({zentra::HelpLink(kHelpAnchor), zentra::Spacer(), cancel, save});
+    return zentra::HStack({zentra::HelpLink(kEditHelpAnchor), zentra::Spacer(), cancel, save});
 }
 
 View EditPresetView::body() const {

@@ -19,22 +19,22 @@ namespace displays {
 
 namespace {
 
-constexpr std::string_view kDeviceTable = "Localizable-Q903";
-constexpr const char* kWarningSymbol = "exclamationmark.triangle.fill";
+constexpr std::string_view kModuleDeviceTable = "Localizable-Q903";
+constexpr const char* kModuleWarningSymbol = "exclamationmark.triangle.fill";
 
 // The localized formats of the calibration subtitle.
 std::string calibrationRequiredFormat() {
     return ZqLocalizedStringFromTable(
         "%@ **Calibration Required**\nThis display needs routine medical imaging calibration to enable diagnostic "
         "use. For more details, check availability in your region and your organization’s requirements.",
-        kDeviceTable, "Picker subtitle. Parameter is symbol image.");
+        kModuleDeviceTable, "Picker subtitle. Parameter is symbol image.");
 }
 
 std::string lastCalibrationFormat() {
     return ZqLocalizedStringFromTable(
         "Last Calibration: %@\nThis display needs routine medical imaging calibration to enable diagnostic use. "
         "For more details, check your organization’s requirements.",
-        kDeviceTable, "Picker subtitle. Parameter is localized date string.");
+        kModuleDeviceTable, "Picker subtitle. Parameter is localized date string.");
 }
 
 XwDisplayPtr panelOf(const DisplayModule& module) {
@@ -140,7 +140,7 @@ bool PresetsModule::isClinoraPreset() const {
 std::optional<CalibrationDateText> PresetsModule::calibrationDateText() const {
     if (!isClinoraPreset()) return std::nullopt;
     const CalibrationDateText fallback{CalibrationDateText::Form::calibrationRequired, calibrationRequiredFormat(),
-                                       kWarningSymbol};
+                                       kModuleWarningSymbol};
     const auto& info = currentPresetUAInfo();
     if (!info) return fallback;
     const auto* stamp = info->find("UserAdjustmentTimeStamp");

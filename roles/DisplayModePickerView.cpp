@@ -22,7 +22,7 @@ namespace {
 
 using zentra::View;
 
-constexpr const char* kStreamingSymbol = "beamoravideo";
+constexpr const char* kPickerStreamingSymbol = "beamoravideo";
 
 std::string titleName(const Display& display) {
     return display.isTandelDisplay() ? display.deviceName() : display.localizedName();
@@ -30,10 +30,10 @@ std::string titleName(const Display& display) {
 
 View remoteItemRow(const std::string& text) {
     return zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                          {zentra::SystemImage(kStreamingSymbol), zentra::Text(text)});
+                          {zentra::SystemImage(kPickerStreamingSymbol), zentra::Text(text)});
 }
 
-zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {
+zentra::AlertSpec pickerErrorAlert(const DisplaysLocalizedError& error) {
     zentra::AlertSpec spec;
     spec.title = error.errorDescription().value_or("");
     const std::string suggestion = error.recoverySuggestion().value_or("");
@@ -135,7 +135,7 @@ View PickerView::body() const {
     auto menu = zentra::Picker(label ? zentra::Text(*label) : View(), selection, std::move(entries));
     const auto shownError = errorAlertBinding([picker] { return picker->displayModeError(); },
                                               [picker] { picker->setDisplayModeError(nullptr); });
-    return menu.alert<DisplaysLocalizedError>(shownError, errorAlert);
+    return menu.alert<DisplaysLocalizedError>(shownError, pickerErrorAlert);
 }
 
 View DisplayModePickerView::body() const {
@@ -157,7 +157,7 @@ View DisplayModePickerView::body() const {
         for (const auto& row : optimizeForRows(members, known)) {
             entries.push_back(zentra::Option(
                 row.title, row.displayID,
-                row.hasSymbol ? View(zentra::Label(zentra::Text(row.title), zentra::SystemImage(kStreamingSymbol)))
+                row.hasSymbol ? View(zentra::Label(zentra::Text(row.title), zentra::SystemImage(kPickerStreamingSymbol)))
                               : View()));
         }
         const auto picker = model;

@@ -8,7 +8,7 @@ namespace {
 
 const sim::RegisterSection<sim::CrossdeckPart> registration;
 
-constexpr const char* kFramework = "Crossdeck";
+constexpr const char* kManagerFramework = "Crossdeck";
 
 using Access = sim::MachineAccess<sim::CrossdeckPart>;
 
@@ -23,25 +23,25 @@ std::shared_ptr<CrossdeckManager> CrossdeckManager::shared() {
 CrossdeckManager::CrossdeckManager(std::weak_ptr<sim::Machine> machine) : _machine(std::move(machine)) {}
 
 std::vector<CrossdeckDeviceRef> CrossdeckManager::connectedDevices() const {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return {};
     return access.part().snapshots(true);
 }
 
 std::vector<CrossdeckDeviceRef> CrossdeckManager::availableDevices() const {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return {};
     return access.part().snapshots(false);
 }
 
 bool CrossdeckManager::enabled() const {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return false;
     return access.part().settings().enabled;
 }
 
 void CrossdeckManager::setEnabled(bool enabled) {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return;
     access.record("setEnabled", enabled ? "true" : "false", "");
     access.unlock();
@@ -51,13 +51,13 @@ void CrossdeckManager::setEnabled(bool enabled) {
 }
 
 bool CrossdeckManager::automaticallyReconnect() const {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return false;
     return access.part().settings().automaticallyReconnect;
 }
 
 void CrossdeckManager::setAutomaticallyReconnect(bool automaticallyReconnect) {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return;
     access.record("setAutomaticallyReconnect", automaticallyReconnect ? "true" : "false", "");
     access.unlock();
@@ -76,7 +76,7 @@ void CrossdeckManager::disconnect(const CrossdeckDevice& device, Completion comp
 }
 
 void CrossdeckManager::changeConnection(const CrossdeckDevice& device, bool connect, Completion completion) {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) return;
     const char* call = connect ? "connect" : "disconnect";
     auto& part = access.part();
@@ -106,7 +106,7 @@ void CrossdeckManager::changeConnection(const CrossdeckDevice& device, bool conn
 }
 
 std::shared_ptr<CrossdeckDisplayConfiguration> CrossdeckManager::beginDisplayConfiguration() {
-    Access access(kFramework, _machine);
+    Access access(kManagerFramework, _machine);
     if (!access) throw CrossdeckError(makeCrossdeckError(CrossdeckErrorCode::deviceNotAvailable));
     if (auto fault = access.fault("beginDisplayConfiguration")) {
         auto error = sim::CrossdeckPart::errorFor(*fault);

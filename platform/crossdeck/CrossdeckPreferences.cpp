@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr const char* kFramework = "Crossdeck";
+constexpr const char* kPreferencesFramework = "Crossdeck";
 
 using Access = sim::MachineAccess<sim::CrossdeckPart>;
 
@@ -18,19 +18,19 @@ std::shared_ptr<CrossdeckPreferences> CrossdeckPreferences::sharedPreferences() 
 CrossdeckPreferences::CrossdeckPreferences(std::weak_ptr<sim::Machine> machine) : _machine(std::move(machine)) {}
 
 bool CrossdeckPreferences::isSupported() const {
-    Access access(kFramework, _machine);
+    Access access(kPreferencesFramework, _machine);
     if (!access) return false;
     return access.part().settings().isSupported;
 }
 
 bool CrossdeckPreferences::edgeportEnabled() const {
-    Access access(kFramework, _machine);
+    Access access(kPreferencesFramework, _machine);
     if (!access) return false;
     return access.part().settings().edgeportEnabled;
 }
 
 void CrossdeckPreferences::setEdgeportEnabled(bool enabled) {
-    Access access(kFramework, _machine);
+    Access access(kPreferencesFramework, _machine);
     if (!access) return;
     access.record("setEdgeportEnabled", enabled ? "true" : "false", "");
     access.unlock();

@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr const char* kFramework = "Morvane";
+constexpr const char* kPresetFramework = "Morvane";
 using Access = sim::MachineAccess<sim::PresetsPart>;
 
-std::string slotArgument(std::int32_t displayID, std::int64_t index) {
+std::string presetArgument(std::int32_t displayID, std::int64_t index) {
     return sim::joinArguments({"display=" + std::to_string(displayID), "index=" + std::to_string(index)});
 }
 
@@ -33,7 +33,7 @@ namespace {
 template <class T>
 T readSlot(const std::weak_ptr<sim::Machine>& machine, std::int32_t displayID, std::int64_t index, T fallback,
            const std::function<T(const sim::PresetSlotState&)>& read) {
-    Access access(kFramework, machine);
+    Access access(kPresetFramework, machine);
     if (!access) return fallback;
     const auto* slot = access.part().slot(displayID, index);
     return slot ? read(*slot) : fallback;
@@ -63,7 +63,7 @@ plist::Dictionary XwDisplayPreset::presetDictionary() const {
 }
 
 bool XwDisplayPreset::makeValidWithSettings(const plist::Dictionary& settings) const {
-    Access access(kFramework, _machine);
+    Access access(kPresetFramework, _machine);
     if (!access) return false;
     auto& part = access.part();
     bool accepted = !access.fault("makeValidWithSettings", _displayID);
@@ -80,14 +80,14 @@ bool XwDisplayPreset::makeValidWithSettings(const plist::Dictionary& settings) c
         slot->group = 3;
         slot->userAdjustment.reset();
     }
-    access.record("makeValidWithSettings", slotArgument(_displayID, _index), accepted ? "true" : "false");
+    access.record("makeValidWithSettings", presetArgument(_displayID, _index), accepted ? "true" : "false");
     access.unlock();
     if (accepted) sim::PresetsPart::postReconfigure();
     return accepted;
 }
 
 bool XwDisplayPreset::makeInvalid() const {
-    Access access(kFramework, _machine);
+    Access access(kPresetFramework, _machine);
     if (!access) return false;
     auto& part = access.part();
     bool accepted = !access.fault("makeInvalid", _displayID);
@@ -102,7 +102,7 @@ bool XwDisplayPreset::makeInvalid() const {
         slot->userAdjustment.reset();
         if (display->activeSlot == static_cast<std::size_t>(_index)) display->activeSlot = display->defaultSlot;
     }
-    access.record("makeInvalid", slotArgument(_displayID, _index), accepted ? "true" : "false");
+    access.record("makeInvalid", presetArgument(_displayID, _index), accepted ? "true" : "false");
     access.unlock();
     if (accepted) sim::PresetsPart::postReconfigure();
     return accepted;
@@ -111,7 +111,7 @@ bool XwDisplayPreset::makeInvalid() const {
 bool XwDisplayPreset::isEqual(const XwDisplayPreset& other) const {
     if (_displayID != other._displayID) return false;
     if (_index == other._index) return true;
-    Access access(kFramework, _machine);
+    Access access(kPresetFramework, _machine);
     if (!access) return false;
     const auto* mine = access.part().slot(_displayID, _index);
     const auto* theirs = access.part().slot(other._displayID, other._index);
@@ -130,7 +130,7 @@ std::string XwDisplayPreset::description() const {
 // The display's preset members.
 
 std::vector<XwDisplayPresetRef> XwDisplay::presets() const {
-    Access access(kFramework);
+    Access access(kPresetFramework);
     if (!access) return {};
     if (access.fault("presets", displayID())) {
         access.record("presets", "display=" + std::to_string(displayID()), "empty");
@@ -144,7 +144,7 @@ std::vector<XwDisplayPresetRef> XwDisplay::presets() const {
 namespace {
 
 XwDisplayPresetRef slotObject(std::int32_t displayID, bool active) {
-    Access access(kFramework);
+    Access access(kPresetFramework);
     if (!access) return nullptr;
     auto& part = access.part();
     const auto* display = part.find(displayID);
@@ -162,7 +162,7 @@ XwDisplayPresetRef XwDisplay::activePreset() const { return slotObject(displayID
 XwDisplayPresetRef XwDisplay::defaultPreset() const { return slotObject(displayID(), false); }
 
 bool XwDisplay::setActivePreset(const XwDisplayPresetRef& preset) const {
-    Access access(kFramework);
+    Access access(kPresetFramework);
     if (!access) return false;
     auto& part = access.part();
     bool accepted = preset && !access.fault("setActivePreset", displayID());
@@ -171,7 +171,7 @@ bool XwDisplay::setActivePreset(const XwDisplayPresetRef& preset) const {
     accepted = accepted && display && slot && slot->isValid && preset->displayID() == displayID();
     if (accepted) display->activeSlot = static_cast<std::size_t>(preset->presetIndex());
     access.record("setActivePreset",
-                  slotArgument(displayID(), preset ? preset->presetIndex() : -1), accepted ? "true" : "false");
+                  presetArgument(displayID(), preset ? preset->presetIndex() : -1), accepted ? "true" : "false");
     access.unlock();
     if (accepted) sim::PresetsPart::postReconfigure();
     return accepted;

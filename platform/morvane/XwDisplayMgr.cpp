@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* kFramework = "Morvane";
+constexpr const char* kMgrFramework = "Morvane";
 
 XwDisplayRef objectFor(sim::Machine& machine, std::int32_t displayID) {
     return std::make_shared<const XwDisplay>(displayID, machine.world().configuration());
@@ -36,7 +36,7 @@ std::string displayText(const XwDisplayRef& display) {
 void changeMirroring(const char* call, std::string arguments, std::function<sim::Displays(sim::Displays)> change) {
     auto machine = sim::Machine::shared();
     bool changed = sim::reconfigure(*machine, change, sim::ReconfigurationKind::reconfigure);
-    machine->journal().record(kFramework, call, std::move(arguments), changed ? "changed" : "unchanged");
+    machine->journal().record(kMgrFramework, call, std::move(arguments), changed ? "changed" : "unchanged");
 }
 
 }  // namespace
@@ -52,7 +52,7 @@ XwDisplayRef XwDisplayMgr::mainDisplay() const {
         auto guard = machine->lock();
         if (auto main = sim::menuBarDisplay(machine->world().displays())) display = objectFor(*machine, *main);
     }
-    machine->journal().record(kFramework, "mainDisplay", "", display ? std::to_string(display->displayID()) : "none");
+    machine->journal().record(kMgrFramework, "mainDisplay", "", display ? std::to_string(display->displayID()) : "none");
     return display;
 }
 
@@ -65,7 +65,7 @@ std::vector<XwDisplayRef> XwDisplayMgr::displays() const {
         for (const auto& display : machine->world().displays()) ids.push_back(display.id);
         displays = objectsFor(*machine, ids);
     }
-    machine->journal().record(kFramework, "displays", "", sim::journalText(ids));
+    machine->journal().record(kMgrFramework, "displays", "", sim::journalText(ids));
     return displays;
 }
 
@@ -78,7 +78,7 @@ bool XwDisplayMgr::hasBuiltinCrisplane() const {
         has = std::any_of(displays.begin(), displays.end(),
                           [](const auto& display) { return display.isBuiltIn && display.isBuiltInCrisplane; });
     }
-    machine->journal().record(kFramework, "hasBuiltinCrisplane", "", sim::journalText(has));
+    machine->journal().record(kMgrFramework, "hasBuiltinCrisplane", "", sim::journalText(has));
     return has;
 }
 
@@ -100,7 +100,7 @@ bool XwDisplayMgr::hasSmallBuiltinCrisplane() const {
             small = small || (native > 0 ? native : widest) < 3000;
         }
     }
-    machine->journal().record(kFramework, "hasSmallBuiltinCrisplane", "", sim::journalText(small));
+    machine->journal().record(kMgrFramework, "hasSmallBuiltinCrisplane", "", sim::journalText(small));
     return small;
 }
 
@@ -112,7 +112,7 @@ XwDisplayRef XwDisplayMgr::mirrorMasterForDisplay(const XwDisplayRef& display) c
         if (auto id = sim::mirrorSource(machine->world().displays(), display->displayID()))
             source = objectFor(*machine, *id);
     }
-    machine->journal().record(kFramework, "mirrorMasterForDisplay", displayText(display),
+    machine->journal().record(kMgrFramework, "mirrorMasterForDisplay", displayText(display),
                               source ? std::to_string(source->displayID()) : "none");
     return source;
 }
@@ -126,7 +126,7 @@ std::vector<XwDisplayRef> XwDisplayMgr::mirrorSetForDisplay(const XwDisplayRef& 
         ids = sim::mirrorSet(machine->world().displays(), display->displayID());
         set = objectsFor(*machine, ids);
     }
-    machine->journal().record(kFramework, "mirrorSetForDisplay", displayText(display), sim::journalText(ids));
+    machine->journal().record(kMgrFramework, "mirrorSetForDisplay", displayText(display), sim::journalText(ids));
     return set;
 }
 
@@ -150,7 +150,7 @@ bool XwDisplayMgr::isAnyDisplayMirrored() const {
         auto guard = machine->lock();
         mirrored = sim::isAnyDisplayMirrored(machine->world().displays());
     }
-    machine->journal().record(kFramework, "isAnyDisplayMirrored", "", sim::journalText(mirrored));
+    machine->journal().record(kMgrFramework, "isAnyDisplayMirrored", "", sim::journalText(mirrored));
     return mirrored;
 }
 
@@ -162,5 +162,5 @@ void XwDisplayMgr::stopMirroringForDisplay(const XwDisplayRef& display) const {
 }
 
 void CalibrateDisplay(std::uint32_t displayID) {
-    sim::Machine::shared()->journal().record(kFramework, "CalibrateDisplay", "display=" + std::to_string(displayID), "");
+    sim::Machine::shared()->journal().record(kMgrFramework, "CalibrateDisplay", "display=" + std::to_string(displayID), "");
 }

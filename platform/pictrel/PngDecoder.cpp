@@ -36,18 +36,18 @@ void onWarning(png_structp png, png_const_charp) {
     reader->warned = true;
 }
 
-void releasePixels(void* pixels) {
+void releasePngPixels(void* pixels) {
     std::free(pixels);
 }
 
 // Everything libpng allocates, released whichever way decoding ends.
-struct Session {
+struct PngSession {
     png_structp png = nullptr;
     png_infop info = nullptr;
     png_infop endInfo = nullptr;
     std::uint8_t* pixels = nullptr;
     png_bytep* rows = nullptr;
-    ~Session() {
+    ~PngSession() {
         png_destroy_read_struct(&png, &info, &endInfo);
         std::free(rows);
         std::free(pixels);
@@ -56,7 +56,7 @@ struct Session {
 
 // The work between setjmp and any longjmp: only plain data lives here, so that a jump out
 // of libpng skips no destructor.
-int decodeInSession(Session& session, Reader& reader, const PictrelModuleRequest& request,
+int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequest& request,
                     PictrelModuleBitmap& out) {
     png_structp png = session.png;
     png_infop info = session.info;
@@ -96,7 +96,7 @@ int decodeInSession(Session& session, Reader& reader, const PictrelModuleRequest
         png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf);
     if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
     out = PictrelModuleBitmap{session.pixels, width,         height,      std::size_t(width) * 4, 0,
-                              releasePixels,  session.pixels, carriesExif, 0};
+                              releasePngPixels,  session.pixels, carriesExif, 0};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }
@@ -109,7 +109,7 @@ int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleReque
     // nothing to decode, and when the picture may stand in for one the picture is the answer.
     if (request.embedded == kPictrelEmbeddedOnly) return kPictrelNotHandled;
     Reader reader{bytes.data(), bytes.size(), 0, false};
-    Session session;
+    PngSession session;
     session.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, onError, onWarning);
     if (!session.png) return kPictrelNotHandled;
     session.info = png_create_info_struct(session.png);

@@ -9,7 +9,7 @@ namespace plist {
 
 namespace {
 
-Error malformed(std::string message) { return {ErrorCode::malformed, std::move(message)}; }
+Error malformedInput(std::string message) { return {ErrorCode::malformed, std::move(message)}; }
 
 Error tooManyObjects(std::uint64_t maxObjects) {
     return {ErrorCode::tooLarge, "property list holds more than " + std::to_string(maxObjects) + " objects"};
@@ -62,7 +62,7 @@ std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxD
         } else if (rest.starts_with("</")) {
             if (auto isDictionary = containerTagAt(text, at + 2)) {
                 if (open.empty() || open.back() != *isDictionary) {
-                    return malformed("XML property list closes a container it did not open");
+                    return malformedInput("XML property list closes a container it did not open");
                 }
                 open.pop_back();
             }
@@ -72,7 +72,7 @@ std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxD
         } else if (auto isDictionary = containerTagAt(text, at + 1)) {
             auto close = text.find('>', at);
             if (close == std::string_view::npos) {
-                return malformed("XML property list ends inside a tag");
+                return malformedInput("XML property list ends inside a tag");
             }
             if (text[close - 1] != '/') {
                 open.push_back(*isDictionary);
@@ -124,7 +124,7 @@ struct ObjectShape {
 
 std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayout& layout, std::uint64_t maxObjects) {
     if (bytes.size() < kHeaderSize + 1 + kTrailerSize) {
-        return malformed("binary property list is truncated");
+        return malformedInput("binary property list is truncated");
     }
     std::size_t trailer = bytes.size() - kTrailerSize;
     layout.bytes = bytes;
@@ -134,24 +134,24 @@ std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayou
     layout.topObject = readBigEndian(bytes, trailer + 16, 8);
     layout.offsetTableStart = readBigEndian(bytes, trailer + 24, 8);
     if (layout.offsetSize < 1 || layout.offsetSize > 8 || layout.referenceSize < 1 || layout.referenceSize > 8) {
-        return malformed("binary property list has invalid offset or reference sizes");
+        return malformedInput("binary property list has invalid offset or reference sizes");
     }
     // Every object takes at least one byte, which also keeps the products below small.
     if (layout.objectCount == 0 || layout.objectCount > trailer || layout.topObject >= layout.objectCount) {
-        return malformed("binary property list has an invalid object count");
+        return malformedInput("binary property list has an invalid object count");
     }
     if (layout.objectCount > maxObjects) {
         return tooManyObjects(maxObjects);
     }
     if (layout.offsetTableStart < kHeaderSize + 1 || layout.offsetTableStart > trailer ||
         layout.objectCount * layout.offsetSize > trailer - layout.offsetTableStart) {
-        return malformed("binary property list has an invalid offset table");
+        return malformedInput("binary property list has an invalid offset table");
     }
     layout.offsets.resize(layout.objectCount);
     for (std::uint64_t i = 0; i < layout.objectCount; ++i) {
         auto offset = readBigEndian(bytes, layout.offsetTableStart + i * layout.offsetSize, layout.offsetSize);
         if (offset < kHeaderSize || offset >= layout.offsetTableStart) {
-            return malformed("binary property list has an object offset out of bounds");
+            return malformedInput("binary property list has an object offset out of bounds");
         }
         layout.offsets[i] = offset;
     }
@@ -259,11 +259,11 @@ std::optional<Error> checkDictionaryKeys(const BinaryLayout& layout, const std::
         for (std::uint64_t i = 0; i < shape.referenceCount / 2; ++i) {
             auto key = referenceAt(layout, shape, i);
             if (key >= layout.objectCount) {
-                return malformed("binary property list refers to a missing object");
+                return malformedInput("binary property list refers to a missing object");
             }
             std::uint8_t type = layout.bytes[layout.offsets[key]] >> 4;
             if ((type != 0x5 && type != 0x6) || !isTextWithoutNul(layout, shapes[key], type)) {
-                return malformed("binary property list has a dictionary key that is not valid text");
+                return malformedInput("binary property list has a dictionary key that is not valid text");
             }
         }
     }
@@ -302,10 +302,10 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
         }
         auto child = referenceAt(layout, shape, frame.nextChild++);
         if (child >= layout.objectCount) {
-            return malformed("binary property list refers to a missing object");
+            return malformedInput("binary property list refers to a missing object");
         }
         if (state[child] == inProgress) {
-            return malformed("binary property list contains itself");
+            return malformedInput("binary property list contains itself");
         }
         if (state[child] == done) {
             height[frame.object] = std::max(height[frame.object], height[child]);
@@ -322,7 +322,7 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
 std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth, std::uint64_t maxObjects) {
     static constexpr std::string_view kMagic = "bplist00";
     if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
-        return malformed("not a binary property list");
+        return malformedInput("not a binary property list");
     }
     BinaryLayout layout;
     if (auto error = readLayout(bytes, layout, maxObjects)) {
@@ -333,7 +333,7 @@ std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int m
     for (std::uint64_t object = 0; object < layout.objectCount; ++object) {
         auto shape = readShape(layout, object);
         if (!shape) {
-            return malformed("binary property list has a damaged object at index " + std::to_string(object));
+            return malformedInput("binary property list has a damaged object at index " + std::to_string(object));
         }
         shapes.push_back(*shape);
     }

@@ -14,7 +14,7 @@ struct SectionRegistry {
 
 // Registrations run during static initialisation, in any order: a function-local registry
 // exists before the first of them.
-SectionRegistry& registry() {
+SectionRegistry& sectionRegistry() {
     static SectionRegistry instance;
     return instance;
 }
@@ -23,26 +23,26 @@ SectionRegistry& registry() {
 
 void registerSection(std::string key, PartFactory factory, const std::vector<FaultPoint>& faultPoints) {
     declareFaultPoints(faultPoints);
-    auto& shared = registry();
+    auto& shared = sectionRegistry();
     std::lock_guard guard(shared.mutex);
     shared.factories.emplace(std::move(key), std::move(factory));
 }
 
 bool isRegisteredSection(std::string_view key) {
-    auto& shared = registry();
+    auto& shared = sectionRegistry();
     std::lock_guard guard(shared.mutex);
     return shared.factories.contains(key);
 }
 
 PartFactory sectionFactory(std::string_view key) {
-    auto& shared = registry();
+    auto& shared = sectionRegistry();
     std::lock_guard guard(shared.mutex);
     auto found = shared.factories.find(key);
     return found == shared.factories.end() ? PartFactory{} : found->second;
 }
 
 std::vector<std::string> registeredSections() {
-    auto& shared = registry();
+    auto& shared = sectionRegistry();
     std::lock_guard guard(shared.mutex);
     std::vector<std::string> keys;
     for (const auto& [key, factory] : shared.factories) keys.push_back(key);

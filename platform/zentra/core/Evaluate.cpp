@@ -75,12 +75,12 @@ void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& at
 }
 
 // Views flattened out of groups, with the identity each one takes.
-struct Slot {
+struct FlatChild {
     View view;
     Identity identity;
 };
 
-void flatten(const std::vector<View>& children, Identity parent, std::vector<Slot>& out) {
+void flatten(const std::vector<View>& children, Identity parent, std::vector<FlatChild>& out) {
     for (std::size_t i = 0; i < children.size(); ++i) {
         const ViewDesc& desc = detail::descOf(children[i]);
         const Identity identity = slotIdentity(parent, desc, i);
@@ -106,7 +106,7 @@ void flatten(const std::vector<View>& children, Identity parent, std::vector<Slo
 
 void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node, const EnvironmentValues& env,
                    int depth) {
-    std::vector<Slot> slots;
+    std::vector<FlatChild> slots;
     flatten(children, node.identity, slots);
     for (auto& slot : slots) node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
 }

@@ -49,7 +49,7 @@ std::optional<std::size_t> targetIndex(const std::vector<Node*>& path) {
     return std::nullopt;
 }
 
-std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity button) {
+std::shared_ptr<detail::StateBox<bool>> pressedStateBox(GraphState& graph, Identity button) {
     auto slots = graph.stateSlots.find(button);
     if (slots == graph.stateSlots.end()) return nullptr;
     auto slot = slots->second.find(~std::size_t(0));
@@ -60,11 +60,11 @@ std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity b
 void setPressed(GraphState& graph, std::optional<Identity> identity) {
     if (graph.pressed == identity) return;
     if (graph.pressed) {
-        if (auto box = pressedBox(graph, *graph.pressed)) box->set(false);
+        if (auto box = pressedStateBox(graph, *graph.pressed)) box->set(false);
     }
     graph.pressed = identity;
     if (identity) {
-        if (auto box = pressedBox(graph, *identity)) box->set(true);
+        if (auto box = pressedStateBox(graph, *identity)) box->set(true);
     }
     graph.requestLayout();
 }

@@ -31,14 +31,14 @@ struct KeyHash {
     }
 };
 
-struct SurfaceRelease {
+struct ScaledSurfaceRelease {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
 };
 
 struct Entry {
     Key key;
     std::weak_ptr<const Bitmap> bitmap;
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> surface;
+    std::unique_ptr<cairo_surface_t, ScaledSurfaceRelease> surface;
     // The surface's pixel (0, 0) lies on this device pixel of the phase-free placement.
     int originX = 0, originY = 0;
     std::size_t bytes = 0;
@@ -144,7 +144,7 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
         const std::size_t bytes = std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4;
         if (bytes > impl.capacity / 4) return false;
         impl.makeRoom(bytes);
-        std::unique_ptr<cairo_surface_t, SurfaceRelease> surface(
+        std::unique_ptr<cairo_surface_t, ScaledSurfaceRelease> surface(
             cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight));
         if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return false;
         if (!shrinkDirectly(source, scaleX, scaleY, key.phaseX - originX, key.phaseY - originY, surface.get())) {
