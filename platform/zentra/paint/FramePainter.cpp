@@ -19,13 +19,17 @@ namespace zentra::paint {
 namespace {
 
 // A 64-bit digest of what a node draws. Every field the painters read goes in; two nodes
-// with the same digest are taken to draw the same pixels.
+// with the same digest are taken to draw the same pixels. Words go in turn into two running
+// digests, each of its own words in order, so that the processor mixes two words at once;
+// the value joins both and the count of words.
 class Digest {
 public:
-    std::uint64_t value() const { return _h; }
+    std::uint64_t value() const { return mixIn(mixIn(_h, _other), _count); }
 
     void word(std::uint64_t v) {
         _h = mixIn(_h, v);
+        std::swap(_h, _other);
+        ++_count;
     }
     void add(double v) {
         std::uint64_t bits = 0;
@@ -228,6 +232,8 @@ public:
 
 private:
     std::uint64_t _h = 0x6a09e667f3bcc908ull;
+    std::uint64_t _other = 0xbb67ae8584caa73bull;
+    std::uint64_t _count = 0;
     std::vector<std::shared_ptr<const Bitmap>>* _keep = nullptr;
 };
 
@@ -433,6 +439,9 @@ struct FramePainter::Impl {
     detail::NodeExtents extents;
     std::vector<std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<PixelRect> damage;
+    // Storage kept between frames for sorting the marks.
+    std::vector<std::pair<std::uint64_t, std::size_t>> sealOrder;
+    std::vector<std::pair<std::uint64_t, Mark>> sealed;
     bool wholeNext = true;
     bool lastWhole = false;
     std::size_t visited = 0;
@@ -524,10 +533,19 @@ struct FramePainter::Impl {
     }
 
     // Sorts the marks by key; two nodes on one key (identities that collide) become one
-    // mark that matches neither.
-    static void seal(FrameMarks& frame) {
+    // mark that matches neither. The keys are sorted with their places, and the marks moved
+    // once after.
+    void seal(FrameMarks& frame) {
+        auto& unsorted = frame.nodes;
+        sealOrder.clear();
+        sealOrder.reserve(unsorted.size());
+        for (std::size_t i = 0; i < unsorted.size(); ++i) sealOrder.emplace_back(unsorted[i].first, i);
+        std::sort(sealOrder.begin(), sealOrder.end());
+        sealed.clear();
+        sealed.reserve(unsorted.size());
+        for (const auto& [key, place] : sealOrder) sealed.push_back(unsorted[place]);
+        std::swap(unsorted, sealed);
         auto& nodes = frame.nodes;
-        std::sort(nodes.begin(), nodes.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         std::size_t kept = 0;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             if (kept > 0 && nodes[kept - 1].first == nodes[i].first) {

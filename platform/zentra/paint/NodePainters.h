@@ -79,16 +79,25 @@ struct FrameBounds {
 };
 
 // For every node of a frame, the part of the surface its subtree may paint on; looked up by
-// node. Filled in any order, then sealed once before lookups.
+// node. Filled in any order, then sealed once before lookups; the entries are put in order
+// at the first lookup, so a frame painted whole never pays for it.
 class NodeExtents {
 public:
-    void clear() { _entries.clear(); }
-    void add(const Node* node, const Rect& extent) { _entries.emplace_back(node, extent); }
-    void seal() {
-        std::sort(_entries.begin(), _entries.end(),
-                  [](const auto& a, const auto& b) { return std::less<const Node*>{}(a.first, b.first); });
+    void clear() {
+        _entries.clear();
+        _sorted = true;
     }
+    void add(const Node* node, const Rect& extent) {
+        _entries.emplace_back(node, extent);
+        _sorted = false;
+    }
+    void seal() {}
     const Rect* find(const Node* node) const {
+        if (!_sorted) {
+            std::sort(_entries.begin(), _entries.end(),
+                      [](const auto& a, const auto& b) { return std::less<const Node*>{}(a.first, b.first); });
+            _sorted = true;
+        }
         auto it = std::lower_bound(_entries.begin(), _entries.end(), node, [](const auto& entry, const Node* n) {
             return std::less<const Node*>{}(entry.first, n);
         });
@@ -96,7 +105,8 @@ public:
     }
 
 private:
-    std::vector<std::pair<const Node*, Rect>> _entries;
+    mutable std::vector<std::pair<const Node*, Rect>> _entries;
+    mutable bool _sorted = true;
 };
 
 // Adds where `node` itself draws, before the overhang: its frame, a section's group box,
