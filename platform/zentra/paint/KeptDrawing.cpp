@@ -88,41 +88,45 @@ std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, dou
                                                    double offsetY, const cairo_matrix_t& m, int left, int top, int right,
                                                    int bottom) {
     const PixelPart whole{left, top, right, bottom};
+    constexpr double kSlack = 1e-6;
+    // A clip rectangle in user space, in target pixels.
+    struct Span {
+        double x0, y0, x1, y1;
+    };
+    auto inPixels = [&](double ux0, double uy0, double ux1, double uy1) {
+        return Span{(ux0 * m.xx + m.x0) * scaleX + offsetX, (uy0 * m.yy + m.y0) * scaleY + offsetY,
+                    (ux1 * m.xx + m.x0) * scaleX + offsetX, (uy1 * m.yy + m.y0) * scaleY + offsetY};
+    };
+    auto holdsAll = [&](const Span& r) {
+        return r.x0 <= left + kSlack && r.y0 <= top + kSlack && r.x1 >= right - kSlack && r.y1 >= bottom - kSlack;
+    };
+    auto onWholePixel = [&](double v) { return std::abs(v - std::round(v)) <= kSlack; };
     cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cr);
     std::optional<std::vector<PixelPart>> parts;
     if (list->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE && !shaped) {
         // No clip, or rectangles off whole pixels: these only where they hold all the pixels.
         double ux0 = 0, uy0 = 0, ux1 = 0, uy1 = 0;
         cairo_clip_extents(cr, &ux0, &uy0, &ux1, &uy1);
-        constexpr double kSlack = 1e-6;
-        const double x0 = (ux0 * m.xx + m.x0) * scaleX + offsetX, y0 = (uy0 * m.yy + m.y0) * scaleY + offsetY;
-        const double x1 = (ux1 * m.xx + m.x0) * scaleX + offsetX, y1 = (uy1 * m.yy + m.y0) * scaleY + offsetY;
-        if (x0 <= left + kSlack && y0 <= top + kSlack && x1 >= right - kSlack && y1 >= bottom - kSlack)
-            parts = std::vector<PixelPart>{whole};
+        if (holdsAll(inPixels(ux0, uy0, ux1, uy1))) parts = std::vector<PixelPart>{whole};
     }
     if (list->status == CAIRO_STATUS_SUCCESS) {
-        constexpr double kSlack = 1e-6;
-        auto whole_ = [&](double v) { return std::abs(v - std::round(v)) <= kSlack; };
         parts.emplace();
         for (int i = 0; i < list->num_rectangles; ++i) {
-            const cairo_rectangle_t& r = list->rectangles[i];
-            const double x0 = (r.x * m.xx + m.x0) * scaleX + offsetX;
-            const double y0 = (r.y * m.yy + m.y0) * scaleY + offsetY;
-            const double x1 = ((r.x + r.width) * m.xx + m.x0) * scaleX + offsetX;
-            const double y1 = ((r.y + r.height) * m.yy + m.y0) * scaleY + offsetY;
-            if (x0 <= left + kSlack && y0 <= top + kSlack && x1 >= right - kSlack && y1 >= bottom - kSlack) {
+            const cairo_rectangle_t& c = list->rectangles[i];
+            const Span r = inPixels(c.x, c.y, c.x + c.width, c.y + c.height);
+            if (holdsAll(r)) {
                 parts = std::vector<PixelPart>{whole};
                 break;
             }
-            if (!(x1 > left) || !(x0 < right) || !(y1 > top) || !(y0 < bottom)) continue;
+            if (!(r.x1 > left) || !(r.x0 < right) || !(r.y1 > top) || !(r.y0 < bottom)) continue;
             // Only edges that cross the pixels matter.
-            if ((x0 > left && !whole_(x0)) || (x1 < right && !whole_(x1)) || (y0 > top && !whole_(y0)) ||
-                (y1 < bottom && !whole_(y1))) {
+            if ((r.x0 > left && !onWholePixel(r.x0)) || (r.x1 < right && !onWholePixel(r.x1)) ||
+                (r.y0 > top && !onWholePixel(r.y0)) || (r.y1 < bottom && !onWholePixel(r.y1))) {
                 parts.reset();
                 break;
             }
-            PixelPart part{std::max(left, int(std::lround(x0))), std::max(top, int(std::lround(y0))),
-                           std::min(right, int(std::lround(x1))), std::min(bottom, int(std::lround(y1)))};
+            PixelPart part{std::max(left, int(std::lround(r.x0))), std::max(top, int(std::lround(r.y0))),
+                           std::min(right, int(std::lround(r.x1))), std::min(bottom, int(std::lround(r.y1)))};
             if (part.x1 > part.x0 && part.y1 > part.y0) parts->push_back(part);
         }
     }
