@@ -356,19 +356,30 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 }
 
 ScriptStep parseExpect(const Tokens& tokens) {
-    const std::string usage = "usage: expect [no] TARGET, or expect [no] display ID";
+    const std::string usage = "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect [no] display ID, or expect windows N";
     ScriptStep step;
     std::size_t next = 1;
     bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
     if (negated) ++next;
-    if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
+    if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "windows") {
+        requireCount(tokens, next + 2, usage);
+        step.kind = ScriptStep::Kind::expectWindows;
+        const Token& count = tokens[next + 1];
+        auto [end, error] = std::from_chars(count.text.data(), count.text.data() + count.text.size(), step.displayID);
+        if (count.quoted || error != std::errc() || end != count.text.data() + count.text.size() || step.displayID < 0) {
+            throw LineError{"expect windows needs a count of windows, not \"" + count.text + "\""};
+        }
+    } else if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
         requireCount(tokens, next + 2, usage);
         step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;
         step.displayID = parseDisplayID(tokens[next + 1], usage);
     } else {
-        requireCount(tokens, next + 1, usage);
-        step.kind = negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
+        const bool withValue = tokens.size() > next + 1 && !tokens[next + 1].quoted && tokens[next + 1].text == "is";
+        requireCount(tokens, withValue && !negated ? next + 3 : next + 1, usage);
+        step.kind = withValue ? ScriptStep::Kind::expectValue
+                              : negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
         step.target = parseTarget(tokens[next], usage);
+        if (withValue) step.text = tokens[next + 2].text;
     }
     return step;
 }

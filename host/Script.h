@@ -44,8 +44,14 @@
 //   tree                         print the view tree
 //   expect TARGET                fail unless a view shows the text (or has the identifier)
 //   expect no TARGET             fail while one does
+//   expect TARGET is "VALUE"     fail unless the control TARGET names (by its label, its
+//                                text or identifier) shows VALUE: a picker its chosen item,
+//                                a toggle on or off, a slider its value (0.5), a time field
+//                                its time (7:05), a text field its text
 //   expect display ID            fail unless the display manager knows display ID
 //   expect no display ID         fail while it does
+//   expect windows N             fail unless the simulated window system shows N windows of
+//                                its own (the frame around a dragged display's screen: 4)
 //   answer-file "path"           answer the file panel on top with a path: an exporter writes
 //                                there, an importer opens it (relative to the working folder)
 //   cancel-file                  cancel the file panel on top
@@ -92,8 +98,10 @@ struct ScriptStep {
         tree,
         expectShown,
         expectNotShown,
+        expectValue,
         expectDisplay,
         expectNoDisplay,
+        expectWindows,
         answerFile,
         cancelFile,
         release,
@@ -109,10 +117,10 @@ struct ScriptStep {
     zentra::Point offset;                // dragBy
     bool hold = false;                   // dragTo, dragBy: the button stays down
     std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot,
-                                         // answer-file: the file
+                                         // answer-file: the file; expect ... is: the value
     bool hasTarget = false;              // choose: in TARGET was given
     std::vector<std::uint8_t> bytes;     // openParameter
-    std::int32_t displayID = 0;          // plug, unplug, expect display
+    std::int32_t displayID = 0;          // plug, unplug, expect display; expect windows: the count
     std::optional<std::string> displayName;  // plug
     std::optional<zentra::Size> displaySize;  // plug
 };

@@ -1,9 +1,14 @@
 #include "host/ScriptRunner.h"
 
+#include "host/ScreenMap.h"
+
 #include "platform/Runtime.h"
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/sim/Scenario.h"
 
+#include "platform/zentra/core/Routing.h"
+
+#include <cstdio>
 #include <exception>
 
 namespace host {
@@ -72,6 +77,50 @@ zentra::Key keyNamed(const std::string& name) {
     if (name == "left") return zentra::Key::left;
     if (name == "backspace") return zentra::Key::backspace;
     return zentra::Key::right;
+}
+
+// What a control shows as its value, as `expect ... is` compares it; none for other views.
+std::optional<std::string> shownValue(const zentra::Node& node) {
+    if (const auto* picker = node.as<zentra::PickerContent>()) return picker->selectedTitle;
+    if (const auto* toggle = node.as<zentra::ToggleContent>()) return std::string(toggle->isOn ? "on" : "off");
+    if (const auto* field = node.as<zentra::TextFieldContent>()) return field->text;
+    char buffer[32];
+    if (const auto* slider = node.as<zentra::SliderContent>()) {
+        std::snprintf(buffer, sizeof buffer, "%g", slider->value);
+        return std::string(buffer);
+    }
+    if (const auto* time = node.as<zentra::DatePickerContent>()) {
+        std::snprintf(buffer, sizeof buffer, "%d:%02d", time->hour, time->minute);
+        return std::string(buffer);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> valueBelow(const zentra::Node& node) {
+    if (auto value = shownValue(node)) return value;
+    for (const auto& child : node.children) {
+        if (auto value = valueBelow(*child)) return value;
+    }
+    return std::nullopt;
+}
+
+// The value of the control a target names: a control labelled with the text, or the control
+// that holds the matching view (its label) or that it holds; the first match that is one.
+std::optional<std::string> valueOf(PaneSession& session, const ScriptTarget& target) {
+    auto& driver = session.driver();
+    std::vector<zentra::Identity> candidates;
+    if (target.by == ScriptTarget::By::text) candidates = driver.findAll(zentra::Query::label(target.value));
+    for (auto identity : driver.findAll(queryFor(target))) candidates.push_back(identity);
+    for (auto identity : candidates) {
+        auto path = zentra::routing::pathTo(session.graph().state(), identity);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if (auto value = shownValue(**it)) return value;
+        }
+        if (const zentra::Node* node = driver.node(identity)) {
+            if (auto value = valueBelow(*node)) return value;
+        }
+    }
+    return std::nullopt;
 }
 
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
@@ -180,6 +229,25 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                 throw StepFailure{"expected no view showing " + step.target.described() + ", but one does"};
             }
             break;
+        case Kind::expectValue: {
+            requireView(driver, step.target);
+            const auto value = valueOf(session, step.target);
+            if (!value) throw StepFailure{"no control is named " + step.target.described() + kTreeHint};
+            if (*value != step.text) {
+                throw StepFailure{"expected " + step.target.described() + " to show “" + step.text + "”, but it shows “" +
+                                  *value + "”"};
+            }
+            break;
+        }
+        case Kind::expectWindows: {
+            const auto map = currentScreenMap();
+            const std::size_t shown = map ? map->windows.size() : 0;
+            if (shown != std::size_t(step.displayID)) {
+                throw StepFailure{"expected the window system to show " + std::to_string(step.displayID) +
+                                  " windows of its own, but it shows " + std::to_string(shown)};
+            }
+            break;
+        }
         case Kind::expectDisplay:
             if (!session.managerKnowsDisplay(step.displayID)) {
                 throw StepFailure{"expected the display manager to know display " + std::to_string(step.displayID) +

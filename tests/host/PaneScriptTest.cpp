@@ -157,6 +157,10 @@ TEST_F(PaneScriptTest, AFailingStepStopsTheScriptAndIsNamedByItsLine) {
         {"# start\nexpect no display 1\ntree",
          "test.txt:2: expected the display manager not to know display 1, but it does"},
         {"expect display 9\ntree", "test.txt:1: expected the display manager to know display 9, but it does not"},
+        {"expect \"Use as\" is \"Extended display\"\ntree",
+         "test.txt:1: expected “Use as” to show “Extended display”, but it shows “Main display”"},
+        {"expect \"Built-in Display\" is \"on\"\ntree", "test.txt:1: no control is named “Built-in Display”"},
+        {"expect windows 4\ntree", "test.txt:1: expected the window system to show 4 windows of its own, but it shows 0"},
         {"snapshot /no/such/folder/pane.png\ntree", "test.txt:1: "},
     };
     for (const auto& c : cases) {

@@ -121,6 +121,14 @@ const StepCase kStepCases[] = {
     {"expect \"display\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("display")); }},
     {"expect display 3", Kind::expectDisplay, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 3); }},
     {"expect no display 3", Kind::expectNoDisplay, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 3); }},
+    {"expect \"Refresh rate\" is \"60 Hertz\"", Kind::expectValue,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.target, text("Refresh rate"));
+         EXPECT_EQ(s.text, "60 Hertz");
+     }},
+    {"expect \"is\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("is")); }},
+    {"expect windows 4", Kind::expectWindows, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 4); }},
+    {"expect \"windows\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("windows")); }},
 };
 
 TEST(ScriptParse, EachStepReadsItsArguments) {
@@ -217,6 +225,11 @@ const ErrorCase kErrorCases[] = {
     {"expect display", "usage: expect"},
     {"expect display four", "a display ID is a whole number above 0"},
     {"expect \"a\" \"b\"", "usage: expect"},
+    {"expect \"a\" is", "usage: expect"},
+    {"expect no \"a\" is \"b\"", "usage: expect"},
+    {"expect windows", "usage: expect"},
+    {"expect windows -1", "expect windows needs a count of windows"},
+    {"expect no windows 0", "usage: expect"},
 };
 
 TEST(ScriptParse, AFaultyLineIsNamedByFileAndLineWithWhatIsWrong) {

@@ -1,3 +1,5 @@
+#include "tests/support/TestDataHome.h"
+
 #include "platform/runtime/Executor.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +17,11 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-// Every test binary runs the runtime in deterministic mode: one thread, virtual time.
+// Every test binary runs the runtime in deterministic mode: one thread, virtual time. Every
+// test has a home and data home of its own (TestDataHome.h), never the user's.
 int main(int argc, char** argv) {
     runtime::reset(runtime::Mode::deterministic);
     ::testing::InitGoogleTest(&argc, argv);
+    testsupport::installTestDataHomes();
     return RUN_ALL_TESTS();
 }
