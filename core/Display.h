@@ -69,6 +69,10 @@ public:
     // screenRect differs from it. update() leaves it alone.
     virtual JvRect savedScreenRect() const;
     virtual void setSavedScreenRect(JvRect rect);
+    // The display-panel object and the rectangle as stored, read without registering the
+    // reader (for the manager's bookkeeping).
+    const XwDisplayPtr& representedDisplayUnobserved() const { return _representedDisplay.peek(); }
+    JvRect screenRectUnobserved() const { return _screenRect.peek(); }
     // The screen-parameters task of a display with presets (not observed).
     std::optional<runtime::Task<>> notificationTasks() const { return _notificationTasks; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Display.h"
+#include "core/DisplayFacts.h"
 #include "core/Forward.h"
 #include "core/ModuleType.h"
 
@@ -43,7 +44,11 @@ public:
     ~DisplaysManager();
 
     // State (observed reads).
+    // The displays by ID. Its readers are told once per finished rebuild that changed any
+    // display's facts (DisplayFacts.h) or the set of IDs, never for the first phase alone.
     const DisplayMap& allDisplaysMap() const { return _allDisplaysMap.get(); }
+    // The IDs of allDisplaysMap, ascending; its readers are told only when the set changes.
+    const std::vector<DisplayID>& displayIDs() const { return _displayIDs.get(); }
     std::shared_ptr<const ZqImage> osHeroImage() const { return _osHeroImage.get(); }
     bool hasRemoteDevices() const { return _hasRemoteDevices.get(); }
     DisplayRef mainDisplay() const { return _mainDisplay.get(); }
@@ -115,20 +120,26 @@ private:
     void subscribeToCrossdeck();
     void writeMainDisplay(const DisplayRef& candidate);
     void finishRebuild(RebuildPhase2& phase);
+    // Installs a finished rebuild's map, telling readers when its facts changed, and binds
+    // the main and the selected display to the map's objects.
+    void publishDisplays(const DisplayMap& displays);
     void addLinkedDisplays(RebuildPhase2& phase);
     void takeSyntheticID(const CrossdeckDisplayID& linked, DisplayID displayID);
     void cancelCountdownTask();
     runtime::Async<void> applyConfigurationChanges(bool displaysRearranged);
     void postTransactionResult(std::int32_t code);
 
-    using DisplayMapEqual = notara::MapEqual<notara::Unwrapped<notara::ByValue>>;
-    using SameDisplay = notara::Unwrapped<notara::ByValue>;
-
-    notara::Observed<DisplayMap, DisplayMapEqual> _allDisplaysMap{*this, "allDisplaysMap"};
+    // Written only by publishDisplays(), which decides whether the write is news; a first
+    // phase stores its map without telling anybody.
+    notara::Observed<DisplayMap, notara::NeverEqual> _allDisplaysMap{*this, "allDisplaysMap"};
+    notara::Observed<std::vector<DisplayID>> _displayIDs{*this, "displayIDs"};
+    // The facts of the map as its readers were last told it.
+    DisplayMapFacts _publishedFacts;
     notara::Observed<std::shared_ptr<const ZqImage>, SameImage> _osHeroImage;
     notara::Observed<bool> _hasRemoteDevices{*this, "hasRemoteDevices", false};
-    notara::Observed<DisplayRef, SameDisplay> _mainDisplay{*this, "mainDisplay"};
-    notara::Observed<DisplayRef, SameDisplay> _selectedDisplay{*this, "_selectedDisplay"};
+    // By object: another object for the same display ID is news to readers.
+    notara::Observed<DisplayRef, notara::ByIdentity> _mainDisplay{*this, "mainDisplay"};
+    notara::Observed<DisplayRef, notara::ByIdentity> _selectedDisplay{*this, "_selectedDisplay"};
     notara::Observed<bool> _showConfirmationAlert{*this, "showConfirmationAlert", false};
     notara::Observed<std::string> _countdownRemainingString{*this, "countdownRemainingString"};
     const ZqDateComponentsFormatter _countdownFormatter;

@@ -36,7 +36,6 @@ struct DisplaysManager::RebuildPhase2 {
 };
 
 void DisplaysManager::writeMainDisplay(const DisplayRef& candidate) {
-    // A new object for the same display ID replaces the old one without telling readers.
     _mainDisplay.set(candidate);
 }
 
@@ -86,7 +85,9 @@ void DisplaysManager::rebuildDisplaysList() {
             phase->working[displayID] = display;
         }
     }
-    _allDisplaysMap.set(phase->working);
+    // The first phase's map is for the manager's own lookups until the second phase
+    // publishes the finished list: readers hear of a rebuild once, when it is complete.
+    _allDisplaysMap.storeWithoutNotifying(phase->working);
 
     const DisplayRef selected = _selectedDisplay.peek();
     if (!selected || !_allDisplaysMap.peek().contains(selected->displayID())) setSelectedDisplay(_mainDisplay.peek());
@@ -126,7 +127,7 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
             if (display->isBeamoraDisplay() || display->isTandelDisplay()) phase.remote = true;
         }
     }
-    _allDisplaysMap.set(phase.working);
+    publishDisplays(phase.working);
     _hasRemoteDevices.set(phase.remote);
     if (!phase.mainDisplayReused) {
         const DisplayRef main = _mainDisplay.peek();
@@ -137,6 +138,35 @@ void DisplaysManager::finishRebuild(RebuildPhase2& phase) {
         "Found " + std::to_string(_allDisplaysMap.peek().size()) + " total display devices (" +
             std::to_string(_displayManager->displays().size()) + " from DisplayManager)",
         kRebuildFunction);
+}
+
+void DisplaysManager::publishDisplays(const DisplayMap& displays) {
+    DisplayMapFacts facts = displayMapFacts(displays);
+    if (facts != _publishedFacts) {
+        _publishedFacts = std::move(facts);
+        _allDisplaysMap.set(displays);
+    } else {
+        _allDisplaysMap.storeWithoutNotifying(displays);
+    }
+    std::vector<DisplayID> ids;
+    ids.reserve(displays.size());
+    for (const auto& [displayID, display] : displays) ids.push_back(displayID);
+    _displayIDs.set(std::move(ids));
+    // The main and the selected display are the map's objects for their IDs: a page never
+    // stays bound to an object that the map no longer holds.
+    if (const DisplayRef main = _mainDisplay.peek()) {
+        if (const auto entry = displays.find(main->displayID()); entry != displays.end() && entry->second != main) {
+            _mainDisplay.set(entry->second);
+        }
+    }
+    if (const DisplayRef selected = _selectedDisplay.peek()) {
+        const auto entry = displays.find(selected->displayID());
+        if (entry == displays.end()) {
+            setSelectedDisplay(_mainDisplay.peek());
+        } else if (entry->second != selected) {
+            setSelectedDisplay(entry->second);
+        }
+    }
 }
 
 namespace {

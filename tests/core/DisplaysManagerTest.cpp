@@ -1,3 +1,4 @@
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/ManagerTest.h"
 
 #include "core/Display.h"
@@ -8,6 +9,7 @@
 #include "platform/halcyra/ZqImage.h"
 #include "platform/lattica/LatticaControl.h"
 #include "platform/morvane/DisplayControl.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/morvane/MorvaneNotifications.h"
 #include "platform/uuid/ZqUUID.h"
 
@@ -242,6 +244,77 @@ TEST_F(ManagerTest, RebuildWithoutAMenuBarChangesNothing) {
               1u);
     EXPECT_EQ(manager().allDisplaysMap(), map);
     EXPECT_EQ(manager().mainDisplay()->displayID(), 1);
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+// A mode of `displayID` whose size differs from the current one's.
+std::int32_t otherSizedMode(std::int32_t displayID) {
+    auto machine = sim::Machine::shared();
+    auto guard = machine->lock();
+    const auto* display = machine->world().find(displayID);
+    for (const auto& mode : display->modes) {
+        if (mode.width != display->bounds.size.width && mode.height != display->bounds.size.height) return mode.number;
+    }
+    return 0;
+}
+
+TEST_F(ManagerTest, ARebuildThatChangesOneModeTellsMapReadersOnceAndIDReadersNever) {
+    start();
+    ChangeCounter mapReaders([&] { (void)manager().allDisplaysMap(); });
+    ChangeCounter idReaders([&] { (void)manager().displayIDs(); });
+    const auto monitor = display(2);
+    const auto mode = otherSizedMode(2);
+    ASSERT_NE(mode, 0);
+    ASSERT_TRUE(sim::changeMode(2, mode));
+    advance(1s);
+
+    EXPECT_EQ(mapReaders.count(), 1);
+    EXPECT_EQ(idReaders.count(), 0);
+    // The display stays the same object with its new size.
+    EXPECT_EQ(display(2), monitor);
+    EXPECT_NE(monitor->screenRect().size.width, 1920);
+}
+
+TEST_F(ManagerTest, ARebuildThatChangesNothingTellsNobody) {
+    start();
+    ChangeCounter mapReaders([&] { (void)manager().allDisplaysMap(); });
+    manager().rebuildDisplaysList();
+    runUntilIdle();
+    EXPECT_EQ(mapReaders.count(), 0);
+}
+
+TEST_F(ManagerTest, ANewDisplayIsNewsOnceForBothPhases) {
+    start();
+    ChangeCounter mapReaders([&] { (void)manager().allDisplaysMap(); });
+    ChangeCounter idReaders([&] { (void)manager().displayIDs(); });
+    sim::DisplaySpec added;
+    added.id = 4;
+    ASSERT_TRUE(sim::hotPlug(added));
+    advance(1s);
+    EXPECT_EQ(mapKeys(), (Keys{-1, 1, 2, 3, 4}));
+    EXPECT_EQ(mapReaders.count(), 1);
+    EXPECT_EQ(idReaders.count(), 1);
+}
+
+TEST_F(ManagerTest, ASelectedLinkedDisplayThatLeavesHandsThePageToTheMapsMainDisplay) {
+    start();
+    const auto builtIn = display(1);
+    manager().setSelectedDisplay(firstLinkedDisplay());
+    setTabletConnected(false);
+    advance(1s);
+    setTabletConnected(true);
+    advance(1s);
+    setTabletConnected(false);
+    advance(1s);
+
+    EXPECT_EQ(display(1), builtIn);
+    EXPECT_EQ(manager().mainDisplay(), builtIn);
+    EXPECT_EQ(manager().selectedDisplay(), builtIn);
 }
 
 }  // namespace
