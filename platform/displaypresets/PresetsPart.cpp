@@ -1,5 +1,6 @@
 #include "platform/displaypresets/PresetsPart.h"
 
+#include "platform/icu/IcuStrings.h"
 #include "platform/morvane/MorvaneNotifications.h"
 #include "platform/sim/Delivery.h"
 #include "platform/sim/Machine.h"
@@ -190,9 +191,12 @@ bool PresetsPart::withinLimits(const DisplayPresetsState& display, const plist::
     const auto* sdr = settings.find("PresetMaxSDRLuminance");
     if (!name || !name->asString() || !description || !description->asString() || !sdr || !sdr->asInt64())
         return false;
+    // The limits count bytes of UTF-16, as the window server stores names and descriptions.
     const auto byteLimit = [&](std::string_view key, const std::string& text) {
         const auto* limit = limits.find(key);
-        return !limit || !limit->asInt64() || static_cast<std::int64_t>(text.size()) <= *limit->asInt64();
+        if (!limit || !limit->asInt64()) return true;
+        const auto units = icutext::utf16(text);
+        return units && static_cast<std::int64_t>(units->size()) * 2 <= *limit->asInt64();
     };
     if (!byteLimit("CustomPresetNameBytes", *name->asString())) return false;
     if (!byteLimit("CustomPresetDescriptionBytes", *description->asString())) return false;

@@ -125,6 +125,40 @@ TEST_F(DisplayPresetsTest, InstallingIsRefusedOutsideTheLimitsOrTheWritableSlots
     EXPECT_EQ(reconfigures, 1);
 }
 
+// The name limit (32 here) and the description limit (128) count UTF-16 bytes, as the editor
+// does: sixteen CJK characters take 32 bytes though they take 48 in UTF-8.
+TEST_F(DisplayPresetsTest, NameAndDescriptionLimitsCountUTF16Bytes) {
+    const std::string cjk16 = "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c\u95f4"
+                              "\u5ba1\u9605\u7528";
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string description;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"sixteen CJK characters fill the name", cjk16, "", true},
+        {"a seventeenth is one too many", cjk16 + "\u7247", "", false},
+        {"a character outside the BMP counts four bytes", cjk16.substr(0, 3 * 15) + "\U0001F3A8", "", false},
+        {"64 CJK characters fill the description", "Desk", cjk16 + cjk16 + cjk16 + cjk16, true},
+        {"65 do not", "Desk", cjk16 + cjk16 + cjk16 + cjk16 + "\u7247", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto slots = panel(1)->presets();
+        plist::Dictionary settings{
+            {"PresetName", c.name}, {"PresetDescription", c.description}, {"PresetColorSpace", 1u},
+            {"PresetWhitePoint", 3u}, {"PresetSupportedTransferFunctions", plist::Array{0u}},
+            {"PresetDefaultTransferFunction", 0u}, {"PresetMaxSDRLuminance", 200},
+        };
+        EXPECT_EQ(slots[9]->makeValidWithSettings(settings), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(slots[9]->presetName(), c.name);
+            ASSERT_TRUE(slots[9]->makeInvalid());
+        }
+    }
+}
+
 TEST_F(DisplayPresetsTest, MakeInvalidAndFactoryResetEmptyCustomSlotsOnly) {
     auto display = panel(1);
     auto slots = display->presets();
