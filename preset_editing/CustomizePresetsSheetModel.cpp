@@ -1,5 +1,7 @@
 #include "preset_editing/CustomizePresetsSheetModel.h"
 
+#include "preset_editing/ImportRules.h"
+
 #include "core/DisplaysLogger.h"
 #include "core/WindowServerActor.h"
 
@@ -65,7 +67,10 @@ bool CustomizePresetsSheetModel::canRemove() const {
     return entry && entry->displayPreset() && entry->displayPreset()->presetGroup() == 3;
 }
 
-bool CustomizePresetsSheetModel::canImport() const { return _controller->validator().has_value(); }
+// An imported preset needs a free slot as much as a copy does.
+bool CustomizePresetsSheetModel::canImport() const {
+    return _controller->validator().has_value() && !_controller->invalidSet().empty();
+}
 
 void CustomizePresetsSheetModel::addAsCopy() {
     const auto entry = selectedPreset();
@@ -73,7 +78,10 @@ void CustomizePresetsSheetModel::addAsCopy() {
         logConstant(ulog::Level::error, "selectedPreset is nil!", "addAsCopy()");
         return;
     }
-    PresetRecord copy = entry->record();
+    // A preset of the display may use options that its custom presets cannot: the copy
+    // starts from the first option offered for each, as an imported file does, so that no
+    // picker of the editor opens without a choice.
+    PresetRecord copy = conformedToOffers(entry->record(), *_controller->validator()).record;
     copy.exportVersion = kPresetExportVersion;
     copy.name = basilon::formatLocalized(
         localized("%@ Copy", "to convert \u201cPreset name\u201d to \u201cPreset name Copy\u201d"), {copy.name});

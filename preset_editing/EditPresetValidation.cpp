@@ -12,8 +12,10 @@ namespace displays {
 
 void EditPresetViewModel::validateName() {
     const std::string& text = _nameText.peek();
-    const bool accepted = isNameAccepted(text, _validator.nameMaxBytes, _allPresetNames);
+    const NameProblem problem = displays::nameProblem(text, _validator.nameMaxBytes, _allPresetNames);
+    const bool accepted = problem == NameProblem::none;
     if (accepted) changeRecord([&](PresetRecord& record) { record.name = text; });
+    _nameProblem.set(problem);
     _nameTextValid.set(accepted);
 }
 

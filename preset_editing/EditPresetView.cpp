@@ -61,6 +61,17 @@ View numericField(std::string fieldLabel, Binding<std::string> text, double maxW
         .help(std::move(tooltip));
 }
 
+// The message under the name field names the rule the name broke.
+std::string nameMessage(NameProblem problem) {
+    switch (problem) {
+        case NameProblem::empty: return label("Preset name cannot be empty", "Label.");
+        case NameProblem::tooLong: return label("Preset name exceeds maximum length", "Label.");
+        case NameProblem::duplicate: return label("A preset with this name already exists", "Label.");
+        case NameProblem::none: break;
+    }
+    return {};
+}
+
 }  // namespace
 
 View HelpText(View message) {
@@ -83,8 +94,7 @@ View EditPresetView::nameRows() const {
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                        {zentra::Text(label("Preset Name", "Text field title.")), name}),
-        zentra::when(!m->nameTextValid(),
-                     HelpText(zentra::Text(label("Preset name cannot be empty, too long, or a duplicate", "Label.")))),
+        zentra::when(!m->nameTextValid(), HelpText(zentra::Text(nameMessage(m->nameProblem())))),
         zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
                        {zentra::Text(label("[PRESET] Description", "Text field title.")), description}),
         zentra::when(!m->descriptionTextValid(),

@@ -215,7 +215,7 @@ void EditPresetViewModel::populate(const PresetRecord& record) {
     setSDRLumText(std::to_string(record.maxSDRLuminance));
 
     // Gamut 2 has no label of its own and stands for Rec.709/sRGB.
-    setColorSpace(wqsRaw(record.colorspace) == 2 ? WqsPresetColorSpace::rec709sRGB : record.colorspace);
+    setColorSpace(editorColorSpace(record.colorspace));
     setEnableLocalDimming(!record.enableGlobalBacklight.value_or(false));
     if (_validator.supportsHostToneMapping) setToneMapHDR(record.disableHostToneMap == false);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preset_editing/EditorRules.h"
+
 #include "presets/PresetOptionLabels.h"
 #include "presets/PresetRecord.h"
 #include "presets/PresetValidator.h"
@@ -70,6 +72,8 @@ public:
 
     // Results of the last check of each text.
     bool nameTextValid() const { return _nameTextValid.get(); }
+    // Which rule the name broke at its last check; none while it is accepted.
+    NameProblem nameProblem() const { return _nameProblem.get(); }
     bool descriptionTextValid() const { return _descriptionTextValid.get(); }
     bool customWPXTextValid() const { return _customWPXTextValid.get(); }
     bool customWPYTextValid() const { return _customWPYTextValid.get(); }
@@ -154,6 +158,7 @@ private:
     notara::Observed<std::string> _HDRLumText{*this, "HDRLumText"};
     notara::Observed<std::string> _SDRLumText{*this, "SDRLumText"};
     notara::Observed<bool> _nameTextValid{*this, "nameTextValid", false};
+    notara::Observed<NameProblem> _nameProblem{*this, "nameProblem", NameProblem::empty};
     notara::Observed<bool> _descriptionTextValid{*this, "descriptionTextValid", false};
     notara::Observed<bool> _customWPXTextValid{*this, "customWPXTextValid", false};
     notara::Observed<bool> _customWPYTextValid{*this, "customWPYTextValid", false};

@@ -9,13 +9,15 @@
 
 namespace displays {
 
-bool isNameAccepted(std::string_view name, std::int64_t maxBytes, const std::vector<std::string>& existingNames) {
+NameProblem nameProblem(std::string_view name, std::int64_t maxBytes, const std::vector<std::string>& existingNames) {
+    if (name.empty()) return NameProblem::empty;
     const auto bytes = utf16ByteCount(name);
-    if (!bytes || *bytes < 1 || *bytes > maxBytes) return false;
+    // A limit below one accepts nothing: such a name is too long whatever it holds.
+    if (!bytes || *bytes > maxBytes) return NameProblem::tooLong;
     for (const auto& existing : existingNames) {
-        if (canonicallyEqual(name, existing)) return false;
+        if (canonicallyEqual(name, existing)) return NameProblem::duplicate;
     }
-    return true;
+    return NameProblem::none;
 }
 
 bool isDescriptionAccepted(std::string_view description, std::int64_t maxBytes) {
@@ -73,6 +75,10 @@ std::string shortestDecimalText(double value) {
     std::string text(buffer, result.ptr);
     if (plain && text.find('.') == std::string::npos) text += ".0";
     return text;
+}
+
+WqsPresetColorSpace editorColorSpace(WqsPresetColorSpace colorSpace) {
+    return wqsRaw(colorSpace) == 2 ? WqsPresetColorSpace::rec709sRGB : colorSpace;
 }
 
 std::optional<Chromaticity> standardWhitePointChromaticity(std::uint32_t whitePoint) {

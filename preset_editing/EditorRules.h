@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/displaypresets/WqsPresetTypes.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,9 +13,12 @@
 // No logging, no platform; any thread.
 namespace displays {
 
+// Why a name is refused, the first rule it breaks in this order; none when it is accepted.
 // A name is accepted when its UTF-16 size lies in 1 ... maxBytes and it equals none of the
-// existing names under canonical equivalence (case and spaces count, nothing is trimmed).
-bool isNameAccepted(std::string_view name, std::int64_t maxBytes, const std::vector<std::string>& existingNames);
+// existing names under canonical equivalence (case and spaces count, nothing is trimmed). A
+// name whose size cannot be measured (ill-formed UTF-8) counts as too long.
+enum class NameProblem { none, empty, tooLong, duplicate };
+NameProblem nameProblem(std::string_view name, std::int64_t maxBytes, const std::vector<std::string>& existingNames);
 // A description is accepted below maxBytes: the limit itself is refused, empty is accepted.
 bool isDescriptionAccepted(std::string_view description, std::int64_t maxBytes);
 
@@ -39,6 +44,10 @@ std::string decimalRangeText(double lower, double upper, int width, int fraction
 std::string shortestDecimalText(double value);
 // A double with a fixed format: width and fraction digits, "C" notation ("%4.2f").
 std::string fixedDecimalText(double value, int width, int fractionDigits);
+
+// The gamut as the editor shows and stores it: raw value 2, which has no label of its own,
+// is Rec.709/sRGB (1); every other value is itself.
+WqsPresetColorSpace editorColorSpace(WqsPresetColorSpace colorSpace);
 
 // The CIE 1931 xy chromaticity of the standard white points D50, D65 and DCI, by the window
 // server's raw value (1, 3, 4); none for any other value.

@@ -1,5 +1,7 @@
 #include "preset_editing/ImportRules.h"
 
+#include "preset_editing/EditorRules.h"
+
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -27,6 +29,9 @@ bool isHDR(WqsEOTFStandard value) { return wqsRaw(value) == 4 || wqsRaw(value) =
 }  // namespace
 
 ConformedRecord conformedToOffers(PresetRecord record, const PresetValidator& validator) {
+    // The gamut as the editor will show it (2 is Rec.709/sRGB), before it is looked for
+    // among the offers; that spelling alone is no change.
+    record.colorspace = editorColorSpace(record.colorspace);
     bool changed = replaceUnoffered(record.colorspace, validator.colorspaces);
     changed |= replaceUnoffered(record.whitepoint, validator.whitepoints);
     std::vector<WqsEOTFStandard> sdrOffered;

@@ -2,9 +2,11 @@
 
 #include "preset_editing/CustomizePresetsSheetModel.h"
 
+#include "presets/PresetOptionLabels.h"
 #include "presets/PresetRecord.h"
 
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/NodeContent.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,49 @@ TEST_F(SheetTest, AddingACopyInstallsItAndClosesBothSheets) {
     EXPECT_EQ(installed.colorspace, original.colorspace);
 }
 
+// The display's custom presets allow gamuts 0, 1, 3, 4 and 5: a copy of an Adobe RGB preset
+// opens on the first allowed gamut, never on an empty picker.
+TEST_F(SheetTest, ACopyOfAPresetOutsideTheCustomLimitsOpensOnAllowedOptions) {
+    startReference([](nlohmann::json& presets) {
+        auto& settings = presets["displays"][0]["slots"][6]["settings"];
+        settings["PresetColorSpace"] = 7;  // Adobe RGB
+    });
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    d.click(kAdd);
+    ASSERT_TRUE(d.exists(kSave));
+    // The row's text and the picker both read "Color Gamut"; the picker is the one with options.
+    const zentra::PickerContent* gamut = nullptr;
+    for (const auto identity : d.findAll(Query::label("Color Gamut"))) {
+        if (const auto* node = d.node(identity); node && node->as<zentra::PickerContent>())
+            gamut = node->as<zentra::PickerContent>();
+    }
+    ASSERT_TRUE(gamut);
+    EXPECT_EQ(gamut->selectedTitle, labelText(WqsPresetColorSpace::p3));
+    EXPECT_TRUE(d.isEnabled(kSave));
+    d.click(kSave);
+    settle();
+    EXPECT_EQ(customNames(), (std::vector<std::string>{"Cinema Grade", "Warm Review", "Warm Review Copy"}));
+}
+
+// "+" and "Import…" both need a free writable slot; "Export…" never does.
+TEST_F(SheetTest, AddAndImportAreOfferedOnlyWithAFreeSlot) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "every writable slot in use" : "two free slots");
+        startReference([full](nlohmann::json& presets) {
+            if (!full) return;
+            for (const int slot : {9, 10}) presets["displays"][0]["slots"][slot]["writable"] = false;
+        });
+        auto& d = openSheet();
+        selectRow("Warm Review");
+        EXPECT_EQ(d.isEnabled(kAdd), !full);
+        d.click(Query::label("Action menu"));
+        EXPECT_EQ(d.isEnabled(Query::text("Import\u2026")), !full);
+        EXPECT_TRUE(d.isEnabled(Query::text("Export\u2026")));
+        d.press(Key::escape);
+    }
+}
+
 TEST_F(SheetTest, SaveIsDisabledAndItsShortcutInertWhileANameIsInvalid) {
     startReference();
     auto& d = openSheet();
@@ -57,7 +102,7 @@ TEST_F(SheetTest, SaveIsDisabledAndItsShortcutInertWhileANameIsInvalid) {
     d.click(kAdd);
     // "Studio Monitor (P3-500 nits) Copy" is longer than the display's 32 bytes.
     EXPECT_FALSE(d.isEnabled(kSave));
-    EXPECT_TRUE(d.exists(Query::text("Preset name cannot be empty, too long, or a duplicate")));
+    EXPECT_TRUE(d.exists(Query::text("Preset name exceeds maximum length")));
     d.press(Key::returnKey);
     settle();
     EXPECT_TRUE(d.exists(kSave));

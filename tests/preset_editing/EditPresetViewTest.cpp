@@ -118,6 +118,22 @@ const FormCase kFormCases[] = {
          EXPECT_TRUE(d.exists(Query::text("SDR max luminance must not exceed HDR max luminance")));
          EXPECT_FALSE(d.isEnabled(kSave));
      }},
+    {"an empty name says so", {}, [](EditPresetViewModel& m) { m.setNameText(""); },
+     [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Preset name cannot be empty"))); }},
+    {"a name over the limit says so", {}, [](EditPresetViewModel& m) { m.setNameText(std::string(33, 'n')); },
+     [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Preset name exceeds maximum length"))); }},
+    {"a taken name says so", {},
+     [](EditPresetViewModel& m) { m.setNameText("Design"); },
+     [](const Driver& d) {
+         EXPECT_TRUE(d.exists(Query::text("A preset with this name already exists")));
+         EXPECT_FALSE(d.exists(Query::text("Preset name cannot be empty")));
+     }},
+    {"an accepted name shows no name message", {}, {},
+     [](const Driver& d) {
+         for (const char* message : {"Preset name cannot be empty", "Preset name exceeds maximum length",
+                                     "A preset with this name already exists"})
+             EXPECT_FALSE(d.exists(Query::text(message))) << message;
+     }},
     {"the calibration note is absent without such presets", {}, {},
      [](const Driver& d) {
          EXPECT_FALSE(d.exists(Query::text("This preset uses industry standard calibration space CIE 1931.")));

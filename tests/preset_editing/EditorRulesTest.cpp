@@ -21,26 +21,30 @@ struct NameCase {
     std::string name;
     std::string text;
     std::int64_t maxBytes;
-    bool accepted;
+    NameProblem problem;
 };
 
-TEST(EditorRules, AcceptsNamesWithinTheByteLimitThatNoPresetHas) {
-    const std::vector<std::string> existing{"Alpha", "Caf\xC3\xA9"};
+TEST(EditorRules, AcceptsNamesWithinTheByteLimitThatNoPresetHasAndNamesTheRuleBroken) {
+    const std::vector<std::string> existing{"Alpha", "Caf\xC3\xA9", std::string(40, 'x')};
+    using enum NameProblem;
     const NameCase cases[] = {
-        {"32 code units fill 64 bytes", repeated("a", 32), 64, true},
-        {"33 code units are too many", repeated("a", 33), 64, false},
-        {"empty", "", 64, false},
-        {"a character outside the BMP counts four", repeated("a", 30) + "\xF0\x9F\x98\x80", 64, true},
-        {"and one more letter is too many", repeated("a", 31) + "\xF0\x9F\x98\x80", 64, false},
-        {"an existing name", "Alpha", 64, false},
-        {"an existing name in other case", "ALPHA", 64, true},
-        {"an existing name decomposed", "Cafe\xCC\x81", 64, false},
-        {"an existing name with a space", "Alpha ", 64, true},
-        {"a limit below one accepts nothing", "A", 0, false},
+        {"32 code units fill 64 bytes", repeated("a", 32), 64, none},
+        {"33 code units are too many", repeated("a", 33), 64, tooLong},
+        {"empty", "", 64, empty},
+        {"a character outside the BMP counts four", repeated("a", 30) + "\xF0\x9F\x98\x80", 64, none},
+        {"and one more letter is too many", repeated("a", 31) + "\xF0\x9F\x98\x80", 64, tooLong},
+        {"an existing name", "Alpha", 64, duplicate},
+        {"an existing name in other case", "ALPHA", 64, none},
+        {"an existing name decomposed", "Cafe\xCC\x81", 64, duplicate},
+        {"an existing name with a space", "Alpha ", 64, none},
+        {"an existing name too long is too long first", std::string(40, 'x'), 64, tooLong},
+        {"ill-formed UTF-8 cannot be measured", "\xFF", 64, tooLong},
+        {"a limit below one accepts nothing", "A", 0, tooLong},
+        {"... and an empty name is still empty", "", 0, empty},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(isNameAccepted(c.text, c.maxBytes, existing), c.accepted);
+        EXPECT_EQ(nameProblem(c.text, c.maxBytes, existing), c.problem);
     }
 }
 

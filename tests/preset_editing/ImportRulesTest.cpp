@@ -24,6 +24,8 @@ TEST(ImportRules, OptionsTheDisplayDoesNotOfferBecomeItsFirst) {
         {"an offered record is left alone", {}, false, {}},
         {"gamut 7 becomes P3", [](PresetRecord& r) { r.colorspace = WqsPresetColorSpace{7}; }, true,
          [](const PresetRecord& r) { EXPECT_EQ(r.colorspace, WqsPresetColorSpace{0}); }},
+        {"gamut 2 is Rec.709/sRGB, as the editor shows it", [](PresetRecord& r) { r.colorspace = WqsPresetColorSpace{2}; },
+         false, [](const PresetRecord& r) { EXPECT_EQ(r.colorspace, WqsPresetColorSpace{1}); }},
         {"white point 2 becomes custom", [](PresetRecord& r) { r.whitepoint = WqsWhitePoint{2}; }, true,
          [](const PresetRecord& r) { EXPECT_EQ(r.whitepoint, WqsWhitePoint{0}); }},
         {"DICOM becomes pure power, HDR stays",
@@ -63,6 +65,16 @@ TEST(ImportRules, OptionsTheDisplayDoesNotOfferBecomeItsFirst) {
         EXPECT_EQ(conformed.changed, c.changed);
         if (c.check) c.check(conformed.record);
     }
+}
+
+TEST(ImportRules, GamutTwoFallsBackOnlyWhenRec709IsNotOffered) {
+    PresetRecord record;
+    record.colorspace = WqsPresetColorSpace{2};
+    PresetValidator limits;
+    limits.colorspaces = {WqsPresetColorSpace{5}, WqsPresetColorSpace{0}};
+    const auto conformed = conformedToOffers(record, limits);
+    EXPECT_TRUE(conformed.changed);
+    EXPECT_EQ(conformed.record.colorspace, WqsPresetColorSpace{5});
 }
 
 TEST(ImportRules, NothingOfferedLeavesTheOptionAlone) {

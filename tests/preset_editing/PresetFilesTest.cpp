@@ -54,7 +54,7 @@ TEST_F(PresetFilesTest, AnExportedPresetImportsBackAndItsNameIsADuplicate) {
     ASSERT_TRUE(d.answerFilePanel(file("Warm Review.plist").string()));
     ASSERT_TRUE(d.exists(Query::identifier("presetName")));
     EXPECT_EQ(d.textOf(Query::identifier("presetName")), "Warm Review");
-    EXPECT_TRUE(d.exists(Query::text("Preset name cannot be empty, too long, or a duplicate")));
+    EXPECT_TRUE(d.exists(Query::text("A preset with this name already exists")));
     EXPECT_FALSE(d.isEnabled(Query::text("Save Preset")));
     const auto& original = presets()->customPresets()[1]->record();
     EXPECT_EQ(d.textOf(Query::identifier("sdrLuminance")), std::to_string(original.maxSDRLuminance));
