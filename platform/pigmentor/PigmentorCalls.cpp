@@ -60,16 +60,29 @@ std::vector<JqURL> profileCandidates(const sim::ColorDevice& device) {
     return urls;
 }
 
-// Whether the user may remove the file at `path`: a regular file whose resolved path lies in
-// a profile folder the user may change. Under the machine's lock.
+// The canonical path of the folder entry `path` names: its folder resolved, its own name kept,
+// so that a symbolic link is named itself rather than the file it points to.
+std::optional<std::string> entryPath(std::string_view path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string_view::npos) return std::nullopt;
+    const auto name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    const auto folder = machineRealpath(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    if (!folder) return std::nullopt;
+    return (*folder == "/" ? std::string() : *folder) + "/" + std::string(name);
+}
+
+// Whether the user may remove the profile at `path`: a regular file, or a symbolic link to
+// one, that lies in a profile folder the user may change. Removing a link removes the link:
+// where its target lies does not matter. Under the machine's lock.
 std::optional<std::string> removablePath(const sim::PigmentorPart& part, const std::optional<std::string>& path) {
     if (!path) return std::nullopt;
-    const auto resolved = machineRealpath(*path);
-    if (!resolved) return std::nullopt;
-    const auto folder = pigmentor::profileFolderOf(*resolved, part.homeFolder());
+    const auto entry = entryPath(*path);
+    if (!entry) return std::nullopt;
+    const auto folder = pigmentor::profileFolderOf(*entry, part.homeFolder());
     if (!folder || !pigmentor::mayChangeProfilesIn(*folder, part.administratorRight())) return std::nullopt;
-    if (!pigmentor::isRegularFile(*resolved)) return std::nullopt;
-    return resolved;
+    if (!pigmentor::isFileOrLink(*entry)) return std::nullopt;
+    return entry;
 }
 
 }  // namespace
@@ -240,7 +253,7 @@ bool PigmentorProfileUninstall(const PigmentorProfileRef& profile, PigmentorErro
     int status = EPERM;
     if (profile && !access.fault("PigmentorProfileUninstall")) {
         if (const auto resolved = removablePath(access.part(), profile->url().path()))
-            status = pigmentor::removeRegularFile(*resolved);
+            status = pigmentor::removeFileOrLink(*resolved);
     }
     if (status != 0) setError(error, status, "The profile cannot be removed.");
     access.record("PigmentorProfileUninstall", profileArgument(profile), status == 0 ? "true" : "false");

@@ -150,7 +150,7 @@ bool PigmentorPart::removeProfile(std::string_view path) {
     int status = 0;
     {
         auto guard = _machine.lock();
-        status = pigmentor::removeRegularFile(path);
+        status = pigmentor::removeFileOrLink(path);
     }
     if (status != 0) return false;
     postRepositoryChange();

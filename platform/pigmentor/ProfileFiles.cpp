@@ -103,23 +103,30 @@ std::vector<std::string> folderEntries(std::string_view machineFolder) {
     return names;
 }
 
-int removeRegularFile(std::string_view resolvedPath) {
+namespace {
+
+bool isFileOrLinkMode(mode_t mode) { return S_ISREG(mode) || S_ISLNK(mode); }
+
+}  // namespace
+
+int removeFileOrLink(std::string_view resolvedPath) {
     std::string name;
     auto folder = openParentFolder(resolvedPath, name);
     if (!folder) return folder.error();
     struct stat info {};
     if (::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return errno;
-    if (!S_ISREG(info.st_mode)) return EPERM;
+    if (!isFileOrLinkMode(info.st_mode)) return EPERM;
+    // unlinkat never follows a link in its last component: a link goes, its target stays.
     if (::unlinkat(folder->get(), name.c_str(), 0) != 0) return errno;
     return 0;
 }
 
-bool isRegularFile(std::string_view resolvedPath) {
+bool isFileOrLink(std::string_view resolvedPath) {
     std::string name;
     auto folder = openParentFolder(resolvedPath, name);
     if (!folder) return false;
     struct stat info {};
-    return ::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+    return ::fstatat(folder->get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && isFileOrLinkMode(info.st_mode);
 }
 
 int writeFile(std::string_view machinePath, const std::vector<std::uint8_t>& bytes) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 // The colour-management system's file work below the machine root: reading a profile file,
-// listing a profile folder, removing a file without following links, and writing files for
+// listing a profile folder, removing a file or link without following links, and writing files for
 // the control face. Errors are POSIX error numbers. Any thread.
 namespace pigmentor {
 
@@ -22,13 +22,14 @@ plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view
 // folder is missing.
 std::vector<std::string> folderEntries(std::string_view machineFolder);
 
-// Removes the regular file at `resolvedPath`, a canonical machine path: every folder on the
-// way is opened without following links and the last component must be a regular file, so a
-// link swapped in after the path was resolved is refused rather than followed.
-int removeRegularFile(std::string_view resolvedPath);
+// Removes the regular file or symbolic link at `resolvedPath`, a machine path whose folders
+// are canonical: every folder on the way is opened without following links, and a link as
+// the last component is removed itself, never the file it points to.
+int removeFileOrLink(std::string_view resolvedPath);
 
-// Whether `resolvedPath` names a regular file (the last component not followed).
-bool isRegularFile(std::string_view resolvedPath);
+// Whether `resolvedPath` names a regular file or a symbolic link (the last component not
+// followed).
+bool isFileOrLink(std::string_view resolvedPath);
 
 // Control face: writes `bytes` at `machinePath`, making the folders on the way; 0 or errno.
 int writeFile(std::string_view machinePath, const std::vector<std::uint8_t>& bytes);

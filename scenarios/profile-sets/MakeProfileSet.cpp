@@ -24,6 +24,12 @@ struct ProfileFile {
     pigmentor::ProfileSpec spec;
 };
 
+// A symbolic link below the root and the destination it holds (relative to its folder).
+struct ProfileLink {
+    std::string path;
+    std::string destination;
+};
+
 pigmentor::ProfileSpec profile(std::string name, std::optional<pigmentor::MakeAndModelFields> mmod = std::nullopt) {
     pigmentor::ProfileSpec spec;
     spec.description = std::move(name);
@@ -43,6 +49,7 @@ std::vector<ProfileFile> profileSet() {
     return {
         {user + "Ada Calibrated Studio.icc", profile("Ada Calibrated Studio", {{kPanelVendor, kPanelProduct, 0, 0}})},
         {user + "Ada Warm Evening.icc", profile("Ada Warm Evening")},
+        {user + "Ada Soft Proof.icc", profile("Ada Soft Proof")},
         {local + "Crisplane Reference.icc", profile("Crisplane Reference", {{kPanelVendor, 0, 0, 0}})},
         {local + "Projector Cinema.icc", profile("Projector Cinema", {{kProjectorVendor, kProjectorProduct, 0, 0}})},
         {local + "Generic Wide Gamut.icc", profile("Generic Wide Gamut", {{0, 0, 0, 0}})},
@@ -59,6 +66,11 @@ std::vector<ProfileFile> profileSet() {
         {system + "Damaged Tag.icc",
          with(profile("Damaged Tag"), [](auto& s) { s.makeAndModel = std::vector<std::uint8_t>(24, 0); })},
     };
+}
+
+// The user's own link to one of the user's profiles: both rows read "Ada Soft Proof".
+std::vector<ProfileLink> profileLinks() {
+    return {{"Users/ada/Library/Pigmentor/Profiles/Ada Soft Proof Link.icc", "Ada Soft Proof.icc"}};
 }
 
 }  // namespace
@@ -86,6 +98,13 @@ int main(int argc, char** argv) {
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         if (!out) {
             std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    for (const auto& link : profileLinks()) {
+        fs::create_symlink(link.destination, root / link.path, error);
+        if (error) {
+            std::fprintf(stderr, "cannot link %s: %s\n", link.path.c_str(), error.message().c_str());
             return 1;
         }
     }

@@ -40,8 +40,8 @@ TEST_F(DeletableRuleTest, TheDeleteButtonAndTheRemovalFollowOneRule) {
         {"the computer's folder with the right", "/Library/Pigmentor/Profiles/local.icc", true, true},
         {"the network's folder with the right", "/Network/Library/Pigmentor/Profiles/network.icc", true, true},
         {"the system's folder even with the right", "/System/Library/Pigmentor/Profiles/system.icc", true, false},
-        {"a link in the user's folder to a system file", "/Users/ada/Library/Pigmentor/Profiles/to-system.icc", true,
-         false},
+        {"a link in the user's folder to a system file", "/Users/ada/Library/Pigmentor/Profiles/to-system.icc", false,
+         true},
         {"a \"..\" path from the user's folder into the system's",
          "/Users/ada/Library/Pigmentor/Profiles/../../../../../System/Library/Pigmentor/Profiles/system.icc", true,
          false},
@@ -71,6 +71,7 @@ TEST_F(DeletableRuleTest, TheDeleteButtonAndTheRemovalFollowOneRule) {
         colors->setSelectedProfile(entry);
         EXPECT_EQ(colors->isSelectedProfileDeletable(), c.deletable);
         EXPECT_EQ(PigmentorProfileUninstall(entry.colorProfile->profile, nullptr), c.deletable);
+        EXPECT_TRUE(exists(system + "/system.icc"));  // not even through the link
         std::filesystem::remove_all(_root.path() / "Users");
         std::filesystem::remove_all(_root.path() / "Library");
         std::filesystem::remove_all(_root.path() / "Network");

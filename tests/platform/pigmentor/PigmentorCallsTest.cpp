@@ -152,19 +152,38 @@ TEST_F(PigmentorCallsTest, UninstallRemovesAUserFileAndAnnouncesItButLeavesSyste
     EXPECT_FALSE(PigmentorProfileUninstall(user, nullptr));
 }
 
-TEST_F(PigmentorCallsTest, ALinkInTheUsersFolderIsNeverFollowedOutOfIt) {
-    install("/System/Library/Pigmentor/Profiles/s.icc", "S");
-    std::filesystem::create_directories(_root.path() / "Users/ada/Library/Pigmentor/Profiles");
-    std::filesystem::create_symlink("/System/Library/Pigmentor/Profiles/s.icc",
-                                    _root.path() / "Users/ada/Library/Pigmentor/Profiles/link.icc");
-    useSection(_home);
-    const auto linked =
-        PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/link.icc"), nullptr);
-    ASSERT_TRUE(linked);
-    EXPECT_FALSE(PigmentorProfileCanUninstall(linked));
-    EXPECT_FALSE(PigmentorProfileUninstall(linked, nullptr));
-    EXPECT_TRUE(exists("/System/Library/Pigmentor/Profiles/s.icc"));
-    EXPECT_TRUE(exists("/Users/ada/Library/Pigmentor/Profiles/link.icc"));
+// Removing a profile that is a symbolic link removes the link where it lies, whatever it
+// points to: the target is never followed, neither out of the user's folder nor into it.
+TEST_F(PigmentorCallsTest, UninstallingALinkRemovesTheLinkNeverItsTarget) {
+    struct Case {
+        const char* name;
+        const char* link;
+        const char* target;
+        bool removable;
+    };
+    const Case cases[] = {
+        {"a user's link to a system profile", "/Users/ada/Library/Pigmentor/Profiles/link.icc",
+         "/System/Library/Pigmentor/Profiles/s.icc", true},
+        {"a user's link to another of the user's files", "/Users/ada/Library/Pigmentor/Profiles/link.icc",
+         "/Users/ada/Library/Pigmentor/Profiles/Originals/o.icc", true},
+        {"a system link to a user's file", "/System/Library/Pigmentor/Profiles/link.icc",
+         "/Users/ada/Library/Pigmentor/Profiles/Originals/o.icc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(_root.path() / "Users");
+        std::filesystem::remove_all(_root.path() / "System");
+        install(c.target, "Target");
+        std::filesystem::create_directories((_root.path() / (c.link + 1)).parent_path());
+        std::filesystem::create_symlink(c.target, _root.path() / (c.link + 1));
+        useSection(_home);
+        const auto linked = PigmentorProfileCreateWithURL(JqURL::fileURL(c.link), nullptr);
+        ASSERT_TRUE(linked);
+        EXPECT_EQ(PigmentorProfileCanUninstall(linked), c.removable);
+        EXPECT_EQ(PigmentorProfileUninstall(linked, nullptr), c.removable);
+        EXPECT_EQ(exists(c.link), !c.removable);
+        EXPECT_TRUE(exists(c.target));
+    }
 }
 
 TEST_F(PigmentorCallsTest, DeviceInformationHandsOverBothShapesOfRegisteredProfiles) {
