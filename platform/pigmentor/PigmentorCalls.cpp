@@ -93,21 +93,25 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     std::vector<std::optional<PigmentorDictionary>> infos;
     {
         Access access(kFramework);
+        std::vector<PigmentorProfileRef> profiles;
         for (const auto& folder : access.part().profileFolders()) {
             for (const auto& name : pigmentor::folderEntries(folder)) {
-                const auto url = JqURL::fileURL(folder + "/" + name);
-                const auto profile = sim::PigmentorPart::openProfile(url);
-                if (!profile) continue;
-                if (access.fault("PigmentorIterateInstalledProfiles")) {
-                    infos.emplace_back(std::nullopt);
-                    continue;
-                }
-                PigmentorDictionary info;
-                info.set(kPigmentorProfileURL, url);
-                info.set(kPigmentorProfileClass, profile->contents().deviceClass);
-                info.set(kPigmentorProfileColorSpace, profile->contents().colorSpace);
-                infos.emplace_back(std::move(info));
+                if (auto profile = sim::PigmentorPart::openProfile(JqURL::fileURL(folder + "/" + name)))
+                    profiles.push_back(std::move(profile));
             }
+        }
+        // The factory profiles the system made for the displays, after the folders' files.
+        for (auto& profile : access.part().madeProfiles()) profiles.push_back(std::move(profile));
+        for (const auto& profile : profiles) {
+            if (access.fault("PigmentorIterateInstalledProfiles")) {
+                infos.emplace_back(std::nullopt);
+                continue;
+            }
+            PigmentorDictionary info;
+            info.set(kPigmentorProfileURL, profile->url());
+            info.set(kPigmentorProfileClass, profile->contents().deviceClass);
+            info.set(kPigmentorProfileColorSpace, profile->contents().colorSpace);
+            infos.emplace_back(std::move(info));
         }
         access.record("PigmentorIterateInstalledProfiles", "", std::to_string(infos.size()) + " profiles");
     }
@@ -121,7 +125,7 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
 PigmentorProfileRef PigmentorProfileCreateWithURL(const JqURL& url, PigmentorError* error) {
     Access access(kFramework);
     PigmentorProfileRef profile;
-    if (!access.fault("PigmentorProfileCreateWithURL")) profile = sim::PigmentorPart::openProfile(url);
+    if (!access.fault("PigmentorProfileCreateWithURL")) profile = access.part().profile(url);
     if (!profile) setError(error, ENOENT, "The profile cannot be opened.");
     access.record("PigmentorProfileCreateWithURL", urlArgument(url), profile ? "profile" : "none");
     return profile;
@@ -133,7 +137,7 @@ PigmentorProfileRef PigmentorProfileCreateWithDisplayID(std::uint32_t displayID)
     const auto* device = access.part().device(static_cast<std::int32_t>(displayID));
     if (!access.fault("PigmentorProfileCreateWithDisplayID", static_cast<std::int32_t>(displayID)) && device) {
         for (const auto& url : profileCandidates(*device)) {
-            if ((profile = sim::PigmentorPart::openProfile(url))) break;
+            if ((profile = access.part().profile(url))) break;
         }
     }
     access.record("PigmentorProfileCreateWithDisplayID", displayArgument(displayID),
@@ -231,7 +235,7 @@ bool PigmentorDeviceSetCustomProfiles(const std::string& deviceClass, const ZqUU
         // The default must name an installed profile file; the write for every user needs
         // the administrator right.
         accepted = deviceClass == kPigmentorDisplayDeviceClass && display && url && (!scope || forEveryone) &&
-                   sim::PigmentorPart::openProfile(*url) &&
+                   access.part().profile(*url) &&
                    (!forEveryone || access.part().administratorRight() == pigmentor::AdministratorRight::granted);
     }
     if (accepted && takesEffect) {

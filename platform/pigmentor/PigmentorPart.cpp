@@ -7,11 +7,16 @@
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
+#include <algorithm>
 #include <set>
+#include <span>
 
 namespace sim {
 
 namespace {
+
+// Where the factory profiles the system makes for displays are said to live.
+constexpr std::string_view kMadeProfileFolder = "/Library/Pigmentor/Profiles/Displays";
 
 std::vector<RegisteredProfile> readRegistered(const JsonNode& list) {
     std::vector<RegisteredProfile> profiles;
@@ -29,6 +34,36 @@ std::vector<RegisteredProfile> readRegistered(const JsonNode& list) {
         profiles.push_back(std::move(profile));
     });
     return profiles;
+}
+
+PigmentorProfileRef profileFromBytes(const JqURL& url, std::span<const std::uint8_t> bytes) {
+    const auto facts = pigmentor::readProfileFacts(bytes);
+    if (!facts) return nullptr;
+    PigmentorProfile::Contents contents;
+    contents.description = facts->description;
+    contents.deviceClass = facts->deviceClass;
+    contents.colorSpace = facts->colorSpace;
+    contents.makeAndModelTag = facts->makeAndModelTag;
+    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
+    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
+    contents.digest.bytes = facts->digest;
+    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
+}
+
+// The factory profile of a display: its name as the description (a display without one is
+// "Display"), its vendor, product and serial number in the make-and-model tag, the standard
+// primaries and white point with gamma 2.2. Its path names the device so that two displays
+// of one name get two profiles.
+PigmentorProfileRef makeFactoryProfile(const DisplaySpec& display, const ZqUUID& deviceID) {
+    pigmentor::ProfileSpec spec;
+    spec.description = display.name && !display.name->empty() ? *display.name : std::string("Display");
+    spec.makeAndModel = pigmentor::makeAndModelTag({display.vendorID, display.productID, display.serialNumber, 0});
+    const auto bytes = pigmentor::makeProfileBytes(spec);
+    if (bytes.empty()) return nullptr;
+    std::string name = spec.description;
+    std::replace(name.begin(), name.end(), '/', '-');
+    const auto url = JqURL::fileURL(std::string(kMadeProfileFolder) + "/" + name + " " + deviceID.uuidString() + ".icc");
+    return profileFromBytes(url, bytes);
 }
 
 }  // namespace
@@ -89,8 +124,31 @@ pigmentor::AdministratorRight PigmentorPart::administratorRight() const {
 }
 
 ColorDevice* PigmentorPart::device(std::int32_t displayID) {
-    if (displayID < 0 || !_machine.world().find(displayID)) return nullptr;
-    return &_settings.devices[displayID];
+    const auto* display = displayID < 0 ? nullptr : _machine.world().find(displayID);
+    if (!display) return nullptr;
+    auto& device = _settings.devices[displayID];
+    if (!device.madeProfile && device.factoryProfiles.empty() && !device.profile) {
+        device.madeProfile = makeFactoryProfile(
+            *display, deviceID(displayID, display->vendorID, display->productID, display->serialNumber));
+        if (device.madeProfile) device.factoryProfiles.push_back({"1", *device.madeProfile->url().path(), true});
+    }
+    return &device;
+}
+
+std::vector<PigmentorProfileRef> PigmentorPart::madeProfiles() {
+    std::vector<PigmentorProfileRef> profiles;
+    for (const auto& display : _machine.world().displays()) {
+        const auto* entry = device(display.id);
+        if (entry && entry->madeProfile) profiles.push_back(entry->madeProfile);
+    }
+    return profiles;
+}
+
+PigmentorProfileRef PigmentorPart::profile(const JqURL& url) {
+    for (const auto& [id, device] : _settings.devices) {
+        if (device.madeProfile && device.madeProfile->url() == url) return device.madeProfile;
+    }
+    return openProfile(url);
 }
 
 ZqUUID PigmentorPart::deviceID(std::int32_t displayID, std::uint32_t vendor, std::uint32_t product,
@@ -118,17 +176,7 @@ PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
     if (!url.path()) return nullptr;
     const auto bytes = pigmentor::readProfileFile(*url.path());
     if (!bytes) return nullptr;
-    const auto facts = pigmentor::readProfileFacts(*bytes);
-    if (!facts) return nullptr;
-    PigmentorProfile::Contents contents;
-    contents.description = facts->description;
-    contents.deviceClass = facts->deviceClass;
-    contents.colorSpace = facts->colorSpace;
-    contents.makeAndModelTag = facts->makeAndModelTag;
-    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
-    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
-    contents.digest.bytes = facts->digest;
-    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
+    return profileFromBytes(url, *bytes);
 }
 
 JqURL PigmentorPart::registeredURL(const std::string& text) {

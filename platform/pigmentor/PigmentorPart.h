@@ -28,6 +28,9 @@ struct RegisteredProfile {
 
 // One display device of the colour-management system.
 struct ColorDevice {
+    // The factory profile the system made for the display (see PigmentorPart::device), kept
+    // in memory at a path of its own; none while the scenario gives the display a profile.
+    PigmentorProfileRef madeProfile;
     std::vector<RegisteredProfile> factoryProfiles;
     std::vector<RegisteredProfile> customProfiles;
     std::optional<std::string> profile;      // the profile in use when nobody chose one
@@ -46,7 +49,11 @@ struct ColorDevice {
 //     "displays": [ { "id": 2, "profile": "/Library/Pigmentor/Profiles/Studio.icc",
 //                     "factoryProfiles": [ { "key": "1", "url": "/Library/...", "shape": "dictionary" } ],
 //                     "customProfiles": [ { "key": "2", "url": "/Users/ada/...", "shape": "url" } ] } ] }
-// Without an entry a display uses its first factory profile, or none.
+// A display for which the scenario names neither a profile nor a factory profile gets a
+// factory profile made with LittleCMS from its own facts (its name, vendor, product and
+// serial number), as the system makes one from what a display reports; it is listed among
+// the installed profiles but lives in memory, never in the file tree. Without an entry a
+// display uses its first factory profile.
 class PigmentorPart : public FrameworkPart {
 public:
     static constexpr std::string_view kSection = "colorProfiles";
@@ -63,8 +70,13 @@ public:
     // State (under the machine's lock).
     const std::string& homeFolder() const { return _settings.home; }
     pigmentor::AdministratorRight administratorRight() const;
-    // The device of a display the world lists, made on first use; null for any other.
+    // The device of a display the world lists, made on first use with its factory profile
+    // when it needs one; null for any other.
     ColorDevice* device(std::int32_t displayID);
+    // The profiles the system made for the displays the world lists now, in their order.
+    std::vector<PigmentorProfileRef> madeProfiles();
+    // The profile at `url`: one the system made, or the file's.
+    PigmentorProfileRef profile(const JqURL& url);
     // The display whose device identifier this is, or none.
     std::optional<std::int32_t> displayWithDeviceID(const ZqUUID& deviceID);
     static ZqUUID deviceID(std::int32_t displayID, std::uint32_t vendor, std::uint32_t product, std::uint32_t serial);

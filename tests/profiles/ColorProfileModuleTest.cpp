@@ -4,9 +4,11 @@
 
 #include "platform/pigmentor/PigmentorPart.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/ScenarioLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -105,7 +107,10 @@ TEST_F(ColorProfileModuleTest, ACurrentProfileThatIsNotListedComesLast) {
     EXPECT_EQ(names(colors->otherProfiles()), Strings{"Elsewhere"});
 }
 
+// The display's factory profile is made only when the scenario names none: one that names a
+// profile that is gone leaves the display without any.
 TEST_F(ColorProfileModuleTest, NoProfilesAndNoDisplayProfileLeaveTwoSeparators) {
+    colorSection()["displays"] = {{{"id", 1}, {"profile", std::string(kUserFolder) + "/gone.icc"}}};
     start();
     const auto colors = module();
     EXPECT_EQ(names(colors->profiles()), (Strings{"--", "--"}));
@@ -113,6 +118,48 @@ TEST_F(ColorProfileModuleTest, NoProfilesAndNoDisplayProfileLeaveTwoSeparators) 
     EXPECT_TRUE(colors->otherProfiles().empty());
     ASSERT_TRUE(colors->currentProfile());
     EXPECT_TRUE(colors->currentProfile()->isSeparator());
+}
+
+// A display the scenario gives no profile uses the factory profile the system made for it:
+// listed for this display, current and selected, so the picker always has a choice.
+TEST_F(ColorProfileModuleTest, ADisplayNamedNoProfileUsesItsMadeFactoryProfile) {
+    install(std::string(kUserFolder) + "/e.icc", displayProfile("E No Tag", std::nullopt));
+    start();
+    const auto colors = module();
+    EXPECT_EQ(names(colors->profiles()), (Strings{"Display 1", "--", "E No Tag"}));
+    ASSERT_TRUE(colors->currentProfile());
+    EXPECT_EQ(names({*colors->currentProfile()}), Strings{"Display 1"});
+    EXPECT_EQ(colors->selectedProfile(), colors->currentProfile());
+    ASSERT_EQ(colors->factoryProfiles().size(), 1u);
+    EXPECT_EQ(colors->factoryProfiles()[0].name, "Display 1");
+    EXPECT_FALSE(colors->isSelectedProfileDeletable());
+}
+
+// Every shipped scenario: each display with a colour-profile module has a current profile,
+// so the "Color profile" picker always shows a choice.
+TEST_F(ColorProfileModuleTest, EveryDisplayOfEveryShippedScenarioHasACurrentProfile) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(PROFILES_SCENARIOS_DIR)) {
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+    std::size_t modules = 0;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        const auto scenario = sim::loadScenarioFile(file);
+        ASSERT_TRUE(scenario.hasValue()) << scenario.error().text();
+        startWith(*scenario);
+        for (const auto displayID : mapKeys()) {
+            const auto colors = module(displayID);
+            if (!colors) continue;
+            ++modules;
+            const auto& current = colors->currentProfile();
+            EXPECT_TRUE(current && current->colorProfile) << "display " << displayID;
+            EXPECT_FALSE(colors->currentDisplayProfiles().empty() && colors->otherProfiles().empty());
+        }
+    }
+    EXPECT_GT(modules, files.size());
 }
 
 TEST_F(ColorProfileModuleTest, RegisteredFactoryAndCustomProfilesAreReadInBothShapes) {

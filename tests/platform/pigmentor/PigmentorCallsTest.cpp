@@ -6,6 +6,8 @@
 #include "platform/pigmentor/PigmentorPart.h"
 #include "platform/preferences/PreferenceScope.h"
 #include "platform/runtime/NotificationCenter.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -92,7 +94,10 @@ TEST_F(PigmentorCallsTest, IterationVisitsTheFoldersInOrderAndSkipsWhatIsNoProfi
                                 "/Users/ada/Library/Pigmentor/Profiles/b.icc mntr RGB ",
                                 "/Library/Pigmentor/Profiles/c.icc mntr RGB ",
                                 "/Network/Library/Pigmentor/Profiles/n.icc mntr RGB ",
-                                "/System/Library/Pigmentor/Profiles/s.icc mntr RGB "}));
+                                "/System/Library/Pigmentor/Profiles/s.icc mntr RGB ",
+                                // then the factory profile the system made for display 1
+                                "/Library/Pigmentor/Profiles/Displays/Display 1 " + device().uuidString() +
+                                    ".icc mntr RGB "}));
 }
 
 TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {
@@ -116,7 +121,7 @@ TEST_F(PigmentorCallsTest, ADefaultForEveryUserNeedsTheAdministratorRight) {
     everyone.set(kPigmentorDeviceUserScope, std::string(kJqPreferencesAnyUser));
     EXPECT_FALSE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), everyone));
     EXPECT_EQ(*notifications, 0);
-    EXPECT_EQ(PigmentorProfileCreateWithDisplayID(1), nullptr);
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithDisplayID(1)), "Display 1");
 
     machine()->part<sim::PigmentorPart>().setAdministratorRight(true);
     EXPECT_TRUE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), everyone));
@@ -184,6 +189,53 @@ TEST_F(PigmentorCallsTest, UninstallingALinkRemovesTheLinkNeverItsTarget) {
         EXPECT_EQ(exists(c.link), !c.removable);
         EXPECT_TRUE(exists(c.target));
     }
+}
+
+// A display the scenario names no profile for gets a factory profile made from its own facts:
+// registered for the device, in use, offered to choose, never removable; a display plugged
+// later gets one too. A display with a profile named gets none.
+TEST_F(PigmentorCallsTest, ADisplayWithoutAProfileGetsAFactoryProfileMadeFromItsFacts) {
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    useSection(_home);
+    const auto made = PigmentorProfileCreateWithDisplayID(1);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(made), "Display 1");
+    EXPECT_EQ(PigmentorProfileCopyTag(made, "mmod"), pigmentor::makeAndModelTag({0x1234, 0, 0, 0}));
+    const auto info = PigmentorDeviceCopyDeviceInfo(kPigmentorDisplayDeviceClass, device());
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->description(), "{kPigmentorFactoryProfiles = {1 = {kPigmentorDeviceProfileURL = " +
+                                       made->url().description() + "}}; kPigmentorCustomProfiles = {}}");
+    const auto again = PigmentorProfileCreateWithURL(made->url(), nullptr);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->isEqual(*made));
+    EXPECT_FALSE(PigmentorProfileCanUninstall(made));
+    EXPECT_FALSE(PigmentorProfileUninstall(made, nullptr));
+    EXPECT_FALSE(exists(*made->url().path()));  // nothing is written to the file tree
+
+    // Choosing another profile and then the factory one again.
+    PigmentorDictionary choice;
+    choice.set(kPigmentorDeviceDefaultProfileID, JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"));
+    ASSERT_TRUE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), choice));
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithDisplayID(1)), "C");
+    choice.set(kPigmentorDeviceDefaultProfileID, made->url());
+    ASSERT_TRUE(PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, device(), choice));
+    EXPECT_TRUE(PigmentorProfileCreateWithDisplayID(1)->isEqual(*made));
+
+    sim::DisplaySpec plugged;
+    plugged.id = 7;
+    plugged.name = "Side Monitor";
+    plugged.bounds = JvRectMake(1920, 0, 1920, 1080);
+    {
+        auto guard = machine()->lock();
+        machine()->world().displays().push_back(plugged);
+    }
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithDisplayID(7)), "Side Monitor");
+
+    useSection({{"home", "/Users/ada"}, {"displays", {{{"id", 1}, {"profile", "/Library/Pigmentor/Profiles/c.icc"}}}}});
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithDisplayID(1)), "C");
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    EXPECT_EQ(visited, Strings{"/Library/Pigmentor/Profiles/c.icc mntr RGB "});
 }
 
 TEST_F(PigmentorCallsTest, DeviceInformationHandsOverBothShapesOfRegisteredProfiles) {
