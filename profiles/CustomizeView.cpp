@@ -23,8 +23,13 @@ namespace {
 using zentra::View;
 
 constexpr double kListMinimumWidth = 400;
+// Tall enough for both headers and a few rows, so that a list with few profiles or none
+// still reads as a list above its buttons.
+constexpr double kListMinimumHeight = 160;
 constexpr double kRowLeadingInset = 16;
 constexpr double kHeaderLeadingInset = 8;
+constexpr double kHeaderSpaceAbove = 6;
+constexpr double kHeaderSpaceBelow = 2;
 constexpr const char* kHelpAnchor = "dspl-color-profiles";
 
 // Rows and headers start at the list's leading edge.
@@ -39,7 +44,9 @@ View sectionHeader(const std::string& text) {
     return leading(zentra::Text(text)
                        .font(zentra::Font::subheadline)
                        .foregroundStyle(zentra::HierarchicalLevel::secondary)
-                       .padding(zentra::Edges::leading, kHeaderLeadingInset));
+                       .padding(zentra::Edges::leading, kHeaderLeadingInset)
+                       .padding(zentra::Edges::top, kHeaderSpaceAbove)
+                       .padding(zentra::Edges::bottom, kHeaderSpaceBelow));
 }
 
 zentra::ViewId rowId(const ColorProfileListEntry& entry) {
@@ -103,9 +110,11 @@ View CustomizeView::profileList() const {
             if (!id) return;
             if (auto entry = entryWithId(*module, *id)) module->setSelectedProfile(std::move(entry));
         });
-    zentra::FrameSpec width;
-    width.minWidth = kListMinimumWidth;
-    return zentra::List(std::move(rows), selection).frame(width);
+    zentra::FrameSpec size;
+    size.minWidth = kListMinimumWidth;
+    size.minHeight = kListMinimumHeight;
+    size.alignment = zentra::Alignment::top();
+    return zentra::List(std::move(rows), selection).frame(size);
 }
 
 View CustomizeView::accessoryBar() const {

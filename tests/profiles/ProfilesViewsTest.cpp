@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,36 @@ TEST_F(ProfilesViewsTest, TheSheetGroupsTheProfilesAndDisablesDeleteForSystemPro
     EXPECT_EQ(journalCount("CalibrateDisplay"), 1u);
     driver.click(Query::text("Done"));
     EXPECT_FALSE(module()->showCustomizeSheet());
+}
+
+// The sheet's list keeps its size whether it holds a profile or none: its two headers stand
+// apart inside it and the buttons below it, never squeezed into a strip.
+TEST_F(ProfilesViewsTest, TheSheetsListKeepsItsSizeWithOneProfileOrNone) {
+    std::vector<zentra::Rect> lists;
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty ? "no profile" : "one profile");
+        std::filesystem::remove_all(_root.path() / "Users");
+        if (!empty) install(std::string(kUserFolder) + "/a.icc", displayProfile("Studio Match", std::nullopt));
+        // A profile that is gone: the display has none, and none is made for it.
+        colorSection()["displays"] = {{{"id", 1}, {"profile", std::string(kUserFolder) + "/gone.icc"}}};
+        start();
+        manager().setSelectedDisplay(display(1));
+        runUntilIdle();
+        auto driver = show();
+        driver.pick(Query::text("Color profile"), "Customize\u2026");
+        const auto list = driver.require(Query::kind(zentra::NodeKind::list)).frame;
+        const auto first = driver.require(Query::text("Color profiles for this display")).frame;
+        const auto second = driver.require(Query::text("Other color profiles")).frame;
+        const auto plus = driver.require(Query::label("plus")).frame;
+        EXPECT_EQ(driver.exists(Query::text("Studio Match")), !empty);
+        EXPECT_LE(list.minY(), first.minY());
+        EXPECT_LE(first.maxY(), second.minY());
+        EXPECT_LE(second.maxY(), list.maxY());
+        EXPECT_LE(list.maxY(), plus.minY());
+        lists.push_back(list);
+    }
+    ASSERT_EQ(lists.size(), 2u);
+    EXPECT_EQ(lists[0].size(), lists[1].size());
 }
 
 TEST_F(ProfilesViewsTest, DeletingAUserProfileAfterTheConfirmationRemovesFileAndRow) {
