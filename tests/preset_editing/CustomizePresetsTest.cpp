@@ -95,6 +95,26 @@ TEST_F(SheetTest, AddAndImportAreOfferedOnlyWithAFreeSlot) {
     }
 }
 
+// Sixteen CJK characters fill the display's 32-byte name limit in UTF-16: the editor accepts
+// the name and the window server stores it.
+TEST_F(SheetTest, ASixteenCharacterCJKNameIsSaved) {
+    const std::string name = "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c"
+                             "\u95f4\u5ba1\u9605\u7528";
+    startReference();
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    d.click(kAdd);
+    d.focus(Query::identifier("presetName"));
+    erase(16);
+    d.type(Query::identifier("presetName"), name);
+    ASSERT_EQ(d.textOf(Query::identifier("presetName")), name);
+    ASSERT_TRUE(d.isEnabled(kSave));
+    d.click(kSave);
+    settle();
+    EXPECT_EQ(countMessages("SUCESS installed a new preset"), 1u);
+    EXPECT_EQ(customNames(), (std::vector<std::string>{"Cinema Grade", "Warm Review", name}));
+}
+
 TEST_F(SheetTest, SaveIsDisabledAndItsShortcutInertWhileANameIsInvalid) {
     startReference();
     auto& d = openSheet();
