@@ -85,6 +85,15 @@ std::optional<std::string> removablePath(const sim::PigmentorPart& part, const s
     return entry;
 }
 
+// What the iteration hands over of one installed profile: its URL, class and colour space.
+PigmentorDictionary installedInfo(const PigmentorProfile& profile) {
+    PigmentorDictionary info;
+    info.set(kPigmentorProfileURL, profile.url());
+    info.set(kPigmentorProfileClass, profile.contents().deviceClass);
+    info.set(kPigmentorProfileColorSpace, profile.contents().colorSpace);
+    return info;
+}
+
 }  // namespace
 
 void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::uint32_t*, void* context,
@@ -93,25 +102,29 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     std::vector<std::optional<PigmentorDictionary>> infos;
     {
         Access access(kFramework);
-        std::vector<PigmentorProfileRef> profiles;
         for (const auto& folder : access.part().profileFolders()) {
             for (const auto& name : pigmentor::folderEntries(folder)) {
-                if (auto profile = sim::PigmentorPart::openProfile(JqURL::fileURL(folder + "/" + name)))
-                    profiles.push_back(std::move(profile));
+                const auto url = JqURL::fileURL(folder + "/" + name);
+                const auto profile = sim::PigmentorPart::openProfile(url);
+                if (!profile) continue;
+                if (access.fault("PigmentorIterateInstalledProfiles")) {
+                    infos.emplace_back(std::nullopt);
+                    continue;
+                }
+                PigmentorDictionary info;
+                info.set(kPigmentorProfileURL, url);
+                info.set(kPigmentorProfileClass, profile->contents().deviceClass);
+                info.set(kPigmentorProfileColorSpace, profile->contents().colorSpace);
+                infos.emplace_back(std::move(info));
             }
         }
         // The factory profiles the system made for the displays, after the folders' files.
-        for (auto& profile : access.part().madeProfiles()) profiles.push_back(std::move(profile));
-        for (const auto& profile : profiles) {
+        for (const auto& made : access.part().madeProfiles()) {
             if (access.fault("PigmentorIterateInstalledProfiles")) {
                 infos.emplace_back(std::nullopt);
                 continue;
             }
-            PigmentorDictionary info;
-            info.set(kPigmentorProfileURL, profile->url());
-            info.set(kPigmentorProfileClass, profile->contents().deviceClass);
-            info.set(kPigmentorProfileColorSpace, profile->contents().colorSpace);
-            infos.emplace_back(std::move(info));
+            infos.emplace_back(installedInfo(*made));
         }
         access.record("PigmentorIterateInstalledProfiles", "", std::to_string(infos.size()) + " profiles");
     }

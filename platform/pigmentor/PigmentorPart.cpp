@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <set>
-#include <span>
 
 namespace sim {
 
@@ -36,20 +35,6 @@ std::vector<RegisteredProfile> readRegistered(const JsonNode& list) {
     return profiles;
 }
 
-PigmentorProfileRef profileFromBytes(const JqURL& url, std::span<const std::uint8_t> bytes) {
-    const auto facts = pigmentor::readProfileFacts(bytes);
-    if (!facts) return nullptr;
-    PigmentorProfile::Contents contents;
-    contents.description = facts->description;
-    contents.deviceClass = facts->deviceClass;
-    contents.colorSpace = facts->colorSpace;
-    contents.makeAndModelTag = facts->makeAndModelTag;
-    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
-    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
-    contents.digest.bytes = facts->digest;
-    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
-}
-
 // The factory profile of a display: its name as the description (a display without one is
 // "Display"), its vendor, product and serial number in the make-and-model tag, the standard
 // primaries and white point with gamma 2.2. Its path names the device so that two displays
@@ -59,11 +44,19 @@ PigmentorProfileRef makeFactoryProfile(const DisplaySpec& display, const ZqUUID&
     spec.description = display.name && !display.name->empty() ? *display.name : std::string("Display");
     spec.makeAndModel = pigmentor::makeAndModelTag({display.vendorID, display.productID, display.serialNumber, 0});
     const auto bytes = pigmentor::makeProfileBytes(spec);
-    if (bytes.empty()) return nullptr;
+    const auto facts = pigmentor::readProfileFacts(bytes);
+    if (bytes.empty() || !facts) return nullptr;
+    PigmentorProfile::Contents contents;
+    contents.description = spec.description;
+    contents.deviceClass = spec.deviceClass;
+    contents.colorSpace = spec.colorSpace;
+    contents.makeAndModelTag = spec.makeAndModel;
+    contents.digest.bytes = facts->digest;
     std::string name = spec.description;
     std::replace(name.begin(), name.end(), '/', '-');
-    const auto url = JqURL::fileURL(std::string(kMadeProfileFolder) + "/" + name + " " + deviceID.uuidString() + ".icc");
-    return profileFromBytes(url, bytes);
+    return std::make_shared<const PigmentorProfile>(
+        JqURL::fileURL(std::string(kMadeProfileFolder) + "/" + name + " " + deviceID.uuidString() + ".icc"),
+        std::move(contents));
 }
 
 }  // namespace
@@ -176,7 +169,17 @@ PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
     if (!url.path()) return nullptr;
     const auto bytes = pigmentor::readProfileFile(*url.path());
     if (!bytes) return nullptr;
-    return profileFromBytes(url, *bytes);
+    const auto facts = pigmentor::readProfileFacts(*bytes);
+    if (!facts) return nullptr;
+    PigmentorProfile::Contents contents;
+    contents.description = facts->description;
+    contents.deviceClass = facts->deviceClass;
+    contents.colorSpace = facts->colorSpace;
+    contents.makeAndModelTag = facts->makeAndModelTag;
+    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
+    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
+    contents.digest.bytes = facts->digest;
+    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
 }
 
 JqURL PigmentorPart::registeredURL(const std::string& text) {
