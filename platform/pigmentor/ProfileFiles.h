@@ -8,8 +8,8 @@
 #include <vector>
 
 // The colour-management system's file work below the machine root: reading a profile file,
-// listing a profile folder, removing a file or link without following links, and writing files for
-// the control face. Errors are POSIX error numbers. Any thread.
+// listing a profile folder, removing a file or a link without following links, and writing
+// files for the control face. Errors are POSIX error numbers. Any thread.
 namespace pigmentor {
 
 // Larger files are not profiles the system reads.
