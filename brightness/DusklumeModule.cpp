@@ -239,15 +239,50 @@ std::string DusklumeModule::scheduleDescription(const EveglowTransitionTime& fro
     return text;
 }
 
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+// Whether the calendar's day holds every wall-clock time once: it starts at midnight and
+// lasts 24 hours.
+bool isRegularDay(const ZqCalendar& calendar, int year, int month, int day) {
+    const auto start = calendar.date({year, month, day, 0, 0});
+    const auto next = calendar.date({year, month, day + 1, 0, 0});
+    if (!start || !next) return false;
+    const auto midnight = calendar.components(*start);
+    return midnight.hour == 0 && midnight.minute == 0 &&
+           next->secondsSinceReferenceDate - start->secondsSinceReferenceDate == kSecondsPerDay;
+}
+
+// The latest day up to today that, with the day after it, has no clock change: schedule
+// times placed on it keep their hours and minutes. Today when the calendar cannot tell.
+ZqDateComponents referenceDay(const ZqCalendar& calendar) {
+    const auto today = calendar.components(ZqDate::now());
+    if (!today.year || !today.month || !today.day) return today;
+    // Noon of each day, so that stepping back a day never crosses two dates.
+    auto noon = calendar.date({today.year, today.month, today.day, 12, 0});
+    for (int step = 0; noon && step < 8; ++step) {
+        const auto day = calendar.components(*noon);
+        if (!day.year || !day.month || !day.day) break;
+        if (isRegularDay(calendar, *day.year, *day.month, *day.day) &&
+            isRegularDay(calendar, *day.year, *day.month, *day.day + 1))
+            return day;
+        noon = ZqDate{noon->secondsSinceReferenceDate - kSecondsPerDay};
+    }
+    return today;
+}
+
+}  // namespace
+
 ScheduleDateInterval DusklumeModule::dateInterval(const EveglowSchedule& schedule) {
     const auto calendar = ZqCalendar::current();
-    auto today = calendar.components(ZqDate::now());
+    const auto day = referenceDay(calendar);
     ScheduleDateInterval interval;
-    auto start = today;
+    auto start = day;
     start.hour = schedule.fromTime.hour;
     start.minute = schedule.fromTime.minute;
     interval.startDate = calendar.date(start).value_or(ZqDate::distantPast());
-    auto end = today;
+    auto end = day;
     if (end.day) end.day = *end.day + 1;
     end.hour = schedule.toTime.hour;
     end.minute = schedule.toTime.minute;

@@ -67,7 +67,10 @@ public:
     bool anyDisplayIsTVOrProjector() const;
     // "HH:MM - HH:MM".
     static std::string scheduleDescription(const EveglowTransitionTime& from, const EveglowTransitionTime& to);
-    // Today's date at the from time to tomorrow's at the to time, in the user's calendar.
+    // A day's date at the from time to the next day's at the to time, in the user's
+    // calendar: today and tomorrow, or the latest earlier pair of days without a clock
+    // change, so that the times are the wall-clock times given (a 02:30 start stays 02:30 on
+    // the day the clocks skip that hour).
     static ScheduleDateInterval dateInterval(const EveglowSchedule& schedule);
     static std::optional<EveglowSchedule> schedule(const ScheduleDateInterval& interval);
     // The cloud-settings notification's work on main: reads the warmth again.

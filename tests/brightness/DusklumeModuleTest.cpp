@@ -210,16 +210,40 @@ TEST_F(DusklumeTest, TheDescriptionShowsTwoDigitHoursAndMinutes) {
     EXPECT_EQ(DusklumeModule::scheduleDescription({22, 0}, {7, 0}), "22:00 - 07:00");
 }
 
-TEST_F(DusklumeTest, ANightAcrossTheSpringChangeIsAnHourShorter) {
-    startWith(scenario(R"("clock": { "start": "2026-03-28T11:00:00Z", "timeZone": "Europe/Berlin" })"));
-    const auto interval = DusklumeModule::dateInterval({{22, 0}, {7, 0}});
-    EXPECT_EQ(interval.startDate, ZqDate::fromUnixTime(1774731600.0));  // 2026-03-28 21:00 UTC
-    EXPECT_EQ(interval.endDate, ZqDate::fromUnixTime(1774760400.0));    // 2026-03-29 05:00 UTC
-    EXPECT_EQ(DusklumeModule::schedule(interval), (EveglowSchedule{{22, 0}, {7, 0}}));
-    // On the day of the change a start in the skipped hour moves forward by the hour.
-    advance(std::chrono::hours(14));
-    const auto skipped = DusklumeModule::dateInterval({{2, 30}, {7, 0}});
-    EXPECT_EQ(DusklumeModule::schedule(skipped), (EveglowSchedule{{3, 30}, {7, 0}}));
+// Schedule times are times of day: around a clock change they are placed on days without
+// one, so they keep their hours and minutes and a night lasts as long as the clock says.
+TEST_F(DusklumeTest, ScheduleTimesKeepTheirWallClockTimesAroundAClockChange) {
+    struct Case {
+        const char* start;  // the machine's clock, UTC
+        EveglowSchedule schedule;
+        double hours;  // from start to end
+    };
+    const Case cases[] = {
+        {"2026-03-28T11:00:00Z", {{22, 0}, {7, 0}}, 9.0},   // the day before the spring change
+        {"2026-03-29T10:00:00Z", {{2, 30}, {7, 0}}, 28.5},  // its day: 02:30 does not exist there
+        {"2026-03-29T10:00:00Z", {{22, 0}, {7, 0}}, 9.0},
+        {"2026-10-25T10:00:00Z", {{2, 30}, {3, 15}}, 24.75},  // the autumn change: 02:30 twice
+        {"2026-06-10T09:00:00Z", {{2, 30}, {7, 0}}, 28.5},    // no change nearby
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        startWith(scenario(std::string(R"("clock": { "start": ")") + c.start + R"(", "timeZone": "Europe/Berlin" })"));
+        const auto interval = DusklumeModule::dateInterval(c.schedule);
+        EXPECT_EQ(DusklumeModule::schedule(interval), c.schedule);
+        EXPECT_EQ(interval.endDate.secondsSinceReferenceDate - interval.startDate.secondsSinceReferenceDate,
+                  c.hours * 3600.0);
+    }
+}
+
+// What the framework reports is what the sheet shows and what it sends back unchanged.
+TEST_F(DusklumeTest, ASkippedHourStartComesBackAsItWasSent) {
+    startWith(scenario(R"("clock": { "start": "2026-03-29T10:00:00Z", "timeZone": "Europe/Berlin" },)"
+                       R"("lucerny": { "eveningShift": { "mode": 2, "from": "02:30", "to": "07:00" } })"));
+    const auto model = DusklumeModule::make();
+    EXPECT_EQ(DusklumeModule::schedule(model->scheduleDateInterval()), (EveglowSchedule{{2, 30}, {7, 0}}));
+    clearJournal();
+    model->setScheduleDateInterval(model->scheduleDateInterval());
+    EXPECT_THAT(sent(), ElementsAre("setSchedule: from=02:30, to=07:00"));
 }
 
 TEST_F(DusklumeTest, TelevisionsAndProjectorsAreNoticedAsTheyComeAndGo) {
