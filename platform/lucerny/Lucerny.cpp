@@ -2,6 +2,7 @@
 #include "platform/lucerny/LumentisClient.h"
 #include "platform/lucerny/YkAmbitintClient.h"
 #include "platform/lucerny/YkEveglowClient.h"
+#include "platform/quennet/Quennet.h"
 #include "platform/sim/Delivery.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/MachineAccess.h"
@@ -410,6 +411,7 @@ bool YkEveglowClient::setEnabled(bool enabled) {
     status.active = enabled;
     access.record("setEnabled:", boolText(enabled), "true");
     auto machine = access.machine();
+    if (enabled) sim::switchOffInvertColors(*machine);
     access.unlock();
     machine->part<sim::LucernyPart>().postStatus();
     return true;
@@ -421,6 +423,8 @@ bool YkEveglowClient::setMode(EveglowMode mode) {
     access.part().eveningShift().status.mode = mode;
     access.record("setMode:", std::to_string(mode), "true");
     auto machine = access.machine();
+    // A schedule switches the shift on at its start.
+    if (mode != 0) sim::switchOffInvertColors(*machine);
     access.unlock();
     machine->part<sim::LucernyPart>().postStatus();
     return true;

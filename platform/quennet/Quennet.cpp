@@ -14,6 +14,11 @@ std::unique_ptr<QuennetPart> QuennetPart::fromScenario(const JsonNode& section, 
     return std::make_unique<QuennetPart>(invert);
 }
 
+void switchOffInvertColors(Machine& machine) {
+    auto guard = machine.lock();
+    machine.part<QuennetPart>().invertColors = false;
+}
+
 }  // namespace sim
 
 namespace {

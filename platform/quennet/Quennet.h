@@ -23,4 +23,8 @@ public:
     bool invertColors;
 };
 
+// Turns inverted colours off, as the system does when the evening colour shift is switched
+// on (the two cannot be on together). Takes the machine's lock.
+void switchOffInvertColors(Machine& machine);
+
 }  // namespace sim
