@@ -117,9 +117,9 @@ void CustomizePresetsSheetModel::save(const EditPresetViewModelRef& model) {
         const bool installed = co_await self->_controller->install(record);
         self->_saveInFlight = false;
         if (installed) {
-            log(ulog::Level::error, "SUCESS installed a new preset");
+            log(ulog::Level::error, "SUCESS installed a new preset", "save(_:)");
         } else {
-            log(ulog::Level::error, "failed to install a new preset");
+            log(ulog::Level::error, "failed to install a new preset", "save(_:)");
             self->raise(AlertType::addFailedError, record.name);
         }
         self->closeEditor();

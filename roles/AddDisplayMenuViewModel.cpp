@@ -24,8 +24,10 @@ bool sameObject(const std::shared_ptr<const T>& a, const std::shared_ptr<const T
     return a->isEqual(*b);
 }
 
-void logModel(ulog::Level level, const std::string& message, const char* function) {
-    logConstant(level, message, function);
+// The caller's site goes with the line, not this helper's.
+void logModel(ulog::Level level, const std::string& message, const char* function,
+              runtime::SourceLocation where = runtime::SourceLocation::current()) {
+    logConstant(level, message, function, where);
 }
 
 void removeFirstLocal(std::vector<DqOutputDeviceRef>& list, const DqOutputDeviceRef& local) {
