@@ -197,7 +197,17 @@ void DisplayModePicker::applyDisplayMode(const DisplayMode& mode) {
 void DisplayModePicker::reportError(ZqErrorRef error) {
     auto picker = self();
     runtime::Task<>::onMain([picker, error]() -> runtime::Async<void> {
-        picker->setDisplayModeError(std::make_shared<const DisplaysLocalizedError>(error));
+        auto shown = std::make_shared<const DisplaysLocalizedError>(error);
+        // A role change can take the picker's display away (an unlinked device's page goes
+        // with it); the add-display menu's alert then shows what went wrong.
+        const auto display = picker->display();
+        const DisplayMap& map = DisplaysManager::shared()->allDisplaysMap();
+        const auto entry = display ? map.find(display->displayID()) : map.end();
+        if (entry == map.end()) {
+            AddDisplayMenuViewModel::shared()->setErrorInAlert(std::move(shown));
+        } else {
+            picker->setDisplayModeError(std::move(shown));
+        }
         co_return;
     });
 }

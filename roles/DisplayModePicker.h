@@ -18,7 +18,8 @@ namespace displays {
 // The role model of one display: its current role, derived afresh from the display after
 // every rebuild, and for a member of a mirror set the set's members and its source (what
 // "Optimize for" chooses). Writing displayMode applies a role; remote connects and
-// disconnects that fail land in displayModeError. Owned by its display's module map (the
+// disconnects that fail land in displayModeError, or in the add-display menu's alert once
+// the display has left the display map. Owned by its display's module map (the
 // settings page's picker) or by a tile menu; main actor only.
 class DisplayModePicker : public DisplayModule {
 public:

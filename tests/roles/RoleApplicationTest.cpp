@@ -180,14 +180,21 @@ TEST_F(RoleApplicationTest, StartStreamingUnlinksThenPrefersTheTablet) {
                                          "Tandel.connectToDevice device=" + kSketchTablet.uuidString()));
 }
 
-TEST_F(RoleApplicationTest, ATabletConnectFailureReachesTheRoleAlert) {
+// The unlink takes the linked device's page and its picker away: the failure of the tablet
+// connection that follows is shown by the add-display menu, not by the orphaned picker.
+TEST_F(RoleApplicationTest, ATabletConnectFailureAfterTheUnlinkReachesTheAddDisplayMenu) {
     startWith(linkedTabletScenario());
     faultOnce("connectToDevice");
-    const auto model = picker(linkedDisplay()->displayID());
-    choose(linkedDisplay()->displayID(), {actionStartBeamora, std::nullopt, kSketchTablet});
+    const auto linkedID = linkedDisplay()->displayID();
+    const auto model = picker(linkedID);
+    AddDisplayMenuViewModel::shared()->setErrorInAlert(nullptr);
+    choose(linkedID, {actionStartBeamora, std::nullopt, kSketchTablet});
     settle();
-    ASSERT_TRUE(model->displayModeError());
-    EXPECT_EQ(model->displayModeError()->recoverySuggestion(), "Make sure the tablet is nearby and unlocked.");
+    EXPECT_FALSE(manager().allDisplaysMap().contains(linkedID)) << "the linked device's display left the map";
+    EXPECT_FALSE(model->displayModeError());
+    const auto error = AddDisplayMenuViewModel::shared()->errorInAlert();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->recoverySuggestion(), "Make sure the tablet is nearby and unlocked.");
     EXPECT_EQ(countMessagesStartingWith("TandelDisplayManager failed to connect to "), 1u);
 }
 
