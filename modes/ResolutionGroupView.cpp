@@ -5,6 +5,7 @@
 #include "core/TessaryDeviceDisplay.h"
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
+#include "roles/AddDisplayMenuViewModel.h"
 #include "roles/DisplayModePicker.h"
 #include "roles/DisplayModePickerView.h"
 
@@ -29,12 +30,21 @@ DisplayModuleRef moduleEntryOf(const DisplayRef& display, ModuleType type) {
     return entry == modules.end() ? nullptr : entry->second;
 }
 
-// Asks the linked-device manager to let go of a linked display's device, on the next turn
-// of the main queue; the completion's error goes to the alert.
+// Lets go of the selected display's device on the next turn of the main queue. A streamed
+// or tablet display is left through the add-display menu, whose selection written back to
+// itself leaves the device in use; a linked display's device is disconnected by the
+// linked-device manager, and the completion's error goes to the alert.
 using ErrorSlot = zentra::Binding<std::shared_ptr<const DisplaysLocalizedError>>;
 
 void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorInAlert) {
-    if (!display->remoteDisplay()) return;
+    if (!display->remoteDisplay()) {
+        runtime::mainQueueAsync([] {
+            const auto menu = AddDisplayMenuViewModel::shared();
+            const OutputDevice inUse = menu->selectedDevice();
+            menu->setSelectedDevice(inUse);
+        });
+        return;
+    }
     const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
     if (!linked || !linked->device()) return;
     const auto device = linked->device();

@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 namespace displays {
 namespace {
 
@@ -119,6 +123,43 @@ TEST_F(RolesViewsTest, ThePageShowsTheRolePickerInItsResolutionSection) {
     settle();
     driver.settle();
     EXPECT_TRUE(driver.exists(Query::text("Optimize for")));
+}
+
+// "Disconnect" on a streamed screen's or a tablet's page leaves the device through the
+// add-display menu: the screen comes back to the computer, the tablet is disconnected.
+TEST_F(RolesViewsTest, DisconnectLeavesAStreamedScreenOrATablet) {
+    struct Case {
+        const char* name;
+        std::function<void(sim::Scenario&)> putInUse;
+        std::string expectedCall;
+        bool (Display::*isRemote)() const;
+    };
+    const Case cases[] = {
+        {"streamed", [](sim::Scenario& s) { s.sections["sonvira"]["output"] = "living-room"; },
+         "Sonvira.setOutputDevice device=local", &Display::isBeamoraDisplay},
+        {"tablet", [](sim::Scenario& s) { s.sections["tandel"]["devices"][0]["connected"] = true; },
+         "Tandel.disconnectFromDevice device=5D1E7A43-2B9C-4E8F-9A6D-3C2B1A0F9E8D", &Display::isTandelDisplay},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scenario = scenarioFile("linkable-tablet.json");
+        c.putInUse(scenario);
+        startWith(scenario);
+        AddDisplayMenuViewModel::shared();
+        runUntilIdle();
+        DisplayID remoteID = 0;
+        for (const auto& [displayID, shown] : manager().allDisplaysMap())
+            if (((*shown).*c.isRemote)()) remoteID = displayID;
+        ASSERT_NE(remoteID, 0);
+        select(remoteID);
+        Driver driver(zentra::View(ResolutionGroupView{DisplaysManager::shared(), {}}), {700, 600});
+        clearJournal();
+        driver.click(Query::text("Disconnect"));
+        runUntilIdle();
+        EXPECT_EQ(roleCalls(), std::vector<std::string>{c.expectedCall});
+        settle();
+        EXPECT_FALSE(manager().allDisplaysMap().contains(remoteID));
+    }
 }
 
 TEST_F(RolesViewsTest, OneDisplayShowsNoRolePicker) {
