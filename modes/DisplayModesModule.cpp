@@ -8,13 +8,20 @@
 
 #include "platform/Runtime.h"
 
+#include <chrono>
+#include <exception>
 #include <memory>
+#include <utility>
 
 namespace displays {
 
 namespace {
 
 std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
+
+// How long a display may take to show a mode it was switched to before the switch is given
+// up: the window server reconfigures well within it.
+constexpr runtime::Duration kSwitchTakeUpTime = std::chrono::seconds(3);
 
 std::int32_t numberOf(const XwDisplayModeRef& mode) { return mode ? mode->modeNumber() : 0; }
 
@@ -73,22 +80,61 @@ void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
         // The mode to go back to is the one the display shows now, not one remembered from
         // an earlier switch that was since confirmed.
         _previousModeNumber.set(shownModeNumber());
+        _unsafeModeRequest = v;
         _presentRefreshAlert.set(true);
     }();
+    // While the alert waits, a later choice is what "OK" applies.
+    if (_unsafeModeRequest && !_updateSync) _unsafeModeRequest = v;
     _currentModeNumber.set(v);
     if (v != old) updateRefreshRateLists();
+}
+
+void DisplayModesModule::setPresentRefreshAlert(bool present) {
+    _presentRefreshAlert.set(present);
+    if (present || !_unsafeModeRequest) return;
+    log(ulog::Level::debug, "The \u201CAbout to change\u2026\u201D sheet closed without an answer. Restoring previous mode.",
+        "presentRefreshAlert");
+    _unsafeModeRequest.reset();
+    takeBack(_previousModeNumber.peek(), false);
 }
 
 void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
     const auto display = this->display();
     if (!display || !mode) return;
     _disableInteraction.set(true);
-    auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
-    runtime::Task<>::onMain([self, display, mode, confirming]() -> runtime::Async<void> {
+    const std::uint64_t generation = ++_switchGeneration;
+    std::weak_ptr<DisplayModesModule> weak = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
+    runtime::Task<>::onMain([weak, display, mode, confirming, generation]() -> runtime::Async<void> {
         const bool alreadyShown = co_await applyDisplayMode(display, mode);
         if (alreadyShown && confirming) dropUnneededConfirmation(display->displayID());
-        self->_disableInteraction.set(false);
+        if (auto self = weak.lock()) self->_disableInteraction.set(false);
+        if (alreadyShown) co_return;
+        try {
+            co_await runtime::sleep(kSwitchTakeUpTime);
+        } catch (const std::exception&) {
+            co_return;
+        }
+        if (auto self = weak.lock()) self->giveUpSwitch(generation, mode->modeNumber(), confirming);
     });
+}
+
+void DisplayModesModule::giveUpSwitch(std::uint64_t generation, std::int32_t requested, bool confirming) {
+    // A later switch has its own deadline.
+    if (generation != _switchGeneration) return;
+    const auto display = this->display();
+    if (!display) return;
+    const std::int32_t shown = shownModeNumber();
+    if (shown == requested) return;
+    log(ulog::Level::debug,
+        "Display " + quoted(label()) + " did not take up mode " + std::to_string(requested) + "; it stays in mode " +
+            std::to_string(shown) + ".",
+        "switchToMode(_:)");
+    if (confirming) dropUnneededConfirmation(display->displayID());
+    if (_presentRefreshAlert.peek()) return;
+    _updateSync = true;
+    setCurrentModeNumber(shown);
+    _updateSync = false;
+    if (_previousModeNumber.peek() != shown) _previousModeNumber.set(shown);
 }
 
 void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
@@ -135,6 +181,7 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
     const auto display = this->display();
     if (!display) return;
     const std::int32_t previous = _previousModeNumber.peek();
+    const std::int32_t requested = std::exchange(_unsafeModeRequest, std::nullopt).value_or(_currentModeNumber.peek());
     auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
     const auto manager = DisplaysManager::shared();
     const bool confirmationPending = manager->hasRestoreOperation();
@@ -146,12 +193,13 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
     });
     log(ulog::Level::debug, "Proceeding with unsafe mode switch for " + quoted(display->localizedName()),
         "proceedWithUnsafeModeSwitch()");
-    if (const auto mode = modeObjectForModeNumber(_currentModeNumber.peek())) switchToMode(mode, !confirmationPending);
+    if (const auto mode = modeObjectForModeNumber(requested)) switchToMode(mode, !confirmationPending);
 }
 
 void DisplayModesModule::cancelInflightModeChange() {
     log(ulog::Level::debug, "User cancelled from the \u201CAbout to change\u2026\u201D sheet. Restoring previous mode.",
         "cancelInflightModeChange()");
+    _unsafeModeRequest.reset();
     takeBack(_previousModeNumber.peek(), false);
 }
 
@@ -195,6 +243,17 @@ void DisplayModesModule::updateRefreshRateLists() {
 void DisplayModesModule::update() {
     DisplayModule::update();
     const std::int32_t shown = shownModeNumber();
+    if (_unsafeModeRequest) {
+        // The alert's question stands while the display keeps the mode it had when it was
+        // asked and still offers the requested one; otherwise the request is overwritten.
+        const auto display = this->display();
+        const bool offered = display && display->representedDisplay()->modeWithNumber(*_unsafeModeRequest);
+        if (offered && shown == _previousModeNumber.peek()) return;
+        log(ulog::Level::debug, "The display changed while the \u201CAbout to change\u2026\u201D sheet was up. Closing it.",
+            "update()");
+        _unsafeModeRequest.reset();
+        _presentRefreshAlert.set(false);
+    }
     if (shown == _currentModeNumber.peek()) return;
     log(ulog::Level::debug, "Internal mode representation for " + quoted(label()) + " is out of sync\u2026 updating.",
         "update()");

@@ -6,6 +6,7 @@
 #include "platform/Notara.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,11 @@ public:
     bool disableInteraction() const { return _disableInteraction.get(); }
     void setDisableInteraction(bool disable) { _disableInteraction.set(disable); }
     bool presentRefreshAlert() const { return _presentRefreshAlert.get(); }
-    void setPresentRefreshAlert(bool present) { _presentRefreshAlert.set(present); }
+    // The alert's presentation flag. The alert closing without an answer (its view went, the
+    // pane was left) cancels the change it asked about, so no request stays in the way.
+    void setPresentRefreshAlert(bool present);
+    // The mode the unsafe-mode alert asks about while it waits for an answer.
+    const std::optional<std::int32_t>& unsafeModeRequest() const { return _unsafeModeRequest; }
 
     // The current resolution's modes by kind, highest rate first.
     const std::vector<XwDisplayModeRef>& velomodeModes() const { return _velomodeModes.get(); }
@@ -60,8 +65,11 @@ public:
 
 private:
     // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
-    // shown drops the confirmation just requested for it.
+    // shown drops the confirmation just requested for it. A switch the display has not taken
+    // up after kSwitchTakeUpTime is given up: its confirmation is dropped and the model
+    // shows the mode the display has.
     void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
+    void giveUpSwitch(std::uint64_t generation, std::int32_t requested, bool confirming);
     // Writes a mode number back (Cancel, Revert). A safe mode is written as any choice is; one
     // that is not safe is stored without raising the alert again and, with `switchBack`,
     // switched to unless the display shows it.
@@ -78,6 +86,8 @@ private:
     notara::Observed<std::int32_t> _defaultModeNumber{*this, "_defaultModeNumber", 0};
     notara::Observed<std::int32_t> _previousModeNumber{*this, "_previousModeNumber", 0};
     bool _updateSync = false;
+    std::optional<std::int32_t> _unsafeModeRequest;
+    std::uint64_t _switchGeneration = 0;
 };
 
 }  // namespace displays

@@ -56,6 +56,12 @@ View RefreshRateModuleView::body() const {
     }
     zentra::Binding<std::int32_t> selection([modes] { return modes->currentModeNumber(); },
                                             [modes](std::int32_t number) { modes->setCurrentModeNumber(number); });
+    return zentra::Picker<std::int32_t>(ZqLocalizedString("Refresh rate", "Picker label"), selection,
+                                        std::move(entries));
+}
+
+View withUnsafeModeAlert(View content, const std::shared_ptr<DisplayModesModule>& model) {
+    const auto modes = model;
     zentra::Binding<bool> alertShown([modes] { return modes->presentRefreshAlert(); },
                                      [modes](bool shown) { modes->setPresentRefreshAlert(shown); });
     zentra::AlertSpec alert;
@@ -73,9 +79,7 @@ View RefreshRateModuleView::body() const {
                            [modes] { modes->cancelInflightModeChange(); }, zentra::ButtonRole::cancel),
         });
     };
-    return zentra::Picker<std::int32_t>(ZqLocalizedString("Refresh rate", "Picker label"), selection,
-                                        std::move(entries))
-        .alert(alertShown, alert);
+    return content.alert(alertShown, alert);
 }
 
 View HDRModuleView::body() const {
@@ -110,7 +114,8 @@ View MiscellaneousGroupView::body() const {
     }
     if (hdr) rows.push_back(View(HDRModuleView{hdr}).id(rowIdentity(ModuleType::hdr)));
     if (hdrMode) rows.push_back(View(HDRModeModuleView{hdrMode}).id(rowIdentity(ModuleType::hdrMode)));
-    return anchoredSection(zentra::Section(std::move(rows)), "miscellaneousSection");
+    View section = anchoredSection(zentra::Section(std::move(rows)), "miscellaneousSection");
+    return modes ? withUnsafeModeAlert(std::move(section), modes) : section;
 }
 
 }  // namespace displays

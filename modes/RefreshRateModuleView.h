@@ -9,12 +9,16 @@
 namespace displays {
 
 // The "Refresh rate" row: a picker of the current resolution's refresh rates bound to the
-// display's current mode number, with the alert that holds back a mode the display-panel
-// model does not call safe. A view value; main actor.
+// display's current mode number. A view value; main actor.
 struct RefreshRateModuleView {
     std::shared_ptr<DisplayModesModule> model;
     zentra::View body() const;
 };
+
+// `content` with the alert that holds back a mode the display-panel model does not call
+// safe, whichever control asked for it (a refresh rate, a resolution). It goes on a view
+// that is there whenever the display's modes model is, even on a display with one rate.
+zentra::View withUnsafeModeAlert(zentra::View content, const std::shared_ptr<DisplayModesModule>& model);
 
 // The two high-dynamic-range switches. View values; main actor.
 class HDRModule;

@@ -2,7 +2,9 @@
 
 #include "modes/DisplayModesModule.h"
 
+#include "platform/morvane/DisplayControl.h"
 #include "platform/morvane/XwDisplay.h"
+#include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +176,76 @@ TEST_F(DisplayModesModuleTest, AnUnknownModeIsStoredLoggedAndNotSwitched) {
     EXPECT_EQ(modes->currentModeNumber(), 77);
     EXPECT_EQ(countMessagesStartingWith("Failed to find mode 77 for display "), 2u);
     EXPECT_EQ(journalCount("setMode"), 0u);
+}
+
+// A switch the window server never carries out leaves nothing to confirm: once it is given
+// up the model shows the display's real mode, and a later rebuild asks for nothing.
+TEST_F(DisplayModesModuleTest, ASwitchThatTakesNoEffectDropsItsConfirmationAndShowsTheRealMode) {
+    sim::Machine::shared()->faults().inject({"setMode", 1, sim::FaultAnswer::of(sim::FaultKind::noEffect)});
+    modes->setCurrentModeNumber(3);
+    proceed();
+    EXPECT_EQ(shownMode(1), 1);
+    EXPECT_TRUE(manager().hasRestoreOperation()) << "still waiting for the display";
+    advance(3s);
+    EXPECT_FALSE(manager().hasRestoreOperation());
+    EXPECT_EQ(modes->currentModeNumber(), 1);
+    EXPECT_EQ(modes->previousModeNumber(), 1);
+    // An unrelated rebuild.
+    ASSERT_TRUE(sim::changeMode(1, 2));
+    advance(1s);
+    EXPECT_FALSE(manager().showConfirmationAlert());
+    EXPECT_EQ(modes->currentModeNumber(), 2);
+}
+
+TEST_F(DisplayModesModuleTest, ASwitchTakenUpInTimeIsLeftAlone) {
+    modes->setCurrentModeNumber(3);
+    proceed();
+    advance(3s);
+    EXPECT_TRUE(manager().showConfirmationAlert());
+    EXPECT_EQ(modes->currentModeNumber(), 3);
+    EXPECT_TRUE(manager().hasRestoreOperation());
+}
+
+// A rebuild for another display keeps the alert's question: "OK" still switches to it.
+TEST_F(DisplayModesModuleTest, AHotPlugWhileTheAlertIsUpKeepsItsRequest) {
+    modes->setCurrentModeNumber(3);
+    sim::DisplaySpec other;
+    other.id = 9;
+    other.name = "Plugged";
+    ASSERT_TRUE(sim::hotPlug(other));
+    advance(1s);
+    ASSERT_EQ(module<DisplayModesModule>(1, ModuleType::displayModes), modes);
+    EXPECT_TRUE(modes->presentRefreshAlert());
+    EXPECT_EQ(modes->currentModeNumber(), 3);
+    proceed();
+    EXPECT_EQ(shownMode(1), 3);
+    EXPECT_TRUE(manager().showConfirmationAlert());
+}
+
+// The display's mode changing under the alert overwrites its request: the alert closes and
+// the model follows the display.
+TEST_F(DisplayModesModuleTest, AModeChangedUnderTheAlertClosesIt) {
+    modes->setCurrentModeNumber(3);
+    ASSERT_TRUE(sim::changeMode(1, 2));
+    advance(1s);
+    EXPECT_FALSE(modes->presentRefreshAlert());
+    EXPECT_EQ(modes->currentModeNumber(), 2);
+    EXPECT_EQ(modes->previousModeNumber(), 2);
+    // The closing alert writes false again; nothing is switched or restored.
+    modes->setPresentRefreshAlert(false);
+    runUntilIdle();
+    EXPECT_EQ(journalCount("setMode"), 0u);
+    EXPECT_EQ(shownMode(1), 2);
+}
+
+// An alert that goes away unanswered (its view left the window) cancels the change, so the
+// next choice is switched to as usual.
+TEST_F(DisplayModesModuleTest, AnAlertClosedWithoutAnAnswerLeavesTheModelFree) {
+    modes->setCurrentModeNumber(3);
+    modes->setPresentRefreshAlert(false);
+    EXPECT_EQ(modes->currentModeNumber(), 1);
+    modes->setCurrentModeNumber(3);
+    EXPECT_TRUE(modes->presentRefreshAlert()) << "a new alert, not a blocked model";
 }
 
 }  // namespace

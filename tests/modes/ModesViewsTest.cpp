@@ -145,6 +145,40 @@ TEST_F(ModesViewsTest, OKSwitchesAndTheManagerAsksForConfirmation) {
     EXPECT_TRUE(manager().showConfirmationAlert());
 }
 
+// On a display with one refresh rate there is no rate row, yet an unsafe resolution still
+// raises the alert, and its answer reaches the display.
+TEST_F(ModesViewsTest, AnUnsafeResolutionOnADisplayWithOneRateStillAsks) {
+    sim::Scenario scenario;
+    sim::DisplaySpec monitor;
+    monitor.id = 1;
+    monitor.name = "Office 24";
+    for (const std::int32_t number : {1, 2}) {
+        sim::ModeSpec mode;
+        mode.number = number;
+        mode.width = number == 1 ? 1920 : 1280;
+        mode.height = number == 1 ? 1080 : 800;
+        mode.isNative = mode.isDefault = number == 1;
+        mode.isSafe = number == 1;
+        mode.kinds = {0, 5};
+        monitor.modes.push_back(mode);
+    }
+    monitor.currentMode = 1;
+    scenario.displays.push_back(monitor);
+    startWith(scenario);
+    select(1);
+    auto driver = show<MiscellaneousGroupView>();
+    EXPECT_FALSE(driver.exists(Query::text("Refresh rate")));
+    const auto resolution = module<ResolutionModule>(1, ModuleType::resolution);
+    resolution->setModesModel(module<DisplayModesModule>(1, ModuleType::displayModes));
+    resolution->selectResolution(display(1)->representedDisplay()->modeWithNumber(2)->resolutionString());
+    driver.settle();
+    ASSERT_TRUE(driver.exists(Query::text("About to change the display mode\u2026")));
+    driver.click(Query::text("OK"));
+    advance(750ms);
+    EXPECT_EQ(shownMode(1), 2);
+    EXPECT_TRUE(manager().showConfirmationAlert());
+}
+
 TEST_F(ModesViewsTest, GridOrListFollowsShowListByDefault) {
     start();
     select(2);
