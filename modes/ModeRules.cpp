@@ -128,6 +128,12 @@ bool isLowResolution(std::int32_t width, std::int32_t height, std::int32_t orien
     return width < 1024 || height < 720;
 }
 
+PixelSize pixelSize(std::int32_t width, std::int32_t height, float scale) {
+    return {std::llround(double(width) * scale), std::llround(double(height) * scale)};
+}
+
+bool isScaledMode(PixelSize mode, PixelSize native) { return mode != native; }
+
 std::string_view groupName(ResolutionActiveGroup group) {
     switch (group) {
         case ResolutionActiveGroup::activeGroupCrisplane: return "activeGroupCrisplane";

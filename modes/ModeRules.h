@@ -77,6 +77,18 @@ std::vector<RefreshRow> refreshRows(std::size_t velomodeCount, std::size_t vrrCo
 // turned by 90 or 270 degrees.
 bool isLowResolution(std::int32_t width, std::int32_t height, std::int32_t orientation);
 
+// A mode's size in pixels: its size in points times its scale, rounded.
+struct PixelSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+PixelSize pixelSize(std::int32_t width, std::int32_t height, float scale);
+// Whether the panel scales a mode's picture: its pixel size differs from the native mode's.
+// A refresh rate alone never makes a mode scaled, nor does a high-density mode drawing the
+// panel's own pixels.
+bool isScaledMode(PixelSize mode, PixelSize native);
+
 // ---- The resolution grid ----
 
 // The groups that lay out the grid; the ordinal is what comparisons use.

@@ -17,6 +17,18 @@ constexpr JvsNotificationType kDynamicGeometryTypes[] = {kJvsNotifyDynamicGeomet
 
 std::string inQuotes(const std::string& text) { return "\u201C" + text + "\u201D"; }
 
+// A mode the display-panel model calls native: first among the modes sharing `current`'s
+// size, then in each list the module shows.
+XwDisplayModeRef nativeMode(const XwDisplay& panel, const XwDisplayModeRef& current) {
+    for (const auto& mode : panel.modesMatchingResolutionOfMode(current))
+        if (panel.isModeNative(mode)) return mode;
+    for (const std::int32_t kind : {0, 1, 2, 5}) {
+        for (const auto& mode : panel.modesOfType(kind))
+            if (panel.isModeNative(mode)) return mode;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 ResolutionModule::ResolutionModule(const DisplayRef& display) : DisplayModule(display) {
@@ -53,7 +65,14 @@ void ResolutionModule::update() {
     updateResolutionStrings();
 }
 
-void ResolutionModule::setModesModel(std::shared_ptr<DisplayModesModule> model) { _modesModel.set(std::move(model)); }
+void ResolutionModule::setModesModel(std::shared_ptr<DisplayModesModule> model) {
+    const bool replaced = model != _modesModel.peek();
+    _modesModel.set(std::move(model));
+    // The module made at creation follows no later change of the display's mode, so the
+    // selection is read again from the one handed over; a choice waiting for confirmation
+    // keeps its place.
+    if (replaced && !_pendingSelectedResolutionString.peek()) setSelectedResolution(currentResolutionString());
+}
 
 void ResolutionModule::setPreferChicletView(bool prefer) {
     _preferChicletView.set(prefer);
@@ -153,11 +172,16 @@ std::string ResolutionModule::labelForResolution(const std::string& resolution) 
 
 bool ResolutionModule::showsScaledPerformanceWarning() const {
     const auto& model = modesModel();
-    if (!model || !model->canSelectDefaultMode()) return false;
-    if (!preferChicletView()) return true;
-    const auto mode = model->modeObjectForModeNumber(model->currentModeNumber());
     const auto display = this->display();
-    return !(mode && display && display->representedDisplay()->isModeNative(mode));
+    if (!model || !display) return false;
+    const auto current = model->modeObjectForModeNumber(model->currentModeNumber());
+    if (!current) return false;
+    const auto panel = display->representedDisplay();
+    if (panel->isModeNative(current)) return false;
+    const auto native = nativeMode(*panel, current);
+    if (!native) return false;
+    return isScaledMode(pixelSize(current->width(), current->height(), current->scale()),
+                        pixelSize(native->width(), native->height(), native->scale()));
 }
 
 bool ResolutionModule::isDynamicGeometryEnabled() const {

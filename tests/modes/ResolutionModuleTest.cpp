@@ -3,6 +3,7 @@
 #include "modes/DisplayModesModule.h"
 #include "modes/ResolutionModule.h"
 
+#include "platform/morvane/DisplayControl.h"
 #include "platform/morvane/XwDisplay.h"
 #include "platform/sim/Machine.h"
 #include "platform/windowserver/Jvs.h"
@@ -119,6 +120,68 @@ TEST_F(ResolutionModuleTest, AFailedRegistrationStillRegistersTheOtherTypeAndTea
     ASSERT_EQ(removed.size(), 2u);
     EXPECT_EQ(removed[0].rfind("type=128", 0), 0u);
     EXPECT_EQ(removed[1].rfind("type=129", 0), 0u);
+}
+
+// The performance note is for modes the panel scales: a size other than the native one. A
+// native-size mode at another refresh rate, or a high-density mode drawing the panel's own
+// pixels, is not scaled.
+TEST_F(ResolutionModuleTest, OnlyAModeOfAnotherSizeThanTheNativeOneShowsThePerformanceNote) {
+    sim::Scenario scenario;
+    sim::DisplaySpec monitor;
+    monitor.id = 1;
+    monitor.name = "Office 24";
+    const struct {
+        std::int32_t number, width, height;
+        float scale;
+        double rate;
+        bool native;
+    } modes[] = {{1, 1920, 1080, 1.0f, 60.0, true},
+                 {2, 1920, 1080, 1.0f, 120.0, true},
+                 {3, 1280, 800, 1.0f, 60.0, false},
+                 {4, 960, 540, 2.0f, 60.0, false}};
+    for (const auto& m : modes) {
+        sim::ModeSpec mode;
+        mode.number = m.number;
+        mode.width = m.width;
+        mode.height = m.height;
+        mode.scale = m.scale;
+        mode.refreshRate = m.rate;
+        mode.isNative = m.native;
+        mode.isDefault = m.number == 1;
+        mode.kinds = {0, 5};
+        monitor.modes.push_back(mode);
+    }
+    monitor.currentMode = 1;
+    scenario.displays.push_back(monitor);
+    startWith(scenario);
+    const auto module = this->module<ResolutionModule>(1, ModuleType::resolution);
+    module->setModesModel(this->module<DisplayModesModule>(1, ModuleType::displayModes));
+
+    const struct {
+        std::int32_t mode;
+        bool shown;
+    } cases[] = {{2, false}, {3, true}, {4, false}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ASSERT_TRUE(sim::changeMode(1, c.mode));
+        advance(1s);
+        ASSERT_EQ(module->modesModel()->currentModeNumber(), c.mode);
+        EXPECT_EQ(module->showsScaledPerformanceWarning(), c.shown);
+    }
+}
+
+// The module starts with a modes model of its own, which no rebuild brings up to date: the
+// section's first render hands over the display's own and the selection follows it.
+class ResolutionFirstShowTest : public ModesTest {};
+
+TEST_F(ResolutionFirstShowTest, TheFirstHandOverSelectsTheDisplaysCurrentResolution) {
+    startWith(officeScenario());
+    const auto module = this->module<ResolutionModule>(1, ModuleType::resolution);
+    const auto panel = display(1)->representedDisplay();
+    ASSERT_TRUE(sim::changeMode(1, 2));
+    advance(1s);
+    module->setModesModel(this->module<DisplayModesModule>(1, ModuleType::displayModes));
+    EXPECT_EQ(module->selectedResolution(), panel->modeWithNumber(2)->resolutionString());
 }
 
 }  // namespace
