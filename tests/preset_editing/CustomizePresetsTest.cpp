@@ -145,6 +145,14 @@ TEST_F(SheetTest, AFailedInstallKeepsTheSheetOpenWithItsAlert) {
     EXPECT_TRUE(d.exists(Query::text("Failed to add the preset.")));
     EXPECT_TRUE(d.exists(Query::text("The preset \u201cWarm Review Copy\u201d could not be saved.")));
     EXPECT_EQ(countMessages("failed to install a new preset"), 1u);
+    // The save task's line names a function a developer can find, not a compiler-made one.
+    for (const auto& line : capturedLines()) {
+        if (line.sourceLine && line.sourceLine->message == "failed to install a new preset") {
+            const std::string& function = line.sourceLine->function;
+            EXPECT_TRUE(function.find_first_of("<{") == std::string::npos && function.find("::") == std::string::npos)
+                << function;
+        }
+    }
     d.click(Query::text("OK"));
     EXPECT_FALSE(d.exists(Query::text("Failed to add the preset.")));
 }

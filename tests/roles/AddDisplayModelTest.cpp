@@ -12,6 +12,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+
 namespace displays {
 namespace {
 
@@ -94,6 +98,29 @@ TEST_F(AddDisplayModelTest, ChoosingAReceiverStreamsAndChoosingItAgainComesBack)
     choose("Living Room");
     EXPECT_THAT(requests(), ElementsAre("setOutputDevice device=local"));
     EXPECT_FALSE(model().selectedDevice() == entry("Living Room"));
+}
+
+// Each line of the model names the line that wrote it: lines of different sites carry
+// different line numbers of the model's own file.
+TEST_F(AddDisplayModelTest, LogLinesCarryTheirOwnSites) {
+    startOn();
+    choose("Living Room");
+    std::map<std::string, std::set<std::int64_t>> sites;  // function -> line numbers
+    for (const auto& line : capturedLines()) {
+        if (!line.sourceLine || line.sourceLine->file != "roles/AddDisplayMenuViewModel.cpp") continue;
+        sites[line.sourceLine->function].insert(line.sourceLine->line);
+    }
+    ASSERT_TRUE(sites.contains("selectedDevice"));
+    ASSERT_TRUE(sites.contains("connectBeamoraDevice(_:)"));
+    ASSERT_TRUE(sites.contains("updateDeviceList()"));
+    std::set<std::int64_t> all;
+    std::size_t count = 0;
+    for (const auto& [function, lines] : sites) {
+        all.insert(lines.begin(), lines.end());
+        count += lines.size();
+    }
+    EXPECT_EQ(all.size(), count) << "no two functions share a line";
+    EXPECT_GT(sites["updateDeviceList()"].size(), 1u) << "two sites in one function";
 }
 
 TEST_F(AddDisplayModelTest, SwitchingReceiversGoesThroughTheComputer) {
