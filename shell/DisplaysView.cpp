@@ -11,6 +11,10 @@
 
 #include "platform/Basilon.h"
 #include "platform/halcyra/ZqImageBitmap.h"
+#include "platform/runtime/ResetScopedInstance.h"
+
+#include <memory>
+#include <optional>
 
 #include <vector>
 
@@ -30,9 +34,28 @@ zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManag
                                        [manager](DisplayRef display) { manager->setSelectedDisplay(std::move(display)); });
 }
 
+// The evening-shift model of the page on show. The page of the same display built again (a
+// hot-plug rebuilds the root) keeps it, so that an alert it holds up stays; another
+// display's page gets a new one, and the model ends with the last page holding it.
+struct PageDusklume {
+    std::weak_ptr<DusklumeModule> model;
+    std::optional<DisplayID> displayID;
+};
+
+std::shared_ptr<DusklumeModule> pageDusklumeModule(const DisplayRef& selected) {
+    auto& kept = runtime::resetScopedSlot<PageDusklume>();
+    if (!kept) kept = std::make_shared<PageDusklume>();
+    const std::optional<DisplayID> displayID = selected ? std::optional(selected->displayID()) : std::nullopt;
+    if (auto model = kept->model.lock(); model && kept->displayID == displayID) return model;
+    auto model = DusklumeModule::make();
+    kept->model = model;
+    kept->displayID = displayID;
+    return model;
+}
+
 zentra::View page() {
     const auto selected = DisplaysManager::shared()->selectedDisplay();
-    DisplayOptionsView options{DusklumeModule::make(), DisplaysManager::shared(),
+    DisplayOptionsView options{pageDusklumeModule(selected), DisplaysManager::shared(),
                                PanorelExtension::shared()};
     return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
 }

@@ -14,7 +14,8 @@ class PanorelExtension;
 // The pane's root view: "Gathering displays data…" until the manager knows a display, then
 // the display chooser over every display with the selected display's page. While the
 // chooser is shown the pane object knows the window (handed over when it appears); when it
-// goes away the window's occlusion task stops. Keeps nothing between renders. Main actor.
+// goes away the window's occlusion task stops. Of one render for the next it keeps only the
+// evening-shift model of the page of the same display. Main actor.
 struct DisplaysView {
     std::shared_ptr<PanorelExtension> settings;
     std::shared_ptr<DisplaysManager> displaysManager;

@@ -104,6 +104,7 @@ TEST_F(DusklumeTest, TurningOnWhileColoursAreInvertedWaitsForEnable) {
     EXPECT_TRUE(sent().empty());
     model->confirmEnable();
     EXPECT_THAT(sent(), ElementsAre("setEnabled: true", "setMode: 2"));
+    EXPECT_FALSE(VbWhiteOnBlackIsEnabled()) << "the shift switched on turns inverted colours off";
 }
 
 TEST_F(DusklumeTest, OffIsSentAtOnceWhateverTheInvertedColours) {
@@ -118,6 +119,7 @@ TEST_F(DusklumeTest, OffIsSentAtOnceWhateverTheInvertedColours) {
     model->setScheduleSetting(ScheduleSetting::off);
     EXPECT_THAT(sent(), ElementsAre("setEnabled: false", "setMode: 0"));
     EXPECT_FALSE(model->isShowingInvertColorsAlert());
+    EXPECT_TRUE(VbWhiteOnBlackIsEnabled()) << "switching the shift off leaves inverted colours alone";
 }
 
 TEST_F(DusklumeTest, SunsetWithoutPermissionRaisesTheLocationAlertAndKeepsTheSetting) {

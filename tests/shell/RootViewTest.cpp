@@ -194,6 +194,26 @@ TEST_F(RootViewTest, ThePageCarriesTheLabelOfTheSelectedDisplay) {
     EXPECT_TRUE(driver.exists(Query::label("Display settings for Alpha")));
 }
 
+// A hot-plug rebuilds the root view; the page of the display on show keeps its evening-shift
+// model, so the sheet's inverted-colours alert stays up and its answer still counts.
+TEST_F(RootViewTest, AnEveningShiftAlertSurvivesAHotPlug) {
+    auto scenario = scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))});
+    scenario.sections["quennet"]["invertColors"] = true;
+    startWith(scenario);
+    Driver driver(rootView(), {800, 900});
+    driver.settle();
+    driver.click(Query::text("Dusklume\u2026"));
+    driver.click(Query::text("Turn on until tomorrow"));
+    ASSERT_TRUE(driver.exists(Query::text("Enable Dusklume")));
+    plugIn(plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)));
+    driver.settle();
+    EXPECT_TRUE(driver.exists(Query::text("Beta")));
+    EXPECT_TRUE(driver.exists(Query::text("Enable Dusklume")));
+    driver.click(Query::text("Enable"));
+    EXPECT_FALSE(driver.exists(Query::text("Enable Dusklume")));
+    EXPECT_EQ(journalCount("setEnabled:"), 1u);
+}
+
 TEST_F(RootViewTest, TheEntryShowsTheRootViewOfTheSharedPaneObjectAndManager) {
     startWith(scenarioOf({}));
     const auto scene = Extension{}.body();
