@@ -95,7 +95,8 @@ void DisplayModesModule::setPresentRefreshAlert(bool present) {
     log(ulog::Level::debug, "The \u201CAbout to change\u2026\u201D sheet closed without an answer. Restoring previous mode.",
         "presentRefreshAlert");
     _unsafeModeRequest.reset();
-    takeBack(_previousModeNumber.peek(), false);
+    // A display that went has nothing to restore.
+    if (display()) takeBack(_previousModeNumber.peek(), false);
 }
 
 void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
@@ -200,7 +201,8 @@ void DisplayModesModule::cancelInflightModeChange() {
     log(ulog::Level::debug, "User cancelled from the \u201CAbout to change\u2026\u201D sheet. Restoring previous mode.",
         "cancelInflightModeChange()");
     _unsafeModeRequest.reset();
-    takeBack(_previousModeNumber.peek(), false);
+    // A display that went has nothing to restore.
+    if (display()) takeBack(_previousModeNumber.peek(), false);
 }
 
 void DisplayModesModule::selectDefaultMode() {
