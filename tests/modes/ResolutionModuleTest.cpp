@@ -13,35 +13,46 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace displays {
 namespace {
 
 using namespace std::chrono_literals;
 
-// One 1920 x 1080 monitor with the menu bar: mode 1 at its full size (the default and
-// current mode), mode 2 at 1280 x 800 and mode 3 at 800 x 600, which is a low resolution.
-sim::Scenario officeScenario() {
+// A mode of the monitor below, listed in kinds 0 and 5; the first mode is the default.
+sim::ModeSpec monitorMode(std::int32_t number, std::int32_t width, std::int32_t height, bool native, float scale = 1.0f,
+                          double rate = 60.0) {
+    sim::ModeSpec mode;
+    mode.number = number;
+    mode.width = width;
+    mode.height = height;
+    mode.scale = scale;
+    mode.refreshRate = rate;
+    mode.isNative = native;
+    mode.isDefault = number == 1;
+    mode.kinds = {0, 5};
+    return mode;
+}
+
+// One monitor "Office 24" with the menu bar, showing mode 1.
+sim::Scenario monitorScenario(std::vector<sim::ModeSpec> modes) {
     sim::Scenario scenario;
     sim::DisplaySpec monitor;
     monitor.id = 1;
     monitor.name = "Office 24";
-    const struct {
-        std::int32_t number, width, height;
-    } sizes[] = {{1, 1920, 1080}, {2, 1280, 800}, {3, 800, 600}};
-    for (const auto& size : sizes) {
-        sim::ModeSpec mode;
-        mode.number = size.number;
-        mode.width = size.width;
-        mode.height = size.height;
-        mode.isNative = size.number == 1;
-        mode.isDefault = size.number == 1;
-        mode.kinds = {0, 5};
-        monitor.modes.push_back(mode);
-    }
+    monitor.modes = std::move(modes);
     monitor.currentMode = 1;
     scenario.displays.push_back(monitor);
     return scenario;
+}
+
+// One 1920 x 1080 monitor with the menu bar: mode 1 at its full size (the default and
+// current mode), mode 2 at 1280 x 800 and mode 3 at 800 x 600, which is a low resolution.
+sim::Scenario officeScenario() {
+    return monitorScenario({monitorMode(1, 1920, 1080, true), monitorMode(2, 1280, 800, false),
+                            monitorMode(3, 800, 600, false)});
 }
 
 class ResolutionModuleTest : public ModesTest {
@@ -126,34 +137,8 @@ TEST_F(ResolutionModuleTest, AFailedRegistrationStillRegistersTheOtherTypeAndTea
 // native-size mode at another refresh rate, or a high-density mode drawing the panel's own
 // pixels, is not scaled.
 TEST_F(ResolutionModuleTest, OnlyAModeOfAnotherSizeThanTheNativeOneShowsThePerformanceNote) {
-    sim::Scenario scenario;
-    sim::DisplaySpec monitor;
-    monitor.id = 1;
-    monitor.name = "Office 24";
-    const struct {
-        std::int32_t number, width, height;
-        float scale;
-        double rate;
-        bool native;
-    } modes[] = {{1, 1920, 1080, 1.0f, 60.0, true},
-                 {2, 1920, 1080, 1.0f, 120.0, true},
-                 {3, 1280, 800, 1.0f, 60.0, false},
-                 {4, 960, 540, 2.0f, 60.0, false}};
-    for (const auto& m : modes) {
-        sim::ModeSpec mode;
-        mode.number = m.number;
-        mode.width = m.width;
-        mode.height = m.height;
-        mode.scale = m.scale;
-        mode.refreshRate = m.rate;
-        mode.isNative = m.native;
-        mode.isDefault = m.number == 1;
-        mode.kinds = {0, 5};
-        monitor.modes.push_back(mode);
-    }
-    monitor.currentMode = 1;
-    scenario.displays.push_back(monitor);
-    startWith(scenario);
+    startWith(monitorScenario({monitorMode(1, 1920, 1080, true), monitorMode(2, 1920, 1080, true, 1.0f, 120.0),
+                               monitorMode(3, 1280, 800, false), monitorMode(4, 960, 540, false, 2.0f)}));
     const auto module = this->module<ResolutionModule>(1, ModuleType::resolution);
     module->setModesModel(this->module<DisplayModesModule>(1, ModuleType::displayModes));
 
