@@ -64,6 +64,29 @@ int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path
     return 0;
 }
 
+// The desktop window for `graph`, told to the application layer: the views find the window
+// they are shown in (a graph made without one gets one now), a hidden or minimised window is
+// occluded, and the application is active while its window has the keyboard focus, as on a
+// desktop where the focused window's application is the frontmost one.
+zentra::window::WindowOptions applicationWindowOptions(const host::HostOptions& options,
+                                                       const std::shared_ptr<zentra::ViewGraph>& graph) {
+    if (!graph->window()) graph->setWindow(ZqWindow::make());
+    zentra::window::WindowOptions windowOptions;
+    windowOptions.size = options.size.value_or(kDefaultSize);
+    windowOptions.scale = options.scale;
+    windowOptions.visibilityChanged = [window = graph->window()](bool visible) {
+        sim::setOcclusionState(window, visible ? ZqWindowOcclusionStateVisible : 0);
+    };
+    windowOptions.focusChanged = [](bool focused) {
+        if (focused) {
+            sim::activateApplication();
+        } else {
+            sim::resignApplication();
+        }
+    };
+    return windowOptions;
+}
+
 int runGallery(const host::HostOptions& options) {
     runtime::adoptMainThread();
     auto model = zentra::gallery::GalleryModel::make();
@@ -80,10 +103,7 @@ int runGallery(const host::HostOptions& options) {
     if (options.printsTree) return 0;
 
     std::string whyNot;
-    zentra::window::WindowOptions windowOptions;
-    windowOptions.size = options.size.value_or(kDefaultSize);
-    windowOptions.scale = options.scale;
-    if (auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot)) {
+    if (auto window = zentra::window::SdlWindow::open(applicationWindowOptions(options, graph), graph, whyNot)) {
         window->run();
         return 0;
     }
@@ -168,9 +188,7 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         // The window exists before the root view is first built, so the view finds it at once.
         const ZqWindowRef paneWindow = ZqWindow::make();
         auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize), paneWindow);
-        zentra::window::WindowOptions windowOptions;
-        windowOptions.size = options.size.value_or(kDefaultSize);
-        windowOptions.scale = options.scale;
+        auto windowOptions = applicationWindowOptions(options, graph);
         // The simulated machine's screens with the window system's own windows, over the pane.
         windowOptions.overlay = [](cairo_t* cr, zentra::Size size, double scale) {
             if (const auto map = host::currentScreenMap()) host::paintScreenMap(cr, *map, size, scale);

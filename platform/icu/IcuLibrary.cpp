@@ -9,7 +9,7 @@
 // the versioned one. The definitions match the headers' declarations (the compiler holds
 // them to it); a call the pane starts making needs its line here, or the program does not
 // link.
-#include "platform/loader/HostLibrary.h"
+#include "platform/hostlibrary/HostLibrary.h"
 
 #include <unicode/ubrk.h>
 #include <unicode/ucal.h>
@@ -35,7 +35,7 @@ namespace {
 
 // The i18n library needs the common one, so one handle finds both libraries' functions.
 void* symbol(const char* name) {
-    static void* const library = loader::openHostLibrary(PANE_ICU_LIBRARY, PANE_ICU_SONAME);
+    static void* const library = hostlibrary::openHostLibrary(PANE_ICU_LIBRARY, PANE_ICU_SONAME);
     return library ? dlsym(library, name) : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #if PANE_HAVE_SYSTEMD
 // The code fields name the log call, not this file.
 #define SD_JOURNAL_SUPPRESS_LOCATION
-#include "platform/loader/HostLibrary.h"
+#include "platform/hostlibrary/HostLibrary.h"
 
 #include <dlfcn.h>
 #include <sys/uio.h>
@@ -26,7 +26,7 @@ using SendFunction = decltype(&sd_journal_sendv);
 // cannot be loaded.
 SendFunction journalSend() {
     static const SendFunction send = []() -> SendFunction {
-        void* library = loader::openHostLibrary(PANE_SYSTEMD_LIBRARY, PANE_SYSTEMD_SONAME);
+        void* library = hostlibrary::openHostLibrary(PANE_SYSTEMD_LIBRARY, PANE_SYSTEMD_SONAME);
         if (!library) return nullptr;
         return reinterpret_cast<SendFunction>(dlsym(library, "sd_journal_sendv"));
     }();

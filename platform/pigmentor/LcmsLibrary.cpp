@@ -6,7 +6,7 @@
 //
 // The definitions match the declarations of <lcms2.h> (the compiler holds them to it); a
 // call the profile code starts making needs its line here, or the program does not link.
-#include "platform/loader/HostLibrary.h"
+#include "platform/hostlibrary/HostLibrary.h"
 
 #include <lcms2.h>
 
@@ -15,7 +15,7 @@
 namespace {
 
 void* symbol(const char* name) {
-    static void* const library = loader::openHostLibrary(PANE_LCMS2_LIBRARY, PANE_LCMS2_SONAME);
+    static void* const library = hostlibrary::openHostLibrary(PANE_LCMS2_LIBRARY, PANE_LCMS2_SONAME);
     return library ? dlsym(library, name) : nullptr;
 }
 

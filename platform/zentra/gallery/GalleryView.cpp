@@ -1,6 +1,11 @@
 #include "platform/zentra/gallery/GalleryView.h"
 
-#include "platform/Zentra.h"
+#include "platform/zentra/core/Containers.h"
+#include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/Shapes.h"
+#include "platform/zentra/core/Stacks.h"
+#include "platform/zentra/core/Symbols.h"
+#include "platform/zentra/core/Text.h"
 
 namespace zentra::gallery {
 namespace {

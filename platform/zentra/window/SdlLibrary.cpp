@@ -6,7 +6,7 @@
 //
 // The definitions match the declarations of <SDL.h> (the compiler holds them to it); a
 // call the window starts making needs its line here, or the program does not link.
-#include "platform/loader/HostLibrary.h"
+#include "platform/hostlibrary/HostLibrary.h"
 
 #include <SDL.h>
 
@@ -24,7 +24,7 @@ struct Library {
 const Library& library() {
     static const Library loaded = [] {
         Library result;
-        result.handle = loader::openHostLibrary(PANE_SDL2_LIBRARY, PANE_SDL2_SONAME);
+        result.handle = hostlibrary::openHostLibrary(PANE_SDL2_LIBRARY, PANE_SDL2_SONAME);
         if (result.handle) return result;
         const char* error = dlerror();
         result.whyNot = std::string("SDL2 could not be loaded: ") + (error ? error : PANE_SDL2_SONAME);

@@ -1,7 +1,5 @@
 #include "platform/zentra/window/SdlWindow.h"
 
-#include "platform/halcyra/HalcyraControl.h"
-#include "platform/halcyra/ZqWindow.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
@@ -89,6 +87,8 @@ struct SdlWindow::Impl {
     std::function<void(cairo_t*, Size, double)> overlay;
     std::function<std::uint64_t()> overlayGeneration;
     std::uint64_t paintedOverlayGeneration = 0;
+    std::function<void(bool)> visibilityChanged;
+    std::function<void(bool)> focusChanged;
     bool overlayShown = false;  // the overlay is in the window surface's pixels
     SDL_Window* window = nullptr;
     // The window's own surface (software, no GPU renderer): its pixels are the display
@@ -211,22 +211,20 @@ struct SdlWindow::Impl {
         return event;
     }
 
-    // A hidden or minimised window is occluded; shown or restored, visible again.
-    void followOcclusion(Uint8 windowEvent) {
-        const auto shown = graph->window();
-        if (!shown) return;
+    // A hidden or minimised window is no longer visible; shown or restored, visible again.
+    void followVisibility(Uint8 windowEvent) const {
+        if (!visibilityChanged) return;
         if (windowEvent == SDL_WINDOWEVENT_HIDDEN || windowEvent == SDL_WINDOWEVENT_MINIMIZED) {
-            sim::setOcclusionState(shown, 0);
+            visibilityChanged(false);
         } else if (windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_RESTORED) {
-            sim::setOcclusionState(shown, ZqWindowOcclusionStateVisible);
+            visibilityChanged(true);
         }
     }
 
-    // The application is active while its window has the keyboard focus, as on a desktop
-    // where the focused window's application is the frontmost one.
-    static void followActivation(Uint8 windowEvent) {
-        if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED) sim::activateApplication();
-        if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST) sim::resignApplication();
+    void followFocus(Uint8 windowEvent) const {
+        if (!focusChanged) return;
+        if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED) focusChanged(true);
+        if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST) focusChanged(false);
     }
 
     // Returns false when the window should close.
@@ -237,8 +235,8 @@ struct SdlWindow::Impl {
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) sizeChanged = true;
                 if (event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) graph->mouseExited();
-                followOcclusion(event.window.event);
-                followActivation(event.window.event);
+                followVisibility(event.window.event);
+                followFocus(event.window.event);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
@@ -329,11 +327,11 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     }
     auto impl = std::make_unique<Impl>();
     impl->graph = std::move(graph);
-    // The views ask for the window they are shown in; a graph made without one gets this one.
-    if (!impl->graph->window()) impl->graph->setWindow(ZqWindow::make());
     impl->forcedScale = options.scale;
     impl->overlay = options.overlay;
     impl->overlayGeneration = options.overlayGeneration;
+    impl->visibilityChanged = options.visibilityChanged;
+    impl->focusChanged = options.focusChanged;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(std::lround(options.size.width * initialScale)),

@@ -26,6 +26,11 @@ struct WindowOptions {
     // repaints then. Both optional.
     std::function<void(cairo_t*, Size, double)> overlay;
     std::function<std::uint64_t()> overlayGeneration;
+    // Told when the window is hidden or minimised (false) and shown or restored again (true),
+    // and when it gains (true) or loses (false) the keyboard focus, for the application layer
+    // to follow (its window's occlusion, the application's activation). Both optional.
+    std::function<void(bool visible)> visibilityChanged;
+    std::function<void(bool focused)> focusChanged;
 };
 
 // The desktop window: an SDL2 window that shows a ViewGraph and runs the main executor
