@@ -48,44 +48,6 @@ Size greedySize(ProposedSize proposal) {
     return {finite(proposal.width).value_or(kIdeal), finite(proposal.height).value_or(kIdeal)};
 }
 
-ProposedSize inset(ProposedSize p, const EdgeInsets& e) {
-    auto shrink = [](std::optional<double> v, double by) -> std::optional<double> {
-        if (!v) return v;
-        return std::max(*v - by, 0.0);
-    };
-    return {shrink(p.width, e.leading + e.trailing), shrink(p.height, e.top + e.bottom)};
-}
-
-// The flexible frame's rule on one axis: the child's length, pulled up to the minimum and
-// out towards the offer up to the maximum.
-double flexibleLength(double child, std::optional<double> proposed, std::optional<double> minimum,
-                      std::optional<double> ideal, std::optional<double> maximum) {
-    const double offer = proposed.value_or(ideal.value_or(child));
-    double result = child;
-    if (minimum) result = std::max(*minimum, std::min(result, offer));
-    if (maximum) result = std::min(*maximum, std::max(result, offer));
-    if (minimum) result = std::max(result, *minimum);
-    if (!std::isfinite(result)) result = child;
-    return result;
-}
-
-std::optional<double> clampProposal(std::optional<double> proposed, std::optional<double> minimum,
-                                    std::optional<double> ideal, std::optional<double> maximum) {
-    std::optional<double> offer = proposed ? proposed : ideal;
-    if (!offer) return std::nullopt;
-    double value = *offer;
-    if (maximum) value = std::min(value, *maximum);
-    if (minimum) value = std::max(value, *minimum);
-    return value;
-}
-
-ProposedSize childProposalForFrame(const detail::FrameLayoutSpec& spec, ProposedSize p) {
-    const FrameSpec& f = spec.frame;
-    if (spec.isFixed) return {f.idealWidth ? f.idealWidth : p.width, f.idealHeight ? f.idealHeight : p.height};
-    return {clampProposal(p.width, f.minWidth, f.idealWidth, f.maxWidth),
-            clampProposal(p.height, f.minHeight, f.idealHeight, f.maxHeight)};
-}
-
 Size aspectFitted(Size within, double ratio, ContentMode mode) {
     const double widthForHeight = within.height * ratio;
     const bool fit = mode == ContentMode::fit;
@@ -168,19 +130,11 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
             if (progress->fraction) return {finite(p.width).value_or(metrics::kProgressBarIdealWidth), metrics::kProgressBarHeight};
             return {metrics::kSpinnerSize, metrics::kSpinnerSize};
         }
-        case NodeKind::padding: {
-            const EdgeInsets& e = behaviors->spec<detail::PaddingSpec>()->insets;
-            const Size child = node.children.empty() ? Size{} : measure(*node.children[0], inset(p, e));
-            return {child.width + e.leading + e.trailing, child.height + e.top + e.bottom};
-        }
-        case NodeKind::frame: {
-            const auto& spec = *behaviors->spec<detail::FrameLayoutSpec>();
-            const Size child = measure(*node.children[0], childProposalForFrame(spec, p));
-            const FrameSpec& f = spec.frame;
-            if (spec.isFixed) return {f.idealWidth.value_or(child.width), f.idealHeight.value_or(child.height)};
-            return {flexibleLength(child.width, finite(p.width), f.minWidth, f.idealWidth, f.maxWidth),
-                    flexibleLength(child.height, finite(p.height), f.minHeight, f.idealHeight, f.maxHeight)};
-        }
+        case NodeKind::padding:
+        case NodeKind::frame:
+        case NodeKind::safeAreaInset:
+        case NodeKind::toolbar:
+            return measureArrangedWrapper(node, p);
         case NodeKind::fixedSize: {
             const auto& spec = *behaviors->spec<detail::FixedSizeSpec>();
             return measure(*node.children[0], {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
@@ -204,32 +158,6 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
             const Size target = aspectFitted(within, ratio, spec.mode);
             measure(*node.children[0], ProposedSize::of(target));
             return target;
-        }
-        case NodeKind::safeAreaInset: {
-            const auto& spec = *behaviors->spec<detail::SafeAreaSpec>();
-            const Size inset = measure(*node.children[1], {p.width, std::nullopt});
-            if (spec.floating && p.height) {
-                // The content takes the whole offer; the bar stands over it.
-                const Size content = measure(*node.children[0], p);
-                return {std::max(content.width, inset.width), std::max(content.height, inset.height)};
-            }
-            std::optional<double> rest = p.height;
-            if (rest) rest = std::max(*rest - inset.height - spec.spacing, 0.0);
-            const Size content = measure(*node.children[0], {p.width, rest});
-            return {std::max(content.width, inset.width), content.height + inset.height + spec.spacing};
-        }
-        case NodeKind::toolbar: {
-            double barHeight = 0, barWidth = 0;
-            for (std::size_t i = 1; i < node.children.size(); ++i) {
-                const Size s = measure(*node.children[i], {});
-                barHeight = std::max(barHeight, s.height);
-                barWidth += s.width + metrics::kToolbarSpacing;
-            }
-            barHeight += 2 * metrics::kPanelPadding / 2;
-            std::optional<double> rest = p.height;
-            if (rest) rest = std::max(*rest - barHeight, 0.0);
-            const Size content = measure(*node.children[0], {p.width, rest});
-            return {std::max(content.width, barWidth + metrics::kPanelPadding * 2), content.height + barHeight};
         }
         case NodeKind::scrollView: {
             const auto* scroll = node.as<ScrollContent>();
@@ -328,19 +256,12 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
     auto& behaviors = *node.behaviors;
     const LayoutDirection direction = node.style.layoutDirection;
     switch (node.kind) {
-        case NodeKind::padding: {
-            const EdgeInsets& e = behaviors.spec<detail::PaddingSpec>()->insets;
-            const Rect inner{frame.x + e.leading, frame.y + e.top, std::max(frame.width - e.leading - e.trailing, 0.0),
-                             std::max(frame.height - e.top - e.bottom, 0.0)};
-            placeChildAt(*node.children[0], inner, Alignment::center(), ProposedSize::of(inner.size()));
+        case NodeKind::padding:
+        case NodeKind::frame:
+        case NodeKind::safeAreaInset:
+        case NodeKind::toolbar:
+            placeArrangedWrapper(node, frame);
             break;
-        }
-        case NodeKind::frame: {
-            const auto& spec = *behaviors.spec<detail::FrameLayoutSpec>();
-            placeChildAt(*node.children[0], frame, spec.frame.alignment,
-                         childProposalForFrame(spec, ProposedSize::of(frame.size())));
-            break;
-        }
         case NodeKind::fixedSize: {
             const auto& spec = *behaviors.spec<detail::FixedSizeSpec>();
             placeChildAt(*node.children[0], frame, Alignment::center(),
@@ -371,76 +292,6 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
             if (node.children.size() > 1) {
                 const Size size = measure(*node.children[1], ProposedSize::of(frame.size()));
                 place(*node.children[1], layout::aligned(frame, size, spec->alignment, direction));
-            }
-            break;
-        }
-        case NodeKind::safeAreaInset: {
-            const auto& spec = *behaviors.spec<detail::SafeAreaSpec>();
-            const Size inset = measure(*node.children[1], {frame.width, std::nullopt});
-            const double rest = std::max(frame.height - inset.height - spec.spacing, 0.0);
-            const Alignment alignment{spec.alignment, VerticalAlignment::center};
-            if (spec.floating) {
-                // The content keeps the whole frame and scrolls under the bar, which is placed
-                // after it so that it is drawn over it and takes clicks first.
-                const bool bottom = spec.edge == Edge::bottom;
-                const FloatingBars outer = _floatingBars;
-                (bottom ? _floatingBars.bottom : _floatingBars.top) += inset.height;
-                placeChildAt(*node.children[0], frame, Alignment::center(), ProposedSize::of(frame.size()));
-                _floatingBars = outer;
-                const double y = bottom ? frame.maxY() - inset.height : frame.y;
-                placeChildAt(*node.children[1], {frame.x, y, frame.width, inset.height}, alignment,
-                             {frame.width, inset.height});
-                break;
-            }
-            if (spec.edge == Edge::bottom) {
-                placeChildAt(*node.children[0], {frame.x, frame.y, frame.width, rest}, Alignment::center(), {frame.width, rest});
-                placeChildAt(*node.children[1], {frame.x, frame.maxY() - inset.height, frame.width, inset.height}, alignment,
-                             {frame.width, inset.height});
-            } else {
-                placeChildAt(*node.children[1], {frame.x, frame.y, frame.width, inset.height}, alignment,
-                             {frame.width, inset.height});
-                placeChildAt(*node.children[0], {frame.x, frame.y + inset.height + spec.spacing, frame.width, rest},
-                             Alignment::center(), {frame.width, rest});
-            }
-            break;
-        }
-        case NodeKind::toolbar: {
-            const auto& spec = *behaviors.spec<detail::ToolbarSpec>();
-            double barHeight = 0;
-            std::vector<Size> sizes;
-            for (std::size_t i = 1; i < node.children.size(); ++i) {
-                sizes.push_back(measure(*node.children[i], {}));
-                barHeight = std::max(barHeight, sizes.back().height);
-            }
-            barHeight += metrics::kPanelPadding;
-            const double contentHeight = std::max(frame.height - barHeight, 0.0);
-            placeChildAt(*node.children[0], {frame.x, frame.y, frame.width, contentHeight}, Alignment::center(),
-                         {frame.width, contentHeight});
-            // Automatic items at the leading edge; cancellation then confirmation at the trailing
-            // edge, the confirmation outermost.
-            const double y = frame.y + contentHeight + metrics::kPanelPadding / 2;
-            double leading = frame.x + metrics::kPanelPadding;
-            double trailing = frame.maxX() - metrics::kPanelPadding;
-            auto rank = [&](ToolbarPlacement placement) {
-                return placement == ToolbarPlacement::confirmationAction ? 0
-                       : placement == ToolbarPlacement::primaryAction    ? 1
-                       : placement == ToolbarPlacement::cancellationAction ? 2 : 3;
-            };
-            std::vector<std::size_t> trailingItems;
-            for (std::size_t i = 0; i < spec.placements.size() && i + 1 < node.children.size(); ++i) {
-                if (spec.placements[i] == ToolbarPlacement::automatic) {
-                    place(*node.children[i + 1], {leading, y, sizes[i].width, sizes[i].height});
-                    leading += sizes[i].width + metrics::kToolbarSpacing;
-                } else {
-                    trailingItems.push_back(i);
-                }
-            }
-            std::stable_sort(trailingItems.begin(), trailingItems.end(),
-                             [&](std::size_t a, std::size_t b) { return rank(spec.placements[a]) < rank(spec.placements[b]); });
-            for (std::size_t i : trailingItems) {
-                trailing -= sizes[i].width;
-                place(*node.children[i + 1], {trailing, y, sizes[i].width, sizes[i].height});
-                trailing -= metrics::kToolbarSpacing;
             }
             break;
         }

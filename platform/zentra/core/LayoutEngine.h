@@ -40,6 +40,9 @@ public:
     void placeControl(Node& node, Rect frame);
     Size measureContainer(Node& node, ProposedSize proposal);
     void placeContainer(Node& node, Rect frame);
+    // Padding, frame, safe-area inset and toolbar (WrapperLayout.cpp).
+    Size measureArrangedWrapper(Node& node, ProposedSize proposal);
+    void placeArrangedWrapper(Node& node, Rect frame);
     // The first text baseline inside `node`, from its top, when laid out at `size`.
     double firstBaseline(Node& node, Size size);
 

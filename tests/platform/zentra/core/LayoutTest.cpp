@@ -75,6 +75,33 @@ const LayoutCase kLayoutCases[] = {
              .frame(300, 10).accessibilityIdentifier("stack");
      },
      {{"a", {0, 0, 150, 10}}, {"b", {150, 0, 150, 10}}}},
+    {"a bar inset at the top, its spacing above the content",
+     [] {
+         return block(100, 50, "content")
+             .safeAreaInset(Edge::top, block(60, 10, "bar"), 5, HorizontalAlignment::leading)
+             .accessibilityIdentifier("stack");
+     },
+     {{"stack", {0, 0, 100, 65}}, {"bar", {0, 0, 60, 10}}, {"content", {0, 15, 100, 50}}}},
+    {"a bar inset at the bottom, at the trailing edge",
+     [] {
+         return block(100, 50, "content")
+             .safeAreaInset(Edge::bottom, block(60, 10, "bar"), 5, HorizontalAlignment::trailing)
+             .accessibilityIdentifier("stack");
+     },
+     {{"stack", {0, 0, 100, 65}}, {"content", {0, 0, 100, 50}}, {"bar", {40, 55, 60, 10}}}},
+    {"toolbar items: automatic ones leading, the confirmation outermost at the trailing edge",
+     [] {
+         return block(200, 100, "content")
+             .toolbar(ToolbarPlacement::automatic, block(30, 10, "auto"))
+             .toolbar(ToolbarPlacement::confirmationAction, block(50, 10, "ok"))
+             .toolbar(ToolbarPlacement::cancellationAction, block(40, 10, "cancel"))
+             .accessibilityIdentifier("stack");
+     },
+     {{"stack", {0, 0, 200, 130}},
+      {"content", {0, 0, 200, 100}},
+      {"auto", {20, 110, 30, 10}},
+      {"ok", {130, 110, 50, 10}},
+      {"cancel", {78, 110, 40, 10}}}},
 };
 
 class Layout : public RuntimeTest {};
