@@ -110,7 +110,7 @@ TEST_F(BrightnessTest, ARepeatedAutomaticBrightnessReportWakesAgainButNotifiesNo
     EXPECT_EQ(countMessages("Received a kLucernyAutoBrightnessEnabled notification. New value is: true"), 1u);
 }
 
-TEST_F(BrightnessTest, OnlyAnExternalDisplayRegistersDisplayServicesNotifications) {
+TEST_F(BrightnessTest, OnlyAnExternalDisplayRegistersLumentisNotifications) {
     for (const auto* name : {"LumentisUSBHotPlug", "LumentisAmbientReset", "LumentisAmbientBrightness"})
         EXPECT_EQ(lumentis().registrationCount(1, name), 0u) << name;
     EXPECT_EQ(lumentis().registrationCount(2, "LumentisAmbientReset"), 1u);
@@ -225,7 +225,7 @@ TEST_F(BrightnessTest, AmbientBrightnessValuesAreCheckedAndAppliedOnlyWhileAutom
     EXPECT_TRUE(messages(ulog::Level::error).empty()) << "an offline display drops it silently";
 }
 
-TEST_F(BrightnessTest, ALateDisplayServicesCallbackFindsItsModuleGone) {
+TEST_F(BrightnessTest, ALateLumentisCallbackFindsItsModuleGone) {
     std::weak_ptr<BrightnessModule> projector = brightness(3);
     const void* token = projector.lock()->callbackToken();
     ASSERT_NE(token, nullptr);

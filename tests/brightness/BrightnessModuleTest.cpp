@@ -188,7 +188,7 @@ TEST_F(BrightnessTest, TheSetterNeitherClampsNorSkipsEqualValues) {
     EXPECT_EQ(studio->commitCounter(), 2);
 }
 
-TEST_F(BrightnessTest, TheToggleWritesTheFrameworkWhichReportsBack) {
+TEST_F(BrightnessTest, TheToggleWritesLucernyWhichReportsBack) {
     select(2);
     const auto studio = brightness(2);
     const auto wakesBefore = machine()->part<sim::HaloraPart>().wakeCount;
@@ -245,7 +245,7 @@ TEST(AutoSwitchStateTest, RawValuesOutsideTheFourCasesGiveNone) {
     EXPECT_EQ(BrightnessModule::autoSwitchState(-1), std::nullopt);
 }
 
-TEST_F(BrightnessTest, WithoutTheAmbientFrameworkTheWakeCallIsSkipped) {
+TEST_F(BrightnessTest, WithoutHaloraTheWakeCallIsSkipped) {
     startWith(scenario(R"("halora": { "present": false })"));
     select(2);
     const auto studio = brightness(2);

@@ -66,7 +66,7 @@ TEST_F(ManagerTest, MirrorMasterOfADisplayInAMirrorSetIsItsSourceInTheMap) {
     EXPECT_EQ(map.at(2)->mirrorMaster(), map.at(2));
 }
 
-TEST_F(ManagerTest, SetMirrorSourceAsksThePanelModel) {
+TEST_F(ManagerTest, SetMirrorSourceAsksMorvane) {
     sim::Scenario scenario = rowOfDisplays(3);
     scenario.displays[2].mirrors = 1;
     startWith(scenario);
