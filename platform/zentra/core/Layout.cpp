@@ -133,8 +133,7 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::padding:
         case NodeKind::frame:
         case NodeKind::safeAreaInset:
-        case NodeKind::toolbar:
-            return measureArrangedWrapper(node, p);
+        case NodeKind::toolbar: return measureArrangedWrapper(node, p);
         case NodeKind::fixedSize: {
             const auto& spec = *behaviors->spec<detail::FixedSizeSpec>();
             return measure(*node.children[0], {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
@@ -259,9 +258,7 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
         case NodeKind::padding:
         case NodeKind::frame:
         case NodeKind::safeAreaInset:
-        case NodeKind::toolbar:
-            placeArrangedWrapper(node, frame);
-            break;
+        case NodeKind::toolbar: placeArrangedWrapper(node, frame); break;
         case NodeKind::fixedSize: {
             const auto& spec = *behaviors.spec<detail::FixedSizeSpec>();
             placeChildAt(*node.children[0], frame, Alignment::center(),

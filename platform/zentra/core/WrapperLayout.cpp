@@ -99,10 +99,10 @@ WrapperArrangement arrangeFrame(LayoutEngine& engine, Node& node, ProposedSize p
     const Size child = engine.measure(*node.children[0], proposal);
     const FrameSpec& f = spec.frame;
     WrapperArrangement result;
-    result.size = spec.isFixed ? Size{f.idealWidth.value_or(child.width), f.idealHeight.value_or(child.height)}
-                               : Size{flexibleLength(child.width, finite(p.width), f.minWidth, f.idealWidth, f.maxWidth),
-                                      flexibleLength(child.height, finite(p.height), f.minHeight, f.idealHeight,
-                                                     f.maxHeight)};
+    result.size = spec.isFixed
+                      ? Size{f.idealWidth.value_or(child.width), f.idealHeight.value_or(child.height)}
+                      : Size{flexibleLength(child.width, finite(p.width), f.minWidth, f.idealWidth, f.maxWidth),
+                             flexibleLength(child.height, finite(p.height), f.minHeight, f.idealHeight, f.maxHeight)};
     result.slots.push_back(
         WrapperSlot::aligned(*node.children[0], wrapperBox(p, result.size, origin), f.alignment, proposal));
     return result;
@@ -138,9 +138,9 @@ WrapperArrangement arrangeSafeAreaInset(LayoutEngine& engine, Node& node, Propos
     result.size = {std::max(contentSize.width, barSize.width), contentSize.height + barSize.height + spec.spacing};
     const Rect box = wrapperBox(p, result.size, origin);
     const double contentHeight = rest.value_or(contentSize.height);
-    const WrapperSlot barSlot = WrapperSlot::aligned(
-        bar, {box.x, bottom ? box.maxY() - barSize.height : box.y, box.width, barSize.height}, barAlignment,
-        {box.width, barSize.height});
+    const WrapperSlot barSlot =
+        WrapperSlot::aligned(bar, {box.x, bottom ? box.maxY() - barSize.height : box.y, box.width, barSize.height},
+                             barAlignment, {box.width, barSize.height});
     const double contentY = bottom ? box.y : box.y + barSize.height + spec.spacing;
     const WrapperSlot contentSlot = WrapperSlot::aligned(content, {box.x, contentY, box.width, contentHeight},
                                                          Alignment::center(), {box.width, contentHeight});
@@ -168,8 +168,8 @@ WrapperArrangement arrangeToolbar(LayoutEngine& engine, Node& node, ProposedSize
     result.size = {std::max(contentSize.width, barWidth + metrics::kPanelPadding * 2), contentSize.height + barHeight};
     const Rect box = wrapperBox(p, result.size, origin);
     const double contentHeight = rest.value_or(contentSize.height);
-    result.slots.push_back(WrapperSlot::aligned(content, {box.x, box.y, box.width, contentHeight},
-                                                Alignment::center(), {box.width, contentHeight}));
+    result.slots.push_back(WrapperSlot::aligned(content, {box.x, box.y, box.width, contentHeight}, Alignment::center(),
+                                                {box.width, contentHeight}));
     const double y = box.y + contentHeight + metrics::kPanelPadding / 2;
     double leading = box.x + metrics::kPanelPadding;
     double trailing = box.maxX() - metrics::kPanelPadding;
@@ -182,7 +182,8 @@ WrapperArrangement arrangeToolbar(LayoutEngine& engine, Node& node, ProposedSize
     std::vector<std::size_t> trailingItems;
     for (std::size_t i = 0; i < spec.placements.size() && i + 1 < node.children.size(); ++i) {
         if (spec.placements[i] == ToolbarPlacement::automatic) {
-            result.slots.push_back(WrapperSlot::at(*node.children[i + 1], {leading, y, sizes[i].width, sizes[i].height}));
+            result.slots.push_back(
+                WrapperSlot::at(*node.children[i + 1], {leading, y, sizes[i].width, sizes[i].height}));
             leading += sizes[i].width + metrics::kToolbarSpacing;
         } else {
             trailingItems.push_back(i);
@@ -210,7 +211,9 @@ WrapperArrangement arrangeWrapper(LayoutEngine& engine, Node& node, ProposedSize
 
 }  // namespace
 
-Size LayoutEngine::measureArrangedWrapper(Node& node, ProposedSize p) { return arrangeWrapper(*this, node, p, {}).size; }
+Size LayoutEngine::measureArrangedWrapper(Node& node, ProposedSize p) {
+    return arrangeWrapper(*this, node, p, {}).size;
+}
 
 void LayoutEngine::placeArrangedWrapper(Node& node, Rect frame) {
     const WrapperArrangement layout = arrangeWrapper(*this, node, ProposedSize::of(frame.size()), frame.origin());

@@ -32,28 +32,53 @@ struct LayoutCase {
 
 const LayoutCase kLayoutCases[] = {
     {"negative spacing overlaps the next child",
-     [] { return VStack(HorizontalAlignment::center, -11, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return VStack(HorizontalAlignment::center, -11, {block(100, 50, "a"), block(60, 30, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"stack", {0, 0, 100, 69}}, {"a", {0, 0, 100, 50}}, {"b", {20, 39, 60, 30}}}},
     {"default spacing and leading alignment",
-     [] { return VStack(HorizontalAlignment::leading, std::nullopt, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return VStack(HorizontalAlignment::leading, std::nullopt, {block(100, 50, "a"), block(60, 30, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"stack", {0, 0, 100, 88}}, {"b", {0, 58, 60, 30}}}},
     {"trailing alignment",
-     [] { return VStack(HorizontalAlignment::trailing, 0, {block(100, 50, "a"), block(60, 30, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return VStack(HorizontalAlignment::trailing, 0, {block(100, 50, "a"), block(60, 30, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"b", {40, 50, 60, 30}}}},
     {"a spacer takes the free length and keeps no spacing",
-     [] { return HStack({block(50, 20, "a"), Spacer(), block(50, 20, "b")}).frame(200, 20).accessibilityIdentifier("stack"); },
+     [] {
+         return HStack({block(50, 20, "a"), Spacer(), block(50, 20, "b")})
+             .frame(200, 20)
+             .accessibilityIdentifier("stack");
+     },
      {{"a", {0, 0, 50, 20}}, {"b", {150, 0, 50, 20}}}},
     {"a spacer keeps its minimum length when room runs out, and the row overflows both edges",
-     [] { return HStack({block(50, 20, "a"), Spacer(30), block(50, 20, "b")}).frame(100, 20).accessibilityIdentifier("stack"); },
+     [] {
+         return HStack({block(50, 20, "a"), Spacer(30), block(50, 20, "b")})
+             .frame(100, 20)
+             .accessibilityIdentifier("stack");
+     },
      {{"a", {-15, 0, 50, 20}}, {"b", {65, 0, 50, 20}}}},
     {"bottom alignment in a row",
-     [] { return HStack(VerticalAlignment::bottom, 10, {block(40, 40, "a"), block(40, 10, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return HStack(VerticalAlignment::bottom, 10, {block(40, 40, "a"), block(40, 10, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"stack", {0, 0, 90, 40}}, {"b", {50, 30, 40, 10}}}},
     {"a layered stack aligns to its bottom trailing corner",
-     [] { return ZStack(Alignment::bottomTrailing(), {block(100, 80, "a"), block(20, 10, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return ZStack(Alignment::bottomTrailing(), {block(100, 80, "a"), block(20, 10, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"stack", {0, 0, 100, 80}}, {"b", {80, 70, 20, 10}}}},
     {"padding per edge",
-     [] { return block(40, 20, "a").padding(EdgeInsets{1, 2, 3, 4}).accessibilityIdentifier("stack"); },
+     [] {
+         return block(40, 20, "a").padding(EdgeInsets{1, 2, 3, 4}).accessibilityIdentifier("stack");
+     },
      {{"stack", {0, 0, 46, 24}}, {"a", {2, 1, 40, 20}}}},
     {"a frame flexible to infinity fills the width offered",
      [] {
@@ -66,7 +91,10 @@ const LayoutCase kLayoutCases[] = {
      [] { return block(40, 20, "a").frame(FrameSpec{.minWidth = 120}).accessibilityIdentifier("stack"); },
      {{"stack", {0, 0, 120, 20}}, {"a", {40, 0, 40, 20}}}},
     {"offsets move the drawing, not the layout",
-     [] { return VStack(HorizontalAlignment::leading, 0, {block(40, 20, "a").offset(5, 7), block(40, 20, "b")}).accessibilityIdentifier("stack"); },
+     [] {
+         return VStack(HorizontalAlignment::leading, 0, {block(40, 20, "a").offset(5, 7), block(40, 20, "b")})
+             .accessibilityIdentifier("stack");
+     },
      {{"a", {5, 7, 40, 20}}, {"b", {0, 20, 40, 20}}}},
     {"equal flexible children share a row",
      [] {
