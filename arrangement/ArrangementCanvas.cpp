@@ -185,7 +185,14 @@ void ArrangementCanvas::endDrag(const std::vector<DisplayItemProxyRef>& proxies,
     if (!_began) return;
     _began = false;
     auto& model = *_arrangementProxy;
-    if (commit && !proxies.empty() && isMirrorDrop(modifierFlags)) model.mirrorDraggedDisplay();
+    // A drop onto another tile makes a mirror set and nothing else: the drag's offset is
+    // not a move.
+    bool mirrored = false;
+    if (commit && !proxies.empty() && isMirrorDrop(modifierFlags)) {
+        mirrored = model.mirrorDisplayProxy() && model.lastDraggedDisplayProxy();
+        model.mirrorDraggedDisplay();
+    }
+    if (mirrored) commit = false;
     for (const auto& proxy : proxies) {
         proxy->setSelected(false);
         proxy->screenBorders()->hideDisplayBorders();

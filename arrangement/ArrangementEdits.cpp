@@ -46,10 +46,17 @@ void ArrangementProxy::applyDraggedPositions() {
         }
         if (held) {
             const JvSize offset = held->dragOffset();
+            const JvSize opposite{-offset.width, -offset.height};
             for (const auto& proxy : local->displayProxies) {
                 if (proxy->display()->mirrorMasterDisplayID() == 0 && isZero(proxy->dragOffset())) {
-                    proxy->setDragOffset(JvSize{-offset.width, -offset.height});
+                    proxy->setDragOffset(opposite);
                 }
+            }
+            // Linked devices keep their place beside the main display as well: left behind,
+            // they would overlap the displays that moved the other way.
+            for (const auto& device : devices) {
+                if (!device->isRemote || device->displayProxies.empty() || !isZero(device->dragOffset)) continue;
+                device->displayProxies.front()->setDragOffset(opposite);
             }
             held->setDragOffset(JvSize{});
             changed = true;

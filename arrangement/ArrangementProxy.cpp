@@ -134,7 +134,10 @@ std::vector<DisplayItemProxyRef> ArrangementProxy::rebuildProxyList() {
 DisplayItemProxyRef ArrangementProxy::displayProxy(const DisplayRef& display) const {
     for (const auto& device : _deviceProxies.peek()) {
         for (const auto& proxy : device->displayProxies) {
-            if (proxy->id() == display->displayID()) return proxy;
+            if (proxy->id() != display->displayID()) continue;
+            // A display that left and came back is another object: the tile moves that one.
+            if (proxy->display() != display) proxy->setDisplay(display);
+            return proxy;
         }
     }
     return std::make_shared<DisplayItemProxy>(display);

@@ -44,15 +44,22 @@ double stackingShift(std::int64_t zOrder) {
 }
 
 DisplayItemProxy::DisplayItemProxy(DisplayRef display)
-    : _display(std::move(display)), _screenBorders(ScreenBorders::make(_display->displayID())) {
+    : _display(*this, "display", std::move(display)),
+      _screenBorders(ScreenBorders::make(_display.peek()->displayID())) {
     if (styleOfDisplay() == MenuBarStyle::hasMenu) _menuBarStyle.storeWithoutNotifying(MenuBarStyle::hasMenu);
 }
 
-DisplayID DisplayItemProxy::id() const { return _display->displayID(); }
+DisplayID DisplayItemProxy::id() const { return _display.peek()->displayID(); }
+
+void DisplayItemProxy::setDisplay(DisplayRef display) {
+    // Only another object for the same display: the tile's identity is its display ID.
+    if (!display || display->displayID() != id()) return;
+    _display.set(std::move(display));
+}
 
 MenuBarStyle DisplayItemProxy::styleOfDisplay() const {
-    const bool linkedTablet = _display->remoteDisplay() && _display->isPellin();
-    return _display->hasMenuBar() && !linkedTablet ? MenuBarStyle::hasMenu : MenuBarStyle::noMenu;
+    const bool linkedTablet = display()->remoteDisplay() && display()->isPellin();
+    return display()->hasMenuBar() && !linkedTablet ? MenuBarStyle::hasMenu : MenuBarStyle::noMenu;
 }
 
 bool DisplayItemProxy::deviceIsRemote() const {
@@ -113,11 +120,11 @@ void DisplayItemProxy::moveProxyOrigin(double dx, double dy) {
 }
 
 std::shared_ptr<const ZqImage> DisplayItemProxy::tileImage() const {
-    if (const DisplayID source = _display->mirrorMasterDisplayID(); source != 0) {
+    if (const DisplayID source = display()->mirrorMasterDisplayID(); source != 0) {
         const auto& map = DisplaysManager::shared()->allDisplaysMap();
         if (const auto found = map.find(source); found != map.end()) return found->second->desktopImage();
     }
-    return _display->desktopImage();
+    return display()->desktopImage();
 }
 
 double DisplayItemProxy::mirrorShadeOpacity() const { return displays::mirrorShadeOpacity(mirrorsInSet(), zOrder()); }
@@ -126,7 +133,7 @@ JvPoint DisplayItemProxy::tileOffset() const {
     const JvSize drag = dragOffset();
     const double shift = stackingShift(zOrder());
     JvPoint offset{drag.width + shift, drag.height + shift};
-    if (_display->remoteDisplay()) {
+    if (display()->remoteDisplay()) {
         if (const auto* device = deviceProxy()) {
             const JvPoint deviceOffset = device->deviceOffset();
             offset.x += deviceOffset.x;

@@ -74,7 +74,10 @@ class DisplayItemProxy : public notara::Observable {
 public:
     explicit DisplayItemProxy(DisplayRef display);
 
-    const DisplayRef& display() const { return _display; }
+    // The display the tile stands for: the manager's current object for the tile's display
+    // ID (the model rebinds a reused tile when the map holds another object for it).
+    const DisplayRef& display() const { return _display.get(); }
+    void setDisplay(DisplayRef display);
     DisplayID id() const;
     friend bool operator==(const DisplayItemProxy& a, const DisplayItemProxy& b) { return a.id() == b.id(); }
 
@@ -112,7 +115,7 @@ public:
 private:
     MenuBarStyle styleOfDisplay() const;
 
-    const DisplayRef _display;
+    notara::Observed<DisplayRef, notara::ByIdentity> _display;
     notara::Observed<JvSize> _dragOffset{*this, "_dragOffset"};
     notara::Observed<std::weak_ptr<DeviceProxy>, notara::NeverEqual> _deviceProxy{*this, "_deviceProxy"};
     DeviceProxy* _deviceProxyIdentity = nullptr;

@@ -153,12 +153,17 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
     // After a refusal no display moved, so the model shows every moved display where the
     // platforms still have it; an origin that could not be sent never stays in a rect.
     const DisplayMap afterwards = _allDisplaysMap.peek();
+    bool putBack = false;
     for (const auto& [displayID, display] : afterwards) {
         const JvRect rect = display->screenRect();
         if ((code != kJvsErrorSuccess && rect != display->savedScreenRect()) || !isFinite(rect)) {
             takePlatformRect(*display);
+            putBack = true;
         }
     }
+    // No rebuild follows a refusal: the map's readers (the arrangement) hear of the
+    // displays being back where they were from the map itself.
+    if (putBack) _allDisplaysMap.set(afterwards);
     postTransactionResult(code);
 }
 

@@ -163,7 +163,10 @@ void DisplayModePicker::applyDisplayMode(const DisplayMode& mode) {
             case DisplayModeType::extendDisplay: {
                 // With two displays, extending the main display hands the menu bar to the other
                 // one; the display that already extends the desktop stays as it is.
-                const DisplayMap displays = manager->allDisplaysMap();
+                // Only this computer's displays count: a linked device's display never
+                // takes the menu bar.
+                DisplayMap displays = manager->allDisplaysMap();
+                std::erase_if(displays, [](const auto& entry) { return entry.second->remoteDisplay() != nullptr; });
                 const auto main = manager->mainDisplay();
                 if (displays.size() != 2 || !main || main->displayID() != display->displayID()) break;
                 for (const auto& [displayID, other] : displays) {

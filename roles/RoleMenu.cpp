@@ -3,6 +3,8 @@
 #include "platform/basilon/LocalizedFormat.h"
 #include "platform/basilon/ZqLocalizedString.h"
 
+#include <algorithm>
+
 namespace displays {
 
 namespace {
@@ -74,7 +76,11 @@ std::vector<RoleMenuItem> roleMenuItems(const RoleMenuFacts& facts) {
         return items;
     }
     items.push_back(item(text(sentence ? "Main display" : "Main Display"), d.isRemote, {DisplayModeType::mainDisplay}));
-    if (!facts.isMainDisplay || (facts.displays.size() == 2 && !d.isMirrored))
+    // Extending counts this computer's displays only: a linked device's display is not one
+    // the menu bar can move to.
+    const auto localDisplays = std::count_if(facts.displays.begin(), facts.displays.end(),
+                                             [](const RoleMenuDisplay& each) { return !each.isLinked; });
+    if (!facts.isMainDisplay || (localDisplays == 2 && !d.isMirrored))
         items.push_back(
             item(text(sentence ? "Extended display" : "Extended Display"), d.isRemote, {DisplayModeType::extendDisplay}));
     for (const auto& target : facts.displays) {

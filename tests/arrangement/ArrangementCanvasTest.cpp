@@ -6,6 +6,9 @@
 
 #include "platform/halcyra/HalcyraPart.h"
 #include "platform/halcyra/ZqEvent.h"
+#include "platform/morvane/DisplayControl.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/Faults.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +257,109 @@ TEST_F(CanvasTest, AnUnknownDisplayGetsNoBorders) {
     EXPECT_FALSE(borders->showing());
     EXPECT_EQ(countMessagesStartingWith("JvsGetDisplayBounds failed for display id (77), error = "), 1u);
     EXPECT_TRUE(sim::windowsOnScreen().empty());
+}
+
+// The tiles' rectangles brought back to display points through the model's fit.
+JvRect displayRectOfTile(const ArrangementProxy& model, const DisplayItemProxy& tile) {
+    const JvRect r = tile.proxyRect();
+    const double s = model.currentScale();
+    return JvRectMake(std::round((r.origin.x - model.baseOffset().x) / s),
+                      std::round((r.origin.y - model.baseOffset().y) / s), std::round(r.size.width / s),
+                      std::round(r.size.height / s));
+}
+
+TEST_F(CanvasTest, AnOptionDropThatMakesAMirrorSetMovesNoDisplay) {
+    startCanvas(sim::rowOfDisplays(3));
+    const JvPoint from = centre(tile(3)->proxyRect());
+    const JvPoint onto = centre(tile(2)->proxyRect());
+    drag(from, {{onto.x - from.x, onto.y - from.y}}, kOption, kOption);
+    EXPECT_EQ(journalCount("createMirrorSet"), 1u);
+    EXPECT_EQ(journalCount("JvsConfigureDisplayOrigin"), 0u);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+    EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
+}
+
+TEST_F(CanvasTest, DraggingTheMainDisplayKeepsLinkedDisplaysBesideTheOthers) {
+    startCanvas(sim::defaultScenario());
+    const JvPoint monitor = display(2)->screenRect().origin;
+    const JvPoint linked = display(-1)->screenRect().origin;
+    const JvPoint from = centre(tile(1)->proxyRect());
+    // Down, well clear of the snapping of any neighbour.
+    drag(from, {{0, 6}, {0, 12}});
+    runUntilIdle();
+    const JvPoint movedMonitor = display(2)->screenRect().origin;
+    const JvPoint movedLinked = display(-1)->screenRect().origin;
+    ASSERT_NE(movedMonitor, monitor);
+    EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
+    EXPECT_EQ(movedLinked.x - linked.x, movedMonitor.x - monitor.x);
+    EXPECT_EQ(movedLinked.y - linked.y, movedMonitor.y - monitor.y);
+    EXPECT_EQ(journalCount("setOrigin"), 1u);
+}
+
+TEST_F(CanvasTest, ATileIsBoundToTheDisplayThatCameBackDuringADrag) {
+    startCanvas(sim::rowOfDisplays(3));
+    const auto kept = tile(2);
+    const JvPoint from = centre(tile(3)->proxyRect());
+    press(from);
+    move(from, {0, 10});
+    sim::DisplaySpec second;
+    {
+        auto guard = machine()->lock();
+        second = *machine()->world().find(2);
+    }
+    ASSERT_TRUE(sim::unplug(2));
+    advance(1s);
+    ASSERT_TRUE(sim::hotPlug(second));
+    advance(1s);
+    canvas->cancelDrag();
+    ASSERT_EQ(tile(2), kept);
+    EXPECT_EQ(tile(2)->display(), display(2));
+
+    // The next drag of that tile moves the display the map holds now.
+    const JvPoint start = centre(tile(2)->proxyRect());
+    drag(start, {{0, 6}, {0, 12}});
+    EXPECT_NE(display(2)->screenRect().origin, second.bounds.origin);
+}
+
+TEST_F(CanvasTest, TilesFollowAResolutionChange) {
+    startCanvas(sim::defaultScenario());
+    std::int32_t larger = 0;
+    JvSize size;
+    {
+        auto guard = machine()->lock();
+        const auto* monitor = machine()->world().find(2);
+        for (const auto& mode : monitor->modes) {
+            if (mode.width > monitor->bounds.size.width) {
+                larger = mode.number;
+                size = JvSize{double(mode.width), double(mode.height)};
+            }
+        }
+    }
+    ASSERT_NE(larger, 0);
+    ASSERT_TRUE(sim::changeMode(2, larger));
+    advance(1s);
+    EXPECT_EQ(displayRectOfTile(model(), *tile(2)).size, size);
+}
+
+TEST_F(CanvasTest, ARefusedMoveIsShownUndoneAndNeverSentAgain) {
+    startCanvas(sim::rowOfDisplays(3));
+    const JvRect third = display(3)->screenRect();
+    machine()->faults().inject(
+        sim::FaultSpec{"JvsConfigureDisplayOrigin", 3, sim::FaultAnswer::withStatus(1001), sim::FaultRepeat::once});
+    drag(centre(tile(3)->proxyRect()), {{0, 6}, {0, 12}});
+    runUntilIdle();
+    advance(200ms);
+    EXPECT_EQ(display(3)->screenRect(), third);
+    EXPECT_EQ(displayRectOfTile(model(), *tile(3)), third);
+
+    // Moving the main display's tile moves display 3 from where it really is.
+    machine()->journal().clear();
+    drag(centre(tile(1)->proxyRect()), {{0, 6}, {0, 12}});
+    runUntilIdle();
+    const JvPoint second = display(2)->screenRect().origin;
+    const JvPoint moved = display(3)->screenRect().origin;
+    EXPECT_EQ(moved.x - third.origin.x, second.x - 1920);
+    EXPECT_EQ(moved.y - third.origin.y, second.y);
 }
 
 }  // namespace

@@ -96,6 +96,13 @@ std::vector<MenuCase> menuCases() {
                      factsFor({builtIn, linkedDisplay(-2, "Sketch Pellin", false), linkedDisplay(-1, "Sketch Pellin", true)},
                               0, true),
                      {"Main display", "[s]Mirror or extend Sketch Pellin"}});
+    cases.push_back({"the main display with a linked display as the only other offers no extending",
+                     factsFor({builtIn, linkedDisplay(-1, "Sketch Pellin", true)}, 0, true),
+                     {"Main display", "[s]Mirror or extend Sketch Pellin"}});
+    cases.push_back(
+        {"two local displays and a linked one: the main display can hand over the menu bar",
+         factsFor({builtIn, desk, linkedDisplay(-1, "Sketch Pellin", true)}, 0, true),
+         {"Main display", "Extended display", "Mirror for Desk Monitor", "[s]Mirror or extend Sketch Pellin"}});
     {
         auto facts = factsFor({builtIn, linkedDisplay(-1, "Sketch Pellin", true)}, 1, false);
         facts.deviceUUID = kDevice;
