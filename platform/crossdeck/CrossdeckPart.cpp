@@ -158,9 +158,34 @@ ZqErrorRef CrossdeckPart::errorFor(const FaultAnswer& answer) {
 }
 
 CrossdeckPart::CrossdeckPart(Machine& machine, std::vector<LinkedDeviceState> devices, CrossdeckSettings settings)
-    : _machine(machine), _devices(std::move(devices)), _settings(settings) {}
+    : _machine(machine), _devices(std::move(devices)), _settings(settings) {
+    auto guard = _machine.lock();
+    _machine.world().setNeighbours(this);
+}
 
-CrossdeckPart::~CrossdeckPart() = default;
+CrossdeckPart::~CrossdeckPart() {
+    auto guard = _machine.lock();
+    if (_machine.world().neighbours() == this) _machine.world().setNeighbours(nullptr);
+}
+
+std::vector<NeighbourDisplay> CrossdeckPart::neighbourDisplays() const {
+    std::vector<NeighbourDisplay> neighbours;
+    for (std::size_t index = 0; index < _devices.size(); ++index) {
+        if (!_devices[index].isConnected) continue;
+        for (const auto& display : _devices[index].displays)
+            neighbours.push_back({index, display.id.rawValue(), display.screenRect});
+    }
+    return neighbours;
+}
+
+void CrossdeckPart::moveNeighbourDisplays(const std::vector<NeighbourDisplay>& moved) {
+    for (const auto& neighbour : moved) {
+        if (auto* values = findConnectedDisplay(CrossdeckDisplayID(neighbour.id)))
+            values->screenRect.origin = neighbour.bounds.origin;
+    }
+}
+
+void CrossdeckPart::announceMoved() { manager()->objectWillChange().send(); }
 
 std::shared_ptr<CrossdeckManager> CrossdeckPart::manager() {
     auto guard = _machine.lock();
@@ -232,7 +257,11 @@ bool CrossdeckPart::setConnected(const ZqUUID& uuid, bool connected) {
             return device && device->isAvailable && device->isConnected != connected;
         },
         [&] {
-            if (auto* device = findDevice(id)) device->isConnected = connected;
+            auto* device = findDevice(id);
+            if (!device) return;
+            device->isConnected = connected;
+            // A device that joins lands clear of every display already there.
+            if (connected) _machine.world().settle(_machine.world().displays());
         });
 }
 

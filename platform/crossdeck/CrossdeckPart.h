@@ -4,8 +4,10 @@
 #include "platform/crossdeck/CrossdeckDisplay.h"
 #include "platform/crossdeck/CrossdeckIdentifiers.h"
 #include "platform/observation/ObservableObject.h"
-#include "platform/sim/FrameworkPart.h"
 #include "platform/runtime/Executor.h"
+#include "platform/sim/DisplayRules.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/FrameworkPart.h"
 
 #include <functional>
 #include <memory>
@@ -64,7 +66,7 @@ struct CrossdeckSettings {
 // Display IDs are unique across devices; "mirrors" names another linked display, whose set
 // then counts both as mirrored. "completionsOnMain": false delivers connect and disconnect
 // completions on the machine's framework queue.
-class CrossdeckPart : public FrameworkPart {
+class CrossdeckPart : public FrameworkPart, public LayoutNeighbours {
 public:
     static constexpr std::string_view kSection = "crossdeck";
     // The feature's preference domain and the key a managing profile forces.
@@ -95,6 +97,12 @@ public:
     // machine delivers "any thread" callbacks.
     void setCompletionsOnMain(bool onMain);
     std::shared_ptr<runtime::Executor> completionExecutor();
+
+    // The connected devices' displays share the window server's global space: the display
+    // world pushes them clear when this machine's arrangement changes (DisplayWorld.h).
+    std::vector<NeighbourDisplay> neighbourDisplays() const override;
+    void moveNeighbourDisplays(const std::vector<NeighbourDisplay>& moved) override;
+    void announceMoved() override;
 
     // Control face. Each answers whether something changed; a change is announced through
     // the manager's objectWillChange, nothing else.

@@ -6,17 +6,24 @@
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
+#include <utility>
+
 namespace sim {
 
 bool reconfigure(Machine& machine, const std::function<Displays(Displays)>& change, ReconfigurationKind kind) {
+    LayoutNeighbours* movedNeighbours = nullptr;
     {
         auto guard = machine.lock();
-        auto& displays = machine.world().displays();
-        auto changed = change(displays);
-        if (changed == displays) return false;
-        displays = std::move(changed);
-        machine.world().reconfigured();
+        auto& world = machine.world();
+        auto changed = change(world.displays());
+        if (changed == world.displays()) return false;
+        // No change leaves two displays overlapping: the arrangement settles as a window
+        // server's does, neighbours included.
+        const Displays before = std::exchange(world.displays(), std::move(changed));
+        if (world.settle(before)) movedNeighbours = world.neighbours();
+        world.reconfigured();
     }
+    if (movedNeighbours) movedNeighbours->announceMoved();
     runOnMain([kind] {
         auto& center = ZqNotificationCenter::defaultCenter();
         center.post(kind == ReconfigurationKind::hardwareChange ? kXwDisplaysHardwareChangeNotification

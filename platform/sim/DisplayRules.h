@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Pure rules of the display world: who carries the menu bar, what a mirror set holds, and
@@ -53,6 +55,40 @@ Displays withDisplay(Displays displays, DisplaySpec display);
 // A display leaves. Its mirrors form a set of their own under the first of them; when it
 // carried the menu bar, the first remaining display is moved to (0, 0) with all others.
 Displays withoutDisplay(Displays displays, std::int32_t displayID);
+
+// A display that another framework keeps in the same global space, such as a linked
+// device's display: `group` names the device, whose displays move as one piece.
+struct NeighbourDisplay {
+    std::uint64_t group = 0;
+    std::uint64_t id = 0;
+    JvRect bounds{};
+    bool operator==(const NeighbourDisplay&) const = default;
+};
+
+// Everything that occupies the global space: this machine's displays and the neighbours.
+struct Arrangement {
+    Displays displays;
+    std::vector<NeighbourDisplay> neighbours;
+    bool operator==(const Arrangement&) const = default;
+};
+
+// Whether two rectangles share area (touching edges do not).
+bool overlap(const JvRect& a, const JvRect& b);
+// The pairs of things that overlap: two displays that do not share a mirror set, a display
+// and a neighbour, or two neighbours of different groups. Empty for a sound arrangement.
+std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arrangement);
+
+// Keeps an arrangement sound after a change from `before`, as the window server does:
+// - a display that changed size keeps its origin, and what lies beyond its old right edge
+//   (bottom edge) moves by the change of its width (height), so neighbours are pushed by a
+//   growing display and follow a shrinking one instead of floating away;
+// - the display that carried the menu bar stays at (0, 0);
+// - whatever still overlaps is pushed clear along the shorter way, by just enough to touch:
+//   the display with the menu bar never moves, displays that changed push those that did
+//   not, this machine's displays push neighbours, and a display that is new gives way to
+//   everything, so a plugged display lands clear of every display, neighbours included.
+// Mirrors stay on their sources. Pure.
+Arrangement settled(const Displays& before, Arrangement after);
 
 // Switches the current mode; the bounds take the mode's size. Unchanged for an unknown mode.
 Displays withMode(Displays displays, std::int32_t displayID, std::int32_t modeNumber);

@@ -1,10 +1,25 @@
 #include "platform/sim/DisplayWorld.h"
 
+#include "platform/sim/DisplayRules.h"
+
 #include <algorithm>
 
 namespace sim {
 
 DisplayWorld::DisplayWorld(std::vector<DisplaySpec> displays) : _displays(std::move(displays)) {}
+
+bool DisplayWorld::settle(const std::vector<DisplaySpec>& before) {
+    Arrangement arrangement{_displays,
+                            _neighbours ? _neighbours->neighbourDisplays() : std::vector<NeighbourDisplay>{}};
+    Arrangement result = settled(before, arrangement);
+    _displays = std::move(result.displays);
+    if (!_neighbours || result.neighbours == arrangement.neighbours) return false;
+    std::vector<NeighbourDisplay> moved;
+    for (std::size_t i = 0; i < result.neighbours.size(); ++i)
+        if (result.neighbours[i] != arrangement.neighbours[i]) moved.push_back(result.neighbours[i]);
+    _neighbours->moveNeighbourDisplays(moved);
+    return true;
+}
 
 void DisplayWorld::indexDisplays() const {
     _positionByID.clear();

@@ -12,6 +12,20 @@
 
 namespace sim {
 
+struct NeighbourDisplay;
+
+// A framework whose displays share the window server's global space without being this
+// machine's displays (the linked-device framework): the world asks it where they are and
+// moves them when the arrangement settles. Used under the machine's lock, except
+// announceMoved(), which is called after the lock is released.
+class LayoutNeighbours {
+public:
+    virtual ~LayoutNeighbours() = default;
+    virtual std::vector<NeighbourDisplay> neighbourDisplays() const = 0;
+    virtual void moveNeighbourDisplays(const std::vector<NeighbourDisplay>& moved) = 0;
+    virtual void announceMoved() = 0;
+};
+
 // The displays as the machine knows them: one record per display in the display-panel
 // model's order, holding its arrangement (bounds), modes, settings and mirror source. It
 // is the one source of truth behind the window server's bounds, the XwDisplay flags, the
@@ -40,6 +54,14 @@ public:
     bool lacksLargePreview(std::int32_t displayID) const { return _withoutLargePreview.contains(displayID); }
     void leaveOutLargePreview(std::int32_t displayID) { _withoutLargePreview.insert(displayID); }
 
+    // The framework whose displays share the global space (none: only this machine's).
+    void setNeighbours(LayoutNeighbours* neighbours) { _neighbours = neighbours; }
+    LayoutNeighbours* neighbours() const { return _neighbours; }
+    // Settles the arrangement after a change from `before` (DisplayRules.h, settled()),
+    // moving neighbours as needed. Answers whether a neighbour moved; announce that with
+    // the neighbours' announceMoved() once the lock is released.
+    bool settle(const std::vector<DisplaySpec>& before);
+
     // Origin transactions of the window server, staged per handle.
     std::int32_t beginTransaction();
     bool isOpenTransaction(std::int32_t handle) const { return _transactions.contains(handle); }
@@ -51,6 +73,7 @@ private:
     void indexDisplays() const;
 
     std::vector<DisplaySpec> _displays;
+    LayoutNeighbours* _neighbours = nullptr;
     // Position in _displays by display ID, as of the last time it was made.
     mutable std::unordered_map<std::int32_t, std::size_t> _positionByID;
     std::uint64_t _configuration = 1;

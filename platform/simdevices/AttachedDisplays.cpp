@@ -33,14 +33,18 @@ DisplaySpec attachedDisplaySpec(const DisplayWorld& world, const AttachedDisplay
 
 std::int32_t attachDisplay(DisplayWorld& world, const AttachedDisplay& display) {
     auto id = display.id.value_or(nextFreeDisplayID(world));
+    const Displays before = world.displays();
     world.displays() = withDisplay(world.displays(), attachedDisplaySpec(world, display, id));
+    world.settle(before);
     world.reconfigured();
     return id;
 }
 
 bool detachDisplay(DisplayWorld& world, std::int32_t id) {
     if (!world.find(id)) return false;
+    const Displays before = world.displays();
     world.displays() = withoutDisplay(world.displays(), id);
+    world.settle(before);
     world.reconfigured();
     return true;
 }

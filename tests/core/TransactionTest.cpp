@@ -248,8 +248,9 @@ TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheOutcomeStaysASuccess) {
     EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
     EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
     EXPECT_EQ(lastSuccess(), true);
-    // The linked-device change is announced all the same, and answered with a rebuild.
-    EXPECT_EQ(countMessages("crossdeckSink"), 1u);
+    // The linked-device change is announced all the same, and answered with a rebuild; the
+    // window server announced the tablet it pushed clear of the moved monitor before that.
+    EXPECT_EQ(countMessages("crossdeckSink"), 2u);
 }
 
 TEST_F(TransactionTest, SetMainDisplayShiftsEveryDisplayAndTheNextRebuildFindsIt) {

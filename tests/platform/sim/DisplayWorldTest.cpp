@@ -68,7 +68,8 @@ TEST_F(Transactions, MovingTheMainDisplayAloneKeepsTheSpaceAnchoredOnIt) {
     JvsCompleteDisplayConfiguration(config);
 
     EXPECT_EQ(boundsOf(1), JvRectMake(0, 0, 1512, 982));
-    EXPECT_EQ(boundsOf(2), JvRectMake(1412, -98, 1920, 1080));
+    // Shifted with the others, the monitor would overlap the main display: it is pushed clear.
+    EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1920, 1080));
     EXPECT_EQ(boundsOf(3), JvRectMake(-2020, 0, 1920, 1080));
 }
 
@@ -182,7 +183,8 @@ TEST_F(Modes, AModeChangedFromOutsideShowsAtOnce) {
     auto small = tv->modesForResolution("1280 x 720")->front();
     ASSERT_TRUE(sim::changeMode(3, small->modeNumber()));
     EXPECT_EQ(tv->currentMode()->modeNumber(), small->modeNumber());
-    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 0, 1280, 720));
+    // Left of the main display, the TV keeps touching it: it shrinks towards it.
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1280, 0, 1280, 720));
     EXPECT_EQ(notifications.names(), kReconfiguration);
 }
 
