@@ -33,6 +33,8 @@ TandelSettings::TandelSettings() : _defaults(std::make_unique<ZqUserDefaults>("c
 TandelSettings::~TandelSettings() = default;
 
 bool TandelSettings::read(TandelPreferenceKey key) const {
+    // Any write tells every reader of any option.
+    access("options");
     const auto name = rawValue(key);
     return _defaults->objectForKey(name) ? _defaults->boolForKey(name) : defaultValue(key);
 }
@@ -46,11 +48,13 @@ bool TandelSettings::doubleTapEnabled() const { return read(TandelPreferenceKey:
 void TandelSettings::setPreference(bool value, TandelPreferenceKey key) {
     if (read(key) == value) return;
     const std::string name(rawValue(key));
-    if (value == defaultValue(key)) {
-        _defaults->removeObjectForKey(name);
-    } else {
-        _defaults->setBool(value, name);
-    }
+    withMutation("options", [&] {
+        if (value == defaultValue(key)) {
+            _defaults->removeObjectForKey(name);
+        } else {
+            _defaults->setBool(value, name);
+        }
+    });
     log(ulog::Level::defaultLevel, "Tandel preference changed for key: " + name, "setPreference(_:for:)");
     TandelDisplayManager::sharedManager()->preferencesChanged({name});
 }

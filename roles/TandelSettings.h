@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Notara.h"
+
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -17,9 +19,10 @@ bool defaultValue(TandelPreferenceKey key);
 // The tablet display's options in the defaults suite "com.tavrel.tandel.display", shared with
 // the tablet framework: read afresh at every call (an absent key reads as its default),
 // written so that the default leaves no key behind, each change reported to the tablet
-// display manager. One shared instance, made on first use and dropped at a runtime reset;
-// main actor only.
-class TandelSettings {
+// display manager. Observable: every read registers the reader of the options, and every
+// write tells them, so the chooser's picture of the tablet follows the options. One shared
+// instance, made on first use and dropped at a runtime reset; main actor only.
+class TandelSettings : public notara::Observable {
 public:
     static std::shared_ptr<TandelSettings> shared();
     TandelSettings();

@@ -8,6 +8,7 @@
 #include "shell/PanorelExtension.h"
 
 #include "brightness/DusklumeModule.h"
+#include "roles/TandelSettings.h"
 
 #include "platform/Basilon.h"
 #include "platform/halcyra/ZqImageBitmap.h"
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+#include <algorithm>
 #include <vector>
 
 namespace displays {
@@ -104,6 +106,10 @@ zentra::View DisplaysView::body() const {
     std::vector<DisplayRef> displays;
     displays.reserve(map.size());
     for (const auto& [displayID, display] : map) displays.push_back(display);
+    // A tablet's picture shows its sidebar and touch strip: a change of the tablet's options
+    // makes the chooser, whose items keep what they read, anew.
+    if (std::any_of(displays.begin(), displays.end(), [](const DisplayRef& d) { return d->isTandelDisplay(); }))
+        (void)TandelSettings::shared()->sidebarShown();
 
     DisplayNavigation chooser{std::move(displays),
                               settings->displayNavigationState(),

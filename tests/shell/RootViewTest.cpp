@@ -4,11 +4,15 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "roles/TandelSettings.h"
+#include "shell/DisplayNavigationState.h"
 #include "tests/support/ManagerTest.h"
+#include "tests/support/Scenarios.h"
 
 #include "platform/Halcyra.h"
 #include "platform/Zentra.h"
 #include "platform/morvane/DisplayControl.h"
+#include "platform/preferences/ZqUserDefaults.h"
 #include "platform/zentra/core/Driver.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +225,67 @@ TEST_F(RootViewTest, TheEntryShowsTheRootViewOfTheSharedPaneObjectAndManager) {
     ASSERT_TRUE(scene.makeRootView);
     Driver driver(scene.makeRootView());
     EXPECT_TRUE(driver.exists(Query::text(kWaiting)));
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+class ChooserPictureTest : public RootViewTest {};
+
+std::size_t countOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST_F(ChooserPictureTest, TheTabletsPictureFollowsItsOptions) {
+    startWith(tabletScenario(false, false));
+    // The tablet's suite as it comes: sidebar and touch strip shown.
+    ZqUserDefaults suite("com.tavrel.tandel.display");
+    for (const auto key : {"sidebarShown", "sidebarRight", "showFendrow", "fendrowTop"}) suite.removeObjectForKey(key);
+    Driver driver(rootView(), {1200, 900});
+    ASSERT_EQ(countOf(driver.dump(), "TandelSidebar"), 1u) << driver.dump();
+
+    TandelSettings::shared()->setPreference(false, TandelPreferenceKey::sidebarShown);
+    runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(countOf(driver.dump(), "TandelSidebar"), 0u);
+    EXPECT_EQ(countOf(driver.dump(), "TandelFendrow"), 1u);
+
+    TandelSettings::shared()->setPreference(false, TandelPreferenceKey::showFendrow);
+    runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(countOf(driver.dump(), "TandelFendrow"), 0u);
+    for (const auto key : {"sidebarShown", "showFendrow"}) suite.removeObjectForKey(key);
+}
+
+TEST_F(ChooserPictureTest, ARotatedDisplaysPictureTurnsAndTurnsBack) {
+    start();
+    Driver driver(rootView(), {1200, 900});
+    const auto& navigation = PanorelExtension::shared()->displayNavigationState();
+    const auto rotationOf = [&](DisplayID displayID) {
+        for (const auto& record : navigation->unorderedDisplays())
+            if (record.display && record.display->displayID() == displayID) return record.rotation;
+        return XwDisplayEnclosurePreviewOrientation(-1);
+    };
+    ASSERT_EQ(rotationOf(2), 0);
+
+    display(2)->setOrientation(90);
+    advance(1s);
+    runUntilIdle();
+    driver.settle();
+    runUntilIdle();
+    EXPECT_EQ(rotationOf(2), 90);
+
+    display(2)->setOrientation(0);
+    advance(1s);
+    runUntilIdle();
+    driver.settle();
+    runUntilIdle();
+    EXPECT_EQ(rotationOf(2), 0);
 }
 
 }  // namespace
