@@ -356,7 +356,9 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 }
 
 ScriptStep parseExpect(const Tokens& tokens) {
-    const std::string usage = "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect [no] display ID, or expect windows N";
+    const std::string usage =
+        "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect [no] display ID, expect windows N, or "
+        "expect arrangement";
     ScriptStep step;
     std::size_t next = 1;
     bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
@@ -369,6 +371,8 @@ ScriptStep parseExpect(const Tokens& tokens) {
         if (count.quoted || error != std::errc() || end != count.text.data() + count.text.size() || step.displayID < 0) {
             throw LineError{"expect windows needs a count of windows, not \"" + count.text + "\""};
         }
+    } else if (!negated && tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "arrangement") {
+        step.kind = ScriptStep::Kind::expectArrangement;
     } else if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
         requireCount(tokens, next + 2, usage);
         step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;

@@ -52,6 +52,9 @@
 //   expect no display ID         fail while it does
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
+//   expect arrangement           fail while two displays overlap in the window server (linked
+//                                devices' included), or, once the arrangement canvas has laid
+//                                out, a tile misplaces its display or two tiles overlap
 //   answer-file "path"           answer the file panel on top with a path: an exporter writes
 //                                there, an importer opens it (relative to the working folder)
 //   cancel-file                  cancel the file panel on top
@@ -102,6 +105,7 @@ struct ScriptStep {
         expectDisplay,
         expectNoDisplay,
         expectWindows,
+        expectArrangement,
         answerFile,
         cancelFile,
         release,

@@ -1,5 +1,6 @@
 #include "host/ScriptRunner.h"
 
+#include "host/ArrangementCheck.h"
 #include "host/ScreenMap.h"
 
 #include "platform/Runtime.h"
@@ -259,6 +260,9 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::cancelFile:
             if (!driver.cancelFilePanel()) throw StepFailure{"no file panel is open to cancel"};
+            break;
+        case Kind::expectArrangement:
+            if (auto problem = arrangementProblem()) throw StepFailure{"expected a sound arrangement, but " + *problem};
             break;
         case Kind::expectNoDisplay:
             if (session.managerKnowsDisplay(step.displayID)) {

@@ -30,7 +30,8 @@ const StepCase kStepCases[] = {
     {"\t wait 0s  ", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 0ms); }},
     {"wait 3600s", Kind::wait, [](const ScriptStep& s) { EXPECT_EQ(s.duration, 1h); }},
     {"settle", Kind::settle},
-    {"click \"OK\" with option+shift", Kind::click, [](const ScriptStep& s) {
+    {"click \"OK\" with option+shift", Kind::click,
+     [](const ScriptStep& s) {
          EXPECT_EQ(s.target, text("OK"));
          EXPECT_EQ(s.modifiers, 0xA0000u);
      }},
@@ -39,24 +40,28 @@ const StepCase kStepCases[] = {
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Larger Text")); }},
     {"hover #chiclet", Kind::hover, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("chiclet")); }},
     {"unhover", Kind::unhover},
-    {"press return", Kind::press, [](const ScriptStep& s) {
+    {"press return", Kind::press,
+     [](const ScriptStep& s) {
          EXPECT_EQ(s.key, "return");
          EXPECT_EQ(s.modifiers, 0u);
      }},
     {"press up with command", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x100000u); }},
     {"press backspace", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.key, "backspace"); }},
-    {"choose \"Show List\"", Kind::choose, [](const ScriptStep& s) {
+    {"choose \"Show List\"", Kind::choose,
+     [](const ScriptStep& s) {
          EXPECT_EQ(s.text, "Show List");
          EXPECT_FALSE(s.hasTarget);
      }},
-    {"choose \"144 Hertz\" in \"Refresh rate\"", Kind::choose, [](const ScriptStep& s) {
+    {"choose \"144 Hertz\" in \"Refresh rate\"", Kind::choose,
+     [](const ScriptStep& s) {
          EXPECT_EQ(s.text, "144 Hertz");
          EXPECT_TRUE(s.hasTarget);
          EXPECT_EQ(s.target, text("Refresh rate"));
      }},
     {"drag #tile by 10 0 with option", Kind::dragBy, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x80000u); }},
     {"click \"Arrange…\"", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Arrange…")); }},
-    {"click #advancedButton", Kind::click, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("advancedButton")); }},
+    {"click #advancedButton", Kind::click,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("advancedButton")); }},
     {"click \"#not an identifier\"", Kind::click,
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("#not an identifier")); }},
     {R"(type #name "Desk \"A\" \\ B")", Kind::type,
@@ -69,9 +74,13 @@ const StepCase kStepCases[] = {
          EXPECT_EQ(s.target, text("Lumen 27"));
          EXPECT_EQ(s.destination, identifier("right-edge"));
      }},
-    {"drag #tile by -40 12.5", Kind::dragBy, [](const ScriptStep& s) { EXPECT_EQ(s.offset, (zentra::Point{-40, 12.5})); }},
+    {"drag #tile by -40 12.5", Kind::dragBy,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.offset, (zentra::Point{-40, 12.5}));
+     }},
     {"drag #tile by -40 12.5 hold", Kind::dragBy, [](const ScriptStep& s) { EXPECT_TRUE(s.hold); }},
-    {"drag #tile to \"hold\" hold", Kind::dragTo, [](const ScriptStep& s) {
+    {"drag #tile to \"hold\" hold", Kind::dragTo,
+     [](const ScriptStep& s) {
          EXPECT_TRUE(s.hold);
          EXPECT_EQ(s.destination, text("hold"));
      }},
@@ -95,11 +104,14 @@ const StepCase kStepCases[] = {
      }},
     {"unplug 2", Kind::unplug, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 2); }},
     {"reveal resolutionSection", Kind::reveal, [](const ScriptStep& s) { EXPECT_EQ(s.text, "resolutionSection"); }},
-    {"reveal \" resolutionSection\"", Kind::reveal, [](const ScriptStep& s) { EXPECT_EQ(s.text, " resolutionSection"); }},
+    {"reveal \" resolutionSection\"", Kind::reveal,
+     [](const ScriptStep& s) { EXPECT_EQ(s.text, " resolutionSection"); }},
     {R"(open-parameter "profileSection\0")", Kind::openParameter,
      [](const ScriptStep& s) { EXPECT_EQ(s.bytes, bytesOf(std::string_view("profileSection\0", 15))); }},
     {R"(open-parameter "\xff\xFE")", Kind::openParameter,
-     [](const ScriptStep& s) { EXPECT_EQ(s.bytes, (std::vector<std::uint8_t>{0xff, 0xfe})); }},
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.bytes, (std::vector<std::uint8_t>{0xff, 0xfe}));
+     }},
     {"open-parameter hex 70726f", Kind::openParameter, [](const ScriptStep& s) { EXPECT_EQ(s.bytes, bytesOf("pro")); }},
     {"open-parameter hex", Kind::openParameter, [](const ScriptStep& s) { EXPECT_TRUE(s.bytes.empty()); }},
     {"open-parameter \"\"", Kind::openParameter, [](const ScriptStep& s) { EXPECT_TRUE(s.bytes.empty()); }},
@@ -114,7 +126,8 @@ const StepCase kStepCases[] = {
      [](const ScriptStep& s) { EXPECT_EQ(s.text, "exports/Alpha Copy.plist"); }},
     {"cancel-file", Kind::cancelFile},
     {"tree", Kind::tree},
-    {"expect \"Side Monitor\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Side Monitor")); }},
+    {"expect \"Side Monitor\"", Kind::expectShown,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Side Monitor")); }},
     // Only bare words are keywords: a quoted "no" is a text to look for.
     {"expect \"no\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("no")); }},
     {"expect no #sheet", Kind::expectNotShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("sheet")); }},
@@ -129,6 +142,9 @@ const StepCase kStepCases[] = {
     {"expect \"is\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("is")); }},
     {"expect windows 4", Kind::expectWindows, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 4); }},
     {"expect \"windows\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("windows")); }},
+    {"expect arrangement", Kind::expectArrangement},
+    {"expect \"arrangement\"", Kind::expectShown,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, text("arrangement")); }},
 };
 
 TEST(ScriptParse, EachStepReadsItsArguments) {

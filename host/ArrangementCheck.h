@@ -1,0 +1,14 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// What is wrong with the arrangement as the person and the machine see it, or none: two
+// displays overlap in the window server (linked devices' displays included), or, once the
+// arrangement canvas has laid out, a tile does not show its display where and as large as
+// the display is, or two tiles overlap. The script step `expect arrangement`. Main actor.
+std::optional<std::string> arrangementProblem();
+
+}  // namespace host
