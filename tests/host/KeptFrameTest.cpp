@@ -17,6 +17,7 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -140,6 +141,39 @@ TEST_P(KeptFrameTest, TheArrangementSheetOpeningADragStepAndClosingMatchAFullPic
     ASSERT_EQ(_session->settle(), std::nullopt);
     EXPECT_FALSE(driver().exists(Query::text("Arrange Displays")));
     repaintMatchesFullPicture("sheet closed");
+}
+
+// A tile under the pointer shows its popover over the sheet; once it is picked up the
+// popover goes, and each move of the drag repaints only a part of the frame.
+TEST_P(KeptFrameTest, AHoveredTileDraggedLosesItsPopoverAndRepaintsOnlyAPart) {
+    auto popovers = [&] {
+        const auto layers = graph().layers();
+        return std::count_if(layers.begin(), layers.end(),
+                             [](const zentra::Layer* layer) { return layer->kind == zentra::LayerKind::popover; });
+    };
+    driver().click(Query::text("Arrange…"));
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    repaintMatchesFullPicture("sheet opened");
+    const auto& tile = driver().require(Query::identifier("display-2"));
+    const zentra::Point from{tile.frame.midX(), tile.frame.midY()};
+    graph().mouseMoved(from);
+    runtime::runUntilIdle();
+    ASSERT_EQ(popovers(), 1) << "the hovered tile shows its popover";
+    EXPECT_TRUE(repaintMatchesFullPicture("popover shown")) << "a popover over the sheet repaints a part";
+
+    graph().mouseDown(zentra::MouseEvent{from, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    runtime::runUntilIdle();
+    for (double dx : {2.5, 6.0, 14.5}) {
+        graph().mouseDragged(
+            zentra::MouseEvent{{from.x + dx, from.y + 1}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+        runtime::runUntilIdle();
+        EXPECT_EQ(popovers(), 0) << "no popover follows the dragged tile";
+        EXPECT_TRUE(repaintMatchesFullPicture("dragged by " + std::to_string(dx))) << "a drag step repaints a part";
+    }
+    graph().mouseUp(
+        zentra::MouseEvent{{from.x + 14.5, from.y + 1}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    repaintMatchesFullPicture("tile dropped");
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrameTest, testing::Values(1.0, 2.0));

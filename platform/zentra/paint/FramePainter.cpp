@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -522,10 +523,13 @@ struct FramePainter::Impl {
         extents.clear();
         Marker marker(next, extents, keep);
         marker.mark(graph.root(), kRootKey, 0);
-        std::uint64_t layerIndex = 0;
+        // A layer's nodes are keyed by what presented it, not by its place among the
+        // layers, so that one coming or going below another leaves the other's nodes alone.
         for (const Layer* layer : graph.layers()) {
             next.layers.push_back({layer->kind, layer->frame, layer->anchor, layer->isModal});
-            if (layer->root) marker.mark(*layer->root, mixKey(kRootKey, 0x1a7e, ++layerIndex), 0);
+            if (layer->root)
+                marker.mark(*layer->root, mixKey(kRootKey, 0x1a7e + std::uint64_t(layer->kind), layer->presenter.value),
+                            0);
         }
         if (auto tooltip = graph.tooltip()) next.tooltip = std::make_pair(tooltip->text, tooltip->location);
         extents.seal();
@@ -569,12 +573,20 @@ struct FramePainter::Impl {
         if (next.tooltip != marks.tooltip) return std::nullopt;
         std::vector<Rect> areas;
         if (next.layers != marks.layers) {
+            // A modal layer dims everything below it: one that comes, goes or changes
+            // changes the whole frame. While the modal layers stay as they were, other
+            // layers (a popover over a sheet) change only where their panels lie, before
+            // and after.
             auto modal = [](const std::vector<LayerMark>& layers) {
-                return std::any_of(layers.begin(), layers.end(), [](const LayerMark& l) { return l.isModal; });
+                std::vector<LayerMark> found;
+                std::copy_if(layers.begin(), layers.end(), std::back_inserter(found),
+                             [](const LayerMark& l) { return l.isModal; });
+                return found;
             };
-            if (modal(next.layers) || modal(marks.layers)) return std::nullopt;
+            if (modal(next.layers) != modal(marks.layers)) return std::nullopt;
             for (const auto* layers : {&marks.layers, &next.layers}) {
                 for (const auto& layer : *layers) {
+                    if (layer.isModal) continue;
                     detail::FrameBounds bounds;
                     bounds.add(layer.frame);
                     bounds.add(layer.anchor);

@@ -25,7 +25,8 @@ struct PixelRect {
 // changed (a changed node takes its whole subtree with it, old and new place). Only that
 // area is cleared and painted again, and only the nodes that reach into it are visited.
 // The whole frame is painted on the first frame, after a change of size or scale, when a
-// modal layer comes or goes, when a tooltip changes, and when the damage covers most of
+// modal layer comes, goes or changes (other layers are damage where their panels lie, over
+// a modal one too), when a tooltip changes, and when the damage covers most of
 // the frame anyway. The raster then holds the same pixels as a fresh full render of the
 // same graph. Main actor only.
 class FramePainter {

@@ -57,6 +57,7 @@ cairo_operator_t operatorFor(BlendMode mode) {
 }
 
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope);
+Rect paintedExtent(const Node& node, const PaintScope& scope);
 
 void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detail::ChildPainting which) {
     if (which == detail::ChildPainting::none) return;
@@ -65,9 +66,14 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         return;
     }
     if (node.kind == NodeKind::mask && node.children.size() >= 2) {
-        // Child 0 shows only where child 1 (the mask) is opaque.
+        // Child 0 shows only where child 1 (the mask) is opaque. Both are drawn in groups
+        // as large as the clip: cut to what the mask's subtree can paint on, they cover its
+        // few pixels instead of the whole surface (a canvas of masked tiles would otherwise
+        // clear and composite two frames' worth of pixels a tile).
         PaintScope inGroup = scope;
         inGroup.clipInForce.reset();
+        cairo_save(cr);
+        clipToWholePixels(cr, paintedExtent(node, scope));
         cairo_push_group(cr);
         paintSubtree(cr, *node.children[0], inGroup);
         cairo_pattern_t* content = cairo_pop_group(cr);
@@ -78,6 +84,7 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         cairo_mask(cr, mask);
         cairo_pattern_destroy(mask);
         cairo_pattern_destroy(content);
+        cairo_restore(cr);
         return;
     }
     bool clips = node.kind == NodeKind::scrollView;

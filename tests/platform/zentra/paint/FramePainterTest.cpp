@@ -137,6 +137,8 @@ TEST_P(KeptFrame, EachChangeRepaintsPartOfTheFrameAndMatchesAFullPicture) {
         {"the popover gone", [](Board& b) { b._showPopover.set(false); }, true},
         {"a sheet opened", [](Board& b) { b._showSheet.set(true); }, false},
         {"the tile moved under the sheet", [](Board& b) { b._tileX.set(120.5); }, true},
+        {"a popover shown over the sheet", [](Board& b) { b._showPopover.set(true); }, true},
+        {"the popover gone from over the sheet", [](Board& b) { b._showPopover.set(false); }, true},
         {"the sheet closed", [](Board& b) { b._showSheet.set(false); }, false},
         {"the button enabled", [](Board& b) { b._dimmed.set(false); }, true},
     };
