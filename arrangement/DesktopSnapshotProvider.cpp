@@ -9,9 +9,10 @@
 #include "platform/pictrel/ImageSource.h"
 
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <string>
+#include <unordered_map>
 #include <variant>
 
 namespace displays {
@@ -33,6 +34,46 @@ Decoded decodeThumbnail(const std::string& path, std::uint32_t maxPixelSize) {
     auto thumbnail = JvImageSourceCreateThumbnailAtIndex(source, 0, &options);
     if (!thumbnail) return DesktopSnapshotProviderError::failedToCreateImageThumbnail;
     return std::shared_ptr<const JvImage>(std::move(thumbnail));
+}
+
+// The beats of the running capture loops, by provider: each loop captures at its first
+// beat and every interval after it.
+struct CaptureBeats {
+    struct Beat {
+        std::weak_ptr<const DesktopSnapshotProvider> provider;
+        runtime::Duration interval{};
+        runtime::Instant first{};
+    };
+    std::unordered_map<const DesktopSnapshotProvider*, Beat> loops;
+};
+
+// The first beat of a loop started now that captures every `interval`: an interval from
+// now, moved by at most half an interval onto the beats of another running loop with the
+// same interval, so that the loops of all displays wake the process together once a
+// period instead of each on its own.
+runtime::Instant firstCaptureBeat(const std::shared_ptr<const DesktopSnapshotProvider>& provider,
+                                  runtime::Duration interval) {
+    auto& loops = runtime::resetScopedInstance<CaptureBeats>()->loops;
+    const runtime::Instant wanted = runtime::now() + interval;
+    runtime::Instant first = wanted;
+    for (auto entry = loops.begin(); entry != loops.end();) {
+        if (entry->second.provider.expired()) {
+            entry = loops.erase(entry);
+            continue;
+        }
+        if (entry->first != provider.get() && entry->second.interval == interval && first == wanted) {
+            auto offset = (wanted - entry->second.first) % interval;
+            if (offset < runtime::Duration::zero()) offset += interval;
+            first = offset * 2 <= interval ? wanted - offset : wanted + (interval - offset);
+        }
+        ++entry;
+    }
+    loops[provider.get()] = {provider, interval, first};
+    return first;
+}
+
+void forgetCaptureBeat(const DesktopSnapshotProvider* provider) {
+    runtime::resetScopedInstance<CaptureBeats>()->loops.erase(provider);
 }
 
 double backingScaleOfScreens() {
@@ -100,6 +141,7 @@ void DesktopSnapshotProvider::setCaptureInterval(std::optional<double> seconds) 
     _captureInterval = seconds;
     if (_updateTask) _updateTask->cancel();
     _updateTask.reset();
+    forgetCaptureBeat(this);
     if (!seconds) return;
     // An interval that is not a positive number would capture without pause: none instead.
     if (!std::isfinite(*seconds) || !(*seconds > 0)) {
@@ -109,10 +151,17 @@ void DesktopSnapshotProvider::setCaptureInterval(std::optional<double> seconds) 
     const double interval = *seconds;
     const auto duration = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(interval));
     std::weak_ptr<DesktopSnapshotProvider> weak = weak_from_this();
-    _updateTask = runtime::Task<>::onMain([weak, duration]() -> runtime::Async<void> {
+    const runtime::Instant first = firstCaptureBeat(shared_from_this(), duration);
+    _updateTask = runtime::Task<>::onMain([weak, duration, first]() -> runtime::Async<void> {
+        // Captures keep to the loop's beats however long each takes; a beat missed is
+        // skipped, not made up for.
+        runtime::Instant beat = first - duration;
         while (!runtime::isCurrentTaskCancelled()) {
+            beat += duration;
+            if (const runtime::Instant now = runtime::now(); beat <= now)
+                beat += ((now - beat) / duration + 1) * duration;
             try {
-                co_await runtime::sleep(duration);
+                co_await runtime::sleepUntil(beat);
             } catch (const std::exception& error) {
                 logConstant(ulog::Level::error, std::string("Could not wait for capture interval: ") + error.what(),
                             kLoopFunction);

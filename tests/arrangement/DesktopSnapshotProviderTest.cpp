@@ -168,6 +168,39 @@ TEST_F(DesktopSnapshotProviderTest, TheIntervalPacesCapturesAndRestartsOnEveryWr
     EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 3u);
 }
 
+// Displays start their loops at slightly different moments; the process still wakes once a
+// period for all of them.
+TEST_F(DesktopSnapshotProviderTest, LoopsStartedApartCaptureTogether) {
+    startWithPicture(kModelPicture);
+    const auto first = make(display(1));
+    const auto second = make(display(2));
+    runUntilIdle();
+    clearJournal();
+    first->setCaptureInterval(5.0);
+    advance(1300ms);
+    second->setCaptureInterval(5.0);
+    advance(3699ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 0u);
+    advance(1ms);
+    EXPECT_EQ(journalArguments("DesktopPictureCopyDisplay"),
+              (std::vector<std::string>{"display=1, options=0", "display=2, options=0"}));
+    advance(4999ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 2u);
+    advance(1ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 4u);
+
+    // Alone again, a loop keeps a whole interval from its start.
+    first->setCaptureInterval(std::nullopt);
+    second->setCaptureInterval(std::nullopt);
+    advance(700ms);
+    clearJournal();
+    second->setCaptureInterval(5.0);
+    advance(4999ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 0u);
+    advance(1ms);
+    EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 1u);
+}
+
 TEST_F(DesktopSnapshotProviderTest, AnIntervalThatIsNotAPositiveNumberStartsNoLoop) {
     startWithPicture(kModelPicture);
     const auto provider = make(display(1));
