@@ -216,6 +216,12 @@ int main(int argc, char** argv) {
     // by itself, but only once such a block had been freed).
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
 #endif
+#ifdef M_TRIM_THRESHOLD
+    // A fixed mmap threshold also fixes the trim threshold at its 128 KiB default: the free
+    // memory at the heap's top went back to the system after nearly every frame, and the
+    // next click faulted it in afresh, page by page. What one frame's work frees stays.
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
+#endif
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());

@@ -363,12 +363,13 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
 namespace {
 
 // Before the loop waits, after a frame: the memory the frame's work freed goes back to the
-// system once there is a good deal of it (the pane's start-up frees decoded and drawn
-// pictures on several threads). At most four times a second, so a drag does not pay for it
-// with every frame.
+// system once there is a good deal more of it than a frame's work uses (the pane's start-up
+// frees decoded and drawn pictures on several threads). What a frame frees stays for the
+// next, which would otherwise fault it in afresh page by page. At most four times a second,
+// so a drag does not pay for it with every frame.
 void returnFreedMemory(std::optional<std::chrono::steady_clock::time_point>& last) {
 #if defined(__GLIBC__)
-    constexpr std::size_t kWorthReturning = 1 << 20;
+    constexpr std::size_t kWorthReturning = 4 << 20;
     const auto now = std::chrono::steady_clock::now();
     if (last && now - *last < std::chrono::milliseconds(250)) return;
     if (mallinfo2().fordblks < kWorthReturning) return;
@@ -401,8 +402,9 @@ void SdlWindow::run() {
         if (painted) returnFreedMemory(lastReturn);
         // Without a main timer the wait has no end but the next event; with one, it ends
         // when the timer falls due (rounded up to the millisecond, never early). After a
-        // frame it also ends once nothing has come for a moment: the frames have stopped,
-        // and the scratch of partial paints goes back.
+        // frame it also ends once nothing has come for a moment: the frames have stopped.
+        // The scratch of partial paints stays for the next click, which would otherwise
+        // map it and fault it in afresh.
         settling = settling || painted;
         std::optional<std::int64_t> waitMilliseconds;
         if (const auto untilTimer = runtime::timeUntilNextMainTimer())
@@ -417,10 +419,7 @@ void SdlWindow::run() {
         } else {
             hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(*waitMilliseconds, INT_MAX))) != 0;
         }
-        if (!hasEvent && settleFirst) {
-            impl.painter.releaseScratch();
-            settling = false;
-        }
+        if (!hasEvent && settleFirst) settling = false;
         if (hasEvent) {
             bool keepGoing = true;
             do {
