@@ -39,7 +39,7 @@ void BM_SnapPerDragEvent(benchmark::State& state) {
         benchmark::DoNotOptimize(displays::snapPosition(JvRectMake(x, 80.5, 60, 34), placed));
     }
 }
-BENCHMARK(BM_SnapPerDragEvent)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32);
+BENCHMARK(BM_SnapPerDragEvent)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
 
 // A row of eight displays on the simulated machine, with the pane's makers; false, with the
 // benchmark skipped, when the machine did not start.

@@ -1,0 +1,302 @@
+// Gestures through the whole pane as the window meets them (the event, the update of the
+// views it changes, layout, and the kept frame repainted where it changed and copied to the
+// window's pixels), at 1, 8 and 64 displays, each row beside its yardstick:
+// - a selection click and a tile's drag event, against a frame at 120 Hz;
+// - opening the advanced sheet and the evening-shift sheet, against a frame at 120 Hz;
+// - a paint where nothing changed, against a whole repaint of the same frame, run in turn;
+// - a whole repaint with the arrangement sheet open, against a whole repaint of the same
+//   pane without it, run in turn.
+// Growth from 8 to 64 displays shows side by side in the rows of one run.
+#include "host/PaneSession.h"
+
+#include "platform/Runtime.h"
+#include "platform/log/LogConfiguration.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/Scenario.h"
+#include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/Events.h"
+#include "platform/zentra/paint/FramePainter.h"
+#include "platform/zentra/paint/Palette.h"
+#include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/TreePainter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameAt120HzMs = 1000.0 / 120;
+constexpr zentra::Size kWindow{720, 900};
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A row of `count` displays, the first a built-in panel (it has the evening-shift sheet).
+sim::Scenario displays(int count) {
+    sim::Scenario scenario = sim::rowOfDisplays(count);
+    if (!scenario.displays.empty()) {
+        scenario.displays.front().isBuiltIn = true;
+        scenario.displays.front().name = "Built-in Display";
+    }
+    return scenario;
+}
+
+// The pane settled on `count` displays in a window of its own pixels at `scale`, painted
+// once; every later paint repaints the kept frame as the window does.
+class WindowedPane {
+public:
+    WindowedPane(benchmark::State& state, int count, double scale) : _state(state), _scale(scale) {
+        ulog::setSinks({});
+        runtime::reset(runtime::Mode::deterministic);
+        if (!host::installMachine(displays(count))) {
+            state.SkipWithError("the machine did not start");
+            return;
+        }
+        _session = std::make_unique<host::PaneSession>(kWindow);
+        if (auto error = _session->settle()) {
+            state.SkipWithError(error->c_str());
+            _session.reset();
+            return;
+        }
+        _pixels.assign(std::size_t(kWindow.width * scale) * std::size_t(kWindow.height * scale) * 4, 0);
+        _painter.setTarget(_pixels.data(), int(kWindow.width * scale) * 4, int(kWindow.width * scale),
+                           int(kWindow.height * scale));
+        _painter.paint(graph(), scale);
+    }
+    ~WindowedPane() {
+        _session.reset();
+        runtime::reset(runtime::Mode::deterministic);
+    }
+
+    bool ok() const { return _session != nullptr; }
+    zentra::ViewGraph& graph() { return _session->graph(); }
+    zentra::Driver& driver() { return _session->driver(); }
+    host::PaneSession& session() { return *_session; }
+    zentra::paint::FramePainter& painter() { return _painter; }
+
+    // Runs what the last event started, brings the graph up to date and repaints: the
+    // share of the frame repainted.
+    double finishFrame() {
+        runtime::runUntilIdle();
+        if (graph().needsUpdate()) graph().update();
+        const auto& damage = _painter.paint(graph(), _scale);
+        double area = 0;
+        for (const auto& r : damage) area += double(r.width) * r.height;
+        return area / double(_pixels.size() / 4);
+    }
+
+    // Settles, untimed, and repaints: between the timed steps.
+    bool settleAndPaint() {
+        if (auto error = _session->settle()) {
+            _state.SkipWithError(error->c_str());
+            return false;
+        }
+        _painter.paint(graph(), _scale);
+        return true;
+    }
+
+private:
+    benchmark::State& _state;
+    double _scale;
+    std::unique_ptr<host::PaneSession> _session;
+    zentra::paint::FramePainter _painter;
+    std::vector<unsigned char> _pixels;
+};
+
+void reportFrames(benchmark::State& state, const std::vector<double>& times, const std::vector<double>& damaged) {
+    state.counters["median_ms"] = median(times);
+    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+    if (!damaged.empty()) state.counters["damaged_fraction"] = median(damaged);
+}
+
+// Opens the arrangement sheet and settles; false, with the benchmark skipped, where there is
+// none (a single display has nothing to arrange).
+bool openArrangementSheet(benchmark::State& state, WindowedPane& pane) {
+    const auto button = zentra::Query::text("Arrange…");
+    if (!pane.driver().exists(button)) {
+        state.SkipWithError("no arrangement sheet with one display");
+        return false;
+    }
+    pane.driver().click(button);
+    if (!pane.settleAndPaint()) return false;
+    if (pane.graph().layers().empty()) {
+        state.SkipWithError("the arrangement sheet did not open");
+        return false;
+    }
+    return true;
+}
+
+// A click on the first display of the navigation strip, then on the second, in turn (the
+// one display clicks itself): the press and release, the selection it writes, the update
+// of what reads it, layout and the kept frame repainted.
+void BM_SelectionClick(benchmark::State& state) {
+    const int count = int(state.range(0));
+    WindowedPane pane(state, count, 1);
+    if (!pane.ok()) return;
+    std::vector<zentra::Query> items;
+    for (int id = 1; id <= std::min(count, 2); ++id)
+        items.push_back(zentra::Query::identifier("DisplayNavigationItem-" + std::to_string(id)));
+    if (!pane.driver().exists(items.front())) {
+        state.SkipWithError("no display in the navigation strip");
+        return;
+    }
+    std::vector<double> times, damaged, updates;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % items.size();
+        const auto generation = pane.graph().generation();
+        const auto start = Clock::now();
+        pane.driver().click(items[next]);
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+        updates.push_back(double(pane.graph().generation() - generation));
+    }
+    reportFrames(state, times, damaged);
+    // The view-graph updates one click runs.
+    state.counters["updates"] = median(updates);
+}
+BENCHMARK(BM_SelectionClick)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// One drag event of the first display's tile on the arrangement sheet, to and fro by a few
+// points at a time: the gesture, the model's drag offsets with snapping, the update of the
+// tiles it moves, layout and the kept frame repainted.
+void BM_TileDragEvent(benchmark::State& state) {
+    WindowedPane pane(state, int(state.range(0)), 1);
+    if (!pane.ok()) return;
+    if (!openArrangementSheet(state, pane)) return;
+    const auto tile = zentra::Query::identifier("display-1");
+    if (!pane.driver().exists(tile)) {
+        state.SkipWithError("the arrangement sheet shows no tile");
+        return;
+    }
+    const auto& frame = pane.driver().require(tile).frame;
+    const zentra::Point from{frame.midX(), frame.midY()};
+    using zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
+    pane.graph().mouseDown(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+    pane.finishFrame();
+    std::vector<double> times, damaged;
+    int step = 0;
+    for (auto _ : state) {
+        // A triangle wave of 48 steps of 1.5 points down and back up.
+        step = (step + 1) % 48;
+        const double dy = 1.5 * (step < 24 ? step : 48 - step);
+        const auto start = Clock::now();
+        pane.graph().mouseDragged(MouseEvent{{from.x + dy / 3, from.y + dy}, MouseButton::left, Modifiers::none, 1});
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+    }
+    pane.graph().mouseUp(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+    pane.finishFrame();
+    reportFrames(state, times, damaged);
+}
+BENCHMARK(BM_TileDragEvent)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A click on a page's button that opens a sheet, to the frame that shows it; the sheet is
+// closed again (escape, settled) outside the timing.
+void openSheet(benchmark::State& state, const char* button) {
+    WindowedPane pane(state, int(state.range(0)), 1);
+    if (!pane.ok()) return;
+    const auto query = zentra::Query::text(button);
+    if (!pane.driver().exists(query)) {
+        state.SkipWithError((std::string("the page shows no ") + button).c_str());
+        return;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        pane.driver().click(query);
+        pane.finishFrame();
+        times.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        const bool shown = !pane.graph().layers().empty();
+        pane.driver().press(zentra::Key::escape);
+        const bool settled = pane.settleAndPaint();
+        state.ResumeTiming();
+        if (!shown) state.SkipWithError("the click showed no sheet");
+        if (!shown || !settled) break;
+    }
+    reportFrames(state, times, {});
+}
+BENCHMARK_CAPTURE(openSheet, advanced, "Advanced…")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, evening_shift, "Dusklume…")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A paint of the kept frame where nothing changed since the last (the graph updated again
+// all the same), run in turn with a whole repaint of the same frame: their ratio.
+void BM_UnchangedPaint(benchmark::State& state) {
+    WindowedPane pane(state, int(state.range(0)), 1);
+    if (!pane.ok()) return;
+    std::vector<double> unchanged, whole;
+    for (auto _ : state) {
+        pane.graph().update();
+        auto start = Clock::now();
+        const auto& damage = pane.painter().paint(pane.graph(), 1);
+        unchanged.push_back(millisecondsSince(start));
+        if (!damage.empty()) {
+            state.SkipWithError("an update with nothing changed repainted a part");
+            break;
+        }
+        pane.painter().invalidate();
+        start = Clock::now();
+        pane.painter().paint(pane.graph(), 1);
+        whole.push_back(millisecondsSince(start));
+    }
+    state.counters["unchanged_ms"] = median(unchanged);
+    state.counters["whole_ms"] = median(whole);
+    state.counters["ratio_to_whole"] = median(unchanged) / median(whole);
+}
+BENCHMARK(BM_UnchangedPaint)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A whole repaint with the arrangement sheet open, run in turn with a whole repaint of the
+// pane without it (the same page, which the sheet lies over): their ratio, at scale 1 and 2.
+void BM_WholeRepaintWithArrangementSheet(benchmark::State& state) {
+    const double scale = double(state.range(1));
+    WindowedPane pane(state, int(state.range(0)), scale);
+    if (!pane.ok()) return;
+    if (!openArrangementSheet(state, pane)) return;
+    zentra::paint::Raster raster(kWindow.width, kWindow.height, scale);
+    cairo_t* cr = raster.context();
+    std::vector<double> without, with;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        zentra::paint::setSource(cr, zentra::paint::palette::kWindowBackground);
+        cairo_paint(cr);
+        cairo_restore(cr);
+        zentra::paint::paintNode(cr, pane.graph().root(), scale);
+        cairo_surface_flush(raster.surface());
+        without.push_back(millisecondsSince(start));
+        start = Clock::now();
+        zentra::paint::paintGraph(cr, pane.graph(), scale);
+        cairo_surface_flush(raster.surface());
+        with.push_back(millisecondsSince(start));
+    }
+    state.counters["without_sheet_ms"] = median(without);
+    state.counters["with_sheet_ms"] = median(with);
+    state.counters["ratio"] = median(with) / median(without);
+}
+BENCHMARK(BM_WholeRepaintWithArrangementSheet)
+    ->Args({8, 1})
+    ->Args({8, 2})
+    ->Args({64, 1})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
