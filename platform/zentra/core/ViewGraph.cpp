@@ -95,9 +95,14 @@ void GraphState::requestLayout() {
 void GraphState::scheduleUpdate() {
     if (updateQueued) return;
     updateQueued = true;
-    runtime::mainExecutor().enqueue([weak = self] {
-        if (auto graph = weak.lock()) graph->update();
-    });
+    // In main's low band: the work already waiting (a model's writes, the tasks they start,
+    // what other executors hand back) runs first, and one update takes in all it changed,
+    // instead of one update after each piece.
+    runtime::mainExecutor().enqueue(
+        [weak = self] {
+            if (auto graph = weak.lock()) graph->update();
+        },
+        runtime::Priority::low);
 }
 
 ViewGraph::ViewGraph() : _state(std::make_unique<GraphState>()) {}
