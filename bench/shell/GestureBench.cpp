@@ -173,14 +173,15 @@ void BM_SelectionClick(benchmark::State& state) {
 }
 BENCHMARK(BM_SelectionClick)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// One drag event of the first display's tile on the arrangement sheet, to and fro by a few
+// One drag event of the second display's tile (the first carries the menu bar) on the
+// arrangement sheet, to and fro by a few
 // points at a time: the gesture, the model's drag offsets with snapping, the update of the
 // tiles it moves, layout and the kept frame repainted.
 void BM_TileDragEvent(benchmark::State& state) {
     WindowedPane pane(state, int(state.range(0)), 1);
     if (!pane.ok()) return;
     if (!openArrangementSheet(state, pane)) return;
-    const auto tile = zentra::Query::identifier("display-1");
+    const auto tile = zentra::Query::identifier("display-2");
     if (!pane.driver().exists(tile)) {
         state.SkipWithError("the arrangement sheet shows no tile");
         return;
@@ -190,20 +191,25 @@ void BM_TileDragEvent(benchmark::State& state) {
     using zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
     pane.graph().mouseDown(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
     pane.finishFrame();
-    std::vector<double> times, damaged;
+    std::vector<double> times, damaged, updates;
     int step = 0;
     for (auto _ : state) {
-        // A triangle wave of 48 steps of 1.5 points down and back up.
+        const auto generation = pane.graph().generation();
+        // A triangle wave of 48 steps of 4 points down and back up: the tile leaves its row
+        // and comes back.
         step = (step + 1) % 48;
-        const double dy = 1.5 * (step < 24 ? step : 48 - step);
+        const double dy = 4 * (step < 24 ? step : 48 - step);
         const auto start = Clock::now();
         pane.graph().mouseDragged(MouseEvent{{from.x + dy / 3, from.y + dy}, MouseButton::left, Modifiers::none, 1});
         damaged.push_back(pane.finishFrame());
         times.push_back(millisecondsSince(start));
+        updates.push_back(double(pane.graph().generation() - generation));
     }
     pane.graph().mouseUp(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
     pane.finishFrame();
     reportFrames(state, times, damaged);
+    // The view-graph updates one drag event runs.
+    state.counters["updates"] = median(updates);
 }
 BENCHMARK(BM_TileDragEvent)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
