@@ -4,7 +4,10 @@
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 namespace zentra::paint {
 namespace {
@@ -51,6 +54,64 @@ void drawDimming(cairo_t* cr, const Rect& window) {
 
 void drawSheetPanel(cairo_t* cr, const Rect& frame) {
     paintShadow(cr, frame, kPanelRadius, 22, 8, palette::kBlack.opacity(0.22));
+    fillRoundedRect(cr, frame, kPanelRadius, palette::kPanelBackground);
+    strokeRoundedRect(cr, frame, kPanelRadius, 0.5, palette::kBlack.opacity(0.18));
+}
+
+void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
+    // The whole device pixels the panel covers wholly: past its corners' reach along the
+    // edges (a continuous corner bends 1.528 radii from them), with room for its
+    // antialiased edge. A hole on pixel boundaries changes the coverage of no pixel outside
+    // it, and inside it the opaque panel sets every pixel whatever lies below.
+    const double in = 1.6 * kPanelRadius + 2;
+    std::optional<std::array<double, 4>> hole;
+    if (frame.width > 2 * in && frame.height > 2 * in) {
+        double corners[4][2] = {{frame.x + in, frame.y + in},
+                                {frame.maxX() - in, frame.y + in},
+                                {frame.x + in, frame.maxY() - in},
+                                {frame.maxX() - in, frame.maxY() - in}};
+        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
+        for (auto& corner : corners) {
+            cairo_user_to_device(cr, &corner[0], &corner[1]);
+            left = std::min(left, corner[0]);
+            top = std::min(top, corner[1]);
+            right = std::max(right, corner[0]);
+            bottom = std::max(bottom, corner[1]);
+        }
+        left = std::ceil(left), top = std::ceil(top), right = std::floor(right), bottom = std::floor(bottom);
+        if (right > left && bottom > top) hole = std::array<double, 4>{left, top, right, bottom};
+    }
+    if (!hole) {
+        drawDimming(cr, window);
+        return drawSheetPanel(cr, frame);
+    }
+    cairo_save(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    const auto fillLeavingOutHole = [&](const Color& colour) {
+        cairo_identity_matrix(cr);
+        cairo_rectangle(cr, (*hole)[0], (*hole)[1], (*hole)[2] - (*hole)[0], (*hole)[3] - (*hole)[1]);
+        cairo_set_matrix(cr, &matrix);
+        setSource(cr, colour);
+        cairo_fill(cr);
+    };
+    cairo_new_path(cr);
+    addRectPath(cr, window);
+    fillLeavingOutHole(palette::kDimming);
+    // paintShadow's rings, each less the hole.
+    constexpr double kBlur = 22, kOffsetY = 8;
+    constexpr int kRings = 6;
+    const Color ring = palette::kBlack.opacity(0.22).opacity(1.0 / kRings);
+    for (int i = kRings; i >= 1; --i) {
+        const double grow = kBlur * i / kRings;
+        const Rect r{frame.x - grow / 2, frame.y + kOffsetY - grow / 2 + kBlur / 4, frame.width + grow,
+                     frame.height + grow};
+        cairo_new_path(cr);
+        addRoundedRectPath(cr, r, kPanelRadius + grow / 2, CornerStyle::circular);
+        fillLeavingOutHole(ring);
+    }
+    cairo_restore(cr);
     fillRoundedRect(cr, frame, kPanelRadius, palette::kPanelBackground);
     strokeRoundedRect(cr, frame, kPanelRadius, 0.5, palette::kBlack.opacity(0.18));
 }

@@ -18,6 +18,10 @@ void drawRowSeparator(cairo_t* cr, double x0, double x1, double y, double scale)
 // a soft shadow. Alerts use the same panel.
 void drawDimming(cairo_t* cr, const Rect& window);
 void drawSheetPanel(cairo_t* cr, const Rect& frame);
+// Both at once, with the same pixels: the dimming and the shadow leave out the whole device
+// pixels the opaque panel then covers, so a large sheet does not blend its own area seven
+// times before covering it.
+void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame);
 
 // A menu's panel and the highlight under the row the pointer is over.
 void drawMenuPanel(cairo_t* cr, const Rect& frame);

@@ -220,8 +220,14 @@ void paintRoot(cairo_t* cr, const Node& node, double scale, const detail::Cullin
 }
 
 void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale, const detail::Culling* culling) {
-    if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
-    paintPanel(cr, layer);
+    const bool sheetPanel = layer.kind == LayerKind::sheet || layer.kind == LayerKind::alert ||
+                            layer.kind == LayerKind::confirmationDialog || layer.kind == LayerKind::filePanel;
+    if (layer.isModal && sheetPanel) {
+        drawDimmedSheetPanel(cr, {0, 0, window.width, window.height}, layer.frame);
+    } else {
+        if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
+        paintPanel(cr, layer);
+    }
     if (layer.root) paintRoot(cr, *layer.root, scale, culling);
 }
 
