@@ -1,4 +1,5 @@
 #include "platform/Zentra.h"
+#include "platform/runtime/Executor.h"
 #include "platform/zentra/core/Driver.h"
 
 #include "tests/support/RuntimeTest.h"
@@ -69,6 +70,21 @@ TEST_F(Evaluation, AModelWriteReevaluatesOnlyTheViewsThatReadIt) {
     driver.settle();
     EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"left", 2}, {"right", 2}}));
     EXPECT_TRUE(driver.exists(Query::text("right 3")));
+}
+
+// A write whose consequences come in work queued on main after it (a task it starts, as
+// models do) is taken in by one update with them, not one before and one after.
+TEST_F(Evaluation, AWriteAndTheWorkItQueuesMakeOneUpdate) {
+    auto model = std::make_shared<CounterModel>();
+    auto evaluations = std::make_shared<Evaluations>();
+    Driver driver(View(ReadsNothing{model, evaluations}));
+    const auto before = driver.graph().generation();
+    model->_left.set(1);
+    runtime::mainExecutor().enqueue([model] { model->_right.set(1); });
+    driver.settle();
+    EXPECT_EQ(driver.graph().generation() - before, 1u);
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"left", 2}, {"right", 2}}));
+    EXPECT_TRUE(driver.exists(Query::text("right 1")));
 }
 
 }  // namespace
