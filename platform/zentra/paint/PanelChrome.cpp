@@ -4,7 +4,6 @@
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -66,18 +65,8 @@ void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
     const double in = 1.6 * kPanelRadius + 2;
     std::optional<std::array<double, 4>> hole;
     if (frame.width > 2 * in && frame.height > 2 * in) {
-        double corners[4][2] = {{frame.x + in, frame.y + in},
-                                {frame.maxX() - in, frame.y + in},
-                                {frame.x + in, frame.maxY() - in},
-                                {frame.maxX() - in, frame.maxY() - in}};
-        double left = HUGE_VAL, top = HUGE_VAL, right = -HUGE_VAL, bottom = -HUGE_VAL;
-        for (auto& corner : corners) {
-            cairo_user_to_device(cr, &corner[0], &corner[1]);
-            left = std::min(left, corner[0]);
-            top = std::min(top, corner[1]);
-            right = std::max(right, corner[0]);
-            bottom = std::max(bottom, corner[1]);
-        }
+        auto [left, top, right, bottom] =
+            deviceBounds(cr, {frame.x + in, frame.y + in, frame.width - 2 * in, frame.height - 2 * in});
         left = std::ceil(left), top = std::ceil(top), right = std::floor(right), bottom = std::floor(bottom);
         if (right > left && bottom > top) hole = std::array<double, 4>{left, top, right, bottom};
     }

@@ -137,7 +137,7 @@ void paintShadow(cairo_t* cr, const Rect& rect, double radius, double blur, doub
     }
 }
 
-void clipToWholePixels(cairo_t* cr, const Rect& rect) {
+std::array<double, 4> deviceBounds(cairo_t* cr, const Rect& rect) {
     double corners[4][2] = {{rect.x, rect.y},
                             {rect.x + rect.width, rect.y},
                             {rect.x, rect.y + rect.height},
@@ -150,6 +150,11 @@ void clipToWholePixels(cairo_t* cr, const Rect& rect) {
         right = std::max(right, corner[0]);
         bottom = std::max(bottom, corner[1]);
     }
+    return {left, top, right, bottom};
+}
+
+void clipToWholePixels(cairo_t* cr, const Rect& rect) {
+    const auto [left, top, right, bottom] = deviceBounds(cr, rect);
     cairo_matrix_t matrix;
     cairo_get_matrix(cr, &matrix);
     cairo_identity_matrix(cr);

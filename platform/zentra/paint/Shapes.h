@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include <array>
+
 namespace zentra::paint {
 
 // Path builders. A continuous corner's curvature ramps up from the straight edge so that no
@@ -26,6 +28,9 @@ Rect alignedToPixels(const Rect& rect, double scale);
 Rect insetForStroke(const Rect& rect, double lineWidth);
 
 void setSource(cairo_t* cr, const Color& colour);
+// The bounds of `rect` (user space) in device space under the current transform: left,
+// top, right, bottom.
+std::array<double, 4> deviceBounds(cairo_t* cr, const Rect& rect);
 // Narrows the clip to `rect` (user space) widened to whole device pixels, so that the clip
 // cuts nothing drawn inside the rect. A group pushed afterwards is only as large as this.
 void clipToWholePixels(cairo_t* cr, const Rect& rect);
