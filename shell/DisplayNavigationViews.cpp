@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "shell/DisplayNavigationState.h"
+#include "shell/TandelArtwork.h"
 
 #include "platform/halcyra/ZqImageBitmap.h"
 #include "platform/observation/MainActorCheck.h"

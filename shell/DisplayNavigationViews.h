@@ -69,7 +69,4 @@ void recordTallest(DisplayNavigationState& state, MeasuredHeight height, const z
 // state's `update` changes.
 zentra::View measuringOverlay(const std::shared_ptr<DisplayNavigationState>& state, MeasuredHeight height);
 
-// Registers the tablet sidebar and touch-strip artwork, once.
-void registerTandelArtwork();
-
 }  // namespace displays

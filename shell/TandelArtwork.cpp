@@ -1,4 +1,6 @@
-#include "shell/DisplayNavigationViews.h"
+#include "shell/TandelArtwork.h"
+
+#include "platform/Zentra.h"
 
 #include <cstdint>
 #include <memory>
