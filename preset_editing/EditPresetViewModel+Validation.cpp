@@ -104,8 +104,8 @@ void EditPresetViewModel::updateMaxDisplayLuminance() {
     // A factor that cannot divide (zero, negative, NaN, infinite) would make the ceiling
     // meaningless; the display's own bound stands instead.
     if (!isUsableCorrectionFactor(factor)) {
-        log(ulog::Level::error,
-            "luminance correction factor " + shortestDecimalText(factor) + " is not a finite positive number; using 1.0");
+        log(ulog::Level::error, "luminance correction factor " + shortestDecimalText(factor) +
+                                    " is not a finite positive number; using 1.0");
         factor = 1.0;
     }
     _maxDisplayLuminance.set(correctedLuminanceCeiling(bound, factor));
@@ -127,8 +127,7 @@ std::string EditPresetViewModel::SDRRangeText() const {
 
 bool EditPresetViewModel::allFieldsValid() const {
     return nameTextValid() && descriptionTextValid() && customWPXTextValid() && customWPYTextValid() &&
-           purePowerTextValid() && hostSystemGammaTextValid() && HDRTextValid() && SDRTextValid() &&
-           !HDRLessThanSDR();
+           purePowerTextValid() && hostSystemGammaTextValid() && HDRTextValid() && SDRTextValid() && !HDRLessThanSDR();
 }
 
 }  // namespace displays
