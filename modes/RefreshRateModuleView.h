@@ -20,16 +20,4 @@ struct RefreshRateModuleView {
 // that is there whenever the display's modes model is, even on a display with one rate.
 zentra::View withUnsafeModeAlert(zentra::View content, const std::shared_ptr<DisplayModesModule>& model);
 
-// The two high-dynamic-range switches. View values; main actor.
-class HDRModule;
-class HDRModeModule;
-struct HDRModuleView {
-    std::shared_ptr<HDRModule> model;
-    zentra::View body() const;
-};
-struct HDRModeModuleView {
-    std::shared_ptr<HDRModeModule> model;
-    zentra::View body() const;
-};
-
 }  // namespace displays
