@@ -3,11 +3,10 @@
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
 #include "core/TessaryDeviceDisplay.h"
+#include "modes/ModePickerViewSlot.h"
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
 #include "roles/AddDisplayMenuViewModel.h"
-#include "roles/DisplayModePicker.h"
-#include "roles/DisplayModePickerView.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"
@@ -62,7 +61,7 @@ void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorIn
 View ResolutionGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     if (!display) return zentra::EmptyView();
-    const auto roleModel = std::dynamic_pointer_cast<DisplayModePicker>(moduleEntryOf(display, ModuleType::modePicker));
+    const auto roleModel = moduleEntryOf(display, ModuleType::modePicker);
     const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(moduleEntryOf(display, ModuleType::resolution));
     const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(moduleEntryOf(display, ModuleType::displayModes));
     std::optional<std::string> mirroringTargetName;
@@ -71,8 +70,8 @@ View ResolutionGroupView::body() const {
     if (!roleModel && !resolution && !mirroringTargetName) return zentra::EmptyView();
 
     std::vector<View> rows;
-    if (roleModel)
-        rows.push_back(View(DisplayModePickerView{roleModel}).id(rowIdentity(ModuleType::modePicker)));
+    if (roleModel && hasModePickerViewMaker())
+        rows.push_back(modePickerView(roleModel).id(rowIdentity(ModuleType::modePicker)));
     if (resolution && (!display->isMirrored() || display->isMirrorMaster()) && modes) {
         resolution->setModesModel(modes);
         rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));
