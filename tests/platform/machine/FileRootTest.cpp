@@ -1,7 +1,8 @@
 #include "platform/Machine.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -10,21 +11,14 @@ namespace {
 // A machine of its own for each test: a fresh host folder as the root.
 class FileRootTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "file-root-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _root = pattern;
-        machine::setFileRoot(_root);
-    }
-    void TearDown() override {
-        machine::setFileRoot(machine::defaultFileRoot());
-        std::filesystem::remove_all(_root);
-    }
+    void SetUp() override { machine::setFileRoot(_root); }
+    void TearDown() override { machine::setFileRoot(machine::defaultFileRoot()); }
     void link(const std::string& at, const std::string& destination) {
         std::filesystem::create_directories((_root / at).parent_path());
         std::filesystem::create_symlink(destination, _root / at);
     }
-    std::filesystem::path _root;
+    const TemporaryFolder _folder{"file-root"};
+    const std::filesystem::path _root = _folder.path();
 };
 
 TEST_F(FileRootTest, LexicalPathsStayBelowTheRoot) {

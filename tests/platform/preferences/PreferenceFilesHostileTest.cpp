@@ -1,4 +1,5 @@
 #include "PreferencesFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "platform/Kernova.h"
 #include "platform/preferences/PreferenceFiles.h"
@@ -48,15 +49,15 @@ class PreferencesOutsideTheRoot : public PreferencesTest {
 protected:
     void SetUp() override {
         PreferencesTest::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "prefs-outside-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _outside = pattern;
+        _outsideFolder.emplace("prefs-outside");
+        _outside = _outsideFolder->path();
         _file = kernova::preferenceFilePath(_root, kDomain, UserScope::current, HostScope::current);
     }
     void TearDown() override {
-        std::filesystem::remove_all(_outside);
+        _outsideFolder.reset();
         PreferencesTest::TearDown();
     }
+    std::optional<TemporaryFolder> _outsideFolder;
     std::filesystem::path _outside;
     std::filesystem::path _file;
 };

@@ -1,5 +1,6 @@
 #include "platform/sim/ScenarioDocument.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <string>
 
-#include <stdlib.h>
 #include <sys/stat.h>
 
 namespace {
@@ -76,13 +76,8 @@ TEST(ScenarioLimits, TheLimitsThemselvesAreAccepted) {
 // Files that are not scenario files are named as what they are, before anything is read.
 class ScenarioFileKinds : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "scenario-files-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(_folder); }
-    std::filesystem::path _folder;
+    const TemporaryFolder _temporary{"scenario-files"};
+    const std::filesystem::path _folder = _temporary.path();
 };
 
 TEST_F(ScenarioFileKinds, EachIsRefusedForWhatItIs) {

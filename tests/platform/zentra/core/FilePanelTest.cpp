@@ -2,6 +2,7 @@
 #include "platform/zentra/core/Driver.h"
 
 #include "tests/support/RuntimeTest.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -49,16 +50,8 @@ struct Presets {
 
 class FilePanels : public RuntimeTest {
 protected:
-    void SetUp() override {
-        RuntimeTest::SetUp();
-        folder = fs::temp_directory_path() / ("zentra-panels-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-    }
-    void TearDown() override {
-        fs::remove_all(folder);
-        RuntimeTest::TearDown();
-    }
-    fs::path folder;
+    const TemporaryFolder temporary{"zentra-panels"};
+    const fs::path folder = temporary.path();
     std::shared_ptr<PanelModel> model = std::make_shared<PanelModel>();
     std::shared_ptr<std::vector<FileResult>> results = std::make_shared<std::vector<FileResult>>();
 };
