@@ -8,7 +8,6 @@
 #include "platform/Pictrel.h"
 #include "platform/SystemIdentity.h"
 #include "platform/Tinsmere.h"
-#include "platform/preferences/PreferencesControl.h"
 
 #include <unistd.h>
 
@@ -29,20 +28,18 @@ void resetMachineDefaults() {
 }
 
 void MachineFixture::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tapestrel-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _root = pattern;
+    _folder.emplace("tapestrel");
+    _root = _folder->path();
     machine::setFileRoot(_root);
-    kernova::setPreferencesRoot(_root / "preferences");
+    _preferences.emplace(_root / "preferences");
     resetMachineDefaults();
 }
 
 void MachineFixture::TearDown() {
     resetMachineDefaults();
     machine::setFileRoot(machine::defaultFileRoot());
-    kernova::resetPreferences();
-    std::error_code ignored;
-    std::filesystem::remove_all(_root, ignored);
+    _preferences.reset();
+    _folder.reset();
 }
 
 std::filesystem::path MachineFixture::host(std::string_view machinePath) const {

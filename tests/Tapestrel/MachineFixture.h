@@ -1,12 +1,15 @@
 #pragma once
 
 #include "tests/Tapestrel/PictureFiles.h"
+#include "tests/support/PrivatePreferences.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "platform/UnifiedLog.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,8 @@ protected:
     ulog::ScopedCapture capture;
 
 private:
+    std::optional<TemporaryFolder> _folder;
+    std::optional<PrivatePreferences> _preferences;
     std::filesystem::path _root;
 };
 

@@ -1,29 +1,17 @@
 #include "tests/modes/ModesFixture.h"
 
-#include "platform/preferences/PreferencesControl.h"
-
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
-
-#include <string>
-#include <system_error>
 
 namespace displays {
 
 void ModesTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "modes-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _preferences = pattern;
-    kernova::setPreferencesRoot(_preferences);
+    _preferences.emplace("modes-test");
     ManagerTest::SetUp();
 }
 
 void ModesTest::TearDown() {
     ManagerTest::TearDown();
-    kernova::resetPreferences();
-    std::error_code ignored;
-    std::filesystem::remove_all(_preferences, ignored);
+    _preferences.reset();
 }
 
 sim::Scenario ModesTest::unsafeRatesScenario() {

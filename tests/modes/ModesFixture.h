@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ManagerTest.h"
+#include "tests/support/PrivatePreferences.h"
 
 #include "core/Display.h"
 #include "core/ModuleType.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace displays {
 
@@ -40,7 +42,7 @@ protected:
     static sim::Scenario unsafeRatesScenario();
 
 private:
-    std::filesystem::path _preferences;
+    std::optional<PrivatePreferences> _preferences;
 };
 
 }  // namespace displays

@@ -34,37 +34,33 @@ protected:
         ASSERT_NE(rotation, nullptr);
     }
     std::int32_t shownRotation() { return display(2)->representedDisplay()->orientation(); }
-    void rebuild() {
-        advance(250ms);
-        advance(500ms);
-    }
     std::shared_ptr<RotationModule> rotation;
 };
 
 TEST_F(RotationTest, ANewRotationAsksForConfirmationOnceAndStaysApprovedAfterConfirm) {
     rotation->setCurrentRotation(90);
     EXPECT_EQ(rotation->approvedRotations(), (std::vector<std::int32_t>{0, 90}));
-    rebuild();
+    settle();
     EXPECT_EQ(shownRotation(), 90);
     EXPECT_TRUE(manager().showConfirmationAlert());
     confirm();
 
     rotation->setCurrentRotation(0);
-    rebuild();
+    settle();
     EXPECT_FALSE(manager().showConfirmationAlert());
     rotation->setCurrentRotation(90);
-    rebuild();
+    settle();
     EXPECT_FALSE(manager().showConfirmationAlert());
     EXPECT_EQ(shownRotation(), 90);
 }
 
 TEST_F(RotationTest, RevertRotatesBackAtOnceWithoutANewConfirmation) {
     rotation->setCurrentRotation(90);
-    rebuild();
+    settle();
     revert();
     EXPECT_EQ(rotation->approvedRotations(), (std::vector<std::int32_t>{0}));
     EXPECT_EQ(rotation->currentRotation(), 0);
-    rebuild();
+    settle();
     EXPECT_EQ(shownRotation(), 0);
     EXPECT_FALSE(manager().showConfirmationAlert());
 }

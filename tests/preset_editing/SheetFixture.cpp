@@ -5,7 +5,6 @@
 #include "presets/PresetsModuleView.h"
 #include "presets/Registration.h"
 
-#include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/core/Driver.h"
 
@@ -13,9 +12,6 @@
 #include <unicode/ucal.h>
 #include <unicode/uloc.h>
 
-#include <stdlib.h>
-
-#include <chrono>
 #include <fstream>
 
 void registerTestMakers() {
@@ -26,10 +22,8 @@ void registerTestMakers() {
 namespace displays {
 
 void SheetTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "preset-editing-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _folder = pattern;
-    kernova::setPreferencesRoot(_folder / "preferences");
+    _folder.emplace("preset-editing-test");
+    _preferences.emplace(_folder->path() / "preferences");
     UErrorCode status = U_ZERO_ERROR;
     uloc_setDefault("en_US", &status);
     ucal_setDefaultTimeZone(u"UTC", &status);
@@ -40,9 +34,8 @@ void SheetTest::TearDown() {
     _driver.reset();
     _shown.reset();
     ManagerTest::TearDown();
-    kernova::resetPreferences();
-    std::error_code ignored;
-    std::filesystem::remove_all(_folder, ignored);
+    _preferences.reset();
+    _folder.reset();
 }
 
 void SheetTest::startReference(const std::function<void(nlohmann::json& presets)>& edit) {
@@ -72,9 +65,7 @@ void SheetTest::erase(int characters) {
 }
 
 void SheetTest::settle() {
-    runUntilIdle();
-    advance(std::chrono::seconds(1));
-    runUntilIdle();
+    ManagerTest::settle();
     if (_driver) _driver->settle();
 }
 

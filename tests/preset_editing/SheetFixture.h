@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tests/support/ManagerTest.h"
+#include "tests/support/PrivatePreferences.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "presets/PresetsModule.h"
 
@@ -40,16 +42,17 @@ protected:
     void selectRow(const std::string& name);
     // Deletes characters before the caret of the focused field.
     void erase(int characters);
-    // Lets queued work run, then the manager's debounced rebuild.
+    // The harness's settle, then the driver's (its view evaluated and laid out again).
     void settle();
     std::vector<std::string> customNames();
     bool sheetShown() { return presets()->showCustomizeSheet(); }
-    std::filesystem::path file(const std::string& name) const { return _folder / name; }
+    std::filesystem::path file(const std::string& name) const { return _folder->path() / name; }
     void writeFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
     sim::PresetsPart& part() { return machine()->part<sim::PresetsPart>(); }
 
 private:
-    std::filesystem::path _folder;
+    std::optional<TemporaryFolder> _folder;
+    std::optional<PrivatePreferences> _preferences;
     std::unique_ptr<zentra::Driver> _driver;
     std::shared_ptr<PresetsModule> _shown;
 };

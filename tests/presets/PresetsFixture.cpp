@@ -4,25 +4,16 @@
 #include "presets/Registration.h"
 
 #include "platform/Morvane.h"
-#include "platform/preferences/PreferencesControl.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <stdlib.h>
-
-#include <chrono>
-#include <system_error>
 
 void registerTestMakers() { displays::registerPresetsModules(); }
 
 namespace displays {
 
 void PresetsTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "presets-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _preferences = pattern;
-    kernova::setPreferencesRoot(_preferences);
+    _preferences.emplace("presets-test");
     CalibrationDateFormatter::pin("en_US", "America/Los_Angeles");
     ManagerTest::SetUp();
 }
@@ -30,9 +21,7 @@ void PresetsTest::SetUp() {
 void PresetsTest::TearDown() {
     ManagerTest::TearDown();
     CalibrationDateFormatter::pin(std::nullopt, std::nullopt);
-    kernova::resetPreferences();
-    std::error_code ignored;
-    std::filesystem::remove_all(_preferences, ignored);
+    _preferences.reset();
 }
 
 void PresetsTest::startReference() { startWith(referenceDisplayScenario()); }
@@ -41,12 +30,6 @@ void PresetsTest::startReference(const std::function<void(nlohmann::json& preset
     auto scenario = referenceDisplayScenario();
     edit(scenario.sections["presets"]);
     startWith(scenario);
-}
-
-void PresetsTest::settle() {
-    runUntilIdle();
-    advance(std::chrono::seconds(1));
-    runUntilIdle();
 }
 
 std::shared_ptr<PresetsModule> PresetsTest::presets(DisplayID displayID) {

@@ -2,6 +2,7 @@
 
 #include "tests/presets/PresetScenarios.h"
 #include "tests/support/ManagerTest.h"
+#include "tests/support/PrivatePreferences.h"
 
 #include "core/Display.h"
 #include "presets/PresetsModule.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,10 +30,6 @@ protected:
     void startReference();
     void startReference(const std::function<void(nlohmann::json& presets)>& edit);
 
-    // Lets the work queued so far run, then the manager's debounced rebuild after a
-    // reconfiguration.
-    void settle();
-
     std::shared_ptr<PresetsModule> presets(DisplayID displayID = 1);
     sim::PresetsPart& part() { return machine()->part<sim::PresetsPart>(); }
     XwDisplayPresetRef slot(std::size_t index, DisplayID displayID = 1);
@@ -42,7 +40,7 @@ protected:
     static std::int64_t indexOf(const PresetListEntryRef& entry);
 
 private:
-    std::filesystem::path _preferences;
+    std::optional<PrivatePreferences> _preferences;
 };
 
 }  // namespace displays

@@ -1,31 +1,21 @@
 #include "tests/roles/RolesFixture.h"
 
-#include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/ScenarioLoader.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
-#include <chrono>
 #include <set>
-#include <system_error>
 
 namespace displays {
 
 void RolesTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roles-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _preferences = pattern;
-    kernova::setPreferencesRoot(_preferences);
+    _preferences.emplace("roles-test");
     ManagerTest::SetUp();
 }
 
 void RolesTest::TearDown() {
     ManagerTest::TearDown();
-    kernova::resetPreferences();
-    std::error_code ignored;
-    std::filesystem::remove_all(_preferences, ignored);
+    _preferences.reset();
 }
 
 sim::Scenario RolesTest::scenarioFile(const std::string& name) {
@@ -42,14 +32,6 @@ sim::Scenario RolesTest::linkedTabletScenario() {
     scenario.sections["crossdeck"]["devices"][0]["connected"] = true;
     scenario.sections["sonvira"]["receivers"].push_back({{"id", "sketch"}, {"name", "Sketch Pellin"}});
     return scenario;
-}
-
-void RolesTest::settle() {
-    for (int i = 0; i < 4; ++i) {
-        runUntilIdle();
-        advance(std::chrono::milliseconds(500));
-    }
-    runUntilIdle();
 }
 
 std::vector<std::string> RolesTest::roleCalls() {

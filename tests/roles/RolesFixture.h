@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ManagerTest.h"
+#include "tests/support/PrivatePreferences.h"
 
 #include "core/Display.h"
 #include "core/ModuleType.h"
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,14 +32,12 @@ protected:
     std::shared_ptr<DisplayModePicker> picker(DisplayID displayID) {
         return module<DisplayModePicker>(displayID, ModuleType::modePicker);
     }
-    // Lets the debounced rebuild and the 500 ms refresh run.
-    void settle();
     // The journal's calls of the role-changing frameworks, in order: "Crossdeck.connect",
     // "Sonvira.setOutputDevice device=…", "Morvane.createMirrorSet …", ...
     static std::vector<std::string> roleCalls();
 
 private:
-    std::filesystem::path _preferences;
+    std::optional<PrivatePreferences> _preferences;
 };
 
 }  // namespace displays

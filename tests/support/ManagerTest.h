@@ -7,6 +7,7 @@
 
 #include "platform/lattica/Geometry.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,13 @@ protected:
     // Starts the manager of the current runtime and machine and lets it settle; for fixtures
     // that make other shared models first.
     void startManager();
+
+    // Lets what the machine was told reach the models: moves the virtual clock on by `by`,
+    // firing each due timer in order and running all the work it sets off (runtime::advance
+    // also runs the queued work first and last). The default two seconds cover the
+    // display-panel layer's reconfiguration delay (250 ms), the manager's update debounce
+    // (500 ms), the rebuild it runs and a refresh 500 ms after that, so the pane has settled.
+    void settle(runtime::Duration by = std::chrono::seconds(2)) { advance(by); }
 
     displays::DisplaysManager& manager() { return *_manager; }
     // A display of the manager's map, or null.

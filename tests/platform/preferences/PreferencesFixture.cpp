@@ -7,18 +7,14 @@
 #include <fstream>
 
 void PreferencesTest::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "prefs-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    _root = pattern;
-    kernova::setPreferencesRoot(_root);
+    _preferences.emplace("prefs-test");
+    _root = _preferences->root();
     kernova::setErrorReporter([this](std::string_view message) { _reports.emplace_back(message); });
 }
 
 void PreferencesTest::TearDown() {
-    kernova::resetPreferences();
+    _preferences.reset();
     kernova::setErrorReporter(nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(_root, ignored);
 }
 
 std::filesystem::path PreferencesTest::userFile(const std::string& domain) const {

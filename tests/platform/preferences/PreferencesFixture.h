@@ -1,10 +1,13 @@
 #pragma once
 
+#include "tests/support/PrivatePreferences.h"
+
 #include "platform/preferences/PreferencesControl.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,7 @@ protected:
     // Whether any report so far contains `text`.
     bool wasReported(const std::string& text) const;
 
+    std::optional<PrivatePreferences> _preferences;
     std::filesystem::path _root;
     std::vector<std::string> _reports;
 };
