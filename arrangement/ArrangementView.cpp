@@ -1,12 +1,10 @@
 #include "arrangement/ArrangementView.h"
 
-#include "arrangement/ArrangementSheet.h"
 #include "arrangement/CornerShape.h"
 #include "arrangement/DisplayTile.h"
+#include "arrangement/RolePickerViewSlot.h"
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
-#include "roles/DisplayModePicker.h"
-#include "roles/DisplayModePickerView.h"
 
 #include "platform/basilon/ZqLocalizedString.h"
 #include "platform/halcyra/ZqEvent.h"
@@ -25,7 +23,6 @@ using zentra::View;
 constexpr double kCornerRadius = 5;
 constexpr double kMenuBarHeight = 10;
 constexpr double kCanvasBoxHeight = 221;
-constexpr double kSheetWidth = 570;
 
 JvPoint toPoint(zentra::Point p) { return {p.x, p.y}; }
 JvSize toSize(zentra::Size s) { return {s.width, s.height}; }
@@ -78,8 +75,7 @@ View DisplayItemView::displayMenu() const {
     // Role pickers are made afresh each time the menu is built, from their displays' state
     // as it is then; their choices show as items of this menu.
     const auto rolePicker = [](const DisplayRef& member, bool needsHeader) {
-        return View(DisplayModePickerView{std::make_shared<DisplayModePicker>(member, needsHeader, false)})
-            .pickerStyle(zentra::PickerStyleKind::inline_);
+        return rolePickerView(member, needsHeader).pickerStyle(zentra::PickerStyleKind::inline_);
     };
     if (display->isMirrored() && display->isMirrorMaster()) {
         items.push_back(rolePicker(display, true));
@@ -223,27 +219,6 @@ View ArrangementView::body() const {
         .frame(std::nullopt, kCanvasBoxHeight)
         .accessibilityLabel(basilon::localized("Arrangement View", "Accessibility label."))
         .onDisappear([dragging] { dragging->cancelDrag(); });
-}
-
-View ArrangementSheet::body() const {
-    const auto presented = isPresented;
-    return zentra::VStack(
-               zentra::HorizontalAlignment::leading, std::nullopt,
-               {zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt,
-                               {zentra::Text(basilon::localized("Arrange Displays", "Header"))
-                                    .fontWeight(zentra::FontWeight::semibold),
-                                zentra::Text(basilon::localized(
-                                    "To rearrange displays, drag them to the desired position. To mirror displays, "
-                                    "hold Option while dragging them on top of each other. To relocate the menu bar, "
-                                    "drag it to a different display.",
-                                    "Descriptive text"))})
-                    .padding(zentra::Edges::horizontal, 10),
-                zentra::VStack(zentra::HorizontalAlignment::trailing, std::nullopt,
-                               {View(ArrangementView{}).padding(zentra::Edges::bottom, 10),
-                                zentra::Button(buttonLabel("Done"), [presented] { presented.set(false); })
-                                    .keyboardShortcut(zentra::KeyboardShortcut::defaultAction())})})
-        .frame(kSheetWidth, std::nullopt, zentra::Alignment::leading())
-        .padding();
 }
 
 }  // namespace displays

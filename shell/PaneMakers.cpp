@@ -1,6 +1,7 @@
 #include "shell/PaneMakers.h"
 
 #include "arrangement/Registration.h"
+#include "arrangement/RolePickerViewSlot.h"
 #include "brightness/Registration.h"
 #include "modes/ModePickerViewSlot.h"
 #include "modes/Registration.h"
@@ -17,12 +18,16 @@ namespace displays {
 
 namespace {
 
-// The resolution section shows the roles folder's "Use as" row through its slot.
-void registerModePickerView() {
+// The resolution section and a display tile's menu show the roles folder's pickers through
+// their slots.
+void registerRolePickerViews() {
     registerModePickerViewMaker([](const DisplayModuleRef& module) -> zentra::View {
         const auto picker = std::dynamic_pointer_cast<DisplayModePicker>(module);
         if (!picker) return zentra::EmptyView();
         return zentra::View(DisplayModePickerView{picker});
+    });
+    registerRolePickerViewMaker([](const DisplayRef& display, bool needsHeader) {
+        return zentra::View(DisplayModePickerView{std::make_shared<DisplayModePicker>(display, needsHeader, false)});
     });
 }
 
@@ -32,7 +37,7 @@ void registerPaneMakers() {
     registerArrangementProviders();
     registerBrightnessModules();
     registerModesModules();
-    registerModePickerView();
+    registerRolePickerViews();
     registerPresetsModules();
     registerPresetEditingSheets();
     registerProfilesModules();

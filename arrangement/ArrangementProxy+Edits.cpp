@@ -111,8 +111,8 @@ void ArrangementProxy::mirrorDraggedDisplay() {
 void ArrangementProxy::setMainDisplay(const DisplayItemProxyRef& proxy) {
     _menubarDrop = true;
     _dMgr->setMainDisplay(proxy->display());
-    log(ulog::Level::info, "Set the main display to: " + proxy->display()->localizedName(), "setMainDisplay(_:)", kEditsLogFile,
-        __LINE__);
+    log(ulog::Level::info, "Set the main display to: " + proxy->display()->localizedName(), "setMainDisplay(_:)",
+        kEditsLogFile, __LINE__);
     _menubarDrop = false;
 }
 
