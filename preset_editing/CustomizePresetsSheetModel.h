@@ -98,8 +98,12 @@ public:
     std::shared_ptr<const zentra::FileDocument> exportDocument() const;
     std::string exportDefaultName() const;
     void exportHandler(const zentra::FileResult& result);
+    // Reads the chosen file off the main actor; the editor or the import alert follows on it.
     void importHandler(const zentra::FileResult& result);
-    std::optional<PresetRecord> decodePropertyList(const std::string& path);
+    // The record in the bytes read from `path`, or the import alert for `readError` (the
+    // file could not be read) or for the decoder's error.
+    std::optional<PresetRecord> decodePropertyList(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                                   std::string readError);
 
 private:
     void raise(AlertType kind, std::string name = {}, std::string error = {});

@@ -7,9 +7,11 @@
 #include "core/DisplaysLogger.h"
 
 #include "platform/files/ZqURL.h"
+#include "platform/machine/RegularFiles.h"
+#include "platform/runtime/Task.h"
 
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 // Export of the selected preset to a preset file, and import of a preset file into the editor.
@@ -21,17 +23,29 @@ struct FileBytes {
     std::string error;  // not empty: the file could not be read
 };
 
-// Reads at most the largest preset file, and fails rather than cut a longer one short.
+std::string readFailure(int error) {
+    switch (error) {
+        case ENOENT:
+            return "The file couldn\u2019t be opened because there is no such file.";
+        case ELOOP:
+            return "The file couldn\u2019t be opened because it is a symbolic link.";
+        case EISDIR:
+            return "The file couldn\u2019t be opened because it is a folder.";
+        case EINVAL:
+            return "The file couldn\u2019t be opened because it isn\u2019t a regular file.";
+        case EFBIG:
+            return "The file is too large to be a preset.";
+        default:
+            return "The file couldn\u2019t be read.";
+    }
+}
+
+// Reads at most the largest preset file. Anything but a regular file (a named pipe, a device,
+// a folder, a link) is refused without waiting on it. Any thread.
 FileBytes readPresetFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {{}, "The file couldn\u2019t be opened."};
-    FileBytes file;
-    file.bytes.resize(kMaximumPresetFileSize + 1);
-    in.read(reinterpret_cast<char*>(file.bytes.data()), std::streamsize(file.bytes.size()));
-    if (in.bad()) return {{}, "The file couldn\u2019t be read."};
-    file.bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (file.bytes.size() > kMaximumPresetFileSize) return {{}, "The file is too large to be a preset."};
-    return file;
+    auto read = machine::readRegularFile(path, kMaximumPresetFileSize);
+    if (!read) return {{}, readFailure(read.error())};
+    return {std::move(*read), {}};
 }
 
 }  // namespace
@@ -59,28 +73,38 @@ void CustomizePresetsSheetModel::exportHandler(const zentra::FileResult& result)
 
 void CustomizePresetsSheetModel::importHandler(const zentra::FileResult& result) {
     if (!result.isSuccess()) return;
-    auto record = decodePropertyList(*result.path);
-    if (!record || _presentErrorAlert.peek()) return;
-    const auto& validator = _controller->validator();
-    if (!validator) {
-        launchEditPresetView(std::move(*record));  // refused there, with its log line
-        return;
-    }
-    auto conformed = conformedToOffers(std::move(*record), *validator);
-    if (conformed.changed) {
-        _pendingImport = std::move(conformed.record);
-        raise(AlertType::invalidImportWarning);
-        return;
-    }
-    launchEditPresetView(std::move(conformed.record));
+    std::weak_ptr<CustomizePresetsSheetModel> weak = weak_from_this();
+    runtime::Task<>::onMain([weak, path = *result.path]() -> runtime::Async<void> {
+        // The user may have picked anything, on any disk: the file is read off the main
+        // actor, and the task comes back to it with the bytes.
+        auto reading = runtime::Task<FileBytes>::detached(
+            [path]() -> runtime::Async<FileBytes> { co_return readPresetFile(path); });
+        const FileBytes file = co_await reading.value();
+        const auto self = weak.lock();
+        if (!self) co_return;
+        auto record = self->decodePropertyList(path, file.bytes, file.error);
+        if (!record || self->_presentErrorAlert.peek()) co_return;
+        const auto& validator = self->_controller->validator();
+        if (!validator) {
+            self->launchEditPresetView(std::move(*record));  // refused there, with its log line
+            co_return;
+        }
+        auto conformed = conformedToOffers(std::move(*record), *validator);
+        if (conformed.changed) {
+            self->_pendingImport = std::move(conformed.record);
+            self->raise(AlertType::invalidImportWarning);
+            co_return;
+        }
+        self->launchEditPresetView(std::move(conformed.record));
+    });
 }
 
-std::optional<PresetRecord> CustomizePresetsSheetModel::decodePropertyList(const std::string& path) {
+std::optional<PresetRecord> CustomizePresetsSheetModel::decodePropertyList(const std::string& path,
+                                                                           const std::vector<std::uint8_t>& bytes,
+                                                                           std::string error) {
     const std::string fileName = std::filesystem::path(path).filename().string();
-    const auto file = readPresetFile(path);
-    std::string error = file.error;
     if (error.empty()) {
-        auto decoded = PresetRecord::fromFileContents(file.bytes);
+        auto decoded = PresetRecord::fromFileContents(bytes);
         if (decoded) {
             log(ulog::Level::debug, "myPlistFile = \u201c" + decoded->name + "\u201d", "decodePropertyList(_:)");
             return std::move(*decoded);

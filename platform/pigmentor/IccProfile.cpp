@@ -1,17 +1,22 @@
 #include "platform/pigmentor/IccProfile.h"
 
+#include "platform/pigmentor/ProfileBounds.h"
+
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace pigmentor {
 
 namespace {
 
-// Larger files are refused before LittleCMS sees them; real display profiles are far smaller.
-constexpr std::size_t kMaxProfileBytes = 16 * 1024 * 1024;
-constexpr std::size_t kHeaderBytes = 128;
+constexpr std::size_t kIdentifierOffset = 84;
+constexpr std::size_t kIdentifierBytes = 16;
 constexpr cmsTagSignature kMakeAndModelSignature = static_cast<cmsTagSignature>(0x6D6D6F64);  // 'mmod'
 constexpr std::uint32_t kPQTransfer = 16;
 constexpr std::uint32_t kHLGTransfer = 18;
@@ -20,6 +25,101 @@ struct ProfileCloser {
     void operator()(void* profile) const { cmsCloseProfile(profile); }
 };
 using ProfileHandle = std::unique_ptr<void, ProfileCloser>;
+
+// The memory LittleCMS holds for the profile being read on this thread; none outside a read.
+struct ParseBudget {
+    std::size_t live = 0;
+    bool refused = false;
+};
+thread_local ParseBudget* currentBudget = nullptr;
+
+// Each block carries its size in front, so that a free gives its bytes back to the budget.
+constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
+
+void* cappedMalloc(cmsContext, cmsUInt32Number size) {
+    if (auto* budget = currentBudget) {
+        if (size > kMaxParseAllocation - std::min(budget->live, kMaxParseAllocation)) {
+            budget->refused = true;
+            return nullptr;
+        }
+        budget->live += size;
+    }
+    auto* block = static_cast<unsigned char*>(std::malloc(kBlockHeader + size));
+    if (!block) {
+        if (auto* budget = currentBudget) budget->live -= size;
+        return nullptr;
+    }
+    std::memcpy(block, &size, sizeof size);
+    return block + kBlockHeader;
+}
+
+void cappedFree(cmsContext, void* pointer) {
+    if (!pointer) return;
+    auto* block = static_cast<unsigned char*>(pointer) - kBlockHeader;
+    cmsUInt32Number size = 0;
+    std::memcpy(&size, block, sizeof size);
+    if (auto* budget = currentBudget) budget->live -= std::min<std::size_t>(budget->live, size);
+    std::free(block);
+}
+
+void* cappedRealloc(cmsContext context, void* pointer, cmsUInt32Number size) {
+    void* grown = cappedMalloc(context, size);
+    if (!grown || !pointer) return grown;
+    cmsUInt32Number old = 0;
+    std::memcpy(&old, static_cast<unsigned char*>(pointer) - kBlockHeader, sizeof old);
+    std::memcpy(grown, pointer, std::min(old, size));
+    cappedFree(context, pointer);
+    return grown;
+}
+
+// The LittleCMS context profiles are read in: its allocations count against the budget of
+// the read running on the calling thread. Made once; shared by every thread.
+cmsContext cappedContext() {
+    static cmsPluginMemHandler handler = [] {
+        cmsPluginMemHandler plugin{};
+        plugin.base.Magic = cmsPluginMagicNumber;
+        plugin.base.ExpectedVersion = 2000;
+        plugin.base.Type = cmsPluginMemHandlerSig;
+        plugin.MallocPtr = cappedMalloc;
+        plugin.FreePtr = cappedFree;
+        plugin.ReallocPtr = cappedRealloc;
+        return plugin;
+    }();
+    static const cmsContext context = cmsCreateContext(&handler, nullptr);
+    return context;
+}
+
+// Counts LittleCMS's allocations on this thread against one budget while it lives.
+class BudgetScope {
+public:
+    BudgetScope() : _outer(std::exchange(currentBudget, &_budget)) {}
+    ~BudgetScope() { currentBudget = _outer; }
+    BudgetScope(const BudgetScope&) = delete;
+    BudgetScope& operator=(const BudgetScope&) = delete;
+    bool refused() const { return _budget.refused; }
+
+private:
+    ParseBudget _budget;
+    ParseBudget* _outer;
+};
+
+// The profile's identifier: the one its header carries, else the MD5 of its bytes with the
+// flags, the rendering intent and the identifier itself zeroed, as the ICC rule has it.
+std::array<std::uint8_t, 16> profileIdentifier(std::span<const std::uint8_t> bytes) {
+    std::array<std::uint8_t, 16> id{};
+    std::memcpy(id.data(), bytes.data() + kIdentifierOffset, kIdentifierBytes);
+    if (id != std::array<std::uint8_t, 16>{}) return id;
+    std::vector<std::uint8_t> zeroed(bytes.begin(), bytes.end());
+    std::fill_n(zeroed.begin() + 44, 4, 0);  // profile flags
+    std::fill_n(zeroed.begin() + 64, 4, 0);  // rendering intent
+    cmsHANDLE md5 = cmsMD5alloc(nullptr);
+    if (!md5) return id;
+    cmsMD5add(md5, zeroed.data(), cmsUInt32Number(zeroed.size()));
+    cmsProfileID digest{};
+    cmsMD5finish(&digest, md5);
+    std::memcpy(id.data(), digest.ID8, kIdentifierBytes);
+    return id;
+}
 
 std::string signatureText(std::uint32_t signature) {
     std::string text(4, ' ');
@@ -117,16 +217,13 @@ void writeBigEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::u
 }  // namespace
 
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return plist::unexpected(std::string("an empty file"));
-    if (bytes.size() > kMaxProfileBytes) return plist::unexpected(std::string("a file too large for a profile"));
-    // LittleCMS reads tags lazily and drops those past the end, so a file cut short would
-    // otherwise pass as a smaller profile.
-    if (bytes.size() >= kHeaderBytes) {
-        const std::uint32_t declared = std::uint32_t(bytes[0]) << 24 | std::uint32_t(bytes[1]) << 16 |
-                                       std::uint32_t(bytes[2]) << 8 | std::uint32_t(bytes[3]);
-        if (declared > bytes.size()) return plist::unexpected(std::string("a profile cut short"));
-    }
-    ProfileHandle profile(cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size())));
+    // The declared sizes are held against the bytes before LittleCMS trusts them.
+    if (auto problem = profileBoundsProblem(bytes)) return plist::unexpected(std::move(*problem));
+    const cmsContext context = cappedContext();
+    if (!context) return plist::unexpected(std::string("not an ICC profile"));
+    // Declared before the profile, so that closing it still counts against this budget.
+    const BudgetScope budget;
+    ProfileHandle profile(cmsOpenProfileFromMemTHR(context, bytes.data(), cmsUInt32Number(bytes.size())));
     if (!profile) return plist::unexpected(std::string("not an ICC profile"));
     ProfileFacts facts;
     facts.description = descriptionOf(profile.get());
@@ -134,10 +231,11 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
     facts.colorSpace = signatureText(cmsGetColorSpace(profile.get()));
     facts.makeAndModelTag = rawTag(profile.get(), kMakeAndModelSignature);
     facts.transfer = transferOf(profile.get());
-    // The identifier is computed from the content rather than trusted from the header, so
-    // that a changed file never keeps its old digest.
-    if (!cmsMD5computeID(profile.get())) return plist::unexpected(std::string("a profile that cannot be written again"));
-    cmsGetHeaderProfileID(profile.get(), facts.digest.data());
+    profile.reset();
+    if (budget.refused())
+        return plist::unexpected("a profile that needs more than " + std::to_string(kMaxParseAllocation >> 20) +
+                                 " MB to read");
+    facts.digest = profileIdentifier(bytes);
     return facts;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/hostlibrary/HostLibrary.h"
 
 #include <lcms2.h>
+#include <lcms2_plugin.h>
 
 #include <dlfcn.h>
 
@@ -42,8 +43,13 @@ PANE_LCMS_FORWARD(cmsHPROFILE, cmsCreateGrayProfile, (const cmsCIExyY* whitePoin
 PANE_LCMS_FORWARD(cmsHPROFILE, cmsCreateRGBProfile,
                   (const cmsCIExyY* whitePoint, const cmsCIExyYTRIPLE* primaries, cmsToneCurve* const curves[3]),
                   (whitePoint, primaries, curves), nullptr)
-PANE_LCMS_FORWARD(cmsHPROFILE, cmsOpenProfileFromMem, (const void* memory, cmsUInt32Number size), (memory, size),
-                  nullptr)
+PANE_LCMS_FORWARD(cmsContext, cmsCreateContext, (void* plugin, void* userData), (plugin, userData), nullptr)
+PANE_LCMS_FORWARD(cmsHPROFILE, cmsOpenProfileFromMemTHR, (cmsContext context, const void* memory, cmsUInt32Number size),
+                  (context, memory, size), nullptr)
+PANE_LCMS_FORWARD(cmsHANDLE, cmsMD5alloc, (cmsContext context), (context), nullptr)
+PANE_LCMS_FORWARD_VOID(cmsMD5add, (cmsHANDLE handle, const cmsUInt8Number* buffer, cmsUInt32Number length),
+                       (handle, buffer, length))
+PANE_LCMS_FORWARD_VOID(cmsMD5finish, (cmsProfileID * id, cmsHANDLE handle), (id, handle))
 PANE_LCMS_FORWARD(cmsBool, cmsCloseProfile, (cmsHPROFILE profile), (profile), FALSE)
 PANE_LCMS_FORWARD(cmsColorSpaceSignature, cmsGetColorSpace, (cmsHPROFILE profile), (profile),
                   cmsColorSpaceSignature(0))

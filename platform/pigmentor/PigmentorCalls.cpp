@@ -103,19 +103,12 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     {
         Access access(kFramework);
         for (const auto& folder : access.part().profileFolders()) {
-            for (const auto& name : pigmentor::folderEntries(folder)) {
-                const auto url = JqURL::fileURL(folder + "/" + name);
-                const auto profile = sim::PigmentorPart::openProfile(url);
-                if (!profile) continue;
+            for (const auto& profile : access.part().folderProfiles(folder)) {
                 if (access.fault("PigmentorIterateInstalledProfiles")) {
                     infos.emplace_back(std::nullopt);
                     continue;
                 }
-                PigmentorDictionary info;
-                info.set(kPigmentorProfileURL, url);
-                info.set(kPigmentorProfileClass, profile->contents().deviceClass);
-                info.set(kPigmentorProfileColorSpace, profile->contents().colorSpace);
-                infos.emplace_back(std::move(info));
+                infos.emplace_back(installedInfo(*profile));
             }
         }
         // The factory profiles the system made for the displays, after the folders' files.

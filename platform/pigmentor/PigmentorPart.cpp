@@ -3,11 +3,14 @@
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorCalls.h"
 #include "platform/pigmentor/ProfileFiles.h"
+#include "platform/log/LogObject.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace sim {
@@ -165,21 +168,72 @@ std::vector<std::string> PigmentorPart::profileFolders() const {
             std::string(pigmentor::kNetworkProfileFolder), std::string(pigmentor::kSystemProfileFolder)};
 }
 
+const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& path) {
+    const auto stamp = fileStampAtPath(path);
+    if (!stamp) {
+        _readProfiles.erase(path);
+        return nullptr;
+    }
+    if (auto known = _readProfiles.find(path); known != _readProfiles.end() && known->second.stamp == *stamp)
+        return &known->second;
+    ReadProfile read{*stamp, std::nullopt, {}};
+    if (const auto bytes = pigmentor::readProfileFile(path); !bytes) {
+        read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
+    } else if (const auto facts = pigmentor::readProfileFacts(*bytes); !facts) {
+        read.problem = facts.error();
+    } else {
+        PigmentorProfile::Contents contents;
+        contents.description = facts->description;
+        contents.deviceClass = facts->deviceClass;
+        contents.colorSpace = facts->colorSpace;
+        contents.makeAndModelTag = facts->makeAndModelTag;
+        contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
+        contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
+        contents.digest.bytes = facts->digest;
+        read.contents = std::move(contents);
+    }
+    return &(_readProfiles[path] = std::move(read));
+}
+
+void PigmentorPart::logSkipped(const std::string& path, const std::string& reason) {
+    if (!_loggedSkips.insert(path + '\n' + reason).second) return;
+    static const ulog::LogObject log("com.tavrel.platform", "pigmentor");
+    log.error("Skipped the colour profile %{public}s: %{public}s", path, reason);
+}
+
 PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
     if (!url.path()) return nullptr;
-    const auto bytes = pigmentor::readProfileFile(*url.path());
-    if (!bytes) return nullptr;
-    const auto facts = pigmentor::readProfileFacts(*bytes);
-    if (!facts) return nullptr;
-    PigmentorProfile::Contents contents;
-    contents.description = facts->description;
-    contents.deviceClass = facts->deviceClass;
-    contents.colorSpace = facts->colorSpace;
-    contents.makeAndModelTag = facts->makeAndModelTag;
-    contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
-    contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
-    contents.digest.bytes = facts->digest;
-    return std::make_shared<const PigmentorProfile>(url, std::move(contents));
+    const auto* read = readProfile(*url.path());
+    if (!read) return nullptr;
+    if (!read->contents) {
+        logSkipped(*url.path(), read->problem);
+        return nullptr;
+    }
+    return std::make_shared<const PigmentorProfile>(url, *read->contents);
+}
+
+std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string& folder) {
+    std::vector<PigmentorProfileRef> profiles;
+    std::size_t files = 0;
+    std::uint64_t bytes = 0;
+    for (const auto& name : pigmentor::folderEntries(folder)) {
+        const std::string path = folder + "/" + name;
+        const auto stamp = fileStampAtPath(path);
+        if (!stamp) continue;
+        if (files == kMaxProfilesPerFolder) {
+            logSkipped(path, "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) + " profile files");
+            continue;
+        }
+        if (std::uint64_t(stamp->size) > kMaxProfileFolderBytes - bytes) {
+            logSkipped(path, "the folder's profile files pass " + std::to_string(kMaxProfileFolderBytes >> 20) +
+                                 " MB together");
+            continue;
+        }
+        ++files;
+        bytes += std::uint64_t(stamp->size);
+        if (auto profile = openProfile(JqURL::fileURL(path))) profiles.push_back(std::move(profile));
+    }
+    return profiles;
 }
 
 JqURL PigmentorPart::registeredURL(const std::string& text) {

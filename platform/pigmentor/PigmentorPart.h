@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/FileStamp.h"
 #include "platform/pigmentor/PigmentorTypes.h"
 #include "platform/pigmentor/ProfileFolders.h"
 #include "platform/sim/FrameworkPart.h"
@@ -9,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,10 @@
 namespace sim {
 
 class Machine;
+
+// Bounds on one profile folder: the pane reads every installed profile at start.
+inline constexpr std::size_t kMaxProfilesPerFolder = 1000;
+inline constexpr std::uint64_t kMaxProfileFolderBytes = 64 * 1024 * 1024;
 
 // A profile registered for a display device, under its key; its URL is a machine path (a
 // file URL) or any other text (a URL without a path). `asDictionary`: handed over as a
@@ -83,9 +89,14 @@ public:
     // The profile folders in iteration order.
     std::vector<std::string> profileFolders() const;
 
-    // Opening a profile file (no lock needed): none when the file is missing or is no
-    // profile LittleCMS reads.
-    static PigmentorProfileRef openProfile(const JqURL& url);
+    // Opening a profile file (under the machine's lock): none when the file is missing or is
+    // no profile LittleCMS reads. A file is read and parsed once while its stamp (size,
+    // times, inode) stays; one refused is logged once with the reason.
+    PigmentorProfileRef openProfile(const JqURL& url);
+    // The installed profiles of one folder, by file name (under the machine's lock): at most
+    // kMaxProfilesPerFolder files of kMaxProfileFolderBytes together; each file past the
+    // bounds is skipped unread, logged once.
+    std::vector<PigmentorProfileRef> folderProfiles(const std::string& folder);
     // The URL of a registered profile's text: a file URL for a machine path.
     static JqURL registeredURL(const std::string& text);
 
@@ -102,8 +113,18 @@ public:
     static void postDeviceProfilesChange();
 
 private:
+    struct ReadProfile {
+        FileStamp stamp;
+        std::optional<PigmentorProfile::Contents> contents;  // none: `problem` says why
+        std::string problem;
+    };
+    const ReadProfile* readProfile(const std::string& path);
+    void logSkipped(const std::string& path, const std::string& reason);
+
     Machine& _machine;
     Settings _settings;
+    std::map<std::string, ReadProfile> _readProfiles;  // by machine path
+    std::set<std::string> _loggedSkips;                 // path and reason
 };
 
 }  // namespace sim

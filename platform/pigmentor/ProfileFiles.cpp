@@ -1,6 +1,8 @@
 #include "platform/pigmentor/ProfileFiles.h"
 
+#include "platform/machine/FileDescriptor.h"
 #include "platform/machine/FileRoot.h"
+#include "platform/machine/RegularFiles.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,29 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <utility>
 
 namespace pigmentor {
 
 namespace {
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
-    ~FileDescriptor() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : _fd(std::exchange(other._fd, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(_fd, other._fd);
-        return *this;
-    }
-    int get() const { return _fd; }
-
-private:
-    int _fd;
-};
+using machine::FileDescriptor;
 
 std::vector<std::string> components(std::string_view path) {
     std::vector<std::string> parts;
@@ -68,26 +53,7 @@ plist::Expected<FileDescriptor, int> openParentFolder(std::string_view resolvedP
 }  // namespace
 
 plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath) {
-    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
-    if (!host) return plist::unexpected(machine::pathErrorNumber(host.error()));
-    // O_NOFOLLOW: the path was resolved inside the root, so a link here was swapped in since.
-    const FileDescriptor file(::open(host->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW));
-    if (file.get() < 0) return plist::unexpected(errno);
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) return plist::unexpected(errno);
-    if (!S_ISREG(info.st_mode)) return plist::unexpected(EINVAL);
-    if (info.st_size < 0 || std::uint64_t(info.st_size) > kMaxProfileFileBytes) return plist::unexpected(EFBIG);
-    std::vector<std::uint8_t> bytes(std::size_t(info.st_size));
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return plist::unexpected(errno);
-        if (count == 0) break;
-        filled += std::size_t(count);
-    }
-    bytes.resize(filled);
-    return bytes;
+    return machine::readMachineFile(machinePath, kMaxProfileFileBytes);
 }
 
 std::vector<std::string> folderEntries(std::string_view machineFolder) {
@@ -135,9 +101,7 @@ int writeFile(std::string_view machinePath, const std::vector<std::uint8_t>& byt
     std::error_code error;
     std::filesystem::create_directories(host->parent_path(), error);
     if (error) return error.value();
-    std::ofstream out(*host, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return out ? 0 : EIO;
+    return machine::replaceRegularFile(*host, bytes) ? EIO : 0;
 }
 
 }  // namespace pigmentor

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pigmentor/ProfileBounds.h"
 #include "platform/plist/Expected.h"
 
 #include <cstdint>
@@ -12,8 +13,8 @@
 // files for the control face. Errors are POSIX error numbers. Any thread.
 namespace pigmentor {
 
-// Larger files are not profiles the system reads.
-inline constexpr std::uint64_t kMaxProfileFileBytes = 16 * 1024 * 1024;
+// Larger files are not profiles the system reads (ProfileBounds.h).
+inline constexpr std::uint64_t kMaxProfileFileBytes = kMaxProfileBytes;
 
 // The bytes of the regular file that `machinePath` names (links followed inside the root).
 plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath);

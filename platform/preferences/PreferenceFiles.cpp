@@ -1,5 +1,7 @@
 #include "platform/preferences/PreferenceFiles.h"
 
+#include "platform/machine/FileDescriptor.h"
+#include "platform/machine/RegularFiles.h"
 #include "platform/plist/Coding.h"
 
 #include <cerrno>
@@ -16,6 +18,8 @@
 namespace kernova {
 
 namespace {
+
+using machine::FileDescriptor;
 
 bool isAsciiLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -56,32 +60,6 @@ bool writeAll(int fd, const plist::Data& bytes) {
     }
     return true;
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd = -1) : _fd(fd) {}
-    ~FileDescriptor() {
-        if (_fd >= 0) {
-            ::close(_fd);
-        }
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : _fd(other._fd) { other._fd = -1; }
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept {
-        std::swap(_fd, other._fd);
-        return *this;
-    }
-    int get() const { return _fd; }
-    explicit operator bool() const { return _fd >= 0; }
-    // Closes now and answers whether the close succeeded.
-    bool close() {
-        int fd = _fd;
-        _fd = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int _fd;
-};
 
 // The scope folder of a preference file (ROOT/SCOPE/NAME), opened below the root without
 // following a link. The root itself is the user's choice and may be reached any way.
@@ -251,43 +229,26 @@ PreferenceFileContents readPreferenceFile(const std::filesystem::path& path) {
         return folder.isMissing ? PreferenceFileContents{} : unreadable("could not be read: " + folder.error);
     }
     const auto name = path.filename().string();
-    FileDescriptor file(::openat(folder.fd.get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (!file) {
-        if (errno == ENOENT) {
-            return {};
+    auto read = machine::readRegularFileAt(folder.fd.get(), name, plist::kMaxInputBytes);
+    if (!read) {
+        switch (read.error()) {
+            case ENOENT:
+                return {};
+            case ELOOP:
+                return unreadable("is a symbolic link; its values are not read");
+            case EISDIR:
+            case EINVAL:
+                return unreadable("is not a regular file");
+            case EFBIG: {
+                struct stat info {};
+                ::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+                return damaged("is " + std::to_string(info.st_size) + " bytes, more than a preference file may hold");
+            }
+            default:
+                return unreadable(std::string("could not be read: ") + std::strerror(read.error()));
         }
-        if (errno == ELOOP) {
-            return unreadable("is a symbolic link; its values are not read");
-        }
-        return unreadable(std::string("could not be read: ") + std::strerror(errno));
     }
-    struct stat info {};
-    if (::fstat(file.get(), &info) != 0) {
-        return unreadable(std::string("could not be read: ") + std::strerror(errno));
-    }
-    if (!S_ISREG(info.st_mode)) {
-        return unreadable("is not a regular file");
-    }
-    const auto size = static_cast<std::uint64_t>(info.st_size);
-    if (size > plist::kMaxInputBytes) {
-        return damaged("is " + std::to_string(size) + " bytes, more than a preference file may hold");
-    }
-    plist::Data bytes(size);
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            return unreadable(std::string("could not be read: ") + std::strerror(errno));
-        }
-        if (count == 0) {
-            break;
-        }
-        filled += static_cast<std::size_t>(count);
-    }
-    bytes.resize(filled);
+    const plist::Data& bytes = *read;
     auto decoded = plist::decode(bytes);
     if (!decoded) {
         return damaged("is not a property list: " + decoded.error().message);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -106,6 +108,7 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
         writeFile(c.file, c.bytes);
         auto sheet = sheetModel();
         sheet->importHandler(chosen(file(c.file)));
+        settle();
         ASSERT_TRUE(sheet->alertType());
         EXPECT_EQ(sheet->alertType()->id, AlertType::importFailedError);
         EXPECT_TRUE(sheet->presentErrorAlert());
@@ -117,6 +120,70 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
     }
 }
 
+// A named pipe with no writer would hold a blocking open() for good; a device, a folder or a
+// link is not a preset file either. Each is refused at once with the import alert, and the
+// read happens off the main actor: nothing is decided before the queued work runs.
+TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) {
+    startReference();
+    writeFile("real.plist", fileOf(presets()->customPresets()[1]->record()));
+    ASSERT_EQ(::mkfifo(file("pipe.plist").c_str(), 0600), 0);
+    std::filesystem::create_directory(file("folder.plist"));
+    std::filesystem::create_symlink(file("real.plist"), file("link.plist"));
+    struct Case {
+        std::string file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"pipe.plist", "The file couldn\u2019t be opened because it isn\u2019t a regular file."},
+        {"/dev/null", "The file couldn\u2019t be opened because it isn\u2019t a regular file."},
+        {"folder.plist", "The file couldn\u2019t be opened because it is a folder."},
+        {"link.plist", "The file couldn\u2019t be opened because it is a symbolic link."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const auto path = c.file.starts_with('/') ? std::filesystem::path(c.file) : file(c.file);
+        auto sheet = sheetModel();
+        sheet->importHandler(chosen(path));
+        EXPECT_FALSE(sheet->alertType()) << "decided on the main actor, before the read";
+        settle();
+        ASSERT_TRUE(sheet->alertType());
+        EXPECT_EQ(sheet->alertType()->id, AlertType::importFailedError);
+        EXPECT_EQ(sheet->alertType()->error, c.error);
+        EXPECT_EQ(sheet->editPresetViewModel(), nullptr);
+    }
+}
+
+TEST_F(PresetFilesTest, ExportRefusesATargetThatIsNotARegularFileAndLeavesItAlone) {
+    startReference();
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    ASSERT_EQ(::mkfifo(file("pipe.plist").c_str(), 0600), 0);
+    std::filesystem::create_directory(file("folder.plist"));
+    writeFile("victim.txt", {'k', 'e', 'e', 'p'});
+    std::filesystem::create_symlink(file("victim.txt"), file("link.plist"));
+    for (const std::string name : {"pipe.plist", "folder.plist", "link.plist"}) {
+        SCOPED_TRACE(name);
+        d.pick(Query::label("Action menu"), "Export\u2026");
+        ASSERT_TRUE(d.answerFilePanel(file(name).string()));
+        EXPECT_EQ(countMessages("Failed to export: \u201cCould not write to \u201c" + file(name).string() +
+                                "\u201d: it exists and is not a regular file\u201d"),
+                  1u);
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(file("pipe.plist")));
+    EXPECT_TRUE(std::filesystem::is_directory(file("folder.plist")));
+    EXPECT_TRUE(std::filesystem::is_symlink(file("link.plist")));
+    EXPECT_EQ(std::filesystem::file_size(file("victim.txt")), 4u);
+    // A link planted at the old fixed temporary name is never written through either.
+    std::filesystem::create_symlink(file("victim.txt"), file("Warm Review.plist.zentra-tmp"));
+    d.pick(Query::label("Action menu"), "Export\u2026");
+    ASSERT_TRUE(d.answerFilePanel(file("Warm Review.plist").string()));
+    EXPECT_EQ(countMessagesStartingWith("Exported preset to: file://"), 1u);
+    EXPECT_EQ(std::filesystem::file_size(file("victim.txt")), 4u);
+    EXPECT_GT(std::filesystem::file_size(file("Warm Review.plist")), 4u);
+    for (const auto& entry : std::filesystem::directory_iterator(file("")))
+        EXPECT_EQ(entry.path().filename().string().find(".Warm Review.plist."), std::string::npos) << entry.path();
+}
+
 TEST_F(PresetFilesTest, OptionsTheDisplayDoesNotOfferAreReplacedWithAWarning) {
     startReference();
     PresetRecord record = presets()->customPresets()[1]->record();
@@ -125,6 +192,7 @@ TEST_F(PresetFilesTest, OptionsTheDisplayDoesNotOfferAreReplacedWithAWarning) {
     writeFile("foreign.plist", fileOf(record));
     auto sheet = sheetModel();
     sheet->importHandler(chosen(file("foreign.plist")));
+    settle();
     ASSERT_TRUE(sheet->alertType());
     EXPECT_EQ(sheet->alertType()->id, AlertType::invalidImportWarning);
     EXPECT_EQ(sheet->alertTexts().first, "The file was not fully imported.");
@@ -146,12 +214,14 @@ TEST_F(PresetFilesTest, AFileWithOnlyOfferedOptionsOpensTheEditorAtOnce) {
     writeFile("plain.plist", fileOf(record));
     auto sheet = sheetModel();
     sheet->importHandler(chosen(file("plain.plist")));
+    settle();
     EXPECT_FALSE(sheet->alertType());
     ASSERT_TRUE(sheet->editPresetViewModel());
     EXPECT_EQ(sheet->editPresetViewModel()->nameText(), "Imported");
     // A cancelled or failed panel does nothing.
     auto other = sheetModel();
     other->importHandler(zentra::FileResult{std::nullopt, "cancelled"});
+    settle();
     EXPECT_FALSE(other->alertType());
     EXPECT_EQ(other->editPresetViewModel(), nullptr);
 }

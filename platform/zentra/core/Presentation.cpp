@@ -1,5 +1,7 @@
 #include "platform/zentra/core/Presentation.h"
 
+#include "platform/machine/RegularFiles.h"
+
 #include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Controls.h"
 #include "platform/zentra/core/Evaluate.h"
@@ -342,24 +344,10 @@ void layoutLayers(GraphState& graph) {
 std::string writeDocument(const FileDocument& document, const std::string& path) {
     auto contents = document.fileContents();
     if (auto* error = std::get_if<std::string>(&contents)) return *error;
-    const auto& bytes = std::get<std::vector<unsigned char>>(contents);
-    const std::string temporary = path + ".zentra-tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return "Could not write to \u201c" + path + "\u201d: " + std::strerror(errno);
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            std::remove(temporary.c_str());
-            return "Could not write to \u201c" + path + "\u201d: " + std::strerror(errno);
-        }
-    }
-    std::error_code failure;
-    std::filesystem::rename(temporary, path, failure);
-    if (failure) {
-        std::remove(temporary.c_str());
-        return "Could not write to \u201c" + path + "\u201d: " + failure.message();
-    }
+    // A unique temporary file beside the target, synced and renamed over it; a target that
+    // is not a regular file (a link, a device, a FIFO, a folder) is never replaced.
+    if (auto failure = machine::replaceRegularFile(path, std::get<std::vector<unsigned char>>(contents)))
+        return "Could not write to \u201c" + path + "\u201d: " + *failure;
     return {};
 }
 

@@ -1,0 +1,146 @@
+#include "platform/machine/RegularFiles.h"
+
+#include "platform/machine/FileDescriptor.h"
+#include "platform/machine/FileRoot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace machine {
+
+namespace {
+
+// O_NONBLOCK: opening a FIFO never waits for a writer. O_NOFOLLOW: a link at the last
+// component is refused. O_NOCTTY: a terminal never becomes the process's.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW;
+
+int typeError(mode_t mode) {
+    if (S_ISREG(mode)) return 0;
+    if (S_ISLNK(mode)) return ELOOP;
+    if (S_ISDIR(mode)) return EISDIR;
+    return EINVAL;
+}
+
+plist::Expected<FileContents, int> readOpened(const FileDescriptor& file, std::uint64_t maxBytes) {
+    if (!file) return plist::unexpected(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) return plist::unexpected(errno);
+    if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
+    if (info.st_size < 0 || std::uint64_t(info.st_size) > maxBytes) return plist::unexpected(EFBIG);
+
+    FileContents bytes(std::size_t(info.st_size));
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return plist::unexpected(errno);
+        if (count == 0) break;  // the file shrank while it was read: keep what is there
+        filled += std::size_t(count);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The mode a new file gets from the process's file-creation mask, read without changing it.
+mode_t newFileMode() {
+    mode_t mask = 022;
+    if (std::FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) {
+            if (count == 0) errno = EIO;
+            return false;
+        }
+        written += std::size_t(count);
+    }
+    return true;
+}
+
+}  // namespace
+
+plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes) {
+    // A look before opening: a device is not even opened (opening one may act on it).
+    struct stat info {};
+    if (::lstat(hostPath.c_str(), &info) != 0) return plist::unexpected(errno);
+    if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
+    // The type is checked again on what was opened: the name may have changed meanwhile.
+    return readOpened(FileDescriptor(::open(hostPath.c_str(), kReadFlags)), maxBytes);
+}
+
+plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes) {
+    struct stat info {};
+    if (::fstatat(folderFd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return plist::unexpected(errno);
+    if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
+    return readOpened(FileDescriptor(::openat(folderFd, name.c_str(), kReadFlags)), maxBytes);
+}
+
+plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes) {
+    const auto host = resolveHostPath(machinePath, FinalLink::follow);
+    if (!host) return plist::unexpected(pathErrorNumber(host.error()));
+    return readRegularFile(*host, maxBytes);
+}
+
+std::string readErrorText(int error) {
+    switch (error) {
+        case ELOOP:
+            return "it is a symbolic link";
+        case EISDIR:
+            return "it is a folder";
+        case EINVAL:
+            return "it is not a regular file";
+        case EFBIG:
+            return "it is too large";
+        default:
+            return std::strerror(error);
+    }
+}
+
+std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes) {
+    struct stat existing {};
+    const bool exists = ::lstat(hostPath.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) return std::string(std::strerror(errno));
+    if (exists && !S_ISREG(existing.st_mode)) return "it exists and is not a regular file";
+
+    // Beside the target, so the rename never crosses file systems; a unique, exclusively
+    // created name, so nothing planted at a known name is written through.
+    const auto folder = hostPath.has_parent_path() ? hostPath.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + hostPath.filename().string() + ".XXXXXX")).string();
+    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!file) return std::string(std::strerror(errno));
+    auto discard = [&](int error) {
+        ::unlink(temporary.c_str());
+        return std::string(std::strerror(error));
+    };
+    if (::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode()) != 0) return discard(errno);
+    if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return discard(errno);
+    if (!file.close()) return discard(errno);
+    if (::rename(temporary.c_str(), hostPath.c_str()) != 0) return discard(errno);
+    // The new name is durable once the folder's entry is on disk too.
+    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd || ::fsync(folderFd.get()) != 0) return std::string(std::strerror(errno));
+    return std::nullopt;
+}
+
+}  // namespace machine

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/plist/Expected.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading and replacing regular files without being led elsewhere: a link at the last
+// component is refused, a FIFO or device is never waited on or read, and no read grows past
+// the caller's bound. Errors are POSIX error numbers:
+//   ELOOP   the last component is a symbolic link
+//   EISDIR  it is a folder
+//   EINVAL  it is something else that is not a regular file (a FIFO, a device, a socket)
+//   EFBIG   it holds more than the bound
+// or whatever open() or read() answered. Any thread.
+namespace machine {
+
+using FileContents = std::vector<std::uint8_t>;
+
+// The whole content of the regular file at a host path.
+plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes);
+// The same for `name` in the folder open as `folderFd`.
+plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes);
+// The same for a machine path, resolved inside the machine's file tree first (links on the
+// way followed there, the last one too: the host file is then opened without following).
+plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes);
+
+// Words for a person, for the error numbers above ("it is not a regular file").
+std::string readErrorText(int error);
+
+// Replaces the file at a host path with `bytes`: a fresh temporary file beside it (created
+// exclusively under a unique name), written, synced and renamed over the target, then the
+// folder synced. An existing target keeps its permissions; one that is not a regular file
+// (a link, a folder, a FIFO, a device) is refused and left alone. Answers why not, in words,
+// or nothing on success.
+std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes);
+
+}  // namespace machine
