@@ -28,6 +28,7 @@ using ProfileHandle = std::unique_ptr<void, ProfileCloser>;
 
 // The memory LittleCMS holds for the profile being read on this thread; none outside a read.
 struct ParseBudget {
+    std::size_t cap = kMaxParseAllocation;
     std::size_t live = 0;
     bool refused = false;
 };
@@ -38,7 +39,7 @@ constexpr std::size_t kBlockHeader = alignof(std::max_align_t);
 
 void* cappedMalloc(cmsContext, cmsUInt32Number size) {
     if (auto* budget = currentBudget) {
-        if (size > kMaxParseAllocation - std::min(budget->live, kMaxParseAllocation)) {
+        if (size > budget->cap - std::min(budget->live, budget->cap)) {
             budget->refused = true;
             return nullptr;
         }
@@ -92,7 +93,7 @@ cmsContext cappedContext() {
 // Counts LittleCMS's allocations on this thread against one budget while it lives.
 class BudgetScope {
 public:
-    BudgetScope() : _outer(std::exchange(currentBudget, &_budget)) {}
+    explicit BudgetScope(std::size_t cap) : _budget{cap}, _outer(std::exchange(currentBudget, &_budget)) {}
     ~BudgetScope() { currentBudget = _outer; }
     BudgetScope(const BudgetScope&) = delete;
     BudgetScope& operator=(const BudgetScope&) = delete;
@@ -216,15 +217,20 @@ void writeBigEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::u
 
 }  // namespace
 
-plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes) {
+plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
+                                                            std::size_t maxAllocation) {
     // The declared sizes are held against the bytes before LittleCMS trusts them.
     if (auto problem = profileBoundsProblem(bytes)) return plist::unexpected(std::move(*problem));
     const cmsContext context = cappedContext();
     if (!context) return plist::unexpected(std::string("not an ICC profile"));
     // Declared before the profile, so that closing it still counts against this budget.
-    const BudgetScope budget;
+    const BudgetScope budget(maxAllocation);
+    const auto overCap = [&] {
+        return plist::unexpected("a profile that needs more than " + std::to_string(maxAllocation) +
+                                 " bytes of memory to read");
+    };
     ProfileHandle profile(cmsOpenProfileFromMemTHR(context, bytes.data(), cmsUInt32Number(bytes.size())));
-    if (!profile) return plist::unexpected(std::string("not an ICC profile"));
+    if (!profile) return budget.refused() ? overCap() : plist::unexpected(std::string("not an ICC profile"));
     ProfileFacts facts;
     facts.description = descriptionOf(profile.get());
     facts.deviceClass = signatureText(cmsGetDeviceClass(profile.get()));
@@ -232,9 +238,7 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
     facts.makeAndModelTag = rawTag(profile.get(), kMakeAndModelSignature);
     facts.transfer = transferOf(profile.get());
     profile.reset();
-    if (budget.refused())
-        return plist::unexpected("a profile that needs more than " + std::to_string(kMaxParseAllocation >> 20) +
-                                 " MB to read");
+    if (budget.refused()) return overCap();
     facts.digest = profileIdentifier(bytes);
     return facts;
 }

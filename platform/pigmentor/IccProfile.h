@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pigmentor/ProfileBounds.h"
 #include "platform/plist/Expected.h"
 
 #include <array>
@@ -24,12 +25,16 @@ struct ProfileFacts {
     std::string colorSpace;                  // four characters, e.g. "RGB "
     std::optional<std::vector<std::uint8_t>> makeAndModelTag;  // the raw "mmod" tag
     Transfer transfer = Transfer::other;
-    std::array<std::uint8_t, 16> digest{};   // the profile's MD5 identifier, computed afresh
+    std::array<std::uint8_t, 16> digest{};   // the profile's MD5 identifier
 };
 
-// Refuses bytes that are not a profile LittleCMS can open and write again, naming why.
+// Refuses bytes that are not a profile LittleCMS reads, naming why: first what the file
+// declares is held against its bytes (profileBoundsProblem), then LittleCMS reads it with its
+// allocations capped at `maxAllocation` bytes held at once. The digest is the header's
+// profile identifier, or when that is zero the MD5 of the bytes as the ICC rule computes it.
 // Never reads outside `bytes`; any size of input is fine.
-plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes);
+plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
+                                                            std::size_t maxAllocation = kMaxParseAllocation);
 
 // The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
 // tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.

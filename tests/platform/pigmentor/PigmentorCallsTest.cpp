@@ -1,5 +1,6 @@
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/platform/pigmentor/support/HandMadeProfiles.h"
 
 #include "platform/Pigmentor.h"
 #include "platform/pigmentor/IccProfile.h"
@@ -98,6 +99,62 @@ TEST_F(PigmentorCallsTest, IterationVisitsTheFoldersInOrderAndSkipsWhatIsNoProfi
                                 // then the factory profile the system made for display 1
                                 "/Library/Pigmentor/Profiles/Displays/Display 1 " + device().uuidString() +
                                     ".icc mntr RGB "}));
+}
+
+// The skip lines of the colour-management system, in order.
+Strings skipLines(const std::vector<ulog::CapturedLine>& lines) {
+    Strings skips;
+    for (const auto& line : lines)
+        if (line.category == "pigmentor") skips.push_back(line.text);
+    return skips;
+}
+
+TEST_F(PigmentorCallsTest, AProfileThatWouldCostTooMuchIsSkippedAndLoggedOnce) {
+    install("/Users/ada/Library/Pigmentor/Profiles/a.icc", "A");
+    write("/Users/ada/Library/Pigmentor/Profiles/hostile.icc", pigmentor::testing::profileDeclaring33MRecords());
+    useSection(_home);
+    for (int start = 0; start < 3; ++start) {
+        Strings visited;
+        PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+        EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
+    }
+    EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/hostile.icc"),
+                                               nullptr));
+    EXPECT_EQ(skipLines(capturedLines()),
+              (Strings{"Skipped the colour profile /Users/ada/Library/Pigmentor/Profiles/hostile.icc: the 'desc' tag "
+                       "declares 33554432 records in 268 bytes"}));
+}
+
+TEST_F(PigmentorCallsTest, AFolderIsReadUpToItsFileCountAndTotalSize) {
+    // More files than a folder may hold: those after the first thousand are not read.
+    for (int i = 0; i < int(sim::kMaxProfilesPerFolder); ++i) {
+        const auto number = std::to_string(10000 + i).substr(1);
+        write("/Library/Pigmentor/Profiles/" + number + ".icc", {1});
+    }
+    install("/Library/Pigmentor/Profiles/late.icc", "Late");
+    // More bytes than a folder may hold: files past the total are not read.
+    const auto one = pigmentor::makeProfileBytes({.description = "Kept"});
+    write("/Users/ada/Library/Pigmentor/Profiles/a.icc", one);
+    for (int i = 0; i < 16; ++i) {
+        const auto name = "/Users/ada/Library/Pigmentor/Profiles/big" + std::to_string(i + 10) + ".icc";
+        write(name, {});
+        std::filesystem::resize_file(_root.path() / name.substr(1), pigmentor::kMaxProfileBytes);
+    }
+    useSection(_home);
+    for (int start = 0; start < 2; ++start) {
+        Strings visited;
+        PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+        EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
+    }
+    Strings boundLines;
+    for (const auto& line : skipLines(capturedLines()))
+        if (line.find("together") != std::string::npos || line.find("more than") != std::string::npos)
+            boundLines.push_back(line);
+    EXPECT_EQ(boundLines,
+              (Strings{"Skipped the colour profile /Users/ada/Library/Pigmentor/Profiles/big25.icc: the folder's "
+                       "profile files pass 64 MB together",
+                       "Skipped the colour profile /Library/Pigmentor/Profiles/late.icc: the folder holds more than "
+                       "1000 profile files"}));
 }
 
 TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {
