@@ -3,7 +3,9 @@
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/crossdeck/CrossdeckPreferences.h"
 #include "platform/preferences/PreferencesControl.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/simdevices/SectionReading.h"
 
 #include <algorithm>
@@ -55,7 +57,8 @@ CrossdeckDisplay::Values readDisplay(const JsonNode& node) {
     return display;
 }
 
-LinkedDeviceState readDevice(const JsonNode& node) {
+// `displayCount`: the displays of the scenario so far, local and linked; one cap holds for all.
+LinkedDeviceState readDevice(const JsonNode& node, std::size_t& displayCount) {
     auto reader = node.object();
     LinkedDeviceState device;
     device.id = CrossdeckDeviceID::fromUUID(readUUID(reader.required("id")));
@@ -65,8 +68,12 @@ LinkedDeviceState readDevice(const JsonNode& node) {
     device.isAvailable = reader.get("available", device.isAvailable);
     device.isConnected = reader.get("connected", device.isConnected);
     if (device.isConnected && !device.isAvailable) node.fail("a connected device must be available");
-    if (auto displays = reader.field("displays"); displays.isPresent())
+    if (auto displays = reader.field("displays"); displays.isPresent()) {
+        displayCount += displays.arraySize();
+        if (displayCount > kMaxScenarioDisplays)
+            displays.fail("more than " + std::to_string(kMaxScenarioDisplays) + " displays, local and linked");
         displays.forEachElement([&](const JsonNode& display) { device.displays.push_back(readDisplay(display)); });
+    }
     reader.finish();
     return device;
 }
@@ -123,8 +130,9 @@ std::unique_ptr<CrossdeckPart> CrossdeckPart::fromScenario(const JsonNode& secti
         settings.edgeportEnabled = reader.get("edgeportEnabled", settings.edgeportEnabled);
         settings.isManaged = reader.get("managed", settings.isManaged);
         completionsOnMain = reader.get("completionsOnMain", completionsOnMain);
+        std::size_t displayCount = machine.world().displays().size();
         if (auto list = reader.field("devices"); list.isPresent())
-            list.forEachElement([&](const JsonNode& device) { devices.push_back(readDevice(device)); });
+            list.forEachElement([&](const JsonNode& device) { devices.push_back(readDevice(device, displayCount)); });
         reader.finish();
         checkReferences(section, devices);
     }

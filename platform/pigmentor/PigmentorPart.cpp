@@ -69,9 +69,12 @@ std::unique_ptr<PigmentorPart> PigmentorPart::fromScenario(const JsonNode& secti
     if (section.isPresent()) {
         auto reader = section.object();
         if (auto home = reader.field("home"); home.isPresent()) {
-            settings.home = home.asString();
-            if (!settings.home.starts_with('/') || settings.home == "/")
-                home.fail("the home folder is an absolute path below \"/\"");
+            // "//", "/./" or "/Users/.." name "/" as well: the folder is judged as the kernel
+            // would name it, and must stay apart from the shared profile folders.
+            const auto normalized = pigmentor::normalizedFolderPath(home.asString());
+            if (!normalized) home.fail("the home folder is an absolute path below \"/\"");
+            if (auto problem = pigmentor::homeFolderProblem(*normalized)) home.fail(*problem);
+            settings.home = *normalized;
         }
         settings.administrator = reader.get("administrator", settings.administrator);
         if (auto displays = reader.field("displays"); displays.isPresent()) {

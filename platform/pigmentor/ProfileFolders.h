@@ -15,6 +15,16 @@ inline constexpr std::string_view kSystemProfileFolder = "/System/Library/Pigmen
 // The user's own profile folder under the home folder.
 std::string userProfileFolder(std::string_view homeFolder);
 
+// A folder path as one canonical absolute path: repeated slashes collapsed, "." dropped,
+// ".." folded (lexically: links are not looked at), no trailing slash; none when the path is
+// not absolute or climbs above "/".
+std::optional<std::string> normalizedFolderPath(std::string_view path);
+
+// Why a home folder (normalized) cannot be the user's: it is "/", or its profile folder
+// equals, holds or lies inside one of the shared profile folders, whose files would then
+// count as the user's own.
+std::optional<std::string> homeFolderProblem(std::string_view home);
+
 // The user's folder, then the shared ones: the computer's, the network's and the system's.
 enum class ProfileFolder { user, local, network, system };
 

@@ -321,6 +321,15 @@ TEST_F(PigmentorCallsTest, TheScenarioSectionRefusesWhatItCannotUse) {
         {"an unknown display", {{"displays", {{{"id", 9}}}}}, "no display with ID 9"},
         {"a display twice", {{"displays", {{{"id", 1}}, {{"id", 1}}}}}, "display 1 is listed twice"},
         {"the root as home", {{"home", "/"}}, "the home folder is an absolute path below \"/\""},
+        {"the root in other words", {{"home", "//"}}, "the home folder is an absolute path below \"/\""},
+        {"above the root", {{"home", "/Users/../.."}}, "the home folder is an absolute path below \"/\""},
+        {"the network's folder as the user's",
+         {{"home", "/Users/../Network/"}},
+         "$.colorProfiles.home: the home folder's profile folder /Network/Library/Pigmentor/Profiles overlaps the "
+         "shared profile folder /Network/Library/Pigmentor/Profiles"},
+        {"a home inside the computer's folder",
+         {{"home", "/Library/Pigmentor/Profiles/ada"}},
+         "overlaps the shared profile folder /Library/Pigmentor/Profiles"},
         {"a key twice",
          {{"displays", {{{"id", 1}, {"factoryProfiles", {{{"key", "k"}, {"url", "/a"}}, {{"key", "k"}, {"url", "/b"}}}}}}}},
          "the key \"k\" is listed twice"},
@@ -331,6 +340,9 @@ TEST_F(PigmentorCallsTest, TheScenarioSectionRefusesWhatItCannotUse) {
         ASSERT_FALSE(loaded);
         EXPECT_NE(loaded.error().text().find(c.message), std::string::npos) << loaded.error().text();
     }
+    const auto untidy = sim::Machine::load(scenario({{"home", "/Users//ada/./"}}));
+    ASSERT_TRUE(untidy);
+    EXPECT_EQ((*untidy)->part<sim::PigmentorPart>().homeFolder(), "/Users/ada");
     auto misspelt = scenario({{"adminstrator", true}});
     EXPECT_FALSE(sim::Machine::load(misspelt));
 }

@@ -4,6 +4,8 @@
 #include "platform/crossdeck/CrossdeckPart.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -250,6 +252,50 @@ TEST_F(CrossdeckTest, AResetMachineHandsOutFreshSharedObjects) {
     EXPECT_NE(CrossdeckManager::shared(), previous);
     EXPECT_TRUE(CrossdeckManager::shared()->availableDevices().empty());
     EXPECT_FALSE(CrossdeckPreferences::sharedPreferences()->isSupported());
+}
+
+}  // namespace
+
+namespace {
+
+// A scenario of `local` displays and one linked device per entry of `linked`, each with that
+// many displays.
+std::string withLinkedDisplays(std::size_t local, const std::vector<std::size_t>& linked) {
+    std::string text = R"({"displays":[)";
+    for (std::size_t i = 1; i <= local; ++i) text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    text += R"(],"crossdeck":{"devices":[)";
+    std::size_t next = 1000;
+    for (std::size_t d = 0; d < linked.size(); ++d) {
+        const std::string id = "11111111-2222-3333-4444-" + std::to_string(1000000000000 + d).substr(1);
+        text += (d > 0 ? "," : "") + std::string(R"({"id":")") + id + R"(","name":"D","displays":[)";
+        for (std::size_t i = 0; i < linked[d]; ++i)
+            text += (i > 0 ? "," : "") + std::string(R"({"id":)") + std::to_string(next++) + "}";
+        text += "]}";
+    }
+    return text + "]}}";
+}
+
+// Linked devices' displays count with the local ones against the one cap of a scenario:
+// thousands of them are refused at once, naming the list that passes it.
+class CrossdeckScenario : public DevicesTest {};
+
+TEST_F(CrossdeckScenario, LocalAndLinkedDisplaysShareTheScenariosDisplayCap) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string refusal;
+    };
+    const Case cases[] = {
+        {"exactly the cap", withLinkedDisplays(32, {16, 16}), ""},
+        {"one linked display past the cap", withLinkedDisplays(32, {16, 17}),
+         "test.json: $.crossdeck.devices[1].displays: more than 64 displays, local and linked"},
+        {"thousands of linked displays", withLinkedDisplays(1, {4000}),
+         "test.json: $.crossdeck.devices[0].displays: more than 64 displays, local and linked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(refusal(c.json), c.refusal);
+    }
 }
 
 }  // namespace
