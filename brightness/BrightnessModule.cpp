@@ -191,7 +191,10 @@ void BrightnessModule::deactivate() {
     if (_commitCounter.peek() >= 1) {
         _commitCounter.set(0);
         ++_commitGeneration;
-        LumentisCommitSettings(_directDisplayID);
+        // The pending brightness may not reach the display's store: that is worth a line.
+        if (const auto status = LumentisCommitSettings(_directDisplayID); status != kLumentisSuccess)
+            log(ulog::Level::error, "LumentisCommitSettings: failed with error: " + std::to_string(status),
+                "deactivate()");
         log(ulog::Level::info, "Forcibly re-enabling Sudden Termination", "deactivate()");
         ZqProcessInfo::processInfo().enableSuddenTermination();
     }

@@ -80,7 +80,7 @@ void Display::stopBeamora() {
     }
     // The completion only logs, so it may run on the framework's queue.
     context->setOutputDevice(DqOutputDevice::sharedLocalDevice(), nullptr, [](DqOutputContextDestinationChangeRef change) {
-        switch (change->status()) {
+        switch (change ? change->status() : 0) {
             case DqOutputContextDestinationChangeStatusFailed:
                 log(ulog::Level::error, "Failed to set the output device to", "stopBeamora()");
                 break;
@@ -93,7 +93,12 @@ void Display::stopBeamora() {
             case DqOutputContextDestinationChangeStatusSucceeded:
                 log(ulog::Level::info, "Successfully to set the output device to sharedLocal", "stopBeamora()");
                 break;
-            default: break;
+            default:
+                log(ulog::Level::error,
+                    "Setting the output device to sharedLocal ended with an undefined status " +
+                        std::to_string(change ? change->status() : 0),
+                    "stopBeamora()");
+                break;
         }
     });
 }

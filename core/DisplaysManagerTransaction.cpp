@@ -124,8 +124,19 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
         }
     }
 
+    // A completion the window server refuses closes the transaction with nothing applied:
+    // the outcome is that failure, never a success.
+    bool transactionOpen = isOpen;
     if (code == kJvsErrorSuccess) {
-        JvsCompleteDisplayConfiguration(config);
+        const JvsError completed = JvsCompleteDisplayConfiguration(config);
+        transactionOpen = false;
+        if (completed != kJvsErrorSuccess) {
+            log(ulog::Level::error, "JvsCompleteDisplayConfiguration failed. Error = " + std::to_string(completed),
+                kWorkerFunction);
+            code = completed;
+        }
+    }
+    if (code == kJvsErrorSuccess) {
         std::string commitError;
         bool commitFailed = false;
         if (linked) {
@@ -143,7 +154,7 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
         if (commitFailed) log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
         CrossdeckManager::shared()->objectWillChange().send();
     } else {
-        if (isOpen) JvsCancelDisplayConfiguration(config);
+        if (transactionOpen) JvsCancelDisplayConfiguration(config);
         if (linked) {
             co_await runtime::hop(runtime::concurrentExecutor());
             linked->cancel();

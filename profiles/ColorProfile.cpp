@@ -28,36 +28,38 @@ bool sameProfileObject(const PigmentorProfileRef& a, const PigmentorProfileRef& 
     return a == b || a->isEqual(*b);
 }
 
-// Runs on the WindowServerActor.
-void setCustomProfiles(const ColorProfile& record, std::uint32_t displayID) {
+// Runs on the WindowServerActor. Answers whether the display took the profile for the
+// current user (the write for every user is a further step; its failure is only logged).
+bool setCustomProfiles(const ColorProfile& record, std::uint32_t displayID) {
     const auto device = JvDisplayCreateUUIDFromDisplayID(displayID);
     if (!device) {
         log(ulog::Level::error,
             "makeProfileForDisplay: JvDisplayCreateUUIDFromDisplayID failed (" + std::to_string(displayID),
             kMakeProfileForDisplay);
-        return;
+        return false;
     }
     PigmentorDictionary options;
     options.set(kPigmentorDeviceDefaultProfileID, record.profileURL);
     if (!PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, *device, options)) {
         log(ulog::Level::error, "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles failed", kMakeProfileForDisplay);
-        return;
+        return false;
     }
     const auto path = JqURLCopyPath(record.profileURL);
     if (!path) {
         log(ulog::Level::error, "makeProfileForDisplay: JqURLCopyPath failed " + record.profileURL.description(),
             kMakeProfileForDisplay);
-        return;
+        return true;
     }
-    if (!isInSharedProfileFolder(*path)) return;
+    if (!isInSharedProfileFolder(*path)) return true;
     options.set(kPigmentorDeviceUserScope, std::string(kJqPreferencesAnyUser));
     if (!PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, *device, options))
         log(ulog::Level::error, "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles for all failed",
             kMakeProfileForDisplay);
+    return true;
 }
 
-runtime::Async<void> applyAsDefault(ColorProfile record, std::uint32_t displayID) {
-    co_await WindowServerActor::run([&record, displayID] { setCustomProfiles(record, displayID); });
+runtime::Async<bool> applyAsDefault(ColorProfile record, std::uint32_t displayID) {
+    co_return co_await WindowServerActor::run([&record, displayID] { return setCustomProfiles(record, displayID); });
 }
 
 }  // namespace
@@ -91,7 +93,7 @@ std::string ColorProfile::displayPath() const {
     return stringByAbbreviatingWithTildeInPath(stringByStandardizingPath(*path), ZqHomeDirectory());
 }
 
-runtime::Async<void> ColorProfile::makeProfileForDisplay(std::uint32_t displayID) const {
+runtime::Async<bool> ColorProfile::makeProfileForDisplay(std::uint32_t displayID) const {
     // Not a coroutine itself: the record is copied into the frame below now, so the caller's
     // record may go before the work runs.
     return applyAsDefault(*this, displayID);

@@ -41,8 +41,9 @@ struct ColorProfile {
 
     // Makes the profile the display's custom default profile: for the current user, then,
     // only when that succeeded and the file lies in a shared profile folder, for every user.
-    // Runs on the WindowServerActor; failures are logged, never returned.
-    runtime::Async<void> makeProfileForDisplay(std::uint32_t displayID) const;
+    // Runs on the WindowServerActor; failures are logged. Answers whether the display took
+    // the profile (the current user's write).
+    runtime::Async<bool> makeProfileForDisplay(std::uint32_t displayID) const;
 
     friend bool operator==(const ColorProfile& a, const ColorProfile& b);
 };

@@ -107,7 +107,23 @@ void ColorProfileModule::setCurrentProfile(std::optional<ColorProfileListEntry> 
     // The task keeps the module until the display has been written.
     auto self = std::static_pointer_cast<ColorProfileModule>(shared_from_this());
     runtime::Task<>::onMain([self, record = *entry->colorProfile]() -> runtime::Async<void> {
-        co_await record.makeProfileForDisplay(static_cast<std::uint32_t>(self->displayID()));
+        if (co_await record.makeProfileForDisplay(static_cast<std::uint32_t>(self->displayID()))) co_return;
+        // The display kept its profile: the picker shows that one again, and says why.
+        log(ulog::Level::error,
+            "The display " + std::to_string(self->displayID()) + " refused the profile " +
+                record.profileURL.description() + "; showing the profile it uses",
+            "setCurrentProfile(_:)");
+        self->showPresentProfile();
+        self->_refusedProfile.set(record);
+    });
+}
+
+void ColorProfileModule::showPresentProfile() {
+    auto present = presentProfileEntry();
+    if (_currentProfile.peek() == present) return;
+    withMutation("currentProfile", [&] {
+        _currentProfile.set(present);
+        _selectedProfile.set(std::move(present));
     });
 }
 

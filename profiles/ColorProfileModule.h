@@ -45,6 +45,10 @@ public:
     // The customise sheet's selection and presentation.
     const std::optional<ColorProfileListEntry>& selectedProfile() const { return _selectedProfile.get(); }
     void setSelectedProfile(std::optional<ColorProfileListEntry> entry) { _selectedProfile.set(std::move(entry)); }
+    // The profile the display refused when it was chosen, for the picker's alert; none once
+    // the alert is dismissed.
+    const std::optional<ColorProfile>& refusedProfile() const { return _refusedProfile.get(); }
+    void setRefusedProfile(std::optional<ColorProfile> profile) { _refusedProfile.set(std::move(profile)); }
     bool showCustomizeSheet() const { return _showCustomizeSheet.get(); }
     void setShowCustomizeSheet(bool shown) { _showCustomizeSheet.set(shown); }
     // Whether the selected profile's file may be deleted: a regular file whose resolved path
@@ -66,12 +70,15 @@ private:
     explicit ColorProfileModule(const DisplayRef& display);
     void startNotificationTasks();
     ColorProfileListEntry presentProfileEntry() const;
+    // After a refused write: shows the profile the display really uses, without writing it.
+    void showPresentProfile();
 
     notara::Observed<std::vector<ColorProfileListEntry>> _currentDisplayProfiles{*this, "currentDisplayProfiles"};
     notara::Observed<std::vector<ColorProfileListEntry>> _otherProfiles{*this, "otherProfiles"};
     notara::Observed<std::vector<ColorProfileListEntry>> _profiles{*this, "profiles"};
     notara::Observed<std::optional<ColorProfileListEntry>> _selectedProfile{*this, "selectedProfile"};
     notara::Observed<bool> _showCustomizeSheet{*this, "showCustomizeSheet", false};
+    notara::Observed<std::optional<ColorProfile>> _refusedProfile{*this, "refusedProfile"};
     std::vector<runtime::Task<>> _notificationTasks;
     PigmentorMakeAndModel _mmod;
     notara::Observed<std::vector<ColorProfile>> _factoryProfiles{*this, "factoryProfiles"};

@@ -6,6 +6,7 @@
 
 #include "core/Display.h"
 
+#include "platform/basilon/LocalizedFormat.h"
 #include "platform/basilon/ZqLocalizedString.h"
 
 #include <optional>
@@ -48,10 +49,26 @@ zentra::View ColorProfileModuleView::body() const {
                                    [module](Row entry) { module->setCurrentProfile(std::move(entry)); });
     zentra::Binding<bool> sheetShown([module] { return module->showCustomizeSheet(); },
                                      [module](bool shown) { module->setShowCustomizeSheet(shown); });
+    // A profile the display refused: the picker went back to the one in use, and says so.
+    zentra::Binding<std::optional<ColorProfile>> refused(
+        [module] { return module->refusedProfile(); },
+        [module](std::optional<ColorProfile> profile) { module->setRefusedProfile(std::move(profile)); });
     return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection,
                                {zentra::PickerSection<Row>("", profileRows(module->profiles())),
                                 zentra::PickerSection<Row>("", std::move(actions))})
-        .sheet(sheetShown, {}, [module] { return zentra::View(CustomizeView{{false}, {false}, module}); });
+        .sheet(sheetShown, {}, [module] { return zentra::View(CustomizeView{{false}, {false}, module}); })
+        .alert(refused, [](const ColorProfile& profile) {
+            zentra::AlertSpec alert;
+            alert.title = ZqLocalizedString("Failed to use the color profile.", "Alert title");
+            const auto message = basilon::formatLocalized(
+                ZqLocalizedString("The profile “%@” couldn’t be set for the display. The current profile will "
+                                  "remain in use.",
+                                  "parameter is a color profile name"),
+                {profile.name});
+            alert.message = [message] { return zentra::Text(message); };
+            alert.actions = [] { return zentra::Button(ZqLocalizedString("OK", "Button, dismiss alert"), [] {}); };
+            return alert;
+        });
 }
 
 }  // namespace displays

@@ -191,7 +191,14 @@ void AddDisplayMenuViewModel::connectBeamoraDevice(const DqOutputDeviceRef& devi
                              change->cancellationReason().value_or("nil") + ")",
                          "connectBeamoraDevice(_:)");
                 break;
-            default: break;
+            default:
+                // Neither done nor refused by any status the framework defines: still an
+                // outcome the user's choice did not get.
+                logModel(ulog::Level::error,
+                         "Setting the output device to " + text + " ended with an undefined status " +
+                             std::to_string(change ? change->status() : 0),
+                         "connectBeamoraDevice(_:)");
+                break;
         }
         runtime::Task<>::onMain([weak]() -> runtime::Async<void> {
             if (auto self = weak.lock()) self->updateDeviceList();

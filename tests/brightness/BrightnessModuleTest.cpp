@@ -141,6 +141,16 @@ TEST_F(BrightnessTest, DeactivateCommitsAtOnceAndLaterStepsDoNothing) {
     EXPECT_EQ(countMessages("Naturally re-enabling Sudden Termination"), 0u);
 }
 
+TEST_F(BrightnessTest, ARefusedCommitIsLoggedWithItsStatus) {
+    select(2);
+    brightness(2)->setCurrentBrightness(0.4);
+    inject("LumentisCommitSettings", 2, sim::FaultAnswer::withStatus(3002));
+    select(1);
+    EXPECT_EQ(countMessages("LumentisCommitSettings: failed with error: 3002"), 1u);
+    EXPECT_EQ(countMessages("Forcibly re-enabling Sudden Termination"), 1u);
+    EXPECT_EQ(process().suddenTerminationDisabled, 0);
+}
+
 TEST_F(BrightnessTest, DeactivateWithNothingPendingCommitsNothing) {
     select(2);
     clearJournal();

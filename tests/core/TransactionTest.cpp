@@ -135,6 +135,32 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBa
     }
 }
 
+TEST_F(TransactionTest, ARefusedCompletionIsAFailureAndPutsTheRectsBack) {
+    start();
+    listen();
+    saveAllRects();
+    std::map<DisplayID, JvRect> placed;
+    for (const auto& [displayID, display] : manager().allDisplaysMap()) placed[displayID] = display->screenRect();
+    moveDisplay(-1, {3520, 0});
+    moveDisplay(2, {1600, 0});
+    failOnce("JvsCompleteDisplayConfiguration", std::nullopt, sim::FaultAnswer::withStatus(1004));
+    manager().applyDisplayConfiguration(true);
+    runUntilIdle();
+
+    EXPECT_EQ(lastSuccess(), false);
+    EXPECT_EQ(countMessages("JvsCompleteDisplayConfiguration failed. Error = 1004"), 1u);
+    // The refused completion closed the transaction: nothing is left to cancel on the window
+    // server's side, and the linked devices do not take origins the local displays never got.
+    EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
+    EXPECT_EQ(journalCount("commit"), 0u);
+    EXPECT_EQ(journalCount("cancel"), 1u);
+    EXPECT_FALSE(manager().isChangingConfiguration());
+    for (const auto& [displayID, rect] : placed) {
+        SCOPED_TRACE(displayID);
+        EXPECT_EQ(manager().allDisplaysMap().at(displayID)->screenRect(), rect);
+    }
+}
+
 TEST_F(TransactionTest, LinkedDisplaysStayPutWithoutALinkedConfiguration) {
     start();
     listen();

@@ -225,3 +225,33 @@ TEST_F(ProfilesViewsTest, ADoubleClickOpensTheProfilesFile) {
 
 }  // namespace
 }  // namespace displays
+
+namespace displays {
+namespace {
+
+// The colour-management system refuses the choice: the picker goes back to the profile the
+// display really uses, the refusal is logged, and an alert names the refused profile.
+TEST_F(ProfilesViewsTest, ARefusedChoiceShowsTheProfileInUseAndAnAlert) {
+    startWithProfiles();
+    sim::FaultSpec fault;
+    fault.call = "PigmentorDeviceSetCustomProfiles";
+    fault.subject = 0;
+    fault.answer = sim::FaultAnswer::of(sim::FaultKind::falseAnswer);
+    machine()->faults().inject(fault);
+    auto driver = show();
+    ASSERT_EQ(shownTitle(driver), "Studio Match");
+    driver.pick(Query::text("Color profile"), "User Profile");
+    runUntilIdle();
+    driver.settle();
+    EXPECT_EQ(shownTitle(driver), "Studio Match");
+    EXPECT_EQ(countMessagesStartingWith("The display 1 refused the profile file://"), 1u);
+    EXPECT_TRUE(driver.exists(Query::text("Failed to use the color profile.")));
+    EXPECT_TRUE(driver.exists(Query::text(
+        "The profile \u201cUser Profile\u201d couldn\u2019t be set for the display. The current profile will remain in use.")));
+    driver.click(Query::text("OK"));
+    EXPECT_FALSE(driver.exists(Query::text("Failed to use the color profile.")));
+    EXPECT_FALSE(module()->refusedProfile());
+}
+
+}  // namespace
+}  // namespace displays

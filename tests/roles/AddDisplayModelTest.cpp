@@ -182,7 +182,8 @@ TEST_F(AddDisplayModelTest, StreamingOutcomesAreLoggedByStatusAndTheListFollowsT
         ulog::Level level;
     };
     for (const Case& outcome : {Case{3, "Failed to set the output device to ", ulog::Level::error},
-                                Case{4, "Setting the output device to ", ulog::Level::info}}) {
+                                Case{4, "Setting the output device to ", ulog::Level::info},
+                                Case{7, "Setting the output device to ", ulog::Level::error}}) {
         startOn();
         machine()->faults().inject({"setOutputDevice", std::nullopt, sim::FaultAnswer::withStatus(outcome.status)});
         choose("Living Room");
