@@ -6,6 +6,8 @@
 # the project's own generators write) and runs for the given time; the corpus grows in build/fuzz/corpus/TARGET, findings land
 # in build/fuzz/findings/TARGET. The ordinary build runs the same targets briefly under a
 # deterministic driver (ctest -L fuzz).
+# A unit slower than FUZZ_UNIT_SECONDS (default 5) is a finding like a crash: the run fails
+# and the unit lands in the findings as timeout-*.
 # Usage: scripts/fuzz.sh [seconds per target] [target...]   (default: 600, all seven)
 # Extra libFuzzer flags come from FUZZ_FLAGS (e.g. FUZZ_FLAGS="-jobs=1 -workers=1").
 set -euo pipefail
@@ -46,7 +48,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work"
   echo "fuzz: $target for ${seconds}s"
   # shellcheck disable=SC2086
-  if ! (cd "$work" && "$program" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -timeout=25 \
+  if ! (cd "$work" && "$program" -max_total_time="$seconds" -max_len=262144 -rss_limit_mb=2048 -timeout="${FUZZ_UNIT_SECONDS:-5}" \
       -print_final_stats=1 -artifact_prefix="$findings/" ${FUZZ_FLAGS:-} "$corpus" 2>"$work/main.log"); then
     echo "fuzz: $target found a problem; see $work and $findings" >&2
     status=1

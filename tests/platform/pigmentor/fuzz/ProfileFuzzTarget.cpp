@@ -1,8 +1,9 @@
 // Fuzz target for colour-profile files: any bytes are read as an ICC profile the way the
-// colour-management system reads an installed file, and the make-and-model tag of what
-// reads is matched against a display. Every answer is allowed except a crash, a hang, a
-// leak or a sanitizer report; a profile that reads must name a four-character class and
-// colour space and give valid UTF-8 as its description.
+// colour-management system reads an installed file (first the project's bounds on what the
+// file declares, then the colour library under its allocation cap), and the make-and-model
+// tag of what reads is matched against a display. Every answer is allowed except a crash, a
+// hang, a leak or a sanitizer report; a profile that reads must name a four-character class
+// and colour space and give valid UTF-8 as its description.
 #include "platform/pigmentor/IccProfile.h"
 #include "profiles/MakeAndModelMatch.h"
 
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,13 +35,27 @@ void fail(const char* what) {
     std::abort();
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const auto facts = pigmentor::readProfileFacts(std::span<const std::uint8_t>(data, size));
-    if (!facts) return 0;
+void readAsProfile(std::span<const std::uint8_t> bytes) {
+    const auto facts = pigmentor::readProfileFacts(bytes);
+    if (!facts) return;
     if (facts->deviceClass.size() != 4 || facts->colorSpace.size() != 4) fail("a signature that is not four bytes");
     if (facts->description && !isValidUTF8(*facts->description)) fail("a description that is not UTF-8");
     (void)displays::makeAndModelFit(facts->makeAndModelTag, PigmentorMakeAndModel{0x1234, 0x5678, 0, 0});
+}
+
+}  // namespace
+
+// The bytes as they are, then with the header's size and signature made true: most mutations
+// break those two, and the tag table and tag types behind them (the bounds checks in front of
+// the colour library) are what is worth exploring.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> bytes(data, size);
+    readAsProfile(bytes);
+    if (size < 132) return 0;
+    std::vector<std::uint8_t> mended(bytes.begin(), bytes.end());
+    for (std::size_t i = 0; i < 4; ++i) mended[i] = std::uint8_t(size >> (24 - 8 * i));
+    const char magic[] = {'a', 'c', 's', 'p'};
+    for (std::size_t i = 0; i < 4; ++i) mended[36 + i] = std::uint8_t(magic[i]);
+    readAsProfile(mended);
     return 0;
 }
