@@ -80,13 +80,17 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes) {
+plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
+                                                   LastLink lastLink) {
+    const bool follow = lastLink == LastLink::follow;
     // A look before opening: a device is not even opened (opening one may act on it).
     struct stat info {};
-    if (::lstat(hostPath.c_str(), &info) != 0) return plist::unexpected(errno);
+    if ((follow ? ::stat(hostPath.c_str(), &info) : ::lstat(hostPath.c_str(), &info)) != 0)
+        return plist::unexpected(errno);
     if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
     // The type is checked again on what was opened: the name may have changed meanwhile.
-    return readOpened(FileDescriptor(::open(hostPath.c_str(), kReadFlags)), maxBytes);
+    const int flags = follow ? kReadFlags & ~O_NOFOLLOW : kReadFlags;
+    return readOpened(FileDescriptor(::open(hostPath.c_str(), flags)), maxBytes);
 }
 
 plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes) {

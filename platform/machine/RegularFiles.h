@@ -22,8 +22,14 @@ namespace machine {
 
 using FileContents = std::vector<std::uint8_t>;
 
+// Whether a link at the last component of a host path is refused (ELOOP) or followed to
+// the file it names, whose type is then judged. Links are followed only for paths a person
+// typed or chose, never for paths inside a tree others may write.
+enum class LastLink { refuse, follow };
+
 // The whole content of the regular file at a host path.
-plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes);
+plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
+                                                   LastLink lastLink = LastLink::refuse);
 // The same for `name` in the folder open as `folderFd`.
 plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes);
 // The same for a machine path, resolved inside the machine's file tree first (links on the

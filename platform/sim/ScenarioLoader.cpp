@@ -1,5 +1,6 @@
 #include "platform/sim/ScenarioLoader.h"
 
+#include "platform/machine/RegularFiles.h"
 #include "platform/sim/FrameworkPart.h"
 #include "platform/sim/JsonReader.h"
 #include "platform/sim/ModeCatalogue.h"
@@ -377,49 +378,29 @@ std::string kindOfFile(mode_t mode) {
 }
 
 // The file's text, or why it cannot be had. Opened without blocking (a FIFO must not hang
-// the loader), judged by what it is and by its size before a byte is read.
+// the loader), judged by what it is and by its size before a byte is read. The path is the
+// one the user named, so a link to a scenario is followed.
 plist::Expected<std::string, ScenarioError> readScenarioText(const std::filesystem::path& path,
                                                                const std::string& file) {
     auto refuse = [&](std::string message) { return plist::unexpected(ScenarioError{file, "$", std::move(message)}); };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT) return refuse("cannot be read");
-        return refuse(std::string("cannot be read: ") + std::strerror(errno));
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    auto read = machine::readRegularFile(path, kMaxScenarioBytes, machine::LastLink::follow);
+    if (read) return std::string(read->begin(), read->end());
     struct stat status {};
-    if (::fstat(fd, &status) != 0) return refuse(std::string("cannot be read: ") + std::strerror(errno));
-    if (!S_ISREG(status.st_mode)) {
-        const auto kind = kindOfFile(status.st_mode);
-        return refuse(kind == "not a regular file" ? "is not a regular file" : "is " + kind + ", not a file");
-    }
-    if (std::uint64_t(status.st_size) > kMaxScenarioBytes)
-        return refuse("is " + std::to_string(status.st_size) + " bytes, over the limit of " +
-                      std::to_string(kMaxScenarioBytes));
-    std::string text;
-    text.resize(std::size_t(status.st_size));
-    std::size_t filled = 0;
-    while (true) {
-        if (filled == text.size()) {
-            // A file that grew since fstat: read on, up to the limit.
-            if (text.size() >= kMaxScenarioBytes + 1) break;
-            text.resize(std::min<std::size_t>(kMaxScenarioBytes + 1, text.size() + 4096));
+    const bool described = ::stat(path.c_str(), &status) == 0;
+    switch (read.error()) {
+        case ENOENT:
+            return refuse("cannot be read");
+        case EISDIR:
+        case EINVAL: {
+            const auto kind = described ? kindOfFile(status.st_mode) : "not a regular file";
+            return refuse(kind == "not a regular file" ? "is not a regular file" : "is " + kind + ", not a file");
         }
-        const ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return refuse(std::string("cannot be read: ") + std::strerror(errno));
-        }
-        if (got == 0) break;
-        filled += std::size_t(got);
+        case EFBIG:
+            return refuse("is " + (described ? std::to_string(status.st_size) + " bytes, over" : std::string("over")) +
+                          " the limit of " + std::to_string(kMaxScenarioBytes));
+        default:
+            return refuse(std::string("cannot be read: ") + std::strerror(read.error()));
     }
-    text.resize(filled);
-    if (text.size() > kMaxScenarioBytes)
-        return refuse("is over the limit of " + std::to_string(kMaxScenarioBytes) + " bytes");
-    return text;
 }
 
 }  // namespace
