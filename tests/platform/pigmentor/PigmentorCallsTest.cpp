@@ -109,6 +109,15 @@ Strings skipLines(const std::vector<ulog::CapturedLine>& lines) {
     return skips;
 }
 
+// The installed files among the visited profiles: without the factory profiles the system
+// made for the displays.
+Strings installedFiles(const Strings& visited) {
+    Strings files;
+    for (const auto& entry : visited)
+        if (!entry.starts_with("/Library/Pigmentor/Profiles/Displays/")) files.push_back(entry);
+    return files;
+}
+
 TEST_F(PigmentorCallsTest, AProfileThatWouldCostTooMuchIsSkippedAndLoggedOnce) {
     install("/Users/ada/Library/Pigmentor/Profiles/a.icc", "A");
     write("/Users/ada/Library/Pigmentor/Profiles/hostile.icc", pigmentor::testing::profileDeclaring33MRecords());
@@ -116,7 +125,7 @@ TEST_F(PigmentorCallsTest, AProfileThatWouldCostTooMuchIsSkippedAndLoggedOnce) {
     for (int start = 0; start < 3; ++start) {
         Strings visited;
         PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
-        EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
+        EXPECT_EQ(installedFiles(visited), (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
     }
     EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/hostile.icc"),
                                                nullptr));
@@ -144,7 +153,7 @@ TEST_F(PigmentorCallsTest, AFolderIsReadUpToItsFileCountAndTotalSize) {
     for (int start = 0; start < 2; ++start) {
         Strings visited;
         PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
-        EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
+        EXPECT_EQ(installedFiles(visited), (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
     }
     Strings boundLines;
     for (const auto& line : skipLines(capturedLines()))
