@@ -106,21 +106,6 @@ plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath,
     return readRegularFile(*host, maxBytes);
 }
 
-std::string readErrorText(int error) {
-    switch (error) {
-        case ELOOP:
-            return "it is a symbolic link";
-        case EISDIR:
-            return "it is a folder";
-        case EINVAL:
-            return "it is not a regular file";
-        case EFBIG:
-            return "it is too large";
-        default:
-            return std::strerror(error);
-    }
-}
-
 std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes) {
     struct stat existing {};
     const bool exists = ::lstat(hostPath.c_str(), &existing) == 0;

@@ -36,9 +36,6 @@ plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::st
 // way followed there, the last one too: the host file is then opened without following).
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes);
 
-// Words for a person, for the error numbers above ("it is not a regular file").
-std::string readErrorText(int error);
-
 // Replaces the file at a host path with `bytes`: a fresh temporary file beside it (created
 // exclusively under a unique name), written, synced and renamed over the target, then the
 // folder synced. An existing target keeps its permissions; one that is not a regular file

@@ -88,9 +88,10 @@ struct RefusalCase {
     sim::FaultAnswer answer;
     std::string_view error;
     std::size_t windowServerCancels;  // none when no window-server transaction was opened
+    std::size_t completions = 0;      // 1: every origin was sent and the completion refused
 };
 
-TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBack) {
+TEST_F(TransactionTest, ARefusalCancelsBothConfigurationsAndPutsTheRectsBack) {
     const RefusalCase cases[] = {
         {"the window server refuses display 2", "JvsConfigureDisplayOrigin", 2, sim::FaultAnswer::withStatus(1001),
          "Failed to configure display origin. Error = 1001", 1},
@@ -99,6 +100,11 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBa
          "Failed to set display origin for Tessary device: Display not connected", 1},
         {"no window-server transaction can be opened", "JvsBeginDisplayConfiguration", std::nullopt,
          sim::FaultAnswer::withStatus(1003), "JvsBeginDisplayConfiguration failed. Error = 1003", 0},
+        // The refused completion closed the transaction: nothing is left to cancel on the
+        // window server's side, and the linked devices do not take origins the local
+        // displays never got.
+        {"the window server refuses the completion", "JvsCompleteDisplayConfiguration", std::nullopt,
+         sim::FaultAnswer::withStatus(1004), "JvsCompleteDisplayConfiguration failed. Error = 1004", 0, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,12 +125,14 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBa
         EXPECT_EQ(lastSuccess(), false);
         EXPECT_EQ(countMessages(c.error), 1u);
         EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), c.windowServerCancels);
-        EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 0u);
+        EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), c.completions);
         EXPECT_EQ(journalCount("commit"), 0u);
         EXPECT_EQ(journalCount("cancel"), 1u);
-        // Display 3 comes after the refusal and is never looked at.
+        // Display 3 comes after a refused origin and is never looked at.
         for (const auto& arguments : journalArguments("JvsConfigureDisplayOrigin")) {
-            EXPECT_EQ(arguments.find("display=3"), std::string::npos);
+            if (c.completions == 0) {
+                EXPECT_EQ(arguments.find("display=3"), std::string::npos);
+            }
         }
         EXPECT_FALSE(manager().isChangingConfiguration());
         // The model shows the displays where the platforms still have them.
@@ -132,32 +140,6 @@ TEST_F(TransactionTest, ARefusedOriginCancelsBothConfigurationsAndPutsTheRectsBa
             SCOPED_TRACE(displayID);
             EXPECT_EQ(manager().allDisplaysMap().at(displayID)->screenRect(), rect);
         }
-    }
-}
-
-TEST_F(TransactionTest, ARefusedCompletionIsAFailureAndPutsTheRectsBack) {
-    start();
-    listen();
-    saveAllRects();
-    std::map<DisplayID, JvRect> placed;
-    for (const auto& [displayID, display] : manager().allDisplaysMap()) placed[displayID] = display->screenRect();
-    moveDisplay(-1, {3520, 0});
-    moveDisplay(2, {1600, 0});
-    failOnce("JvsCompleteDisplayConfiguration", std::nullopt, sim::FaultAnswer::withStatus(1004));
-    manager().applyDisplayConfiguration(true);
-    runUntilIdle();
-
-    EXPECT_EQ(lastSuccess(), false);
-    EXPECT_EQ(countMessages("JvsCompleteDisplayConfiguration failed. Error = 1004"), 1u);
-    // The refused completion closed the transaction: nothing is left to cancel on the window
-    // server's side, and the linked devices do not take origins the local displays never got.
-    EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
-    EXPECT_EQ(journalCount("commit"), 0u);
-    EXPECT_EQ(journalCount("cancel"), 1u);
-    EXPECT_FALSE(manager().isChangingConfiguration());
-    for (const auto& [displayID, rect] : placed) {
-        SCOPED_TRACE(displayID);
-        EXPECT_EQ(manager().allDisplaysMap().at(displayID)->screenRect(), rect);
     }
 }
 
