@@ -20,8 +20,49 @@ all_targets=(tapestrel_decode_fuzz plist_decode_fuzz sim_scenario_fuzz host_scri
 
 bash scripts/setup.sh
 build=$PWD/build/fuzz
+
+# LittleCMS from the Debian source package of the installed version, built once with the
+# fuzzer's instrumentation, so that the colour-profile target sees the library's edges. apt
+# reads its own source list for this (the system's lists are left as they are). Without a
+# network the target links the shared library and sees only the project's own checks.
+lcms_static=
+lcms_include=
+build_lcms() {
+  local dir=$build/lcms2 version
+  version=$(dpkg-query -W -f='${Version}' liblcms2-2 2>/dev/null) || return 1
+  if [ ! -f "$dir/$version/liblcms2-fuzz.a" ]; then
+    rm -rf "$dir/$version" && mkdir -p "$dir/$version/apt/parts" "$dir/$version/apt/lists/partial" \
+      "$dir/$version/apt/cache/archives/partial"
+    local suite
+    for suite in "debian bookworm bookworm-updates" "debian-security bookworm-security"; do
+      set -- $suite
+      printf 'Types: deb-src\nURIs: http://deb.debian.org/%s\nSuites: %s\nComponents: main\nSigned-By: %s\n\n' \
+        "$1" "${*:2}" /usr/share/keyrings/debian-archive-keyring.gpg
+    done >"$dir/$version/apt/parts/lcms2-source.sources"
+    local apt=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$dir/$version/apt/parts"
+               -o "Dir::State::Lists=$dir/$version/apt/lists" -o "Dir::Cache=$dir/$version/apt/cache"
+               -o Debug::NoLocking=1)
+    (cd "$dir/$version" && apt-get "${apt[@]}" -qq update && \
+      apt-get "${apt[@]}" -qq source --download-only "lcms2=$version" && \
+      dpkg-source --no-check -x ./*.dsc source) >/dev/null 2>&1 || return 1
+    local objects=() file
+    for file in "$dir/$version"/source/src/*.c; do
+      clang -c -O1 -g -fsanitize=address,fuzzer-no-link -I"$dir/$version/source/include" "$file" \
+        -o "${file%.c}.o" || return 1
+      objects+=("${file%.c}.o")
+    done
+    ar rcs "$dir/$version/liblcms2-fuzz.a" "${objects[@]}"
+  fi
+  lcms_static=$dir/$version/liblcms2-fuzz.a
+  lcms_include=$dir/$version/source/include
+}
+if [[ " ${targets[*]} " == *" pigmentor_profile_fuzz "* ]]; then
+  build_lcms || echo "fuzz: no instrumented LittleCMS (source package not fetched); the shared one is used" >&2
+fi
+
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPANE_SANITIZE=ON -DPANE_LIBFUZZER=ON \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPANE_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPANE_BUILD_BENCH=OFF \
+  -DPANE_LCMS2_STATIC="$lcms_static" -DPANE_LCMS2_INCLUDE="$lcms_include" >/dev/null
 cmake --build "$build" -j "${FUZZ_BUILD_JOBS:-3}" --target "${targets[@]}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}

@@ -243,6 +243,24 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
     return facts;
 }
 
+plist::Expected<std::size_t, std::string> readEveryTag(std::span<const std::uint8_t> bytes, std::size_t maxAllocation) {
+    if (auto problem = profileBoundsProblem(bytes)) return plist::unexpected(std::move(*problem));
+    const cmsContext context = cappedContext();
+    if (!context) return plist::unexpected(std::string("not an ICC profile"));
+    const BudgetScope budget(maxAllocation);
+    ProfileHandle profile(cmsOpenProfileFromMemTHR(context, bytes.data(), cmsUInt32Number(bytes.size())));
+    if (!profile) return plist::unexpected(std::string("not an ICC profile"));
+    std::size_t read = 0;
+    const cmsInt32Number count = cmsGetTagCount(profile.get());
+    for (cmsInt32Number i = 0; i < count; ++i)
+        if (cmsReadTag(profile.get(), cmsGetTagSignature(profile.get(), cmsUInt32Number(i)))) ++read;
+    profile.reset();
+    if (budget.refused())
+        return plist::unexpected("a profile that needs more than " + std::to_string(maxAllocation) +
+                                 " bytes of memory to read");
+    return read;
+}
+
 std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields) {
     std::vector<std::uint8_t> tag(40, 0);
     writeBigEndian(tag, 0, 0x6D6D6F64);

@@ -36,6 +36,13 @@ struct ProfileFacts {
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
                                                             std::size_t maxAllocation = kMaxParseAllocation);
 
+// Reads every tag of the profile the way a colour transform made from it would, under the
+// same bounds and allocation cap as readProfileFacts; answers how many tags read. The pane
+// itself reads only the facts above: this is the deeper walk the fuzz target takes, so that
+// the bounds are tried against every tag type the library expands.
+plist::Expected<std::size_t, std::string> readEveryTag(std::span<const std::uint8_t> bytes,
+                                                       std::size_t maxAllocation = kMaxParseAllocation);
+
 // The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
 // tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.
 struct MakeAndModelFields {

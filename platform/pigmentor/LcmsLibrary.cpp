@@ -67,6 +67,9 @@ PANE_LCMS_FORWARD(cmsUInt32Number, cmsGetProfileInfo,
                    wchar_t* buffer, cmsUInt32Number size),
                   (profile, info, language, country, buffer, size), 0)
 PANE_LCMS_FORWARD(cmsBool, cmsIsTag, (cmsHPROFILE profile, cmsTagSignature signature), (profile, signature), FALSE)
+PANE_LCMS_FORWARD(cmsInt32Number, cmsGetTagCount, (cmsHPROFILE profile), (profile), -1)
+PANE_LCMS_FORWARD(cmsTagSignature, cmsGetTagSignature, (cmsHPROFILE profile, cmsUInt32Number index), (profile, index),
+                  cmsTagSignature(0))
 PANE_LCMS_FORWARD(void*, cmsReadTag, (cmsHPROFILE profile, cmsTagSignature signature), (profile, signature), nullptr)
 PANE_LCMS_FORWARD(cmsBool, cmsWriteTag, (cmsHPROFILE profile, cmsTagSignature signature, const void* data),
                   (profile, signature, data), FALSE)

@@ -90,12 +90,18 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
         ASSERT_FALSE(facts);
         EXPECT_EQ(facts.error(), c.problem);
     }
-    // Generated profiles, with every tag LittleCMS writes, pass.
+    // Generated profiles, with every tag LittleCMS writes, pass, and every tag reads.
     ProfileSpec pq;
     pq.description = "PQ";
     pq.transfer = Transfer::pq;
     pq.makeAndModel = makeAndModelTag({1, 2, 3, 4});
-    EXPECT_EQ(profileBoundsProblem(makeProfileBytes(pq)), std::nullopt);
+    const auto generated = makeProfileBytes(pq);
+    EXPECT_EQ(profileBoundsProblem(generated), std::nullopt);
+    const auto tags = readEveryTag(generated);
+    ASSERT_TRUE(tags) << tags.error();
+    EXPECT_GE(*tags, 7u);  // description, white point, three colorants, curves, cicp, mmod
+    EXPECT_EQ(readEveryTag(testing::profileDeclaring33MRecords()).error(),
+              "the 'desc' tag declares 33554432 records in 268 bytes");
 }
 
 TEST(ProfileBounds, TheLibraryMayNotHoldMoreThanTheCapWhileItReads) {

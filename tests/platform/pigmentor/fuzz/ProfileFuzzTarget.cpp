@@ -1,7 +1,8 @@
 // Fuzz target for colour-profile files: any bytes are read as an ICC profile the way the
 // colour-management system reads an installed file (first the project's bounds on what the
-// file declares, then the colour library under its allocation cap), and the make-and-model
-// tag of what reads is matched against a display. Every answer is allowed except a crash, a
+// file declares, then the colour library under its allocation cap, once for the facts and
+// once through every tag), and the make-and-model tag of what reads is matched against a
+// display. Every answer is allowed except a crash, a
 // hang, a leak or a sanitizer report; a profile that reads must name a four-character class
 // and colour space and give valid UTF-8 as its description.
 #include "platform/pigmentor/IccProfile.h"
@@ -36,6 +37,7 @@ void fail(const char* what) {
 }
 
 void readAsProfile(std::span<const std::uint8_t> bytes) {
+    (void)pigmentor::readEveryTag(bytes);
     const auto facts = pigmentor::readProfileFacts(bytes);
     if (!facts) return;
     if (facts->deviceClass.size() != 4 || facts->colorSpace.size() != 4) fail("a signature that is not four bytes");
