@@ -79,28 +79,29 @@ void Display::stopBeamora() {
         return;
     }
     // The completion only logs, so it may run on the framework's queue.
-    context->setOutputDevice(DqOutputDevice::sharedLocalDevice(), nullptr, [](DqOutputContextDestinationChangeRef change) {
-        switch (change ? change->status() : 0) {
-            case DqOutputContextDestinationChangeStatusFailed:
-                log(ulog::Level::error, "Failed to set the output device to", "stopBeamora()");
-                break;
-            case DqOutputContextDestinationChangeStatusCancelled:
-                log(ulog::Level::info,
-                    "Setting the output device to sharedLocal was cancelled (" +
-                        change->cancellationReason().value_or("nil") + ")",
-                    "stopBeamora()");
-                break;
-            case DqOutputContextDestinationChangeStatusSucceeded:
-                log(ulog::Level::info, "Successfully to set the output device to sharedLocal", "stopBeamora()");
-                break;
-            default:
-                log(ulog::Level::error,
-                    "Setting the output device to sharedLocal ended with an undefined status " +
-                        std::to_string(change ? change->status() : 0),
-                    "stopBeamora()");
-                break;
-        }
-    });
+    context->setOutputDevice(
+        DqOutputDevice::sharedLocalDevice(), nullptr, [](DqOutputContextDestinationChangeRef change) {
+            switch (change ? change->status() : 0) {
+                case DqOutputContextDestinationChangeStatusFailed:
+                    log(ulog::Level::error, "Failed to set the output device to", "stopBeamora()");
+                    break;
+                case DqOutputContextDestinationChangeStatusCancelled:
+                    log(ulog::Level::info,
+                        "Setting the output device to sharedLocal was cancelled (" +
+                            change->cancellationReason().value_or("nil") + ")",
+                        "stopBeamora()");
+                    break;
+                case DqOutputContextDestinationChangeStatusSucceeded:
+                    log(ulog::Level::info, "Successfully to set the output device to sharedLocal", "stopBeamora()");
+                    break;
+                default:
+                    log(ulog::Level::error,
+                        "Setting the output device to sharedLocal ended with an undefined status " +
+                            std::to_string(change ? change->status() : 0),
+                        "stopBeamora()");
+                    break;
+            }
+        });
 }
 
 void Display::offsetScreenRect(double dx, double dy) {

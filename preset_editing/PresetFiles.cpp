@@ -25,18 +25,12 @@ struct FileBytes {
 
 std::string readFailure(int error) {
     switch (error) {
-        case ENOENT:
-            return "The file couldn\u2019t be opened because there is no such file.";
-        case ELOOP:
-            return "The file couldn\u2019t be opened because it is a symbolic link.";
-        case EISDIR:
-            return "The file couldn\u2019t be opened because it is a folder.";
-        case EINVAL:
-            return "The file couldn\u2019t be opened because it isn\u2019t a regular file.";
-        case EFBIG:
-            return "The file is too large to be a preset.";
-        default:
-            return "The file couldn\u2019t be read.";
+        case ENOENT: return "The file couldn\u2019t be opened because there is no such file.";
+        case ELOOP: return "The file couldn\u2019t be opened because it is a symbolic link.";
+        case EISDIR: return "The file couldn\u2019t be opened because it is a folder.";
+        case EINVAL: return "The file couldn\u2019t be opened because it isn\u2019t a regular file.";
+        case EFBIG: return "The file is too large to be a preset.";
+        default: return "The file couldn\u2019t be read.";
     }
 }
 

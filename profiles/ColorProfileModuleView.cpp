@@ -56,7 +56,10 @@ zentra::View ColorProfileModuleView::body() const {
     return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection,
                                {zentra::PickerSection<Row>("", profileRows(module->profiles())),
                                 zentra::PickerSection<Row>("", std::move(actions))})
-        .sheet(sheetShown, {}, [module] { return zentra::View(CustomizeView{{false}, {false}, module}); })
+        .sheet(sheetShown, {},
+               [module] {
+                   return zentra::View(CustomizeView{{false}, {false}, module});
+               })
         .alert(refused, [](const ColorProfile& profile) {
             zentra::AlertSpec alert;
             alert.title = ZqLocalizedString("Failed to use the color profile.", "Alert title");

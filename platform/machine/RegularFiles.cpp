@@ -106,7 +106,8 @@ plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath,
     return readRegularFile(*host, maxBytes);
 }
 
-std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes) {
+std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
+                                              std::span<const std::uint8_t> bytes) {
     struct stat existing {};
     const bool exists = ::lstat(hostPath.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) return std::string(std::strerror(errno));

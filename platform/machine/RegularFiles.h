@@ -41,6 +41,7 @@ plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath,
 // folder synced. An existing target keeps its permissions; one that is not a regular file
 // (a link, a folder, a FIFO, a device) is refused and left alone. Answers why not, in words,
 // or nothing on success.
-std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath, std::span<const std::uint8_t> bytes);
+std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
+                                              std::span<const std::uint8_t> bytes);
 
 }  // namespace machine

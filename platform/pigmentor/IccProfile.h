@@ -25,7 +25,7 @@ struct ProfileFacts {
     std::string colorSpace;                  // four characters, e.g. "RGB "
     std::optional<std::vector<std::uint8_t>> makeAndModelTag;  // the raw "mmod" tag
     Transfer transfer = Transfer::other;
-    std::array<std::uint8_t, 16> digest{};   // the profile's MD5 identifier
+    std::array<std::uint8_t, 16> digest{};  // the profile's MD5 identifier
 };
 
 // Refuses bytes that are not a profile LittleCMS reads, naming why: first what the file

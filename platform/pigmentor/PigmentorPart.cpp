@@ -1,9 +1,9 @@
 #include "platform/pigmentor/PigmentorPart.h"
 
+#include "platform/log/LogObject.h"
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorCalls.h"
 #include "platform/pigmentor/ProfileFiles.h"
-#include "platform/log/LogObject.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"

@@ -124,7 +124,7 @@ private:
     Machine& _machine;
     Settings _settings;
     std::map<std::string, ReadProfile> _readProfiles;  // by machine path
-    std::set<std::string> _loggedSkips;                 // path and reason
+    std::set<std::string> _loggedSkips;                // path and reason
 };
 
 }  // namespace sim

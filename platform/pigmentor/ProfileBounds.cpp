@@ -76,10 +76,8 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
             }
             return std::nullopt;
         }
-        case sig("desc"):
-            return needs(sum(12, tag.u32(8)), std::to_string(tag.u32(8)) + " characters");
-        case sig("curv"):
-            return needs(sum(12, product(tag.u32(8), 2)), std::to_string(tag.u32(8)) + " curve points");
+        case sig("desc"): return needs(sum(12, tag.u32(8)), std::to_string(tag.u32(8)) + " characters");
+        case sig("curv"): return needs(sum(12, product(tag.u32(8), 2)), std::to_string(tag.u32(8)) + " curve points");
         case sig("para"):
             if (tag.u16(8) > 4) return "declares curve kind " + std::to_string(tag.u16(8));
             return std::nullopt;
@@ -89,8 +87,9 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
             if (inputs > kMaxChannels || outputs > kMaxChannels) return "declares too many channels";
             const bool wide = type == sig("mft2");
             const std::uint64_t inEntries = wide ? tag.u16(48) : 256, outEntries = wide ? tag.u16(50) : 256;
-            const std::uint64_t cells = sum(sum(product(inputs, inEntries), product(gridCells(points, inputs), outputs)),
-                                            product(outputs, outEntries));
+            const std::uint64_t cells =
+                sum(sum(product(inputs, inEntries), product(gridCells(points, inputs), outputs)),
+                    product(outputs, outEntries));
             return needs(sum(wide ? 52 : 48, product(cells, wide ? 2 : 1)), std::to_string(cells) + " table entries");
         }
         case sig("mAB "):
@@ -109,25 +108,20 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
             }
             return std::nullopt;
         }
-        case sig("mpet"):
-            return needs(sum(16, product(tag.u32(12), 8)), std::to_string(tag.u32(12)) + " elements");
+        case sig("mpet"): return needs(sum(16, product(tag.u32(12), 8)), std::to_string(tag.u32(12)) + " elements");
         case sig("ncl2"):
             return needs(sum(84, product(tag.u32(12), sum(38, product(tag.u32(16), 2)))),
                          std::to_string(tag.u32(12)) + " named colours");
-        case sig("clrt"):
-            return needs(sum(12, product(tag.u32(8), 38)), std::to_string(tag.u32(8)) + " colorants");
-        case sig("clro"):
-            return needs(sum(12, tag.u32(8)), std::to_string(tag.u32(8)) + " colorants");
+        case sig("clrt"): return needs(sum(12, product(tag.u32(8), 38)), std::to_string(tag.u32(8)) + " colorants");
+        case sig("clro"): return needs(sum(12, tag.u32(8)), std::to_string(tag.u32(8)) + " colorants");
         case sig("dict"):
             return needs(sum(16, product(tag.u32(8), tag.u32(12))), std::to_string(tag.u32(8)) + " entries");
-        case sig("chrm"):
-            return needs(sum(12, product(tag.u16(8), 8)), std::to_string(tag.u16(8)) + " channels");
+        case sig("chrm"): return needs(sum(12, product(tag.u16(8), 8)), std::to_string(tag.u16(8)) + " channels");
         case sig("vcgt"):
             if (tag.u32(8) != 0) return std::nullopt;  // a formula: fixed size
             return needs(sum(18, product(product(tag.u16(12), tag.u16(14)), tag.u16(16))),
                          std::to_string(tag.u16(14)) + " ramp entries");
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
 }
 

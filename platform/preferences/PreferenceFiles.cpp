@@ -232,20 +232,16 @@ PreferenceFileContents readPreferenceFile(const std::filesystem::path& path) {
     auto read = machine::readRegularFileAt(folder.fd.get(), name, plist::kMaxInputBytes);
     if (!read) {
         switch (read.error()) {
-            case ENOENT:
-                return {};
-            case ELOOP:
-                return unreadable("is a symbolic link; its values are not read");
+            case ENOENT: return {};
+            case ELOOP: return unreadable("is a symbolic link; its values are not read");
             case EISDIR:
-            case EINVAL:
-                return unreadable("is not a regular file");
+            case EINVAL: return unreadable("is not a regular file");
             case EFBIG: {
                 struct stat info {};
                 ::fstatat(folder.fd.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
                 return damaged("is " + std::to_string(info.st_size) + " bytes, more than a preference file may hold");
             }
-            default:
-                return unreadable(std::string("could not be read: ") + std::strerror(read.error()));
+            default: return unreadable(std::string("could not be read: ") + std::strerror(read.error()));
         }
     }
     const plist::Data& bytes = *read;

@@ -388,8 +388,7 @@ plist::Expected<std::string, ScenarioError> readScenarioText(const std::filesyst
     struct stat status {};
     const bool described = ::stat(path.c_str(), &status) == 0;
     switch (read.error()) {
-        case ENOENT:
-            return refuse("cannot be read");
+        case ENOENT: return refuse("cannot be read");
         case EISDIR:
         case EINVAL: {
             const auto kind = described ? kindOfFile(status.st_mode) : "not a regular file";
@@ -398,8 +397,7 @@ plist::Expected<std::string, ScenarioError> readScenarioText(const std::filesyst
         case EFBIG:
             return refuse("is " + (described ? std::to_string(status.st_size) + " bytes, over" : std::string("over")) +
                           " the limit of " + std::to_string(kMaxScenarioBytes));
-        default:
-            return refuse(std::string("cannot be read: ") + std::strerror(read.error()));
+        default: return refuse(std::string("cannot be read: ") + std::strerror(read.error()));
     }
 }
 

@@ -246,8 +246,9 @@ TEST_F(ProfilesViewsTest, ARefusedChoiceShowsTheProfileInUseAndAnAlert) {
     EXPECT_EQ(shownTitle(driver), "Studio Match");
     EXPECT_EQ(countMessagesStartingWith("The display 1 refused the profile file://"), 1u);
     EXPECT_TRUE(driver.exists(Query::text("Failed to use the color profile.")));
-    EXPECT_TRUE(driver.exists(Query::text(
-        "The profile \u201cUser Profile\u201d couldn\u2019t be set for the display. The current profile will remain in use.")));
+    EXPECT_TRUE(
+        driver.exists(Query::text("The profile \u201cUser Profile\u201d couldn\u2019t be set for the display. The "
+                                  "current profile will remain in use.")));
     driver.click(Query::text("OK"));
     EXPECT_FALSE(driver.exists(Query::text("Failed to use the color profile.")));
     EXPECT_FALSE(module()->refusedProfile());

@@ -1,5 +1,5 @@
-#include "platform/machine/FileDescriptor.h"
 #include "platform/machine/RegularFiles.h"
+#include "platform/machine/FileDescriptor.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "tests/platform/pigmentor/support/HandMadeProfiles.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/platform/pigmentor/support/HandMadeProfiles.h"
 
 #include "platform/Pigmentor.h"
 #include "platform/pigmentor/IccProfile.h"
@@ -127,8 +127,8 @@ TEST_F(PigmentorCallsTest, AProfileThatWouldCostTooMuchIsSkippedAndLoggedOnce) {
         PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
         EXPECT_EQ(installedFiles(visited), (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB "}));
     }
-    EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/hostile.icc"),
-                                               nullptr));
+    EXPECT_FALSE(
+        PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/hostile.icc"), nullptr));
     EXPECT_EQ(skipLines(capturedLines()),
               (Strings{"Skipped the colour profile /Users/ada/Library/Pigmentor/Profiles/hostile.icc: the 'desc' tag "
                        "declares 33554432 records in 268 bytes"}));
@@ -340,7 +340,8 @@ TEST_F(PigmentorCallsTest, TheScenarioSectionRefusesWhatItCannotUse) {
          {{"home", "/Library/Pigmentor/Profiles/ada"}},
          "overlaps the shared profile folder /Library/Pigmentor/Profiles"},
         {"a key twice",
-         {{"displays", {{{"id", 1}, {"factoryProfiles", {{{"key", "k"}, {"url", "/a"}}, {{"key", "k"}, {"url", "/b"}}}}}}}},
+         {{"displays",
+           {{{"id", 1}, {"factoryProfiles", {{{"key", "k"}, {"url", "/a"}}, {{"key", "k"}, {"url", "/b"}}}}}}}},
          "the key \"k\" is listed twice"},
     };
     for (const auto& c : cases) {

@@ -11,8 +11,8 @@
 namespace pigmentor {
 namespace {
 
-using testing::HandTag;
 using testing::handMadeProfile;
+using testing::HandTag;
 using testing::putBigEndian;
 
 std::vector<std::uint8_t> typed(const std::string& type, std::vector<std::uint8_t> body) {

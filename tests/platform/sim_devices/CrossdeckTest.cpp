@@ -262,7 +262,8 @@ namespace {
 // many displays.
 std::string withLinkedDisplays(std::size_t local, const std::vector<std::size_t>& linked) {
     std::string text = R"({"displays":[)";
-    for (std::size_t i = 1; i <= local; ++i) text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    for (std::size_t i = 1; i <= local; ++i)
+        text += (i > 1 ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
     text += R"(],"crossdeck":{"devices":[)";
     std::size_t next = 1000;
     for (std::size_t d = 0; d < linked.size(); ++d) {
