@@ -7,6 +7,7 @@
 #include "platform/files/ZqURL.h"
 #include "platform/halcyra/ZqScreen.h"
 #include "platform/pictrel/ImageSource.h"
+#include "platform/runtime/CancellationError.h"
 
 #include <algorithm>
 #include <chrono>
@@ -163,8 +164,9 @@ void DesktopSnapshotProvider::setCaptureInterval(std::optional<double> seconds) 
             try {
                 co_await runtime::sleepUntil(beat);
             } catch (const std::exception& error) {
-                logConstant(ulog::Level::error, std::string("Could not wait for capture interval: ") + error.what(),
-                            kLoopFunction);
+                // Stopping the monitoring cancels the loop: only another failure is an error.
+                logConstant(runtime::isCancellation(error) ? ulog::Level::debug : ulog::Level::error,
+                            std::string("Could not wait for capture interval: ") + error.what(), kLoopFunction);
                 if (runtime::isCurrentTaskCancelled()) co_return;
                 continue;
             }

@@ -71,7 +71,10 @@ Display::Display(XwDisplayPtr display)
       _savedScreenRect(*this, "_savedScreenRect") {}
 
 void Display::setUp() {
-    readBounds("JvsGetDisplayBounds failed for display id ", "init(_:)");
+    // A linked device's display is listed under a synthetic ID that the window server never
+    // knows, so asking it for the bounds could only fail; the rebuild gives such a display
+    // the rectangle its device reports.
+    if (!remoteDisplay()) readBounds("JvsGetDisplayBounds failed for display id ", "init(_:)");
     if (!remoteDisplay()) {
         setSnapshotter(makeDesktopSnapshotProvider(shared_from_this()));
         if (const auto snapshotter = this->snapshotter()) {

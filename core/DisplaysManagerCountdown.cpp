@@ -2,6 +2,8 @@
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/runtime/CancellationError.h"
+
 #include <exception>
 
 namespace displays {
@@ -56,7 +58,9 @@ void DisplaysManager::startCountdown() {
             try {
                 co_await runtime::sleep(kCountdownTickInterval);
             } catch (const std::exception& error) {
-                log(ulog::Level::error, std::string("Could not wait for 1 second: ") + error.what(), "startCountdown()");
+                // Confirm, Revert and dismissal cancel the countdown: only another failure is an error.
+                log(runtime::isCancellation(error) ? ulog::Level::debug : ulog::Level::error,
+                    std::string("Could not wait for 1 second: ") + error.what(), "startCountdown()");
                 co_return;
             }
             if (auto self = weak.lock()) self->countdownTick();

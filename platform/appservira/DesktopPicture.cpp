@@ -11,7 +11,7 @@
 namespace sim {
 
 std::unique_ptr<AppserviraPart> AppserviraPart::fromScenario(const JsonNode& section, Machine&) {
-    std::map<std::int32_t, plist::Value> pictures;
+    std::map<std::int32_t, std::optional<plist::Value>> pictures;
     if (section.isPresent()) {
         auto reader = section.object();
         if (auto displays = reader.field("displays"); displays.isPresent()) {
@@ -22,14 +22,16 @@ std::unique_ptr<AppserviraPart> AppserviraPart::fromScenario(const JsonNode& sec
                 if (pictures.contains(id)) idNode.fail("display " + std::to_string(id) + " is listed twice");
                 auto picture = entry.required("picture");
                 const auto* raw = picture.raw();
-                if (raw->is_string()) {
+                if (raw->is_null()) {
+                    pictures.emplace(id, std::nullopt);
+                } else if (raw->is_string()) {
                     pictures.emplace(id, plist::Value(raw->get<std::string>()));
                 } else if (raw->is_number_integer()) {
                     pictures.emplace(id, plist::Value(picture.asInt64()));
                 } else if (raw->is_boolean()) {
                     pictures.emplace(id, plist::Value(picture.asBool()));
                 } else {
-                    picture.fail("a picture is a path, a number or a Boolean");
+                    picture.fail("a picture is a path, a number, a Boolean or null");
                 }
                 entry.finish();
             });
@@ -49,16 +51,12 @@ std::vector<FaultPoint> AppserviraPart::faultPoints() {
 
 std::optional<plist::Value> AppserviraPart::picture(std::int32_t displayID) const {
     const auto found = _pictures.find(displayID);
-    if (found == _pictures.end()) return std::nullopt;
+    if (found == _pictures.end()) return plist::Value(std::string(kDefaultDesktopPicture));
     return found->second;
 }
 
 void AppserviraPart::setPicture(std::int32_t displayID, std::optional<plist::Value> picture) {
-    if (picture) {
-        _pictures.insert_or_assign(displayID, std::move(*picture));
-    } else {
-        _pictures.erase(displayID);
-    }
+    _pictures.insert_or_assign(displayID, std::move(picture));
 }
 
 void setDesktopPicture(std::int32_t displayID, std::optional<plist::Value> picture) {

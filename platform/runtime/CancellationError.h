@@ -17,4 +17,10 @@ public:
     std::string localizedDescription() const { return kDescription; }
 };
 
+// Whether a failed wait failed only because its task was cancelled: a task that stops as
+// asked, which is no error.
+inline bool isCancellation(const std::exception& error) {
+    return dynamic_cast<const CancellationError*>(&error) != nullptr;
+}
+
 }  // namespace runtime

@@ -47,14 +47,12 @@ std::string describe(const DesktopSnapshotResult& result) {
 
 class DesktopSnapshotProviderTest : public ManagerTest {
 protected:
-    // The default machine with display 1 showing `picture` (none: no entry).
+    // The default machine with display 1 showing `picture` (none: no picture at all).
     void startWithPicture(std::optional<std::string> picture) {
         sim::Scenario scenario = sim::defaultScenario();
         scenario.sections["appservira"] = nlohmann::json::object();
-        if (picture) {
-            scenario.sections["appservira"]["displays"] =
-                nlohmann::json::array({{{"id", 1}, {"picture", *picture}}});
-        }
+        scenario.sections["appservira"]["displays"] = nlohmann::json::array(
+            {{{"id", 1}, {"picture", picture ? nlohmann::json(*picture) : nlohmann::json(nullptr)}}});
         startWith(scenario);
         clearLog();
         clearJournal();
@@ -123,6 +121,24 @@ TEST_F(DesktopSnapshotProviderTest, EachFailureIsToldToTheDelegateAndKeepsTheLas
     }
 }
 
+// A machine always shows some picture: a display the scenario names none for, and one
+// plugged in later, get the machine's default one, and their capture is no error.
+TEST_F(DesktopSnapshotProviderTest, ADisplayWithoutANamedPictureShowsTheMachinesDefaultPicture) {
+    sim::Scenario scenario = sim::defaultScenario();
+    scenario.sections.erase("appservira");
+    startWith(scenario);
+    clearLog();
+    clearJournal();
+    const auto provider = make(display(2));
+    runUntilIdle();
+    ASSERT_EQ(recorder->results.size(), 1u);
+    EXPECT_NE(std::get<std::shared_ptr<const JvImage>>(recorder->results.front()), nullptr);
+    const auto values = machine()->journal().entriesFor("DesktopPictureCopyValue");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values.front().result, "/System/Library/Servira/DefaultDesktop.heic");
+    EXPECT_TRUE(messages(ulog::Level::error).empty());
+}
+
 TEST_F(DesktopSnapshotProviderTest, APictureValueThatIsNotTextIsNoPath) {
     startWithPicture(std::nullopt);
     sim::setDesktopPicture(1, plist::Value(std::int64_t{5}));
@@ -154,6 +170,7 @@ TEST_F(DesktopSnapshotProviderTest, TheIntervalPacesCapturesAndRestartsOnEveryWr
     provider->setCaptureInterval(5.0);
     runUntilIdle();
     EXPECT_EQ(countMessagesStartingWith("Could not wait for capture interval: "), 1u);
+    EXPECT_TRUE(messages(ulog::Level::error).empty()) << "a restart cancels the wait, which is no failure";
     advance(4999ms);
     EXPECT_EQ(journalCount("DesktopPictureCopyDisplay"), 1u);
     advance(1ms);
@@ -358,7 +375,10 @@ TEST_F(DesktopSnapshotProviderTest, TheSnapshotWindowStaysOffScreen) {
 
 TEST_F(DesktopSnapshotProviderTest, IsTheMakerCoreIsHandedAndFeedsTheDisplaysPicture) {
     registerArrangementProviders();
-    startWithPicture(kModelPicture);
+    sim::Scenario scenario = sim::defaultScenario();
+    scenario.sections["appservira"]["displays"] =
+        nlohmann::json::array({{{"id", 1}, {"picture", kModelPicture}}, {{"id", 2}, {"picture", nullptr}}});
+    startWith(scenario);
     EXPECT_NE(std::dynamic_pointer_cast<DesktopSnapshotProvider>(display(1)->snapshotter()), nullptr);
     EXPECT_NE(display(1)->desktopImage(), manager().osHeroImage());
     // A display without a picture falls back to the hero picture.

@@ -67,6 +67,8 @@ TEST_F(CountdownTest, UnconfirmedChangeRevertsAfterFifteenTicksOnTheDisplayOfIts
     EXPECT_EQ(manager().countdownSeconds(), 0.0);
     EXPECT_TRUE(isIdle());
     EXPECT_EQ(countMessagesStartingWith("Could not wait for 1 second: "), 1u);
+    // The countdown's end cancels its wait, which is no failure.
+    EXPECT_TRUE(messages(ulog::Level::error).empty());
 }
 
 TEST_F(CountdownTest, ConfirmAfterFiveTicksKeepsTheChange) {
