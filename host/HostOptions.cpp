@@ -54,6 +54,12 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
             if (!path || path->empty()) return {std::nullopt, "--snapshot needs a file name, e.g. --snapshot pane.png"};
             if (auto problem = snapshotNameProblem(*path)) return {std::nullopt, "--snapshot: " + *problem};
             options.snapshotPath = *path;
+        } else if (argument == "--preferences") {
+            const std::string* path = value();
+            if (!path || path->empty()) {
+                return {std::nullopt, "--preferences needs a folder, e.g. --preferences pane-preferences"};
+            }
+            options.preferencesPath = *path;
         } else if (argument == "--size") {
             const std::string* text = value();
             auto size = text ? parseSizeText(*text) : std::nullopt;
@@ -69,15 +75,16 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
             return {std::nullopt, "unknown argument \"" + argument + "\""};
         }
     }
-    if (options.showsGallery && (options.scenario || options.scriptPath)) {
-        return {std::nullopt, "--gallery shows the toolkit's controls; --scenario and --script need the pane"};
+    if (options.showsGallery && (options.scenario || options.scriptPath || options.preferencesPath)) {
+        return {std::nullopt,
+                "--gallery shows the toolkit's controls; --scenario, --script and --preferences need the pane"};
     }
     return {options, ""};
 }
 
 std::string hostUsage() {
     return "usage: displays-pane [--scenario NAME|PATH] [--script FILE] [--tree] [--snapshot FILE.png]\n"
-           "                     [--size WxH] [--scale 1|2] [--gallery] [--help]\n"
+           "                     [--preferences DIR] [--size WxH] [--scale 1|2] [--gallery] [--help]\n"
            "  --scenario NAME    the simulated machine: a file under scenarios/ (\"one-display\",\n"
            "                     \"eight-displays\", ...) or a path (default: the built-in scenario)\n"
            "  --script FILE      run the timed steps in FILE on a virtual clock, then exit\n"
@@ -85,14 +92,18 @@ std::string hostUsage() {
            "  --tree             print the view tree once the pane has settled, then exit\n"
            "  --snapshot FILE    write a PNG once the pane has settled, then exit (no display\n"
            "                     server needed)\n"
+           "  --preferences DIR  keep the pane's preferences in DIR (made if missing); without\n"
+           "                     it a run with --script, --tree or --snapshot keeps them in a\n"
+           "                     fresh folder of its own, removed at the end, and a window in\n"
+           "                     the user's store ($XDG_DATA_HOME/displays-pane)\n"
            "  --gallery          show a view of every control instead of the pane\n"
            "  --size WxH         window or picture size in points (default 720x900; a picture\n"
            "                     grows taller to show all of the view)\n"
            "  --scale 1|2        pixels per point (default: the display's; 1 for pictures)\n"
            "  --help             print this text\n"
            "With a display server and none of --script, --tree and --snapshot the pane opens in a\n"
-           "window. Without one, the view tree is printed and a snapshot is written, and its file\n"
-           "named.\n";
+           "window. Without one, the view tree is printed and a snapshot is written to a new file\n"
+           "in the temporary folder, and its file named.\n";
 }
 
 }  // namespace host

@@ -23,6 +23,9 @@ struct HostOptions {
     // None: 720 × 900 points for a window; a picture grows taller to show all the content.
     std::optional<zentra::Size> size;
     std::optional<double> scale;  // none: the display's own (1 for snapshots)
+    // The folder that keeps the pane's preferences. None: a run that exits keeps them in a
+    // folder of its own, made afresh and removed at the end; a window uses the user's store.
+    std::optional<std::string> preferencesPath;
 
     // Whether the host exits after its work instead of opening a window.
     bool exitsWhenDone() const { return scriptPath || printsTree || snapshotPath; }

@@ -1,5 +1,6 @@
 #include "host/HostOptions.h"
 #include "host/PaneSession.h"
+#include "host/RunFolder.h"
 #include "host/ScenarioLookup.h"
 #include "host/ScreenMap.h"
 #include "host/Script.h"
@@ -15,6 +16,7 @@
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/halcyra/ZqWindow.h"
 #include "platform/pictrel/Decoding.h"
+#include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/Machine.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
@@ -37,7 +39,6 @@
 // or headless (a script, the view tree, a picture), or shows the toolkit's control gallery.
 namespace {
 
-constexpr const char* kHeadlessSnapshot = "displays-pane-snapshot.png";
 constexpr zentra::Size kDefaultSize{720, 900};
 constexpr double kPictureMargin = 20;
 
@@ -87,6 +88,14 @@ zentra::window::WindowOptions applicationWindowOptions(const host::HostOptions& 
     return windowOptions;
 }
 
+// The picture that stands in for a window that cannot be opened: a new file in the
+// temporary folder (nobody named one, so the working folder is left alone).
+int writeStandInPicture(zentra::ViewGraph& graph, double scale) {
+    auto file = host::makeUnnamedSnapshotFile();
+    if (!file) return failWith(file.error());
+    return writePicture(graph, scale, file->string());
+}
+
 int runGallery(const host::HostOptions& options) {
     runtime::adoptMainThread();
     auto model = zentra::gallery::GalleryModel::make();
@@ -110,13 +119,14 @@ int runGallery(const host::HostOptions& options) {
     std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
     std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
     std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
-    return writePicture(*graph, options.scale.value_or(1), kHeadlessSnapshot);
+    return writeStandInPicture(*graph, options.scale.value_or(1));
 }
 
 // The pane on the deterministic runtime: settle, run the script, settle, then the tree and
 // the picture. The whole run takes virtual time only.
-int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script,
-                       const std::optional<std::string>& snapshotPath) {
+// `standIn`: the run stands in for a window that could not be opened, and its picture goes
+// to a new file of its own.
+int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script, bool standIn) {
     host::PaneSession session(options.size.value_or(kDefaultSize));
     if (auto error = session.settle()) return failWith(*error);
 
@@ -130,8 +140,14 @@ int runHeadlessSession(const host::HostOptions& options, const std::optional<hos
         if (auto error = session.settle()) return failWith(*error);
     }
     if (options.printsTree) std::fputs(session.tree().c_str(), stdout);
-    if (snapshotPath) {
-        auto written = session.writeSnapshot(*snapshotPath, scale, !options.size);
+    std::optional<std::string> picturePath = options.snapshotPath;
+    if (standIn) {
+        auto file = host::makeUnnamedSnapshotFile();
+        if (!file) return failWith(file.error());
+        picturePath = file->string();
+    }
+    if (picturePath) {
+        auto written = session.writeSnapshot(*picturePath, scale, !options.size);
         if (!written) return failWith(written.error());
         std::printf("displays-pane: %s\n", written->c_str());
     }
@@ -147,10 +163,10 @@ plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installProgra
 }
 
 int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario, const std::optional<host::Script>& script,
-                const std::optional<std::string>& snapshotPath) {
+                bool standIn = false) {
     runtime::reset(runtime::Mode::deterministic);
     if (auto machine = installProgramMachine(scenario); !machine) return failWith(machine.error().text(), 2);
-    int status = runHeadlessSession(options, script, snapshotPath);
+    int status = runHeadlessSession(options, script, standIn);
     std::fflush(stdout);
     // The pane's shared objects and their tasks go before the process's statics do.
     runtime::reset(runtime::Mode::deterministic);
@@ -249,7 +265,12 @@ int main(int argc, char** argv) {
         if (!loaded) return failWith(loaded.error().text(), 2);
         script = *loaded;
     }
-    if (options.exitsWhenDone()) return runHeadless(options, scenario, script, options.snapshotPath);
+    // Kept to the end of the run, as is the folder of a headless run's own preferences.
+    std::unique_ptr<host::RunFolder> runFolder;
+    auto preferences = host::preferencesFolder(options, runFolder);
+    if (!preferences) return failWith(preferences.error(), 2);
+    if (*preferences) kernova::setPreferencesRoot(**preferences);
+    if (options.exitsWhenDone()) return runHeadless(options, scenario, script);
 
     std::string whyNot;
     if (runWindow(options, scenario, whyNot)) return 0;
@@ -257,5 +278,5 @@ int main(int argc, char** argv) {
     std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
     host::HostOptions fallback = options;
     fallback.printsTree = true;
-    return runHeadless(fallback, scenario, std::nullopt, std::string(kHeadlessSnapshot));
+    return runHeadless(fallback, scenario, std::nullopt, true);
 }

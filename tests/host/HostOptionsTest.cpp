@@ -85,6 +85,8 @@ const PaneOptionsCase kPaneOptionsCases[] = {
     {"a script needs a file", {"--script"}, "--script needs a file name"},
     {"the gallery has no scenario", {"--gallery", "--scenario", "one-display"}, "--gallery shows the toolkit's"},
     {"the gallery runs no script", {"--script", "s.txt", "--gallery"}, "--gallery shows the toolkit's"},
+    {"preferences need a folder", {"--preferences"}, "--preferences needs a folder"},
+    {"the gallery keeps no preferences", {"--gallery", "--preferences", "p"}, "--gallery shows the toolkit's"},
 };
 
 TEST(HostOptions, PaneFlagsChooseTheScenarioAndWhetherTheHostExits) {
@@ -108,7 +110,8 @@ TEST(HostOptions, HelpIsAskedForAnywhereOnTheLine) {
     ParsedOptions parsed = parseHostOptions({"--gallery", "--help"});
     ASSERT_TRUE(parsed.options.has_value());
     EXPECT_TRUE(parsed.options->showsHelp);
-    for (const char* flag : {"--snapshot FILE", "--scenario NAME", "--script FILE", "--tree", "--gallery"}) {
+    for (const char* flag :
+         {"--snapshot FILE", "--scenario NAME", "--script FILE", "--tree", "--gallery", "--preferences DIR"}) {
         EXPECT_NE(hostUsage().find(flag), std::string::npos) << flag;
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -72,14 +73,41 @@ protected:
         return (folder / name).string();
     }
 
-    bool isPng(const std::string& name) {
+    bool isPng(const std::filesystem::path& name) {
         std::ifstream file(folder / name, std::ios::binary);
         char signature[4] = {};
         file.read(signature, sizeof signature);
         return file && std::string(signature + 1, 3) == "PNG";
     }
 
+    // The names in a folder, sorted.
+    static std::vector<std::string> entries(const std::filesystem::path& place) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(place)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The stand-in picture of a window that could not be opened: a new file in the
+    // temporary folder the run was given, named in its output.
+    std::filesystem::path standInPicture(const Outcome& outcome) const {
+        const std::string prefix = "displays-pane: wrote " + (temporary / "displays-pane-snapshot-").string();
+        const auto start = outcome.output.find(prefix);
+        if (start == std::string::npos) {
+            ADD_FAILURE() << "no stand-in picture is named:\n" << outcome.output;
+            return {};
+        }
+        const auto begin = start + std::string("displays-pane: wrote ").size();
+        const auto end = outcome.output.find(".png", begin);
+        return outcome.output.substr(begin, end + 4 - begin);
+    }
+
     TemporaryFolder folder{"displays-pane-program"};
+    // The temporary folder of the runs that are given one (TMPDIR).
+    std::filesystem::path temporary = [this] {
+        std::filesystem::create_directory(folder / "tmp");
+        return folder / "tmp";
+    }();
 };
 
 TEST_F(Program, BadFlagsScenariosAndScriptsExitWithTwoAndSayWhy) {
@@ -122,25 +150,25 @@ TEST_F(Program, AScriptClicksTheLastDisplayOfEightAfterScrollingToIt) {
     EXPECT_TRUE(isPng("wall.png"));
 }
 
-TEST_F(Program, WithoutADisplayServerThePaneIsPrintedAndPictured) {
-    const Outcome outcome = run({"--scenario", "one-display"});
+TEST_F(Program, WithoutADisplayServerThePaneIsPrintedAndPicturedInTheTemporaryFolder) {
+    const Outcome outcome = run({"--scenario", "one-display"}, {{"TMPDIR", temporary.string()}});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_NE(outcome.output.find("cannot open a window: no display server"), std::string::npos) << outcome.output;
     EXPECT_NE(outcome.output.find("root ("), std::string::npos) << outcome.output;
-    EXPECT_TRUE(isPng("displays-pane-snapshot.png"));
+    EXPECT_TRUE(isPng(standInPicture(outcome)));
+    EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"output.txt", "tmp"})) << "nothing unasked";
 }
 
 TEST_F(Program, AnUnreachableDisplayServerIsSaidAndThePaneIsPicturedInstead) {
     for (const auto& arguments : {std::vector<std::string>{}, std::vector<std::string>{"--gallery"}}) {
         SCOPED_TRACE(arguments.empty() ? "the pane" : "the gallery");
-        std::filesystem::remove(folder / "displays-pane-snapshot.png");
-        const Outcome outcome = run(arguments, {{"DISPLAY", kUnreachableDisplay}});
+        const Outcome outcome = run(arguments, {{"DISPLAY", kUnreachableDisplay}, {"TMPDIR", temporary.string()}});
         EXPECT_EQ(outcome.status, 0) << outcome.output;
         EXPECT_NE(outcome.output.find("cannot open a window: the display server cannot be reached (DISPLAY=" +
                                       std::string(kUnreachableDisplay)),
                   std::string::npos)
             << outcome.output;
-        EXPECT_TRUE(isPng("displays-pane-snapshot.png"));
+        EXPECT_TRUE(isPng(standInPicture(outcome)));
     }
 }
 
@@ -149,6 +177,61 @@ TEST_F(Program, APictureOverTheSizeLimitIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(outcome.status, 1) << outcome.output;
     EXPECT_NE(outcome.output.find("the picture would be 32768 × 1800 pixels"), std::string::npos) << outcome.output;
     EXPECT_FALSE(std::filesystem::exists(folder / "huge.png"));
+}
+
+// A headless run is an experiment on a simulated machine: it keeps its preferences in a
+// folder of its own, so the user's store (here one that asks for the resolution list) is
+// neither read nor changed, and the working folder gets only the pictures named.
+TEST_F(Program, HeadlessRunsLeaveTheUsersStoreAndTheWorkingFolderAlone) {
+    const auto home = folder / "tmp" / "home";
+    const auto store = home / ".local/share/displays-pane/preferences/current-user";
+    std::filesystem::create_directories(store);
+    const std::string listView = write("list.txt",
+                                       "expect no \"1512 x 982 (Default)\"\n"
+                                       "click \"Advanced…\"\n"
+                                       "wait 1s\n"
+                                       "click #ShowResolutionsAsListToggle\n"
+                                       "click \"Done\"\n"
+                                       "wait 1s\n"
+                                       "expect \"1512 x 982 (Default)\"\n"
+                                       "snapshot list.png\n");
+    // What a window once stored: the list, in the user's store.
+    const std::string stored = write("stored.txt", "expect \"1512 x 982 (Default)\"\n");
+    const Outcome toStore = run({"--script", listView, "--preferences", store.parent_path().string()});
+    ASSERT_EQ(toStore.status, 0) << toStore.output;
+    ASSERT_EQ(run({"--script", stored, "--preferences", store.parent_path().string()}).status, 0);
+    const auto before = entries(store);
+    ASSERT_FALSE(before.empty());
+    std::filesystem::remove(folder / "list.png");
+
+    const std::map<std::string, std::optional<std::string>> environment{{"HOME", home.string()},
+                                                                        {"XDG_DATA_HOME", std::nullopt},
+                                                                        {"TMPDIR", temporary.string()}};
+    const Outcome outcome = run({"--script", listView}, environment);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(entries(store), before);
+    EXPECT_EQ(entries(folder.path()),
+              (std::vector<std::string>{"list.png", "list.txt", "output.txt", "stored.txt", "tmp"}));
+    EXPECT_EQ(entries(temporary), (std::vector<std::string>{"home"})) << "the run's own folder is gone";
+}
+
+TEST_F(Program, AnOrdinaryStartOfTheDefaultScenarioLogsNoError) {
+    const std::string revert = write("revert.txt",
+                                     "click \"Lumen 27 4K\"\n"
+                                     "choose \"90°\" in \"Rotation\"\n"
+                                     "wait 1s\n"
+                                     "click \"Revert\"\n"
+                                     "wait 1s\n"
+                                     "wait 12s\n"
+                                     "expect \"Rotation\" is \"Standard\"\n");
+    for (const auto& arguments : {std::vector<std::string>{"--snapshot", "pane.png"},
+                                  std::vector<std::string>{"--scenario", "reference-display", "--tree"},
+                                  std::vector<std::string>{"--script", revert}}) {
+        SCOPED_TRACE(arguments.back());
+        const Outcome outcome = run(arguments);
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_EQ(outcome.output.find("Error ["), std::string::npos) << outcome.output;
+    }
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 # names in a comment line of its header, `# scenario: NAME`: a file under scenarios/, or a
 # set under scenarios/profile-sets/ that make-profile-set generates afresh into the folder
 # (a script may delete its files); without that line, the default scenario. The test fails
-# when the program fails (a failing step exits with 1) or when the run leaves a preference
-# file in the home it was given.
+# when the program fails (a failing step exits with 1) or when the run leaves anything (a
+# preference file) in the home it was given.
 # cmake -DPROGRAM=... -DGENERATOR=... -DSCRIPT=... -DSCENARIOS=... -DFOLDER=... -DSUPPRESSIONS=...
 #       -P RunScript.cmake
 foreach(variable PROGRAM GENERATOR SCRIPT SCENARIOS FOLDER SUPPRESSIONS)
@@ -43,7 +43,7 @@ if(scenario STREQUAL "" OR scenario STREQUAL "default")
 elseif(EXISTS "${SCENARIOS}/${scenario}.json")
   set(scenarioArguments --scenario "${SCENARIOS}/${scenario}.json")
 elseif(EXISTS "${SCENARIOS}/profile-sets/${scenario}.json")
-  set(generated "${FOLDER}/home/scenario")
+  set(generated "${FOLDER}/scenario")
   execute_process(COMMAND "${GENERATOR}" "${generated}" "${SCENARIOS}/profile-sets/${scenario}.json"
                   RESULT_VARIABLE status ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
@@ -69,5 +69,11 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "displays-pane --script ${SCRIPT} (scenario: ${scenario}) exited with ${status}\n"
                       "${output}\n${errors}")
+endif()
+# A headless run keeps its preferences in a folder of its own: the home stays empty.
+file(GLOB_RECURSE written LIST_DIRECTORIES true "${FOLDER}/home/*")
+if(written)
+  list(JOIN written "\n  " writtenLines)
+  message(FATAL_ERROR "displays-pane --script ${SCRIPT} wrote into the home it was given:\n  ${writtenLines}")
 endif()
 message(STATUS "${output}${errors}")
