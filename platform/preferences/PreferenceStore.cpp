@@ -49,8 +49,8 @@ PreferenceStore::DomainState* PreferenceStore::stateFor(std::string_view domain,
     return &state;
 }
 
-std::optional<plist::Value> PreferenceStore::copyValue(std::string_view key, std::string_view domain, UserScope user,
-                                                       HostScope host) {
+std::optional<plist::Value> PreferenceStore::storedValue(std::string_view key, std::string_view domain,
+                                                         UserScope user, HostScope host) {
     std::lock_guard lock(_mutex);
     auto* state = stateFor(domain, user, host);
     if (state == nullptr) {
@@ -58,6 +58,23 @@ std::optional<plist::Value> PreferenceStore::copyValue(std::string_view key, std
     }
     const auto* value = state->values.find(key);
     return value ? std::optional(*value) : std::nullopt;
+}
+
+std::optional<plist::Value> PreferenceStore::presetValue(std::string_view key, std::string_view domain) {
+    std::lock_guard lock(_mutex);
+    const auto preset = _presets.find(domain);
+    if (preset == _presets.end()) return std::nullopt;
+    const auto* value = preset->second.find(key);
+    return value ? std::optional(*value) : std::nullopt;
+}
+
+std::optional<plist::Value> PreferenceStore::copyValue(std::string_view key, std::string_view domain, UserScope user,
+                                                       HostScope host) {
+    if (auto value = storedValue(key, domain, user, host)) return value;
+    if (user == UserScope::current && host == HostScope::any && !domainNameProblem(domain)) {
+        return presetValue(key, domain);
+    }
+    return std::nullopt;
 }
 
 std::optional<plist::Value> PreferenceStore::copyAppValue(std::string_view key, std::string_view domain) {
@@ -81,11 +98,11 @@ std::optional<plist::Value> PreferenceStore::copyAppValue(std::string_view key, 
         return std::nullopt;
     }
     for (auto [user, host] : kSearchOrder) {
-        if (auto value = copyValue(key, domain, user, host)) {
+        if (auto value = storedValue(key, domain, user, host)) {
             return value;
         }
     }
-    return std::nullopt;
+    return presetValue(key, domain);
 }
 
 bool PreferenceStore::isForced(std::string_view key, std::string_view domain) {
@@ -185,6 +202,11 @@ void PreferenceStore::setManagedValue(std::string_view key, std::optional<plist:
 void PreferenceStore::setWriteFault(WriteFault fault) {
     std::lock_guard lock(_mutex);
     _writeFault = fault;
+}
+
+void PreferenceStore::setPresets(PreferencePresets presets) {
+    std::lock_guard lock(_mutex);
+    _presets = std::move(presets);
 }
 
 }  // namespace kernova

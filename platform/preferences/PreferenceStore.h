@@ -17,6 +17,10 @@
 
 namespace kernova {
 
+// Values that stand in for keys the store does not hold, by domain: the simulated machine's
+// scenario presets them (Preferences.cpp).
+using PreferencePresets = std::map<std::string, plist::Dictionary, std::less<>>;
+
 inline constexpr std::string_view kNoPreferencesRoot =
     "neither XDG_DATA_HOME nor HOME is set, so preferences have nowhere to be kept";
 
@@ -36,7 +40,9 @@ public:
 
     const std::filesystem::path& root() const { return _root; }
 
-    // Reads. Absent for an unknown key or a refused domain (which is reported).
+    // Reads. Absent for an unknown key or a refused domain (which is reported). A preset
+    // answers for a key no scope stores, in copyAppValue and for this user on any host (the
+    // scope the user defaults write).
     std::optional<plist::Value> copyValue(std::string_view key, std::string_view domain, UserScope user,
                                           HostScope host);
     // The managed value if any, else the first of: this user on this host, this user on
@@ -55,6 +61,8 @@ public:
     // Machine controls.
     void setManagedValue(std::string_view key, std::optional<plist::Value> value, std::string_view domain);
     void setWriteFault(WriteFault fault);
+    // The presets; never written to a file.
+    void setPresets(PreferencePresets presets);
 
 private:
     using DomainKey = std::tuple<std::string, UserScope, HostScope>;
@@ -68,11 +76,17 @@ private:
     // Precondition for both: _mutex held.
     DomainState* stateFor(std::string_view domain, UserScope user, HostScope host);
     PreferenceFileContents readFromDisk(const std::filesystem::path& path);
+    // Without the mutex held: the value one scope's file (with pending changes) holds, and
+    // the preset.
+    std::optional<plist::Value> storedValue(std::string_view key, std::string_view domain, UserScope user,
+                                            HostScope host);
+    std::optional<plist::Value> presetValue(std::string_view key, std::string_view domain);
 
     const std::filesystem::path _root;
     std::mutex _mutex;
     std::map<DomainKey, DomainState> _domains;
     std::map<std::string, plist::Dictionary, std::less<>> _managed;
+    PreferencePresets _presets;
     WriteFault _writeFault = WriteFault::none;
 };
 

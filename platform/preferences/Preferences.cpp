@@ -14,6 +14,14 @@ namespace {
 std::mutex gMutex;
 std::shared_ptr<PreferenceStore> gStore;
 std::string gApplicationDomain(kDefaultApplicationDomain);
+PreferencePresets gPresets;
+
+// Precondition: gMutex held.
+std::shared_ptr<PreferenceStore> makeStore(std::filesystem::path root) {
+    auto store = std::make_shared<PreferenceStore>(std::move(root));
+    store->setPresets(gPresets);
+    return store;
+}
 
 std::optional<std::string_view> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -50,15 +58,20 @@ std::optional<Scope> scopeNamed(std::string_view userName, std::string_view host
 std::shared_ptr<PreferenceStore> sharedPreferenceStore() {
     std::lock_guard lock(gMutex);
     if (!gStore) {
-        gStore = std::make_shared<PreferenceStore>(resolvedDefaultRoot());
+        gStore = makeStore(resolvedDefaultRoot());
     }
     return gStore;
 }
 
 void setPreferencesRoot(std::filesystem::path root) {
-    auto store = std::make_shared<PreferenceStore>(std::move(root));
     std::lock_guard lock(gMutex);
-    gStore = std::move(store);
+    gStore = makeStore(std::move(root));
+}
+
+void setPreferencePresets(PreferencePresets presets) {
+    std::lock_guard lock(gMutex);
+    gPresets = std::move(presets);
+    if (gStore) gStore->setPresets(gPresets);
 }
 
 std::filesystem::path preferencesRoot() { return sharedPreferenceStore()->root(); }

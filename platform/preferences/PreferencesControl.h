@@ -2,6 +2,7 @@
 
 #include "platform/preferences/ErrorReporter.h"
 #include "platform/preferences/PreferenceFiles.h"
+#include "platform/preferences/PreferenceStore.h"
 
 #include "platform/plist/Value.h"
 
@@ -15,8 +16,6 @@
 // and tests. Callable from any thread.
 namespace kernova {
 
-class PreferenceStore;
-
 // The store the preference functions use; made at the default root on first use.
 std::shared_ptr<PreferenceStore> sharedPreferenceStore();
 
@@ -29,6 +28,12 @@ void resetPreferences();
 
 // Managed layer: a value forces the key in the domain; no value lifts the force.
 void setManagedPreference(std::string_view key, std::optional<plist::Value> value, std::string_view domain);
+
+// The values that stand in for keys no scope stores, for this and every later store: the
+// simulated machine's scenario presets them (platform/sim/PreferencesPart.h), so that a test
+// or a script needs no prepared preference folder. Presets are never written to a file; a stored value,
+// once the user sets one, wins.
+void setPreferencePresets(PreferencePresets presets);
 
 // Makes every later synchronisation fail in the given way, until set back to none.
 void setSynchronizeFault(WriteFault fault);

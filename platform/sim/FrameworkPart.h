@@ -31,6 +31,10 @@ class Machine;
 class FrameworkPart {
 public:
     virtual ~FrameworkPart() = default;
+    // The machine has become the shared one (Machine::reset): a part whose framework keeps
+    // process-wide state of its own (the preference presets) hands it over here. Called
+    // without the machine's lock.
+    virtual void installed() {}
 };
 
 using PartFactory = std::function<std::unique_ptr<FrameworkPart>(const JsonNode& section, Machine& machine)>;

@@ -116,7 +116,10 @@ plist::Expected<std::shared_ptr<Machine>, ScenarioError> Machine::reset(const Sc
 }
 
 void Machine::install(std::shared_ptr<Machine> machine) {
-    if (machine) applyMachineSettings(machine->scenario());
+    if (machine) {
+        applyMachineSettings(machine->scenario());
+        for (auto& [key, part] : machine->_parts) part->installed();
+    }
     auto& current = installed();
     std::shared_ptr<Machine> previous;
     {

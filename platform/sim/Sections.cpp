@@ -1,4 +1,5 @@
 #include "platform/sim/FrameworkPart.h"
+#include "platform/sim/PreferencesPart.h"
 
 #include <map>
 #include <mutex>
@@ -8,6 +9,14 @@ namespace sim {
 namespace {
 
 struct SectionRegistry {
+    // The sections of the machine's own, registered here so that every program that links
+    // the machine has them: the preset preferences.
+    SectionRegistry() {
+        factories.emplace(std::string(PreferencesPart::kSection),
+                          [](const JsonNode& section, Machine& machine) -> std::unique_ptr<FrameworkPart> {
+                              return PreferencesPart::fromScenario(section, machine);
+                          });
+    }
     std::mutex mutex;
     std::map<std::string, PartFactory, std::less<>> factories;
 };

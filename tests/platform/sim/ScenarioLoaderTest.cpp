@@ -1,6 +1,8 @@
 #include "platform/identity/SystemIdentity.h"
 #include "platform/machine/FileRoot.h"
 #include "platform/morvane/XwDisplayMgr.h"
+#include "platform/preferences/Preferences.h"
+#include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/FrameworkPart.h"
 #include "platform/sim/ScenarioLoader.h"
 #include "platform/tinsmere/Tinsmere.h"
@@ -175,6 +177,58 @@ TEST_F(FrameworkSections, ARefusedSectionLeavesTheInstalledMachine) {
     ASSERT_FALSE(made.hasValue());
     EXPECT_EQ(made.error().text(), "gadgets.json: $.testGadgets.cuont: unknown key \"cuont\"");
     EXPECT_EQ(machine(), before);
+}
+
+// A scenario presets preference keys, so that no test or script needs a prepared preference
+// folder: they answer until a value is stored, are never written, and go with the machine.
+TEST_F(FrameworkSections, AScenarioPresetsPreferencesThatAStoredValueOverrides) {
+    const TemporaryFolder folder("sim-preference-presets");
+    kernova::setPreferencesRoot(folder.path());
+    auto scenario = sim::parseScenario(R"({ "preferences": {
+        "com.tavrel.servira.orluned": { "ActivityAdvertisingAllowed": false },
+        "com.tavrel.displays-pane": { "showListByDefault": true, "sizes": [1, 2.5, "three"],
+                                      "window": { "width": 720 } } } })",
+                                       "presets.json");
+    ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+    useScenario(*scenario);
+    EXPECT_EQ(JqPreferencesCopyAppValue("ActivityAdvertisingAllowed", "com.tavrel.servira.orluned"), plist::Value(false));
+    EXPECT_EQ(JqPreferencesCopyValue("showListByDefault", "com.tavrel.displays-pane", kJqPreferencesCurrentUser,
+                                     kJqPreferencesAnyHost),
+              plist::Value(true));
+    EXPECT_EQ(JqPreferencesCopyAppValue("sizes", "com.tavrel.displays-pane"),
+              plist::Value(plist::Array{plist::Value(1), plist::Value(2.5), plist::Value("three")}));
+    EXPECT_EQ(JqPreferencesCopyAppValue("missing", "com.tavrel.displays-pane"), std::nullopt);
+
+    JqPreferencesSetValue("showListByDefault", plist::Value(false), "com.tavrel.displays-pane", kJqPreferencesCurrentUser,
+                          kJqPreferencesAnyHost);
+    ASSERT_TRUE(JqPreferencesSynchronize("com.tavrel.displays-pane", kJqPreferencesCurrentUser, kJqPreferencesAnyHost));
+    EXPECT_EQ(JqPreferencesCopyAppValue("showListByDefault", "com.tavrel.displays-pane"), plist::Value(false));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "current-user" / "com.tavrel.servira.orluned.plist"));
+
+    sim::Machine::reset();
+    EXPECT_EQ(JqPreferencesCopyAppValue("ActivityAdvertisingAllowed", "com.tavrel.servira.orluned"), std::nullopt);
+    kernova::resetPreferences();
+}
+
+TEST_F(FrameworkSections, APreferencePresetThatCannotBeKeptIsRefused) {
+    struct Case {
+        const char* section;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"([1])", "$.preferences: expected an object"},
+        {R"({ "com.tavrel.x": { "key": null } })", "$.preferences.com.tavrel.x.key: a preference value is"},
+        {R"({ "com.tavrel.x": true })", "$.preferences.com.tavrel.x: a domain holds an object"},
+        {R"({ "../escape": { "key": 1 } })", "$.preferences.../escape: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section);
+        auto scenario = sim::parseScenario(std::string(R"({ "preferences": )") + c.section + " }", "presets.json");
+        ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+        auto made = sim::Machine::reset(*scenario);
+        ASSERT_FALSE(made.hasValue());
+        EXPECT_NE(made.error().text().find(c.error), std::string::npos) << made.error().text();
+    }
 }
 
 TEST_F(FrameworkSections, AScenarioBuiltInCodeIsCheckedLikeAFile) {
