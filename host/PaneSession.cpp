@@ -11,7 +11,11 @@
 #include "platform/halcyra/ZqWorkspace.h"
 #include "platform/zentra/core/Environment.h"
 #include "platform/halcyra/HalcyraControl.h"
+#include "platform/lucerny/LucernyPart.h"
+#include "platform/lucerny/LumentisClient.h"
+#include "platform/lumentis/LumentisPart.h"
 #include "platform/morvane/DisplayControl.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/paint/Snapshot.h"
 
@@ -130,6 +134,65 @@ bool PaneSession::unplug(std::int32_t displayID) {
     bool unplugged = sim::unplug(displayID);
     runtime::runUntilIdle();
     return unplugged;
+}
+
+namespace {
+
+// The modes of a connected display, or none.
+std::optional<std::vector<sim::ModeSpec>> modesOf(std::int32_t displayID) {
+    const auto machine = sim::Machine::shared();
+    auto guard = machine->lock();
+    const auto* display = machine->world().find(displayID);
+    if (!display) return std::nullopt;
+    return display->modes;
+}
+
+std::string noDisplay(std::int32_t displayID) { return "no display " + std::to_string(displayID) + " is connected"; }
+
+}  // namespace
+
+std::optional<std::string> PaneSession::changeMode(std::int32_t displayID, std::optional<zentra::Size> size,
+                                                   std::optional<double> hertz, std::int32_t number) {
+    const auto modes = modesOf(displayID);
+    if (!modes) return noDisplay(displayID);
+    if (size) {
+        const auto found = std::find_if(modes->begin(), modes->end(), [&](const sim::ModeSpec& mode) {
+            return mode.width == size->width && mode.height == size->height &&
+                   (!hertz || std::abs(mode.refreshRate - *hertz) < 0.01);
+        });
+        if (found == modes->end()) {
+            char rate[32] = "";
+            if (hertz) std::snprintf(rate, sizeof rate, " at %g Hertz", *hertz);
+            return "display " + std::to_string(displayID) + " has no mode of " + std::to_string(int(size->width)) +
+                   "x" + std::to_string(int(size->height)) + " points" + rate;
+        }
+        number = found->number;
+    }
+    const bool changed = sim::changeMode(displayID, number);
+    runtime::runUntilIdle();
+    if (!changed) {
+        return "display " + std::to_string(displayID) + " has no mode " + std::to_string(number) +
+               ", or shows it already";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PaneSession::reportBrightness(std::int32_t displayID, double level) {
+    if (!modesOf(displayID)) return noDisplay(displayID);
+    sim::Machine::shared()->part<sim::LucernyPart>().changeProperty(static_cast<std::uint32_t>(displayID),
+                                                                    kLumentisBrightnessKey, plist::Value(level));
+    runtime::runUntilIdle();
+    return std::nullopt;
+}
+
+std::optional<std::string> PaneSession::reportAmbientLight(std::int32_t displayID, double level) {
+    if (!modesOf(displayID)) return noDisplay(displayID);
+    plist::Dictionary info;
+    info.set("value", plist::Value(level));
+    sim::Machine::shared()->part<sim::LumentisPart>().postAmbientBrightness(static_cast<std::uint32_t>(displayID),
+                                                                            plist::Value(std::move(info)));
+    runtime::runUntilIdle();
+    return std::nullopt;
 }
 
 bool PaneSession::holdDrag(const std::vector<zentra::Point>& points) {

@@ -76,6 +76,15 @@ public:
     // False when a display of that ID is already connected (plug) or none is (unplug).
     bool plug(const sim::DisplaySpec& display);
     bool unplug(std::int32_t displayID);
+    // A display's mode changed outside the pane: to its first mode of `size` points (at
+    // `hertz`, when given), or with no size to the mode numbered `number`. Answers why
+    // nothing changed, or none.
+    std::optional<std::string> changeMode(std::int32_t displayID, std::optional<zentra::Size> size,
+                                          std::optional<double> hertz, std::int32_t number);
+    // What a display reports: a new brightness, and its ambient-light sensor's level (each 0
+    // to 1). Answers why nothing was reported (no such display), or none.
+    std::optional<std::string> reportBrightness(std::int32_t displayID, double level);
+    std::optional<std::string> reportAmbientLight(std::int32_t displayID, double level);
 
     // The person's mouse button held down through a drag: pressed at the first point and
     // moved through the others, each settled; false when a drag is held already. release()

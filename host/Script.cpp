@@ -312,6 +312,50 @@ ScriptStep parseUnplug(const Tokens& tokens) {
     return step;
 }
 
+// A plain number from `lowest` to `highest`.
+double parseNumber(const Token& token, double lowest, double highest, const std::string& usage) {
+    double value = 0;
+    const std::string& text = token.text;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (token.quoted || text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value) || value < lowest || value > highest) {
+        throw LineError{usage + "; \"" + text + "\" is not a number from " + std::to_string(int(lowest)) + " to " +
+                        std::to_string(int(highest))};
+    }
+    return value;
+}
+
+// brightness ID LEVEL and ambient ID LEVEL: a display and a level it reports.
+template <ScriptStep::Kind kind>
+ScriptStep parseLevel(const Tokens& tokens) {
+    const bool isBrightness = kind == ScriptStep::Kind::brightness;
+    const std::string usage = isBrightness ? "usage: brightness ID LEVEL, a level from 0 to 1"
+                                           : "usage: ambient ID LEVEL, a level from 0 to 1";
+    requireCount(tokens, 3, usage);
+    ScriptStep step;
+    step.kind = kind;
+    step.displayID = parseDisplayID(tokens[1], usage);
+    step.level = parseNumber(tokens[2], 0, 1, usage);
+    return step;
+}
+
+ScriptStep parseMode(const Tokens& tokens) {
+    const std::string usage = "usage: mode ID WxH [HERTZ], or mode ID NUMBER";
+    if (tokens.size() < 3 || tokens.size() > 4) throw LineError{usage};
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::mode;
+    step.displayID = parseDisplayID(tokens[1], usage);
+    if (auto size = tokens[2].quoted ? std::nullopt : parseSizeText(tokens[2].text)) {
+        step.displaySize = size;
+        if (tokens.size() == 4) step.level = parseNumber(tokens[3], 1, 1000, usage);
+    } else {
+        if (tokens.size() != 3) throw LineError{usage};
+        step.modeNumber = static_cast<std::int32_t>(parseNumber(tokens[2], 0, 1 << 30, usage));
+        if (step.modeNumber != std::stod(tokens[2].text)) throw LineError{usage + "; a mode number is whole"};
+    }
+    return step;
+}
+
 ScriptStep parseReveal(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: reveal KEY, e.g. reveal resolutionSection (quote a key with blanks)");
     ScriptStep step;
@@ -357,13 +401,17 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage =
-        "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect [no] display ID, expect windows N, or "
-        "expect arrangement";
+        "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect focused TARGET, expect [no] display ID, "
+        "expect windows N, or expect arrangement";
     ScriptStep step;
     std::size_t next = 1;
     bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
     if (negated) ++next;
-    if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "windows") {
+    if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "focused") {
+        requireCount(tokens, next + 2, usage);
+        step.kind = ScriptStep::Kind::expectFocused;
+        step.target = parseTarget(tokens[next + 1], usage);
+    } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "windows") {
         requireCount(tokens, next + 2, usage);
         step.kind = ScriptStep::Kind::expectWindows;
         const Token& count = tokens[next + 1];
@@ -416,6 +464,9 @@ const StepParser kStepParsers[] = {
     {"drag", parseDrag},
     {"plug", parsePlug},
     {"unplug", parseUnplug},
+    {"mode", parseMode},
+    {"brightness", parseLevel<ScriptStep::Kind::brightness>},
+    {"ambient", parseLevel<ScriptStep::Kind::ambient>},
     {"reveal", parseReveal},
     {"open-parameter", parseOpenParameter},
     {"select", parseBare<ScriptStep::Kind::select>},

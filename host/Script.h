@@ -23,7 +23,9 @@
 //                                with option or with shift+command (option shift command control)
 //   right-click TARGET           a secondary click: opens the view's context menu
 //   hover TARGET | unhover       move the pointer over a view, or away from every view
-//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace
+//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace;
+//                                `press tab` moves the keyboard focus to the next control,
+//                                `press tab with shift` to the one before
 //   choose "item" [in TARGET]    choose an item of the open menu, picker or context menu by
 //                                its text; with `in`, open the picker TARGET and choose there
 //   type TARGET "text"           type into a text field
@@ -34,6 +36,13 @@
 //   release                      release the held button where the pointer stands
 //   plug ID ["name"] [WxH]       hot-plug a display (size in points; default 1920x1080)
 //   unplug ID                    disconnect a display
+//   mode ID WxH [HERTZ]          the display's mode is changed outside the pane (another
+//   mode ID NUMBER               application): to its first mode of that size in points (at
+//                                that refresh rate), or to the mode of that number
+//   brightness ID LEVEL          the display reports a new brightness (0 to 1), as when it is
+//                                changed with the keyboard's keys
+//   ambient ID LEVEL             the ambient-light sensor reports a new level (0 to 1) for
+//                                the display
 //   reveal KEY                   the settings application asks to reveal KEY
 //   open-parameter "bytes"       ... sends an open parameter holding these bytes
 //   open-parameter hex 70726f    ... given as hexadecimal digits (may be empty: `hex`)
@@ -50,6 +59,7 @@
 //                                its time (7:05), a text field its text
 //   expect display ID            fail unless the display manager knows display ID
 //   expect no display ID         fail while it does
+//   expect focused TARGET        fail unless the control TARGET names holds the keyboard focus
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
 //   expect arrangement           fail while two displays overlap in the window server (linked
@@ -106,6 +116,10 @@ struct ScriptStep {
         expectNoDisplay,
         expectWindows,
         expectArrangement,
+        expectFocused,
+        mode,
+        brightness,
+        ambient,
         answerFile,
         cancelFile,
         release,
@@ -126,7 +140,9 @@ struct ScriptStep {
     std::vector<std::uint8_t> bytes;     // openParameter
     std::int32_t displayID = 0;          // plug, unplug, expect display; expect windows: the count
     std::optional<std::string> displayName;  // plug
-    std::optional<zentra::Size> displaySize;  // plug
+    std::optional<zentra::Size> displaySize;  // plug, mode: the size
+    std::optional<double> level;         // brightness, ambient: the level; mode: the refresh rate
+    std::int32_t modeNumber = 0;         // mode by number (no size)
 };
 
 struct Script {

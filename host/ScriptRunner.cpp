@@ -124,6 +124,43 @@ std::optional<std::string> valueOf(PaneSession& session, const ScriptTarget& tar
     return std::nullopt;
 }
 
+bool contains(const zentra::Node& node, zentra::Identity identity) {
+    if (node.identity == identity) return true;
+    for (const auto& child : node.children) {
+        if (contains(*child, identity)) return true;
+    }
+    return false;
+}
+
+// Whether the focused view is the control a target names: one labelled with its text, or
+// one that holds the matching view or is held by it. A focusable shape (the focus ring of an
+// item such as a display in the chooser) stands for the nearest view around it with an id
+// of its own.
+bool holdsFocus(PaneSession& session, const ScriptTarget& target) {
+    auto& driver = session.driver();
+    auto focused = session.graph().focusedIdentity();
+    if (!focused) return false;
+    if (const zentra::Node* node = driver.node(*focused); node && node->kind == zentra::NodeKind::shape) {
+        const auto path = zentra::routing::pathTo(session.graph().state(), *focused);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if ((*it)->explicitId) {
+                focused = (*it)->identity;
+                break;
+            }
+        }
+    }
+    std::vector<zentra::Identity> candidates;
+    if (target.by == ScriptTarget::By::text) candidates = driver.findAll(zentra::Query::label(target.value));
+    for (auto identity : driver.findAll(queryFor(target))) candidates.push_back(identity);
+    for (auto identity : candidates) {
+        for (const auto* node : zentra::routing::pathTo(session.graph().state(), identity)) {
+            if (node->identity == *focused) return true;
+        }
+        if (const zentra::Node* node = driver.node(identity); node && contains(*node, *focused)) return true;
+    }
+    return false;
+}
+
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
@@ -205,6 +242,17 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                 throw StepFailure{"no display " + std::to_string(step.displayID) + " is connected"};
             }
             break;
+        case Kind::mode:
+            if (auto problem = session.changeMode(step.displayID, step.displaySize, step.level, step.modeNumber)) {
+                throw StepFailure{*problem};
+            }
+            break;
+        case Kind::brightness:
+            if (auto problem = session.reportBrightness(step.displayID, *step.level)) throw StepFailure{*problem};
+            break;
+        case Kind::ambient:
+            if (auto problem = session.reportAmbientLight(step.displayID, *step.level)) throw StepFailure{*problem};
+            break;
         case Kind::reveal: session.revealElement(step.text); break;
         case Kind::openParameter: session.handleOpenParameter(step.bytes); break;
         case Kind::select: session.willSelect(); break;
@@ -237,6 +285,13 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             if (*value != step.text) {
                 throw StepFailure{"expected " + step.target.described() + " to show “" + step.text + "”, but it shows “" +
                                   *value + "”"};
+            }
+            break;
+        }
+        case Kind::expectFocused: {
+            requireView(driver, step.target);
+            if (!holdsFocus(session, step.target)) {
+                throw StepFailure{"expected " + step.target.described() + " to hold the keyboard focus, but it does not"};
             }
             break;
         }

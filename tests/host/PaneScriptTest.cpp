@@ -161,6 +161,13 @@ TEST_F(PaneScriptTest, AFailingStepStopsTheScriptAndIsNamedByItsLine) {
          "test.txt:1: expected “Use as” to show “Extended display”, but it shows “Main display”"},
         {"expect \"Built-in Display\" is \"on\"\ntree", "test.txt:1: no control is named “Built-in Display”"},
         {"expect windows 4\ntree", "test.txt:1: expected the window system to show 4 windows of its own, but it shows 0"},
+        {"expect focused \"Built-in Display\"\ntree",
+         "test.txt:1: expected “Built-in Display” to hold the keyboard focus, but it does not"},
+        {"mode 9 1920x1080\ntree", "test.txt:1: no display 9 is connected"},
+        {"mode 2 1x1\ntree", "test.txt:1: display 2 has no mode of 1x1 points"},
+        {"mode 2 1920x1080 75\ntree", "test.txt:1: display 2 has no mode of 1920x1080 points at 75 Hertz"},
+        {"brightness 9 0.5\ntree", "test.txt:1: no display 9 is connected"},
+        {"ambient 9 0.5\ntree", "test.txt:1: no display 9 is connected"},
         {"snapshot /no/such/folder/pane.png\ntree", "test.txt:1: "},
     };
     for (const auto& c : cases) {

@@ -141,6 +141,26 @@ const StepCase kStepCases[] = {
      }},
     {"expect \"is\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("is")); }},
     {"expect windows 4", Kind::expectWindows, [](const ScriptStep& s) { EXPECT_EQ(s.displayID, 4); }},
+    {"expect focused #addDisplayMenu", Kind::expectFocused,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, identifier("addDisplayMenu")); }},
+    {"mode 2 1920x1080", Kind::mode,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displayID, 2);
+         EXPECT_EQ(s.displaySize, (zentra::Size{1920, 1080}));
+         EXPECT_EQ(s.level, std::nullopt);
+     }},
+    {"mode 2 1920x1080 29.97", Kind::mode, [](const ScriptStep& s) { EXPECT_EQ(s.level, 29.97); }},
+    {"mode 3 17", Kind::mode,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.modeNumber, 17);
+         EXPECT_EQ(s.displaySize, std::nullopt);
+     }},
+    {"brightness 1 0.25", Kind::brightness,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displayID, 1);
+         EXPECT_EQ(s.level, 0.25);
+     }},
+    {"ambient 2 1", Kind::ambient, [](const ScriptStep& s) { EXPECT_EQ(s.level, 1.0); }},
     {"expect \"windows\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("windows")); }},
     {"expect arrangement", Kind::expectArrangement},
     {"expect \"arrangement\"", Kind::expectShown,
@@ -246,6 +266,15 @@ const ErrorCase kErrorCases[] = {
     {"expect windows", "usage: expect"},
     {"expect windows -1", "expect windows needs a count of windows"},
     {"expect no windows 0", "usage: expect"},
+    {"expect focused", "usage: expect"},
+    {"mode 2", "usage: mode ID WxH"},
+    {"mode 2 1.5", "a mode number is whole"},
+    {"mode 2 17 60", "usage: mode ID WxH"},
+    {"mode 2 1920x1080 fast", "is not a number"},
+    {"brightness 1", "usage: brightness ID LEVEL"},
+    {"brightness 1 1.5", "\"1.5\" is not a number from 0 to 1"},
+    {"ambient 1 -0.1", "usage: ambient ID LEVEL"},
+    {"ambient 0 0.5", "a display ID is a whole number above 0"},
 };
 
 TEST(ScriptParse, AFaultyLineIsNamedByFileAndLineWithWhatIsWrong) {
@@ -268,7 +297,7 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     const auto start = message.find(lead);
     ASSERT_NE(start, std::string::npos) << message;
     const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
-    EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug reveal "
+    EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug mode brightness ambient reveal "
                     "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
                     "cancel-file release");
     std::size_t from = 0;
