@@ -5,8 +5,9 @@
 # names in a comment line of its header, `# scenario: NAME`: a file under scenarios/, or a
 # set under scenarios/profile-sets/ that make-profile-set generates afresh into the folder
 # (a script may delete its files); without that line, the default scenario. The test fails
-# when the program fails (a failing step exits with 1) or when the run leaves anything (a
-# preference file) in the home it was given.
+# when the script does not end with an `expect` step, when the program fails (a failing
+# step exits with 1) or when the run leaves anything (a preference file) in the home it was
+# given.
 # cmake -DPROGRAM=... -DGENERATOR=... -DSCRIPT=... -DSCENARIOS=... -DFOLDER=... -DSUPPRESSIONS=...
 #       -P RunScript.cmake
 foreach(variable PROGRAM GENERATOR SCRIPT SCENARIOS FOLDER SUPPRESSIONS)
@@ -17,7 +18,7 @@ endforeach()
 
 # The scenario named in the header: the comment lines before the first step.
 set(scenario "")
-file(STRINGS "${SCRIPT}" lines)
+file(STRINGS "${SCRIPT}" lines ENCODING UTF-8)
 foreach(line IN LISTS lines)
   if(line MATCHES "^[ \t]*$")
     continue()
@@ -30,6 +31,18 @@ foreach(line IN LISTS lines)
     break()
   endif()
 endforeach()
+# A script checks what it claims: its last step is an `expect`.
+set(lastStep "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^[ \t]*(#|$)")
+    set(lastStep "${line}")
+  endif()
+endforeach()
+if(NOT lastStep MATCHES "^[ \t]*expect[ \t]")
+  message(FATAL_ERROR "${SCRIPT}: a script ends with `expect` steps that check what it claims; its last step is "
+                      "\"${lastStep}\"")
+endif()
+
 # A name, never a path: the header cannot send the run outside the scenario folders.
 if(NOT scenario STREQUAL "" AND NOT scenario MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
   message(FATAL_ERROR "${SCRIPT}: the header names the scenario \"${scenario}\", which is no scenario name")
