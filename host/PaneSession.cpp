@@ -8,14 +8,14 @@
 #include "shell/PanorelExtension.h"
 
 #include "platform/Preferra.h"
-#include "platform/halcyra/ZqWorkspace.h"
-#include "platform/zentra/core/Environment.h"
 #include "platform/halcyra/HalcyraControl.h"
+#include "platform/halcyra/ZqWorkspace.h"
 #include "platform/lucerny/LucernyPart.h"
 #include "platform/lucerny/LumentisClient.h"
 #include "platform/lumentis/LumentisPart.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/sim/DisplayWorld.h"
+#include "platform/zentra/core/Environment.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/paint/Snapshot.h"
 

@@ -35,14 +35,14 @@ RunFolder::~RunFolder() {
 }
 
 plist::Expected<std::optional<fs::path>, std::string> preferencesFolder(const HostOptions& options,
-                                                                       std::unique_ptr<RunFolder>& runFolder) {
+                                                                        std::unique_ptr<RunFolder>& runFolder) {
     if (options.preferencesPath) {
         std::error_code error;
         const fs::path folder = fs::absolute(*options.preferencesPath, error);
         if (!error) fs::create_directories(folder, error);
         if (error || !fs::is_directory(folder)) {
-            return plist::unexpected("--preferences: cannot keep preferences in \"" + *options.preferencesPath +
-                                     "\"" + (error ? ": " + error.message() : ": it is not a folder"));
+            return plist::unexpected("--preferences: cannot keep preferences in \"" + *options.preferencesPath + "\"" +
+                                     (error ? ": " + error.message() : ": it is not a folder"));
         }
         return std::optional<fs::path>(folder);
     }
@@ -56,7 +56,8 @@ plist::Expected<std::optional<fs::path>, std::string> preferencesFolder(const Ho
 plist::Expected<fs::path, std::string> makeUnnamedSnapshotFile() {
     std::string pattern = (temporaryFolder() / "displays-pane-snapshot-XXXXXX.png").string();
     const int fd = ::mkstemps(pattern.data(), 4);
-    if (fd < 0) return plist::unexpected("cannot make a file for the snapshot from " + pattern + ": " + std::strerror(errno));
+    if (fd < 0)
+        return plist::unexpected("cannot make a file for the snapshot from " + pattern + ": " + std::strerror(errno));
     ::close(fd);
     return fs::path(pattern);
 }

@@ -350,8 +350,9 @@ ScriptStep parseMode(const Tokens& tokens) {
         if (tokens.size() == 4) step.level = parseNumber(tokens[3], 1, 1000, usage);
     } else {
         if (tokens.size() != 3) throw LineError{usage};
-        step.modeNumber = static_cast<std::int32_t>(parseNumber(tokens[2], 0, 1 << 30, usage));
-        if (step.modeNumber != std::stod(tokens[2].text)) throw LineError{usage + "; a mode number is whole"};
+        const double number = parseNumber(tokens[2], 0, 1 << 30, usage);
+        if (number != std::floor(number)) throw LineError{usage + "; a mode number is whole"};
+        step.modeNumber = static_cast<std::int32_t>(number);
     }
     return step;
 }

@@ -141,8 +141,8 @@ struct ScriptStep {
     std::int32_t displayID = 0;          // plug, unplug, expect display; expect windows: the count
     std::optional<std::string> displayName;  // plug
     std::optional<zentra::Size> displaySize;  // plug, mode: the size
-    std::optional<double> level;         // brightness, ambient: the level; mode: the refresh rate
-    std::int32_t modeNumber = 0;         // mode by number (no size)
+    std::optional<double> level;              // brightness, ambient: the level; mode: the refresh rate
+    std::int32_t modeNumber = 0;              // mode by number (no size)
 };
 
 struct Script {

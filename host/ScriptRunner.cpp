@@ -105,14 +105,20 @@ std::optional<std::string> valueBelow(const zentra::Node& node) {
     return std::nullopt;
 }
 
+// The views a target may name a control by: the views labelled with its text, then the
+// views that match it.
+std::vector<zentra::Identity> namingViews(zentra::Driver& driver, const ScriptTarget& target) {
+    std::vector<zentra::Identity> views;
+    if (target.by == ScriptTarget::By::text) views = driver.findAll(zentra::Query::label(target.value));
+    for (auto identity : driver.findAll(queryFor(target))) views.push_back(identity);
+    return views;
+}
+
 // The value of the control a target names: a control labelled with the text, or the control
 // that holds the matching view (its label) or that it holds; the first match that is one.
 std::optional<std::string> valueOf(PaneSession& session, const ScriptTarget& target) {
     auto& driver = session.driver();
-    std::vector<zentra::Identity> candidates;
-    if (target.by == ScriptTarget::By::text) candidates = driver.findAll(zentra::Query::label(target.value));
-    for (auto identity : driver.findAll(queryFor(target))) candidates.push_back(identity);
-    for (auto identity : candidates) {
+    for (auto identity : namingViews(driver, target)) {
         auto path = zentra::routing::pathTo(session.graph().state(), identity);
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             if (auto value = shownValue(**it)) return value;
@@ -149,10 +155,7 @@ bool holdsFocus(PaneSession& session, const ScriptTarget& target) {
             }
         }
     }
-    std::vector<zentra::Identity> candidates;
-    if (target.by == ScriptTarget::By::text) candidates = driver.findAll(zentra::Query::label(target.value));
-    for (auto identity : driver.findAll(queryFor(target))) candidates.push_back(identity);
-    for (auto identity : candidates) {
+    for (auto identity : namingViews(driver, target)) {
         for (const auto* node : zentra::routing::pathTo(session.graph().state(), identity)) {
             if (node->identity == *focused) return true;
         }
@@ -291,7 +294,8 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::expectFocused: {
             requireView(driver, step.target);
             if (!holdsFocus(session, step.target)) {
-                throw StepFailure{"expected " + step.target.described() + " to hold the keyboard focus, but it does not"};
+                throw StepFailure{"expected " + step.target.described() +
+                                  " to hold the keyboard focus, but it does not"};
             }
             break;
         }

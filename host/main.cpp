@@ -162,8 +162,8 @@ plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installProgra
     return machine;
 }
 
-int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario, const std::optional<host::Script>& script,
-                bool standIn = false) {
+int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario,
+                const std::optional<host::Script>& script, bool standIn = false) {
     runtime::reset(runtime::Mode::deterministic);
     if (auto machine = installProgramMachine(scenario); !machine) return failWith(machine.error().text(), 2);
     int status = runHeadlessSession(options, script, standIn);

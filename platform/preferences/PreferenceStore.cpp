@@ -49,8 +49,8 @@ PreferenceStore::DomainState* PreferenceStore::stateFor(std::string_view domain,
     return &state;
 }
 
-std::optional<plist::Value> PreferenceStore::storedValue(std::string_view key, std::string_view domain,
-                                                         UserScope user, HostScope host) {
+std::optional<plist::Value> PreferenceStore::storedValue(std::string_view key, std::string_view domain, UserScope user,
+                                                         HostScope host) {
     std::lock_guard lock(_mutex);
     auto* state = stateFor(domain, user, host);
     if (state == nullptr) {

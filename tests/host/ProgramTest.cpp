@@ -204,9 +204,8 @@ TEST_F(Program, HeadlessRunsLeaveTheUsersStoreAndTheWorkingFolderAlone) {
     ASSERT_FALSE(before.empty());
     std::filesystem::remove(folder / "list.png");
 
-    const std::map<std::string, std::optional<std::string>> environment{{"HOME", home.string()},
-                                                                        {"XDG_DATA_HOME", std::nullopt},
-                                                                        {"TMPDIR", temporary.string()}};
+    const std::map<std::string, std::optional<std::string>> environment{
+        {"HOME", home.string()}, {"XDG_DATA_HOME", std::nullopt}, {"TMPDIR", temporary.string()}};
     const Outcome outcome = run({"--script", listView}, environment);
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(entries(store), before);

@@ -297,9 +297,11 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     const auto start = message.find(lead);
     ASSERT_NE(start, std::string::npos) << message;
     const std::string list = message.substr(start + lead.size(), message.size() - start - lead.size() - 1);
-    EXPECT_EQ(list, "wait settle click right-click hover unhover press choose type drag plug unplug mode brightness ambient reveal "
-                    "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
-                    "cancel-file release");
+    EXPECT_EQ(
+        list,
+        "wait settle click right-click hover unhover press choose type drag plug unplug mode brightness ambient reveal "
+        "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
+        "cancel-file release");
     std::size_t from = 0;
     while (from < list.size()) {
         const std::size_t end = std::min(list.find(' ', from), list.size());

@@ -1,10 +1,10 @@
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/identity/SystemIdentity.h"
 #include "platform/machine/FileRoot.h"
 #include "platform/morvane/XwDisplayMgr.h"
 #include "platform/preferences/Preferences.h"
 #include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/FrameworkPart.h"
-#include "platform/sim/ScenarioLoader.h"
 #include "platform/tinsmere/Tinsmere.h"
 #include "platform/windowserver/Jvs.h"
 #include "tests/platform/sim/SimFixture.h"
@@ -191,7 +191,8 @@ TEST_F(FrameworkSections, AScenarioPresetsPreferencesThatAStoredValueOverrides) 
                                        "presets.json");
     ASSERT_TRUE(scenario.hasValue()) << scenario.error();
     useScenario(*scenario);
-    EXPECT_EQ(JqPreferencesCopyAppValue("ActivityAdvertisingAllowed", "com.tavrel.servira.orluned"), plist::Value(false));
+    EXPECT_EQ(JqPreferencesCopyAppValue("ActivityAdvertisingAllowed", "com.tavrel.servira.orluned"),
+              plist::Value(false));
     EXPECT_EQ(JqPreferencesCopyValue("showListByDefault", "com.tavrel.displays-pane", kJqPreferencesCurrentUser,
                                      kJqPreferencesAnyHost),
               plist::Value(true));
@@ -199,8 +200,8 @@ TEST_F(FrameworkSections, AScenarioPresetsPreferencesThatAStoredValueOverrides) 
               plist::Value(plist::Array{plist::Value(1), plist::Value(2.5), plist::Value("three")}));
     EXPECT_EQ(JqPreferencesCopyAppValue("missing", "com.tavrel.displays-pane"), std::nullopt);
 
-    JqPreferencesSetValue("showListByDefault", plist::Value(false), "com.tavrel.displays-pane", kJqPreferencesCurrentUser,
-                          kJqPreferencesAnyHost);
+    JqPreferencesSetValue("showListByDefault", plist::Value(false), "com.tavrel.displays-pane",
+                          kJqPreferencesCurrentUser, kJqPreferencesAnyHost);
     ASSERT_TRUE(JqPreferencesSynchronize("com.tavrel.displays-pane", kJqPreferencesCurrentUser, kJqPreferencesAnyHost));
     EXPECT_EQ(JqPreferencesCopyAppValue("showListByDefault", "com.tavrel.displays-pane"), plist::Value(false));
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "current-user" / "com.tavrel.servira.orluned.plist"));
