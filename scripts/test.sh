@@ -11,4 +11,9 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANE_SANITIZE=ON -DPA
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# No test reads or writes the user's preference store: the run gets a data home of its own
+# (and the harness gives each test a home of its own within the run, tests/support).
+data_home=$(mktemp -d "${TMPDIR:-/tmp}/pane-test-data-XXXXXX")
+trap 'rm -rf "$data_home"' EXIT
+export XDG_DATA_HOME="$data_home"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
