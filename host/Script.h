@@ -31,6 +31,7 @@
 //   type TARGET "text"           type into a text field
 //   drag TARGET to TARGET        press on the first view, move to the second and release
 //   drag TARGET by DX DY         ... or move by an offset in points (either [with KEYS])
+//                                (a slider named by its title is dragged by its knob)
 //   drag ... hold                ... and keep the button down (no KEYS), so that what shows
 //                                during a drag can be looked at
 //   release                      release the held button where the pointer stands

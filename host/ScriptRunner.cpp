@@ -28,7 +28,7 @@ const char* kTreeHint = " (a `tree` step lists what is shown)";
 
 // The view a step names, scrolled into view as a person would before pressing it, and the
 // point they would press. Every failure is one line naming the target.
-zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target) {
+zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target, bool grip = false) {
     auto identity = driver.find(queryFor(target));
     if (!identity || !driver.node(*identity)) throw StepFailure{"no view shows " + target.described() + kTreeHint};
     if (auto cover = driver.coveringLayer(*identity)) {
@@ -38,6 +38,10 @@ zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target) {
     driver.scrollIntoView(*identity);
     const zentra::Node* node = driver.node(*identity);
     if (!node) throw StepFailure{"no view shows " + target.described() + " once scrolled" + kTreeHint};
+    // A drag of a slider named by its title takes hold of the slider's knob.
+    if (grip) {
+        if (auto knob = driver.knobPoint(*identity)) return *knob;
+    }
     zentra::Rect box = node->controlFrame.isEmpty() ? node->frame : node->controlFrame;
     if (node->clip) box = box.intersection(*node->clip);
     if (box.isEmpty()) {
@@ -213,7 +217,7 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::dragTo:
         case Kind::dragBy: {
             if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
-            zentra::Point from = reach(driver, step.target);
+            zentra::Point from = reach(driver, step.target, true);
             zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
                                                          : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};

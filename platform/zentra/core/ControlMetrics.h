@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 // The look's fixed measures, in points: shared by layout, the painter and the driver so a
 // control is drawn where it is hit. Values only.
 namespace zentra::metrics {
@@ -18,6 +20,7 @@ inline constexpr double kRadioSpacing = 6;
 inline constexpr double kSliderMinimumTrack = 100;
 inline constexpr double kSliderIdealTrack = 200;
 inline constexpr double kSliderTickBand = 8;
+inline constexpr double kSliderKnobDiameter = 18;
 inline constexpr double kTextFieldIdealWidth = 160;
 inline constexpr double kTimeFieldWidth = 72;
 inline constexpr double kHelpButtonSize = 22;
@@ -53,5 +56,19 @@ inline constexpr double kSheetMargin = 40;          // kept free around a sheet 
 inline constexpr double kToolbarSpacing = 12;
 inline constexpr double kFilePanelWidth = 420;
 inline constexpr double kPopoverGap = 6;
+
+// A slider's knob travels between the ends of its track (the slider's control frame, from x
+// `trackX`, `trackWidth` wide) so that it never overhangs them: the centre of the knob for a
+// fraction of the range, and the fraction a pointer at `x` means.
+inline double sliderKnobCentreX(double trackX, double trackWidth, double fraction) {
+    const double half = kSliderKnobDiameter / 2;
+    return trackX + half + std::clamp(fraction, 0.0, 1.0) * std::max(0.0, trackWidth - 2 * half);
+}
+inline double sliderFractionAt(double trackX, double trackWidth, double x) {
+    const double half = kSliderKnobDiameter / 2;
+    const double span = trackWidth - 2 * half;
+    if (span <= 0) return 0;
+    return std::clamp((x - trackX - half) / span, 0.0, 1.0);
+}
 
 }  // namespace zentra::metrics

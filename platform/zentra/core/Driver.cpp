@@ -154,6 +154,19 @@ Point Driver::clickPoint(const Node& node) const {
     return box.center();
 }
 
+std::optional<Point> Driver::knobPoint(Identity identity) const {
+    auto path = routing::pathTo(_graph->state(), identity);
+    for (std::size_t i = path.size(); i-- > 0;) {
+        const Node& node = *path[i];
+        if (node.kind != NodeKind::slider) continue;
+        // The slider itself, or a view inside its title (child 0), not its end labels.
+        const bool title = i + 1 == path.size() || (!node.children.empty() && path[i + 1] == node.children[0].get());
+        if (!title || !node.as<SliderContent>()) return std::nullopt;
+        return routing::sliderKnobCentre(*node.as<SliderContent>(), node.controlFrame);
+    }
+    return std::nullopt;
+}
+
 void Driver::clickAt(Point point, Modifiers modifiers, int clickCount) {
     MouseEvent event{point, MouseButton::left, modifiers, clickCount};
     _graph->mouseDown(event);

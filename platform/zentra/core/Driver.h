@@ -121,6 +121,8 @@ public:
     std::string dump(const DumpOptions& options = {}) const;
     // Where a click on the node lands: the middle of its visible control part.
     Point clickPoint(const Node& node) const;
+    // For a slider, or the title of one: where its knob stands; none for other views.
+    std::optional<Point> knobPoint(Identity identity) const;
 
 private:
     const Node& resolve(const Query& query, NodeKind kind) const;

@@ -91,6 +91,7 @@ struct DragSession {
     Point start;     // window coordinates
     bool started = false;
     bool isSlider = false;
+    double knobGrab = 0;  // a slider's knob taken off its centre: where the pointer holds it
 };
 
 // The text of the field being edited and its caret; the field's binding holds the last commit.

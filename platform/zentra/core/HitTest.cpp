@@ -1,5 +1,6 @@
 #include "platform/zentra/core/Routing.h"
 
+#include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/RoutingSupport.h"
@@ -126,8 +127,7 @@ std::vector<Node*> pathTo(GraphState& graph, Identity identity) {
 
 double sliderValue(const SliderContent& slider, const Rect& track, double x) {
     const double span = slider.maximum - slider.minimum;
-    double fraction = track.width > 0 ? (x - track.x) / track.width : 0;
-    double value = slider.minimum + std::clamp(fraction, 0.0, 1.0) * span;
+    double value = slider.minimum + metrics::sliderFractionAt(track.x, track.width, x) * span;
     if (slider.step && *slider.step > 0) value = slider.minimum + std::round((value - slider.minimum) / *slider.step) * *slider.step;
     return std::clamp(value, std::min(slider.minimum, slider.maximum), std::max(slider.minimum, slider.maximum));
 }
@@ -145,6 +145,12 @@ void setSliderValue(GraphState& graph, Node& slider, double value) {
     if (editing) editing(true);
     binding.set(value);
     if (editing) editing(false);
+}
+
+Point sliderKnobCentre(const SliderContent& slider, const Rect& track) {
+    const double span = slider.maximum - slider.minimum;
+    const double fraction = span != 0 ? (slider.value - slider.minimum) / span : 0;
+    return {metrics::sliderKnobCentreX(track.x, track.width, fraction), track.y + metrics::kControlHeight / 2};
 }
 
 DragValue dragValue(GraphState& graph, Node& target, const DragGesture& gesture, Point start, Point location) {

@@ -1,5 +1,6 @@
 #include "platform/zentra/core/Routing.h"
 
+#include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/RoutingSupport.h"
@@ -136,11 +137,22 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     Node& target = *path[*index];
     if (!target.state.isEnabled) return;
     if (target.kind == NodeKind::slider) {
-        graph.drag = DragSession{target.identity, event.location, true, true};
+        // Only the track and its knob take a press: the title and the end labels or icons
+        // beside them are no part of the slider a person can drag.
+        const Rect& track = target.controlFrame;
+        if (!track.contains(event.location)) return;
+        const auto& slider = *target.as<SliderContent>();
+        // A press on the knob takes hold of it where it stands; a press beside it on the
+        // track moves the knob there.
+        const Point knob = sliderKnobCentre(slider, track);
+        const double grab = std::abs(event.location.x - knob.x) <= metrics::kSliderKnobDiameter / 2 ? event.location.x - knob.x : 0;
+        graph.drag = DragSession{target.identity, event.location, true, true, grab};
         const auto* spec = target.behaviors->spec<detail::SliderSpec>();
         if (spec->options.onEditingChanged) spec->options.onEditingChanged(true);
-        auto binding = spec->value;
-        binding.set(sliderValue(*target.as<SliderContent>(), target.controlFrame, event.location.x));
+        if (grab == 0) {
+            auto binding = spec->value;
+            binding.set(sliderValue(slider, track, event.location.x));
+        }
         graph.requestLayout();
         return;
     }
@@ -166,7 +178,7 @@ void mouseDragged(GraphState& graph, const MouseEvent& event) {
     }
     if (graph.drag->isSlider) {
         auto binding = target->behaviors->spec<detail::SliderSpec>()->value;
-        binding.set(sliderValue(*target->as<SliderContent>(), target->controlFrame, event.location.x));
+        binding.set(sliderValue(*target->as<SliderContent>(), target->controlFrame, event.location.x - graph.drag->knobGrab));
         return;
     }
     const DragGesture gesture = *attrsOf(*target).drag;

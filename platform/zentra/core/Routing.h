@@ -39,6 +39,8 @@ std::vector<Node*> pathTo(GraphState& graph, Identity identity);
 void activate(GraphState& graph, const std::vector<Node*>& path, Node& node);
 // A slider's value for a pointer at `x`, snapped to its step and range.
 double sliderValue(const SliderContent& slider, const Rect& track, double x);
+// Where a slider's knob stands on its track for the slider's value.
+Point sliderKnobCentre(const SliderContent& slider, const Rect& track);
 // Sets a slider through its binding, with its editing callbacks around the change.
 void setSliderValue(GraphState& graph, Node& slider, double value);
 // A drag gesture's value for a pointer at `location`.

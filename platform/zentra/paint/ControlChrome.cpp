@@ -182,16 +182,10 @@ std::vector<Rect> drawSegmentedControl(cairo_t* cr, const Rect& frame, int count
 }
 
 double sliderKnobCentreX(const Rect& frame, double fraction) {
-    double half = metrics::kSliderKnobDiameter / 2;
-    return frame.x + half + std::clamp(fraction, 0.0, 1.0) * std::max(0.0, frame.width - 2 * half);
+    return metrics::sliderKnobCentreX(frame.x, frame.width, fraction);
 }
 
-double sliderFraction(const Rect& frame, double x) {
-    double half = metrics::kSliderKnobDiameter / 2;
-    double span = frame.width - 2 * half;
-    if (span <= 0) return 0;
-    return std::clamp((x - frame.x - half) / span, 0.0, 1.0);
-}
+double sliderFraction(const Rect& frame, double x) { return metrics::sliderFractionAt(frame.x, frame.width, x); }
 
 void drawSlider(cairo_t* cr, const Rect& frame, double fraction, const std::vector<double>& tickFractions,
                 const ControlLook& look) {

@@ -10,7 +10,6 @@ namespace zentra::paint {
 namespace metrics {
 using namespace zentra::metrics;
 inline constexpr double kButtonCornerRadius = 5.5;
-inline constexpr double kSliderKnobDiameter = 18;
 inline constexpr double kSliderTrackHeight = 4;
 inline constexpr double kTextFieldCornerRadius = 5;
 inline constexpr double kStepperWidth = 13;
