@@ -23,6 +23,7 @@ inline constexpr double kSliderTickBand = 8;
 inline constexpr double kSliderKnobDiameter = 18;
 inline constexpr double kTextFieldIdealWidth = 160;
 inline constexpr double kTimeFieldWidth = 72;
+inline constexpr double kStepperWidth = 13;
 inline constexpr double kHelpButtonSize = 22;
 inline constexpr double kSpinnerSize = 16;
 inline constexpr double kProgressBarHeight = 6;

@@ -4,9 +4,11 @@
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/Routing.h"
 #include "platform/zentra/core/ScrollIntoView.h"
+#include "platform/zentra/core/TimeField.h"
 
 #include "platform/runtime/Executor.h"
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -64,6 +66,17 @@ bool matches(const Node& node, const Query& query) {
         case Query::By::text: {
             if (const auto* text = node.as<TextContent>()) return text->text == query.value;
             if (const auto* field = node.as<TextFieldContent>()) return field->text == query.value;
+            // A pop-up button reads as the title of its choice.
+            if (const auto* picker = node.as<PickerContent>()) {
+                return picker->style == PickerStyleKind::menu && !picker->selectedTitle.empty() &&
+                       picker->selectedTitle == query.value;
+            }
+            if (const auto* time = node.as<DatePickerContent>()) {
+                // A time picker reads as the time it shows, "HH:MM".
+                char shown[16];
+                std::snprintf(shown, sizeof shown, "%02d:%02d", time->hour, time->minute);
+                return shown == query.value;
+            }
             return false;
         }
         case Query::By::identifier: return node.accessibility.identifier == query.value;
@@ -231,9 +244,34 @@ void Driver::setSlider(const Query& query, double value) {
 }
 
 void Driver::type(const Query& query, const std::string& text) {
-    const Node& field = resolve(query, NodeKind::textField);
-    _graph->focus(field.identity);
-    settle();
+    // A text field, or a time picker (typed into from its hours, where a person clicks
+    // first); either the view matched, or the one a shown text names (its accessibility
+    // label, for a field whose own label is hidden).
+    const Node* field = nullptr;
+    require(query);
+    for (NodeKind kind : {NodeKind::textField, NodeKind::datePicker}) {
+        if (field) break;
+        try {
+            field = &resolve(query, kind);
+        } catch (const std::runtime_error&) {
+        }
+    }
+    if (!field && query.by == Query::By::text) {
+        for (Identity identity : findAll(Query::label(query.value))) {
+            const Node* labelled = node(identity);
+            if (labelled && (labelled->kind == NodeKind::textField || labelled->kind == NodeKind::datePicker)) {
+                field = labelled;
+                break;
+            }
+        }
+    }
+    if (!field) throw std::runtime_error("the view matching \"" + query.value + "\" takes no typing");
+    if (field->kind == NodeKind::datePicker) {
+        clickAt(timeFieldParts(field->controlFrame, field->style.font).hours.center());
+    } else {
+        _graph->focus(field->identity);
+        settle();
+    }
     _graph->textInput(text);
     settle();
 }

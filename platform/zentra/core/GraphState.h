@@ -137,6 +137,15 @@ struct GraphState {
 
     // Interaction.
     std::optional<Identity> focused;
+    // Whether the focused control shows its ring: focus moved by the keyboard shows it,
+    // focus that follows a click does not (text fields show theirs always).
+    bool focusVisible = true;
+    // The focused time picker's field (0 hours, 1 minutes) and the digit typed into it that
+    // waits for a second one (-1 none).
+    int timeField = 0;
+    int pendingDigit = -1;
+    // The row of the open menu that the arrow keys walked to.
+    std::optional<Identity> menuHighlight;
     std::optional<Identity> pressed;
     std::vector<Identity> hoverChain;
     std::optional<Point> pointer;

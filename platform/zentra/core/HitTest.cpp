@@ -237,7 +237,11 @@ void decorate(GraphState& graph) {
     auto visit = [&](Node& node) {
         node.state.isPressed = graph.pressed && *graph.pressed == node.identity;
         node.state.isHovered = std::find(graph.hoverChain.begin(), graph.hoverChain.end(), node.identity) != graph.hoverChain.end();
-        node.state.isFocused = graph.focused && *graph.focused == node.identity;
+        node.state.isHovered = node.state.isHovered || (graph.menuHighlight && *graph.menuHighlight == node.identity);
+        // A focus that followed a click shows no ring (a text field's caret and a time
+        // picker's field show where typing goes whatever moved the focus there).
+        node.state.isFocused = graph.focused && *graph.focused == node.identity &&
+                               (graph.focusVisible || node.kind == NodeKind::textField || node.kind == NodeKind::datePicker);
         if (auto* field = node.as<TextFieldContent>()) {
             if (graph.editing && graph.editing->field == node.identity) {
                 field->text = graph.editing->text;
@@ -247,8 +251,11 @@ void decorate(GraphState& graph) {
                 field->isEditing = false;
             }
         }
-        if (auto* picker = node.as<DatePickerContent>()) picker->focusedField = node.state.isFocused ? 1 : -1;
+        if (auto* picker = node.as<DatePickerContent>()) picker->focusedField = node.state.isFocused ? graph.timeField : -1;
     };
+    if (graph.menuHighlight && (graph.layers.empty() || graph.layers.back()->layer.kind != LayerKind::menu)) {
+        graph.menuHighlight.reset();
+    }
     if (graph.root) evaluation::forEachNode(*graph.root, visit);
     for (auto& layer : graph.layers) {
         if (!layer->layer.root) continue;

@@ -3,7 +3,9 @@
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/RoutingSupport.h"
+#include "platform/zentra/core/ScrollIntoView.h"
 #include "platform/zentra/core/State.h"
+#include "platform/zentra/core/TimeField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,24 +72,62 @@ void editText(GraphState& graph, std::string text, std::size_t caret) {
     graph.requestLayout();
 }
 
-bool isFocusable(const Node& node) {
-    if (!node.state.isEnabled) return false;
-    const auto focusable = attrsOf(node).focusable;
-    if (focusable) return *focusable;
-    return node.kind == NodeKind::textField || node.kind == NodeKind::datePicker;
+bool isControlKind(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::button:
+        case NodeKind::toggle:
+        case NodeKind::picker:
+        case NodeKind::slider:
+        case NodeKind::menu:
+        case NodeKind::link:
+        case NodeKind::textField:
+        case NodeKind::datePicker:
+            return true;
+        default: return false;
+    }
+}
+
+// In a subtree that takes no clicks only views made focusable on purpose are stops. A
+// control's own parts (its label, a picker's options) are no stops of their own.
+void collectStops(Node& node, const Node* parent, bool clicksShut, std::vector<Node*>& out) {
+    if (node.state.isHidden) return;
+    const auto& attrs = attrsOf(node);
+    clicksShut = clicksShut || attrs.hitTesting == false;
+    const bool stop = clicksShut ? attrs.focusable.value_or(false) && node.state.isEnabled : takesFocus(node, parent);
+    if (stop) out.push_back(&node);
+    if (stop && isControlKind(node.kind)) return;
+    for (auto& child : node.children) collectStops(*child, &node, clicksShut, out);
 }
 
 void cycleFocus(GraphState& graph, bool backwards) {
-    std::vector<Node*> focusables;
-    collect(keyScope(graph), isFocusable, focusables);
-    if (focusables.empty()) return;
-    std::size_t next = backwards ? focusables.size() - 1 : 0;
-    for (std::size_t i = 0; i < focusables.size(); ++i) {
-        if (graph.focused && focusables[i]->identity == *graph.focused) {
-            next = backwards ? (i + focusables.size() - 1) % focusables.size() : (i + 1) % focusables.size();
+    const std::vector<Node*> stops = focusStops(graph);
+    if (stops.empty()) return;
+    std::size_t next = backwards ? stops.size() - 1 : 0;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (graph.focused && stops[i]->identity == *graph.focused) {
+            next = backwards ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
         }
     }
-    moveFocus(graph, focusables[next]->identity);
+    graph.focusVisible = true;
+    const Identity target = stops[next]->identity;
+    moveFocus(graph, target);
+    // Coming back into a time picker, Shift-Tab lands on its minutes.
+    graph.timeField = backwards ? 1 : 0;
+    if (auto strong = graph.self.lock()) scrollIntoView(*strong, target);
+    graph.requestLayout();
+}
+
+// Tab inside a time picker moves from the hours to the minutes first (Shift-Tab back).
+bool tabWithinTimePicker(GraphState& graph, bool backwards) {
+    if (!graph.focused) return false;
+    Node* node = graph.find(*graph.focused);
+    if (!node || node->kind != NodeKind::datePicker) return false;
+    if (backwards ? graph.timeField == 0 : graph.timeField == 1) return false;
+    graph.timeField = backwards ? 0 : 1;
+    graph.pendingDigit = -1;
+    graph.focusVisible = true;
+    graph.requestLayout();
+    return true;
 }
 
 // Return: the default button; Escape: the cancel button. Inside alerts the first button that
@@ -118,19 +158,178 @@ bool pressShortcut(GraphState& graph, bool isDefault) {
     return true;
 }
 
-void adjustTime(GraphState& graph, Node& picker, int minutes) {
+// Steps the focused field of a time picker by `step`, wrapping within its range (the
+// hours do not carry into the day nor the minutes into the hours, as in a clock's fields).
+void stepTime(GraphState& graph, Node& picker, int step) {
     const auto* spec = picker.behaviors->spec<detail::DatePickerSpec>();
     if (!spec) return;
     TimeOfDay time = spec->time.get();
-    int total = ((time.hour * 60 + time.minute + minutes) % 1440 + 1440) % 1440;
+    if (graph.timeField == 0) time.hour = ((time.hour + step) % 24 + 24) % 24;
+    else time.minute = ((time.minute + step) % 60 + 60) % 60;
+    graph.pendingDigit = -1;
     auto binding = spec->time;
-    binding.set(TimeOfDay{total / 60, total % 60});
+    binding.set(time);
+    graph.requestLayout();
+}
+
+// A digit typed into a time picker's field: a first digit that a second could follow waits
+// for it (shown alone); a complete field moves on from the hours to the minutes.
+void typeTimeDigit(GraphState& graph, Node& picker, int digit) {
+    const auto* spec = picker.behaviors->spec<detail::DatePickerSpec>();
+    if (!spec) return;
+    TimeOfDay time = spec->time.get();
+    const int limit = graph.timeField == 0 ? 24 : 60;
+    int value = digit;
+    bool complete = digit * 10 >= limit;
+    if (graph.pendingDigit >= 0 && graph.pendingDigit * 10 + digit < limit) {
+        value = graph.pendingDigit * 10 + digit;
+        complete = true;
+    }
+    (graph.timeField == 0 ? time.hour : time.minute) = value;
+    graph.pendingDigit = complete ? -1 : digit;
+    if (complete && graph.timeField == 0) graph.timeField = 1;
+    auto binding = spec->time;
+    binding.set(time);
+    graph.requestLayout();
+}
+
+void stepSlider(GraphState& graph, Node& slider, int direction) {
+    const auto* content = slider.as<SliderContent>();
+    if (!content) return;
+    const double span = content->maximum - content->minimum;
+    const double step = content->step && *content->step > 0 ? *content->step : span / 20;
+    setSliderValue(graph, slider, content->value + direction * step);
+    graph.requestLayout();
+}
+
+// Arrows on a picker shown whole (radio group, segments, inline options) choose the entry
+// before or after the chosen one.
+bool stepPicker(Node& picker, int direction) {
+    const auto* spec = picker.behaviors->spec<detail::PickerSpec>();
+    if (!spec) return false;
+    const auto& entries = spec->picker.entries;
+    std::vector<std::size_t> choosable;
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& info = entries[i].info;
+        if (info.isDivider || info.isSectionHeader || info.isAuxiliary || !info.isEnabled || !entries[i].choose) continue;
+        if (info.isSelected) chosen = choosable.size();
+        choosable.push_back(i);
+    }
+    if (choosable.empty()) return false;
+    std::size_t next = chosen ? std::size_t(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(*chosen) + direction, 0,
+                                                                        std::ptrdiff_t(choosable.size()) - 1))
+                              : 0;
+    if (chosen && next == *chosen) return true;
+    auto choose = entries[choosable[next]].choose;
+    choose();
+    return true;
+}
+
+// The rows of the open menu that a person can choose, top to bottom.
+std::vector<Node*> menuRows(LayerRecord& menu) {
+    std::vector<Node*> rows;
+    if (!menu.layer.root) return rows;
+    collect(*menu.layer.root,
+            [](Node& n) {
+                return n.style.inMenu && n.state.isEnabled &&
+                       (n.kind == NodeKind::button || n.kind == NodeKind::toggle || n.kind == NodeKind::pickerOption ||
+                        n.kind == NodeKind::menu);
+            },
+            rows);
+    return rows;
+}
+
+LayerRecord* openMenu(GraphState& graph) {
+    LayerRecord* top = topLayer(graph);
+    return top && top->layer.kind == LayerKind::menu ? top : nullptr;
+}
+
+void walkMenu(GraphState& graph, LayerRecord& menu, int direction) {
+    const auto rows = menuRows(menu);
+    if (rows.empty()) return;
+    std::ptrdiff_t at = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (graph.menuHighlight && rows[i]->identity == *graph.menuHighlight) at = std::ptrdiff_t(i);
+    }
+    if (at < 0) {
+        // The first step goes to the chosen row, else to the first (or, upwards, the last).
+        for (std::size_t i = 0; i < rows.size() && at < 0; ++i) {
+            if (rows[i]->state.isSelected) at = std::ptrdiff_t(i);
+        }
+        if (at < 0) at = direction > 0 ? 0 : std::ptrdiff_t(rows.size()) - 1;
+    } else {
+        at = std::clamp<std::ptrdiff_t>(at + direction, 0, std::ptrdiff_t(rows.size()) - 1);
+    }
+    graph.menuHighlight = rows[std::size_t(at)]->identity;
+    graph.requestLayout();
+}
+
+bool chooseInMenu(GraphState& graph) {
+    if (!graph.menuHighlight) return false;
+    Node* row = graph.find(*graph.menuHighlight);
+    if (!row) return false;
+    graph.menuHighlight.reset();
+    activate(graph, pathTo(graph, row->identity), *row);
+    return true;
+}
+
+// Space, or Return where no default button takes it: the focused control does what a click
+// does (a focusable view runs its click command).
+bool activateFocused(GraphState& graph) {
+    if (!graph.focused) return false;
+    Node* node = graph.find(*graph.focused);
+    if (!node || !node->state.isEnabled) return false;
+    if (sendCommand(graph, "performClick:")) return true;
+    switch (node->kind) {
+        case NodeKind::textField:
+        case NodeKind::datePicker:
+        case NodeKind::slider: return false;
+        default: break;
+    }
+    const bool opensMenu = node->kind == NodeKind::menu ||
+                           (node->kind == NodeKind::picker && node->as<PickerContent>() &&
+                            node->as<PickerContent>()->style == PickerStyleKind::menu);
+    activate(graph, pathTo(graph, node->identity), *node);
+    if (opensMenu) {
+        if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
+    }
+    return true;
 }
 
 }  // namespace
 
+bool takesFocus(const Node& node, const Node* parent) {
+    if (!node.state.isEnabled || node.style.inMenu || node.frame.isEmpty()) return false;
+    const auto focusable = attrsOf(node).focusable;
+    if (focusable) return *focusable;
+    if (isControlKind(node.kind) || node.kind == NodeKind::tableRow) return true;
+    return parent && hasSelection(*parent) && node.explicitId;
+}
+
+std::vector<Node*> focusStops(GraphState& graph) {
+    std::vector<Node*> stops;
+    collectStops(keyScope(graph), nullptr, false, stops);
+    return stops;
+}
+
+bool clickTimePicker(GraphState& graph, Node& picker, Point location) {
+    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style.font);
+    if (parts.stepper.contains(location)) {
+        stepTime(graph, picker, location.y < parts.stepper.midY() ? 1 : -1);
+        return true;
+    }
+    if (!parts.field.contains(location)) return false;
+    graph.timeField = location.x < parts.colon.midX() ? 0 : 1;
+    graph.pendingDigit = -1;
+    graph.requestLayout();
+    return true;
+}
+
 void moveFocus(GraphState& graph, std::optional<Identity> identity) {
     if (graph.focused == identity) return;
+    graph.pendingDigit = -1;
+    graph.timeField = 0;
     commitEditing(graph);
     const std::optional<Identity> old = graph.focused;
     graph.focused = identity;
@@ -149,7 +348,14 @@ void moveFocus(GraphState& graph, std::optional<Identity> identity) {
 }
 
 void textInput(GraphState& graph, const std::string& text) {
-    if (!graph.editing) return;
+    if (!graph.editing) {
+        Node* picker = graph.focused ? graph.find(*graph.focused) : nullptr;
+        if (!picker || picker->kind != NodeKind::datePicker) return;
+        for (char c : text) {
+            if (c >= '0' && c <= '9') typeTimeDigit(graph, *picker, c - '0');
+        }
+        return;
+    }
     std::string edited = graph.editing->text;
     edited.insert(graph.editing->caret, text);
     editText(graph, std::move(edited), graph.editing->caret + text.size());
@@ -214,8 +420,23 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
             default: break;
         }
     }
+    if (LayerRecord* menu = openMenu(graph)) {
+        // An open menu takes the arrows, Return and Space; Escape closes it (below).
+        switch (event.key) {
+            case Key::up:
+            case Key::down: walkMenu(graph, *menu, event.key == Key::down ? 1 : -1); return true;
+            case Key::returnKey:
+            case Key::space:
+                if (!chooseInMenu(graph)) presentation::dismiss(graph, graph.layers.size() - 1);
+                return true;
+            default: break;
+        }
+    }
+    Node* focusedNode = graph.focused ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
-        case Key::returnKey: return pressShortcut(graph, true);
+        case Key::returnKey:
+            if (pressShortcut(graph, true)) return true;
+            return activateFocused(graph);
         case Key::escape:
             if (top && !top->layer.isModal) {
                 presentation::dismiss(graph, graph.layers.size() - 1);
@@ -227,17 +448,38 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
                 return true;
             }
             return false;
-        case Key::tab: cycleFocus(graph, hasModifier(event.modifiers, Modifiers::shift)); return true;
-        case Key::space: return sendCommand(graph, "performClick:");
+        case Key::tab: {
+            const bool backwards = hasModifier(event.modifiers, Modifiers::shift);
+            if (!tabWithinTimePicker(graph, backwards)) cycleFocus(graph, backwards);
+            return true;
+        }
+        case Key::space: return activateFocused(graph);
         case Key::up:
         case Key::down:
         case Key::left:
         case Key::right: {
-            if (graph.focused) {
-                if (Node* node = graph.find(*graph.focused); node && node->kind == NodeKind::datePicker) {
-                    const int step = event.key == Key::up ? 1 : event.key == Key::down ? -1 : 0;
-                    if (step != 0) adjustTime(graph, *node, step);
-                    return true;
+            const bool forward = event.key == Key::up || event.key == Key::right;
+            if (focusedNode && focusedNode->state.isEnabled) {
+                switch (focusedNode->kind) {
+                    case NodeKind::datePicker:
+                        if (event.key == Key::up || event.key == Key::down) {
+                            stepTime(graph, *focusedNode, forward ? 1 : -1);
+                        } else {
+                            graph.timeField = event.key == Key::right ? 1 : 0;
+                            graph.pendingDigit = -1;
+                            graph.requestLayout();
+                        }
+                        return true;
+                    case NodeKind::slider: stepSlider(graph, *focusedNode, forward ? 1 : -1); return true;
+                    case NodeKind::menu: return activateFocused(graph);
+                    case NodeKind::picker: {
+                        const auto* picker = focusedNode->as<PickerContent>();
+                        if (picker && picker->style == PickerStyleKind::menu) return activateFocused(graph);
+                        // Up and left go to the entry before, as the entries stand on screen.
+                        if (stepPicker(*focusedNode, event.key == Key::down || event.key == Key::right ? 1 : -1)) return true;
+                        break;
+                    }
+                    default: break;
                 }
             }
             cycleFocus(graph, event.key == Key::left || event.key == Key::up);

@@ -136,11 +136,15 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     if (!index) return;
     Node& target = *path[*index];
     if (!target.state.isEnabled) return;
+    // A click takes the keyboard focus along to the control it presses, without a ring.
+    graph.focusVisible = false;
+    const bool focuses = takesFocus(target, *index > 0 ? path[*index - 1] : nullptr);
     if (target.kind == NodeKind::slider) {
         // Only the track and its knob take a press: the title and the end labels or icons
         // beside them are no part of the slider a person can drag.
         const Rect& track = target.controlFrame;
         if (!track.contains(event.location)) return;
+        moveFocus(graph, target.identity);
         const auto& slider = *target.as<SliderContent>();
         // A press on the knob takes hold of it where it stands; a press beside it on the
         // track moves the knob there.
@@ -163,8 +167,10 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     }
     if (target.kind == NodeKind::textField || target.kind == NodeKind::datePicker) {
         moveFocus(graph, target.identity);
+        if (target.kind == NodeKind::datePicker) clickTimePicker(graph, target, event.location);
         return;
     }
+    if (focuses) moveFocus(graph, target.identity);
     setPressed(graph, target.identity);
 }
 
@@ -225,6 +231,11 @@ void mouseUp(GraphState& graph, const MouseEvent& event) {
 
 void mouseMoved(GraphState& graph, Point location) {
     graph.pointer = location;
+    if (graph.menuHighlight && graph.pointer) {
+        // The pointer moving over a menu takes over from the arrow keys.
+        LayerRecord* top = topLayer(graph);
+        if (top && top->layer.frame.contains(location)) graph.menuHighlight.reset();
+    }
     auto path = hitTest(graph, location);
     std::vector<Identity> chain;
     for (Node* node : path) chain.push_back(node->identity);

@@ -21,5 +21,13 @@ void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<No
 // Where keyboard shortcuts and focus act: the topmost modal layer, else the window.
 Node& keyScope(GraphState& graph);
 void commitEditing(GraphState& graph);
+// Whether the keyboard's Tab stops at the node (`parent`: the node holding it, or null).
+bool takesFocus(const Node& node, const Node* parent);
+// The Tab stops of the key scope in reading order.
+std::vector<Node*> focusStops(GraphState& graph);
+// The time picker's field under a click: 0 hours, 1 minutes; the stepper's arrows step the
+// field that has the focus (+1 the upper, -1 the lower). Answers whether the click was on
+// one of them.
+bool clickTimePicker(GraphState& graph, Node& picker, Point location);
 
 }  // namespace zentra::routing

@@ -12,7 +12,6 @@ using namespace zentra::metrics;
 inline constexpr double kButtonCornerRadius = 5.5;
 inline constexpr double kSliderTrackHeight = 4;
 inline constexpr double kTextFieldCornerRadius = 5;
-inline constexpr double kStepperWidth = 13;
 inline constexpr double kFocusRingWidth = 3;
 }  // namespace metrics
 

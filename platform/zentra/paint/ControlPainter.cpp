@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/NodePainters.h"
 
 #include "platform/zentra/core/TextLayout.h"
+#include "platform/zentra/core/TimeField.h"
 
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/ControlMetrics.h"
@@ -201,28 +202,20 @@ ChildPainting paintTextField(cairo_t* cr, const Node& node, const PaintScope& sc
 ChildPainting paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& date = *node.as<DatePickerContent>();
     ControlLook look = lookOf(node, scope);
-    Rect field = node.controlFrame;
-    field.width = std::max(0.0, field.width - metrics::kStepperWidth - 4);
-    drawTextField(cr, field, look);
+    const TimeFieldParts parts = timeFieldParts(node.controlFrame, node.style.font);
+    drawTextField(cr, parts.field, look);
     char hour[4], minute[4];
     std::snprintf(hour, sizeof hour, "%02d", std::clamp(date.hour, 0, 99));
     std::snprintf(minute, sizeof minute, "%02d", std::clamp(date.minute, 0, 99));
     Font font = node.style.font.monospaced();
-    TextMetrics digits = measureText(oneLine("00"), font, -1);
-    TextMetrics colon = measureText(oneLine(":"), font, -1);
-    double x = field.x + 6;
     Color colour = textColourOf(node, scope);
     for (int part = 0; part < 2; ++part) {
-        Rect box{x, field.y, digits.size.width, field.height};
+        const Rect& box = part == 0 ? parts.hours : parts.minutes;
         if (date.focusedField == part) fillRoundedRect(cr, inset(box, -1.5, 3), 3, palette::kAccent);
         drawLabelText(cr, part == 0 ? hour : minute, font, box, date.focusedField == part ? palette::kWhite : colour);
-        x += digits.size.width;
-        if (part == 0) {
-            drawLabelText(cr, ":", font, {x, field.y, colon.size.width, field.height}, colour);
-            x += colon.size.width;
-        }
     }
-    drawStepper(cr, {field.maxX() + 4, node.controlFrame.y, metrics::kStepperWidth, node.controlFrame.height}, look);
+    drawLabelText(cr, ":", font, parts.colon, colour);
+    drawStepper(cr, parts.stepper, look);
     return ChildPainting::all;
 }
 

@@ -2,6 +2,7 @@
 #include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/Routing.h"
+#include "platform/zentra/core/TimeField.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -71,6 +72,143 @@ TEST_F(Interaction, TheKnobIsTakenWhereItStandsAndDraggedFromThere) {
     const double span = slider.controlFrame.width - metrics::kSliderKnobDiameter;
     driver.drag({{knob.x - 3, knob.y}, {knob.x - 3 + span / 4, knob.y}});
     EXPECT_NEAR(levels->_brightness.peek(), 0.75, 1e-9);
+}
+
+class Settings final : public notara::Observable {
+public:
+    notara::Observed<int> _rate{*this, "rate", 60};
+    notara::Observed<bool> _enabled{*this, "enabled", false};
+    notara::Observed<double> _level{*this, "level", 0.5};
+    notara::Observed<std::string> _name{*this, "name", ""};
+    notara::Observed<TimeOfDay> _from{*this, "from", TimeOfDay{22, 0}};
+    std::vector<std::string> pressed;
+};
+
+struct SettingsPage {
+    std::shared_ptr<Settings> model;
+    View body() const {
+        auto m = model;
+        return Form({Button("Detect Displays", [m] { m->pressed.push_back("detect"); }),
+                     Picker<int>("Refresh rate", notara::bind(m, m->_rate),
+                                 {Option<int>("60 Hertz", 60), Option<int>("120 Hertz", 120),
+                                  Option<int>("144 Hertz", 144)}),
+                     Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
+                     Slider(notara::bind(m, m->_level), 0, 1, SliderOptions{.step = 0.25, .label = Text("Level")}),
+                     TextField("Name", notara::bind(m, m->_name)),
+                     DatePicker("From", notara::bind(m, m->_from))});
+    }
+};
+
+class Keyboard : public RuntimeTest {
+protected:
+    std::shared_ptr<Settings> settings = std::make_shared<Settings>();
+    Driver driver{View(SettingsPage{settings}), {500, 400}};
+
+    std::optional<NodeKind> focusedKind() {
+        auto focused = driver.graph().focusedIdentity();
+        if (!focused || !driver.node(*focused)) return std::nullopt;
+        return driver.node(*focused)->kind;
+    }
+};
+
+TEST_F(Keyboard, TabReachesEveryControlInReadingOrderAndShiftTabGoesBack) {
+    const std::vector<NodeKind> order{NodeKind::button, NodeKind::picker,    NodeKind::toggle,
+                                      NodeKind::slider, NodeKind::textField, NodeKind::datePicker};
+    for (NodeKind kind : order) {
+        driver.press(Key::tab);
+        EXPECT_EQ(focusedKind(), kind) << kindName(kind);
+    }
+    // Through the time picker's two fields, then round to the first control again.
+    driver.press(Key::tab);
+    EXPECT_EQ(focusedKind(), NodeKind::datePicker);
+    driver.press(Key::tab);
+    EXPECT_EQ(focusedKind(), NodeKind::button);
+    driver.press(Key::tab, Modifiers::shift);
+    EXPECT_EQ(focusedKind(), NodeKind::datePicker);
+    driver.press(Key::tab, Modifiers::shift);
+    driver.press(Key::tab, Modifiers::shift);
+    EXPECT_EQ(focusedKind(), NodeKind::textField);
+}
+
+TEST_F(Keyboard, SpaceAndReturnActOnTheFocusedControlAndArrowsMoveIt) {
+    driver.press(Key::tab);
+    driver.press(Key::space);
+    EXPECT_EQ(settings->pressed, std::vector<std::string>{"detect"});
+    driver.press(Key::tab);
+    driver.press(Key::tab);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(settings->_enabled.peek());
+    driver.press(Key::tab);
+    driver.press(Key::right);
+    EXPECT_EQ(settings->_level.peek(), 0.75);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    EXPECT_EQ(settings->_level.peek(), 0.25);
+}
+
+TEST_F(Keyboard, AnOpenMenuIsWalkedByArrowsAndReturnChoosesEscapeCloses) {
+    driver.press(Key::tab);
+    driver.press(Key::tab);
+    driver.press(Key::space);
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);  // stops at the last row
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(settings->_rate.peek(), 144);
+
+    driver.press(Key::down);  // a pop-up button opens on the arrows too
+    driver.press(Key::up);
+    driver.press(Key::escape);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(settings->_rate.peek(), 144);
+}
+
+TEST_F(Keyboard, AClickMovesTheFocusWithoutARingAndTabShowsIt) {
+    driver.click(Query::label("Automatically adjust brightness"));
+    const Node& toggle = driver.require(Query::label("Automatically adjust brightness"));
+    EXPECT_EQ(driver.graph().focusedIdentity(), toggle.identity);
+    EXPECT_FALSE(toggle.state.isFocused);
+    driver.press(Key::tab);
+    EXPECT_EQ(focusedKind(), NodeKind::slider);
+    EXPECT_TRUE(driver.require(Query::kind(NodeKind::slider)).state.isFocused);
+}
+
+TEST_F(Keyboard, ATimePickerTakesTypedDigitsStepperClicksAndArrows) {
+    driver.type(Query::label("From"), "0730");
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{7, 30}));
+
+    // Digits that cannot start a two-digit value stand alone: "9" is nine o'clock and
+    // moves on to the minutes.
+    driver.type(Query::label("From"), "95");
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{9, 5}));
+
+    const Node& picker = driver.require(Query::label("From"));
+    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style.font);
+    driver.clickAt(parts.minutes.center());
+    driver.clickAt({parts.stepper.midX(), parts.stepper.y + 3});
+    driver.clickAt({parts.stepper.midX(), parts.stepper.y + 3});
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{9, 7}));
+    driver.clickAt(parts.hours.center());
+    driver.clickAt({parts.stepper.midX(), parts.stepper.maxY() - 3});
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{8, 7}));
+
+    // Arrows step the field with the focus, wrapping within it; Right goes to the minutes.
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::down);
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{23, 7}));
+    driver.press(Key::right);
+    driver.press(Key::up);
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{23, 8}));
 }
 
 }  // namespace
