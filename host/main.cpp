@@ -85,6 +85,10 @@ zentra::window::WindowOptions applicationWindowOptions(const host::HostOptions& 
             sim::resignApplication();
         }
     };
+    windowOptions.modifiersChanged = [](std::uint64_t pressed, std::uint64_t released) {
+        if (released) sim::releaseModifierKeys(released);
+        if (pressed) sim::pressModifierKeys(pressed);
+    };
     return windowOptions;
 }
 

@@ -89,6 +89,7 @@ struct SdlWindow::Impl {
     std::uint64_t paintedOverlayGeneration = 0;
     std::function<void(bool)> visibilityChanged;
     std::function<void(bool)> focusChanged;
+    std::function<void(std::uint64_t, std::uint64_t)> modifiersChanged;
     bool overlayShown = false;  // the overlay is in the window surface's pixels
     SDL_Window* window = nullptr;
     // The window's own surface (software, no GPU renderer): its pixels are the display
@@ -103,6 +104,8 @@ struct SdlWindow::Impl {
     bool sizeChanged = true;
     bool exposed = true;
     bool suppressSpaceText = false;
+    // The modifier keys the machine was last told are held.
+    std::uint64_t heldModifiers = 0;
 
     ~Impl() {
         runtime::setMainLoopFiresTimers(false);
@@ -203,6 +206,14 @@ struct SdlWindow::Impl {
         cairo_surface_destroy(surface);
     }
 
+    // Tells the application layer of the modifier keys that went down or up since last time.
+    void followModifiers(Modifiers now) {
+        const auto flags = std::uint64_t(now);
+        const std::uint64_t pressed = flags & ~heldModifiers, released = heldModifiers & ~flags;
+        heldModifiers = flags;
+        if (modifiersChanged && (pressed || released)) modifiersChanged(pressed, released);
+    }
+
     MouseEvent mouse(double x, double y, int clicks) const {
         MouseEvent event;
         event.location = toPoints(x, y);
@@ -237,10 +248,13 @@ struct SdlWindow::Impl {
                 if (event.window.event == SDL_WINDOWEVENT_LEAVE) graph->mouseExited();
                 followVisibility(event.window.event);
                 followFocus(event.window.event);
+                // Keys let go of in another window were never seen released here.
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) followModifiers(Modifiers::none);
                 return true;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 MouseEvent press = mouse(event.button.x, event.button.y, event.button.clicks);
+                followModifiers(press.modifiers);
                 press.button = event.button.button == SDL_BUTTON_RIGHT ? MouseButton::right : MouseButton::left;
                 if (event.type == SDL_MOUSEBUTTONDOWN) graph->mouseDown(press);
                 else graph->mouseUp(press);
@@ -263,9 +277,11 @@ struct SdlWindow::Impl {
                 graph->scrollWheel(scroll);
                 return true;
             }
+            case SDL_KEYUP: followModifiers(modifiersFor(SDL_GetModState())); return true;
             case SDL_KEYDOWN: {
                 KeyEvent press;
                 press.modifiers = modifiersFor(event.key.keysym.mod);
+                followModifiers(modifiersFor(SDL_GetModState()));
                 SDL_Keycode code = event.key.keysym.sym;
                 if (auto key = keyFor(code)) {
                     press.key = *key;
@@ -332,6 +348,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     impl->overlayGeneration = options.overlayGeneration;
     impl->visibilityChanged = options.visibilityChanged;
     impl->focusChanged = options.focusChanged;
+    impl->modifiersChanged = options.modifiersChanged;
     double initialScale = options.scale.value_or(1);
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     static_cast<int>(std::lround(options.size.width * initialScale)),

@@ -31,6 +31,11 @@ struct WindowOptions {
     // to follow (its window's occlusion, the application's activation). Both optional.
     std::function<void(bool visible)> visibilityChanged;
     std::function<void(bool focused)> focusChanged;
+    // Told which modifier keys (Modifiers bits) were pressed and released since it was last
+    // told, so that the application layer's keyboard state holds what the window holds (an
+    // Option-click does what it does in a script). All go up when the window loses the
+    // keyboard focus. Optional.
+    std::function<void(std::uint64_t pressed, std::uint64_t released)> modifiersChanged;
 };
 
 // The desktop window: an SDL2 window that shows a ViewGraph and runs the main executor
