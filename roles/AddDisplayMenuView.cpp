@@ -26,8 +26,7 @@ constexpr const char* kStreamingSymbol = "beamoravideo";
 View sectionHeader(const std::string& text) {
     return zentra::Text(text)
         .font(zentra::Font::subheadline)
-        .foregroundStyle(zentra::HierarchicalLevel::secondary)
-        .padding(zentra::Edges::leading, 8);
+        .foregroundStyle(zentra::HierarchicalLevel::secondary);
 }
 
 zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {

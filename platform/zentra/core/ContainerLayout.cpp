@@ -88,8 +88,17 @@ SectionParts partsOf(Node& section) {
     return parts;
 }
 
-double rowPaddingV(const Node& section) { return section.style.inForm ? kRowVerticalPadding : kListRowVerticalPadding; }
-double rowPaddingH(const Node& section) { return section.style.inForm ? kRowHorizontalPadding : kListRowHorizontalPadding; }
+// A menu's sections are groups of its rows, which span the menu as every row does.
+double rowPaddingV(const Node& section) {
+    if (section.style.inMenu) return 0;
+    return section.style.inForm ? kRowVerticalPadding : kListRowVerticalPadding;
+}
+double rowPaddingH(const Node& section) {
+    if (section.style.inMenu) return 0;
+    return section.style.inForm ? kRowHorizontalPadding : kListRowHorizontalPadding;
+}
+// A group's header in a menu stands over the rows' titles, past the check column.
+double headerInset(const Node& section) { return section.style.inMenu ? kMenuCheckColumn : 0; }
 
 
 // Where one child goes, in window points.
@@ -208,10 +217,11 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
     Size header, footer;
     std::vector<Size> rows;
     double height = 0, width = 0;
+    const double inset = headerInset(node);
     if (parts.header) {
-        header = engine.measure(*parts.header, {w, std::nullopt});
+        header = engine.measure(*parts.header, {w ? std::optional<double>(std::max(*w - inset, 0.0)) : w, std::nullopt});
         height += header.height + kSectionHeaderGap;
-        width = std::max(width, header.width);
+        width = std::max(width, header.width + (node.style.inMenu ? inset + kMenuTrailingPadding : 0));
     }
     for (Node* row : parts.rows) {
         rows.push_back(engine.measure(*row, {rowWidth, std::nullopt}));
@@ -229,7 +239,7 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
     const Rect box = boxFor(p, result.size, origin);
     double y = box.y;
     if (parts.header) {
-        result.slots.push_back(Slot::at(parts.header, {box.x, y, header.width, header.height}));
+        result.slots.push_back(Slot::at(parts.header, {box.x + inset, y, header.width, header.height}));
         y += header.height + kSectionHeaderGap;
     }
     const double boxTop = y;

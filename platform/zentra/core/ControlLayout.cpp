@@ -122,6 +122,42 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
     return {width, height};
 }
 
+// A picker whose entries stand in a menu: its title heads them as a group header does
+// (past the check column), its entries span the menu under it.
+bool isMenuGroup(const Node& node) {
+    const auto* picker = node.as<PickerContent>();
+    return node.style.inMenu && picker && picker->style != PickerStyleKind::menu;
+}
+
+Size arrangeMenuGroup(LayoutEngine& engine, Node& node, ProposedSize p, const Rect* frame) {
+    Node* label = labelOf(node);
+    const std::optional<double> width = finite(p.width);
+    const std::optional<double> labelWidth = width ? std::optional<double>(std::max(*width - kMenuCheckColumn, 0.0)) : width;
+    const Size labelSize = label ? engine.measure(*label, {labelWidth, std::nullopt}) : Size{};
+    double height = label ? labelSize.height + kSectionHeaderGap : 0, widest = label ? labelSize.width + kMenuCheckColumn + kMenuTrailingPadding : 0;
+    std::vector<Size> rows;
+    for (std::size_t i = 1; i < node.children.size(); ++i) {
+        rows.push_back(engine.measure(*node.children[i], {width, std::nullopt}));
+        height += rows.back().height;
+        widest = std::max(widest, rows.back().width);
+    }
+    if (frame) {
+        double y = frame->y;
+        if (label) {
+            engine.place(*label, {frame->x + kMenuCheckColumn, y, labelSize.width, labelSize.height});
+            y += labelSize.height + kSectionHeaderGap;
+        } else if (!node.children.empty()) {
+            engine.place(*node.children[0], {frame->x, frame->y, 0, 0});
+        }
+        for (std::size_t i = 1; i < node.children.size(); ++i) {
+            engine.place(*node.children[i], {frame->x, y, frame->width, rows[i - 1].height});
+            y += rows[i - 1].height;
+        }
+        node.controlFrame = *frame;
+    }
+    return {width.value_or(widest), height};
+}
+
 Size menuRowSize(LayoutEngine& engine, Node& node, ProposedSize p) {
     double labelWidth = 0;
     if (!node.children.empty()) labelWidth = engine.measure(*node.children[0], {}).width;
@@ -152,6 +188,7 @@ bool isBordered(const Node& node) {
 
 Size LayoutEngine::measureControl(Node& node, ProposedSize p) {
     if (isMenuRow(node)) return menuRowSize(*this, node, p);
+    if (isMenuGroup(node)) return arrangeMenuGroup(*this, node, p, nullptr);
     switch (node.kind) {
         case NodeKind::button: {
             if (node.children.empty()) return {};
@@ -193,6 +230,10 @@ Size LayoutEngine::measureControl(Node& node, ProposedSize p) {
 
 void LayoutEngine::placeControl(Node& node, Rect frame) {
     if (isMenuRow(node)) return placeMenuRow(*this, node, frame);
+    if (isMenuGroup(node)) {
+        arrangeMenuGroup(*this, node, ProposedSize::of(frame.size()), &frame);
+        return;
+    }
     switch (node.kind) {
         case NodeKind::button: {
             if (node.children.empty()) return;

@@ -288,6 +288,22 @@ void sync(GraphState& graph) {
     evaluation::reindex(graph);
 }
 
+Rect placeNextTo(const Rect& anchor, Size size, Size window, double gap, bool centred) {
+    auto fitX = [&](double x) { return std::clamp(x, 0.0, std::max(window.width - size.width, 0.0)); };
+    auto fitY = [&](double y) { return std::clamp(y, 0.0, std::max(window.height - size.height, 0.0)); };
+    const double x = fitX(centred ? anchor.midX() - size.width / 2 : anchor.minX());
+    const double below = anchor.maxY() + gap, above = anchor.minY() - gap - size.height;
+    if (below + size.height <= window.height) return {x, below, size.width, size.height};
+    if (above >= 0) return {x, above, size.width, size.height};
+    // Too tall for either side: beside the anchor, so that it never covers what opened it.
+    const double after = anchor.maxX() + gap, before = anchor.minX() - gap - size.width;
+    const double y = fitY(anchor.minY());
+    if (after + size.width <= window.width) return {after, y, size.width, size.height};
+    if (before >= 0) return {before, y, size.width, size.height};
+    // No room anywhere: the side with more space, from the window's edge.
+    return {x, window.height - anchor.maxY() >= anchor.minY() ? fitY(below) : 0.0, size.width, size.height};
+}
+
 void layoutLayers(GraphState& graph) {
     // The layers' nodes are keyed with the rest of the graph before the pass.
     LayoutEngine engine(graph, true);
@@ -318,20 +334,14 @@ void layoutLayers(GraphState& graph) {
             case LayerKind::popover: {
                 if (Node* presenter = graph.find(layer.presenter)) layer.anchor = presenter->frame;
                 const Size size = engine.measure(root, {});
-                double y = layer.anchor.maxY() + metrics::kPopoverGap;
-                if (y + size.height > window.height) y = std::max(layer.anchor.minY() - metrics::kPopoverGap - size.height, 0.0);
-                const double x = std::clamp(layer.anchor.midX() - size.width / 2, 0.0, std::max(window.width - size.width, 0.0));
-                frame = {x, y, size.width, size.height};
+                frame = placeNextTo(layer.anchor, size, window, metrics::kPopoverGap, true);
                 break;
             }
             case LayerKind::menu: {
                 const Size ideal = engine.measure(root, {});
-                const double width = std::max(ideal.width, metrics::kMenuMinimumWidth);
+                const double width = std::min(std::max(ideal.width, metrics::kMenuMinimumWidth), std::max(window.width, 1.0));
                 const Size size = engine.measure(root, {width, std::nullopt});
-                double y = layer.anchor.maxY() + 2;
-                if (y + size.height > window.height) y = std::max(window.height - size.height, 0.0);
-                const double x = std::clamp(layer.anchor.minX(), 0.0, std::max(window.width - width, 0.0));
-                frame = {x, y, width, size.height};
+                frame = placeNextTo(layer.anchor, {width, size.height}, window, 2, false);
                 break;
             }
             case LayerKind::tooltip: break;

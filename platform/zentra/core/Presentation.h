@@ -19,6 +19,10 @@ void dismissKey(GraphState& graph, PresentationKey key);
 void openMenu(GraphState& graph, Node& presenter, Rect anchor, bool isContextMenu);
 // Lays out every layer over the window.
 void layoutLayers(GraphState& graph);
+// Where a menu or popover of `size` stands beside `anchor` inside the window: below it,
+// else above it, else beside it; never over the anchor while it fits anywhere, and always
+// inside the window. `centred`: centred on the anchor rather than from its leading edge.
+Rect placeNextTo(const Rect& anchor, Size size, Size window, double gap, bool centred);
 
 // The file panel on top: a chosen path (written to, for an exporter), a cancel, a failure.
 bool answerFilePanel(GraphState& graph, const std::string& path);

@@ -231,6 +231,8 @@ ChildPainting paintSlider(cairo_t* cr, const Node& node, const PaintScope& scope
 
 ChildPainting paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& section = *node.as<SectionContent>();
+    // A menu's groups are its rows under their header, without a box of their own.
+    if (node.style.inMenu) return ChildPainting::all;
     if (!section.box.isEmpty()) drawSectionGroup(cr, section.box);
     std::size_t first = section.hasHeader ? 1 : 0;
     std::size_t end = node.children.size() - (section.hasFooter && !node.children.empty() ? 1 : 0);

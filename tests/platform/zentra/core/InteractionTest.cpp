@@ -1,6 +1,7 @@
 #include "platform/Zentra.h"
 #include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/Routing.h"
 #include "platform/zentra/core/TimeField.h"
 
@@ -209,6 +210,50 @@ TEST_F(Keyboard, ATimePickerTakesTypedDigitsStepperClicksAndArrows) {
     driver.press(Key::right);
     driver.press(Key::up);
     EXPECT_EQ(settings->_from.peek(), (TimeOfDay{23, 8}));
+}
+
+struct CornerMenu {
+    std::shared_ptr<Settings> model;
+    View body() const {
+        auto m = model;
+        std::vector<PickerEntry<int>> rates;
+        for (int rate : {24, 25, 30, 48, 50, 60, 100, 120, 144}) rates.push_back(Option<int>(std::to_string(rate) + " Hertz", rate));
+        return VStack({Spacer(), HStack({Spacer(), Picker<int>("Rate", notara::bind(m, m->_rate), rates).labelsHidden()})});
+    }
+};
+
+TEST_F(Interaction, AMenuOpenedNearTheBottomRightCornerLiesInsideTheWindowOffItsButton) {
+    Driver driver(View(CornerMenu{std::make_shared<Settings>()}), {400, 300});
+    const Rect button = driver.require(Query::kind(NodeKind::picker)).frame;
+    ASSERT_GT(button.maxY(), 290);
+    driver.click(Query::kind(NodeKind::picker));
+    const auto layers = driver.graph().layers();
+    ASSERT_EQ(layers.size(), 1u);
+    const Rect menu = layers.back()->frame;
+    EXPECT_EQ(menu.intersection({0, 0, 400, 300}), menu) << menu.x << "," << menu.y << " " << menu.width << "x" << menu.height;
+    EXPECT_TRUE(menu.intersection(button).isEmpty());
+}
+
+TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
+    struct Case {
+        const char* what;
+        Rect anchor;
+        Size size;
+        Rect expected;
+    };
+    const Size window{400, 300};
+    const Case cases[] = {
+        {"room below", {10, 10, 80, 20}, {100, 50}, {10, 32, 100, 50}},
+        {"flipped above", {10, 270, 80, 20}, {100, 50}, {10, 218, 100, 50}},
+        {"shifted in from the right", {350, 10, 40, 20}, {100, 50}, {300, 32, 100, 50}},
+        {"too tall for either side: beside", {10, 140, 80, 20}, {100, 200}, {92, 100, 100, 200}},
+        {"beside on the left near the right edge", {330, 140, 60, 20}, {100, 200}, {228, 100, 100, 200}},
+    };
+    for (const auto& c : cases) {
+        const Rect placed = presentation::placeNextTo(c.anchor, c.size, window, 2, false);
+        EXPECT_EQ(placed, c.expected) << c.what;
+        EXPECT_TRUE(placed.intersection(c.anchor).isEmpty()) << c.what;
+    }
 }
 
 }  // namespace
