@@ -44,10 +44,16 @@ View endTitle(const std::string& text, bool dimmed) {
     return dimmed ? title.foregroundStyle(zentra::HierarchicalLevel::secondary) : title;
 }
 
-// A fade line drawn across its own cell; the cells it spans draw it on.
-View fadeLine(const char* image) {
-    return zentra::Image(image).resizable().frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .minHeight = 1,
-                                                                    .maxHeight = 1})
+// A fade line from its own cell across the `span` cells from there: one line, drawn whole
+// over the grid's spacing between them (the cells it spans hold nothing).
+View fadeLine(const char* image, std::int64_t span) {
+    constexpr double kGridSpacing = 8;  // the grid's default spacing between columns
+    const double cells = static_cast<double>(std::max<std::int64_t>(span, 1));
+    return zentra::GeometryReader([image, cells](const zentra::GeometryProxy& cell) {
+               const double width = cell.size().width * cells + kGridSpacing * (cells - 1);
+               return zentra::Image(image).resizable().frame(width, 1.0);
+           })
+        .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .minHeight = 1, .maxHeight = 1})
         .accessibilityHidden();
 }
 
@@ -73,7 +79,9 @@ std::shared_ptr<const zentra::Bitmap> drawChiclet(int level) {
     auto bitmap = canvas(kWidth, kHeight, 0);
     fillRect(*bitmap, 8, 8, kWidth - 8, kHeight - 12, 0xff3a3a3c);
     fillRect(*bitmap, 12, 12, kWidth - 12, kHeight - 16, 0xff9fc7f0);
-    const int lineHeight = 10 - level;
+    // "Resolution" + n is the leftmost chiclet of n, the one under "Larger Text": the higher
+    // the level, the larger the text.
+    const int lineHeight = 4 + level;
     for (int y = 18; y + lineHeight < kHeight - 20; y += lineHeight * 2)
         fillRect(*bitmap, 18, y, kWidth - 18 - (y % 3) * 6, y + lineHeight, 0xff2c5d8f);
     fillRect(*bitmap, kWidth / 2 - 10, kHeight - 12, kWidth / 2 + 10, kHeight - 6, 0xff3a3a3c);
@@ -157,9 +165,7 @@ View ResolutionChicletView::body() const {
                             .padding(zentra::Edges::top, 2)
                             .padding(zentra::Edges::bottom, 5));
     }
-    // Titles: a fade line's spanned cells carry the line on.
-    const char* carried = nullptr;
-    std::int64_t carriedLeft = 0;
+    // Titles: a fade line reaches over the cells it spans.
     for (const auto& cell : chicletTitleRow(n, d)) {
         switch (cell.kind) {
             case TitleCellKind::largerText:
@@ -180,18 +186,9 @@ View ResolutionChicletView::body() const {
                 break;
             case TitleCellKind::fadeLineLeft:
             case TitleCellKind::fadeLineRight:
-                carried = cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR";
-                carriedLeft = cell.span - 1;
-                cells.push_back(fadeLine(carried));
+                cells.push_back(fadeLine(cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR", cell.span));
                 break;
-            case TitleCellKind::spacer:
-                if (carried && carriedLeft > 0) {
-                    cells.push_back(fadeLine(carried));
-                    --carriedLeft;
-                } else {
-                    cells.push_back(zentra::Spacer());
-                }
-                break;
+            case TitleCellKind::spacer: cells.push_back(zentra::Spacer()); break;
         }
     }
     const auto hovered = module->hoveredResolution();

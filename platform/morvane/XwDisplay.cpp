@@ -315,11 +315,21 @@ std::vector<std::string> XwDisplay::resolutionsOfType(std::int32_t kind) const {
     return readDisplay<std::vector<std::string>>(
         _displayID, "resolutionsOfType", {},
         [kind](const sim::DisplaySpec& display, const auto&) {
+            // Largest first, as the window server lists sizes: a kind that holds more sizes
+            // than another (all of them) has the others' in among its own, not after them.
+            std::vector<const sim::ModeSpec*> sizes;
+            for (const auto& mode : display.modes) {
+                if (!hasKind(mode, kind)) continue;
+                const bool seen = std::any_of(sizes.begin(), sizes.end(), [&](const sim::ModeSpec* other) {
+                    return other->resolutionString == mode.resolutionString;
+                });
+                if (!seen) sizes.push_back(&mode);
+            }
+            std::stable_sort(sizes.begin(), sizes.end(), [](const sim::ModeSpec* a, const sim::ModeSpec* b) {
+                return std::int64_t(a->width) * a->height > std::int64_t(b->width) * b->height;
+            });
             std::vector<std::string> resolutions;
-            for (const auto& mode : display.modes)
-                if (hasKind(mode, kind) &&
-                    std::find(resolutions.begin(), resolutions.end(), mode.resolutionString) == resolutions.end())
-                    resolutions.push_back(mode.resolutionString);
+            for (const auto* mode : sizes) resolutions.push_back(mode->resolutionString);
             return resolutions;
         },
         displayArgument(_displayID) + ", kind=" + std::to_string(kind));

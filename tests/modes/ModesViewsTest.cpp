@@ -321,10 +321,10 @@ TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
     };
     const Case cases[] = {
         {"five, default in the middle", 5, 2, {"Larger Text", "FadeLineL", "Default", "FadeLineR", "More Space"}},
-        {"five, default at the left", 5, 0, {"Larger Text", "FadeLineR", "FadeLineR", "FadeLineR", "More Space"}},
-        {"five, default at the right", 5, 4, {"Larger Text", "FadeLineL", "FadeLineL", "FadeLineL", "More Space"}},
+        {"five, default at the left", 5, 0, {"Larger Text", "FadeLineR", "spacer", "spacer", "More Space"}},
+        {"five, default at the right", 5, 4, {"Larger Text", "FadeLineL", "spacer", "spacer", "More Space"}},
         {"four, default second", 4, 1, {"Larger Text", "Default", "FadeLineR", "More Space"}},
-        {"five, no default among them", 5, -1, {"Larger Text", "FadeLineR", "FadeLineR", "FadeLineR", "More Space"}},
+        {"five, no default among them", 5, -1, {"Larger Text", "FadeLineR", "spacer", "spacer", "More Space"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,6 +337,19 @@ TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
         for (int i = c.count; i < 2 * c.count; ++i) titles.push_back(cellToken(*grid.children[static_cast<std::size_t>(i)]));
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(driver.exists(Query::text("Default")), c.titles[1] == "Default" || c.titles[2] == "Default");
+        // A fade line over several cells is one line, from the start of its first cell to
+        // the end of its last, over the grid's spacing (8 points) between them.
+        for (int i = c.count; i < 2 * c.count; ++i) {
+            const auto& cell = *grid.children[static_cast<std::size_t>(i)];
+            if (!cellToken(cell).starts_with("FadeLine")) continue;
+            int span = 1;
+            while (i + span < 2 * c.count && cellToken(*grid.children[static_cast<std::size_t>(i + span)]) == "spacer") ++span;
+            if (i + span == 2 * c.count) --span;
+            const zentra::Node* line = &cell;
+            while (!line->as<zentra::ImageContent>() && !line->children.empty()) line = line->children.front().get();
+            EXPECT_NEAR(line->frame.x, cell.frame.x, 0.5) << "cell " << i;
+            EXPECT_NEAR(line->frame.width, span * cell.frame.width + (span - 1) * 8, 0.5) << "cell " << i;
+        }
     }
 }
 

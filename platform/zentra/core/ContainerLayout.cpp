@@ -114,6 +114,7 @@ struct Slot {
     Alignment alignment;
     ProposedSize proposal;
     bool keepsWidth = false;  // the frame keeps the slot's width whatever width the child took
+    EdgeInsets band;          // a list row's frame reaches this far past its content (its band)
 
     static Slot at(Node* node, Rect rect) {
         Slot slot;
@@ -173,12 +174,14 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
     std::vector<Size> sizes;
     double height = margins.top + margins.bottom, width = 0;
     bool first = true;
+    const double rowInsetH = form ? 0 : 2 * kListRowHorizontalPadding, rowInsetV = form ? 0 : 2 * kListRowVerticalPadding;
+    const std::optional<double> rowWidth = inner ? std::optional(std::max(*inner - rowInsetH, 0.0)) : std::nullopt;
     for (Node* item : items) {
-        sizes.push_back(engine.measure(*item, {inner, std::nullopt}));
+        sizes.push_back(engine.measure(*item, {rowWidth, std::nullopt}));
         const Size s = sizes.back();
         if (s.height <= 0) continue;
-        height += s.height + (first ? 0 : (form ? kSectionSpacing : 0));
-        width = std::max(width, s.width);
+        height += s.height + rowInsetV + (first ? 0 : (form ? kSectionSpacing : 0));
+        width = std::max(width, s.width + rowInsetH);
         first = false;
     }
     result.size = {finite(p.width).value_or(width + margins.leading + margins.trailing), finite(p.height).value_or(height)};
@@ -193,11 +196,15 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
             continue;
         }
         if (!first && form) y += kSectionSpacing;
-        Slot slot = Slot::at(items[i], {box.x + margins.leading, y, itemWidth, sizes[i].height});
-        // List rows take the whole width so that the selection reads as a band.
+        // List rows take the whole width so that the selection reads as a band, with their
+        // content inset in it.
+        const double padH = form ? 0 : kListRowHorizontalPadding, padV = form ? 0 : kListRowVerticalPadding;
+        Slot slot = Slot::at(items[i], {box.x + margins.leading + padH, y + padV, std::max(itemWidth - 2 * padH, 0.0),
+                                        sizes[i].height});
         slot.keepsWidth = !form;
+        slot.band = {padV, padH, padV, padH};
         result.slots.push_back(slot);
-        y += sizes[i].height;
+        y += sizes[i].height + 2 * padV;
         first = false;
     }
     result.scroll = ContainerArrangement::Scroll{box, height, true};
@@ -498,6 +505,12 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
                 break;
         }
         if (slot.keepsWidth) slot.node->frame.width = rect.width;
+        // A row that is one view without parts (a text) keeps its own frame, where it draws.
+        if (slot.band != EdgeInsets{} && !slot.node->children.empty()) {
+            Rect& frame = slot.node->frame;
+            frame = {frame.x - slot.band.leading, frame.y - slot.band.top, frame.width + slot.band.leading + slot.band.trailing,
+                     frame.height + slot.band.top + slot.band.bottom};
+        }
     }
     frameTransparent(layout.transparent, _clip);
     _clip = outer;

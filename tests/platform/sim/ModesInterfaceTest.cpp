@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +55,24 @@ TEST_F(ModesInterface, FourKMonitorsGiveFiveAndFourGridSizesAndANonNativeFullSiz
         EXPECT_GE(monitor->resolutionsOfType(2).size(), monitor->resolutionsOfType(1).size());
     }
     EXPECT_EQ(display(2)->defaultMode()->resolutionString(), "1920 x 1080");
+}
+
+TEST_F(ModesInterface, EverySizeListRunsFromTheLargestSizeDown) {
+    load("default.json");
+    // Every list kind, the short ones and the one of all sizes, which holds the others'
+    // sizes in among its own.
+    for (std::int32_t id : {1, 2}) {
+        for (std::int32_t kind : {0, 1, 2, 5}) {
+            SCOPED_TRACE(std::to_string(id) + " kind " + std::to_string(kind));
+            std::vector<std::int64_t> areas;
+            for (const auto& text : display(id)->resolutionsOfType(kind)) {
+                int width = 0, height = 0;
+                ASSERT_EQ(std::sscanf(text.c_str(), "%d x %d", &width, &height), 2) << text;
+                areas.push_back(std::int64_t(width) * height);
+            }
+            EXPECT_TRUE(std::is_sorted(areas.rbegin(), areas.rend()));
+        }
+    }
 }
 
 TEST_F(ModesInterface, VariableRefreshMonitorOffersFixedAndVariableRatesWithAnUnsafeRate) {

@@ -256,5 +256,22 @@ TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
     }
 }
 
+TEST_F(Interaction, ListRowsAreBandsWithTheirContentInsetInThem) {
+    auto chosen = std::make_shared<std::optional<ViewId>>();
+    Binding<std::optional<ViewId>> selection([chosen] { return *chosen; }, [chosen](std::optional<ViewId> id) { *chosen = id; });
+    Driver driver(View(List({HStack({Text("3840 x 2160")}).contentShape(Shape::rectangle()).id(ViewId("large")),
+                             HStack({Text("1920 x 1080")}).contentShape(Shape::rectangle()).id(ViewId("small"))},
+                            selection)),
+                  {300, 200});
+    const Node& first = driver.require(Query::text("3840 x 2160"));
+    const Node& second = driver.require(Query::text("1920 x 1080"));
+    EXPECT_DOUBLE_EQ(second.frame.y - first.frame.y, first.frame.height + 2 * metrics::kListRowVerticalPadding);
+    EXPECT_DOUBLE_EQ(first.frame.x, metrics::kListRowHorizontalPadding);
+    // A click anywhere on a row that takes clicks across its band, even beside its text and
+    // in its padding, chooses it.
+    driver.clickAt({290, second.frame.midY() - metrics::kListRowVerticalPadding + 1});
+    EXPECT_EQ(*chosen, ViewId("small"));
+}
+
 }  // namespace
 }  // namespace zentra
