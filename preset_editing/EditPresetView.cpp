@@ -121,11 +121,11 @@ View EditPresetView::whitePointRows() const {
                           options(m->supportedWhitePoints()))
                           .labelsHidden()
                           .accessibilityLabel(label("White Point", "Picker title."));
-    auto x = numericField("whitePointX", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
+    auto x = numericField("", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
                                                               &EditPresetViewModel::setCustomWPXText),
                           kWhitePointFieldWidth, xRange, "whitePointX")
                  .disabled(!custom);
-    auto y = numericField("whitePointY", bindModel<std::string>(m, &EditPresetViewModel::customWPYText,
+    auto y = numericField("", bindModel<std::string>(m, &EditPresetViewModel::customWPYText,
                                                               &EditPresetViewModel::setCustomWPYText),
                           kWhitePointFieldWidth, yRange, "whitePointY")
                  .disabled(!custom);
@@ -154,10 +154,10 @@ View EditPresetView::transferFunctionRows() const {
                         options(m->supportedSDRTransferFunctions()))
                         .labelsHidden()
                         .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
-    auto purePower = numericField("purePower", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
+    auto purePower = numericField("", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
                                                                     &EditPresetViewModel::setPurePowerText),
                                   kGammaFieldWidth, powerRange, "purePower");
-    auto gamma = numericField("hostSystemGamma", bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
+    auto gamma = numericField("", bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
                                                                       &EditPresetViewModel::setHostSystemGammaText),
                               kGammaFieldWidth, gammaRange, "hostSystemGamma")
                      .disabled(!m->applySystemGammaBoost());

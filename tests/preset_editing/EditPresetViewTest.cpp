@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace displays {
 namespace {
@@ -151,6 +152,25 @@ TEST_F(EditorTest, FormShowsAndEnablesControlsByTheLimitsAndTheModel) {
         if (c.act) c.act(*model);
         Driver driver(zentra::View(EditPresetView{model}), {900, 900});
         c.check(driver);
+    }
+}
+
+TEST_F(EditorTest, EmptyNumberFieldsShowNoInternalNames) {
+    auto r = record();
+    r.name = "Night";
+    const auto model = makeModel(r, limits());
+    model->setWhitePoint(WqsWhitePoint::custom);
+    model->setCustomWPXText("");
+    model->setPurePowerText("");
+    model->setSDRLumText("");
+    Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+    std::vector<std::string> placeholders;
+    for (auto identity : driver.findAll(Query::kind(zentra::NodeKind::textField))) {
+        if (const auto* field = driver.node(identity)->as<zentra::TextFieldContent>()) placeholders.push_back(field->placeholder);
+    }
+    ASSERT_FALSE(placeholders.empty());
+    for (const auto& placeholder : placeholders) {
+        EXPECT_TRUE(placeholder.empty() || placeholder == "SDR" || placeholder == "HDR") << placeholder;
     }
 }
 

@@ -269,8 +269,8 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
 }
 
 // A table: a header row of column titles over rows of cells, the rows scrolling under the
-// header. A column is as wide as its set width, else its title, and the columns without a
-// set width share what is left of the table's width.
+// header. A column is as wide as its set width (never narrower than its title), else its
+// title, and the columns without a set width share what is left of the table's width.
 ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
     ContainerArrangement result;
     const auto* table = node.as<TableContent>();
@@ -281,14 +281,12 @@ ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize
     double fixed = 0;
     std::size_t flexible = 0;
     for (std::size_t c = 0; c < columns; ++c) {
-        if (isSet(c)) {
-            widths[c] = *spec->widths[c];
-        } else {
-            TextContent text;
-            text.text = table->columnTitles[c];
-            widths[c] = measureText(text, node.style.font, -1).size.width + 2 * kTableCellPadding;
-            ++flexible;
-        }
+        TextContent text;
+        text.text = table->columnTitles[c];
+        const double title = std::ceil(measureText(text, node.style.font, -1).size.width) + 2 * kTableCellPadding;
+        // A set width never cuts the column's title.
+        widths[c] = isSet(c) ? std::max(*spec->widths[c], title) : title;
+        if (!isSet(c)) ++flexible;
         fixed += widths[c];
     }
     const double rowsHeight = double(node.children.size()) * kTableRowHeight;

@@ -73,6 +73,10 @@ struct LayerRecord {
     EnvironmentValues environment;
     detail::PresentationSpec spec;  // alerts and file panels
     std::shared_ptr<void> panelBox;  // the file panel's path field
+    // A sheet's top edge while shown in a window of this size: a sheet that grows or shrinks
+    // (a validation line comes or goes) stays where it opened instead of moving its top edge.
+    std::optional<double> sheetTop;
+    Size sheetWindow;
 };
 
 // Kept per live identity for what happens when it goes away or changes.

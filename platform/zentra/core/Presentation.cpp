@@ -320,8 +320,16 @@ void layoutLayers(GraphState& graph) {
                 const Size ideal = engine.measure(root, {});
                 const double width = std::clamp(std::max(ideal.width, metrics::kSheetMinimumWidth), 0.0, std::max(maxWidth, 1.0));
                 const Size size = engine.measure(root, {width, std::nullopt});
+                // A new window size places the sheet afresh.
+                if (record->sheetWindow != window) {
+                    record->sheetTop.reset();
+                    record->sheetWindow = window;
+                }
                 const double height = std::min(size.height, maxHeight);
-                frame = {(window.width - width) / 2, (window.height - height) / 2, width, height};
+                double top = record->sheetTop.value_or((window.height - height) / 2);
+                if (top + height > window.height - metrics::kSheetMargin) top = std::max((window.height - height) / 2, 0.0);
+                record->sheetTop = top;
+                frame = {(window.width - width) / 2, top, width, height};
                 break;
             }
             case LayerKind::alert:

@@ -1,5 +1,7 @@
 #include "platform/Zentra.h"
+#include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/TextLayout.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -78,6 +80,19 @@ TEST_F(Containers, TableRowsSelectByTheirIdAndTheirCellsKeepTheirControls) {
     driver.toggle(Query::label("Studio in menu"));
     EXPECT_FALSE(model->_presets.peek()[0].inMenu);
     EXPECT_EQ(model->_selection.peek(), ViewId("Photography"));
+}
+
+TEST_F(Containers, ATableColumnIsNeverNarrowerThanItsTitle) {
+    std::vector<TableColumn<Preset>> columns;
+    columns.push_back({"Show in Menu", [](const Preset&) { return Text(""); }, 20.0});
+    columns.push_back({"Preset", [](const Preset& p) { return Text(p.name); }, std::nullopt});
+    Driver driver(View(Table(model->_presets.peek(), [](const Preset& p) { return p.name; }, columns).frame(400, 200)));
+    const Node& table = driver.require(Query::kind(NodeKind::table));
+    TextContent title;
+    title.text = "Show in Menu";
+    const double needed = measureText(title, table.style.font, -1).size.width + 2 * metrics::kTableCellPadding;
+    ASSERT_EQ(table.as<TableContent>()->columnWidths.size(), 2u);
+    EXPECT_GE(table.as<TableContent>()->columnWidths[0], needed);
 }
 
 struct MenuPage {

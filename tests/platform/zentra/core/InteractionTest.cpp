@@ -273,5 +273,38 @@ TEST_F(Interaction, ListRowsAreBandsWithTheirContentInsetInThem) {
     EXPECT_EQ(*chosen, ViewId("small"));
 }
 
+class Editor final : public notara::Observable {
+public:
+    notara::Observed<bool> _shown{*this, "shown", true};
+    notara::Observed<bool> _invalid{*this, "invalid", false};
+};
+
+struct EditorPage {
+    std::shared_ptr<Editor> model;
+    View body() const {
+        auto m = model;
+        return Text("Page").sheet(notara::bind(m, m->_shown), nullptr, [m] {
+            return VStack(HorizontalAlignment::leading, 8,
+                          {Text("Preset Name"), when(m->_invalid.get(), Text("Preset name cannot be empty")),
+                           Text("Description"), Button("Save Preset", [] {})});
+        });
+    }
+};
+
+TEST_F(Interaction, ASheetKeepsItsTopEdgeWhileAValidationLineComesAndGoes) {
+    auto editor = std::make_shared<Editor>();
+    Driver driver(View(EditorPage{editor}), {600, 500});
+    auto sheetTop = [&] { return driver.graph().layers().back()->frame.y; };
+    const double top = sheetTop();
+    const double height = driver.graph().layers().back()->frame.height;
+    editor->_invalid.set(true);
+    driver.settle();
+    EXPECT_EQ(sheetTop(), top);
+    EXPECT_GT(driver.graph().layers().back()->frame.height, height);
+    editor->_invalid.set(false);
+    driver.settle();
+    EXPECT_EQ(sheetTop(), top);
+}
+
 }  // namespace
 }  // namespace zentra
