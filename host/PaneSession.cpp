@@ -1,4 +1,6 @@
 #include "host/PaneSession.h"
+
+#include "host/HostNotices.h"
 #include "host/ScreenMap.h"
 #include "host/SnapshotRules.h"
 
@@ -223,6 +225,8 @@ bool PaneSession::managerKnowsDisplay(std::int32_t displayID) const {
 std::string PaneSession::tree() const {
     auto text = zentra::dumpGraph(_driver->graph());
     if (const auto map = currentScreenMap()) text += describeScreenMap(*map);
+    hostNotices().follow();
+    if (const auto notice = hostNotices().current()) text += "host notice: " + *notice + "\n";
     return text;
 }
 
@@ -242,6 +246,8 @@ plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::
     if (!problem) {
         raster = zentra::paint::renderGraph(graph, scale);
         if (const auto map = currentScreenMap()) paintScreenMap(raster->context(), *map, windowSize, scale);
+        hostNotices().follow();
+        if (const auto notice = hostNotices().current()) paintNotice(raster->context(), *notice, windowSize);
     }
     if (pictured != windowSize) {
         graph.setSize(windowSize);

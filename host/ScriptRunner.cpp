@@ -1,10 +1,12 @@
 #include "host/ScriptRunner.h"
 
 #include "host/ArrangementCheck.h"
+#include "host/HostNotices.h"
 #include "host/ScreenMap.h"
 
 #include "platform/Runtime.h"
 #include "platform/halcyra/HalcyraControl.h"
+#include "platform/sim/Machine.h"
 #include "platform/sim/Scenario.h"
 
 #include "platform/zentra/core/Routing.h"
@@ -168,6 +170,13 @@ bool holdsFocus(PaneSession& session, const ScriptTarget& target) {
     return false;
 }
 
+// The host's notice of a request to the world outside the pane shows its text too.
+bool showsNotice(const ScriptTarget& target) {
+    if (target.by != ScriptTarget::By::text) return false;
+    hostNotices().follow();
+    return hostNotices().current() == target.value;
+}
+
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
@@ -276,12 +285,12 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         }
         case Kind::tree: out << session.tree(); break;
         case Kind::expectShown:
-            if (!driver.exists(queryFor(step.target))) {
+            if (!driver.exists(queryFor(step.target)) && !showsNotice(step.target)) {
                 throw StepFailure{"expected a view showing " + step.target.described() + ", but none does"};
             }
             break;
         case Kind::expectNotShown:
-            if (driver.exists(queryFor(step.target))) {
+            if (driver.exists(queryFor(step.target)) || showsNotice(step.target)) {
                 throw StepFailure{"expected no view showing " + step.target.described() + ", but one does"};
             }
             break;

@@ -1,3 +1,4 @@
+#include "host/HostNotices.h"
 #include "host/HostOptions.h"
 #include "host/PaneSession.h"
 #include "host/RunFolder.h"
@@ -209,11 +210,16 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         const ZqWindowRef paneWindow = ZqWindow::make();
         auto graph = zentra::ViewGraph::make(scene.makeRootView(), options.size.value_or(kDefaultSize), paneWindow);
         auto windowOptions = applicationWindowOptions(options, graph);
-        // The simulated machine's screens with the window system's own windows, over the pane.
+        // The simulated machine's screens with the window system's own windows, over the pane,
+        // and the notice of what the pane asked of the world outside it.
         windowOptions.overlay = [](cairo_t* cr, zentra::Size size, double scale) {
             if (const auto map = host::currentScreenMap()) host::paintScreenMap(cr, *map, size, scale);
+            if (const auto notice = host::hostNotices().current()) host::paintNotice(cr, *notice, size);
         };
-        windowOptions.overlayGeneration = [] { return sim::windowsOnScreenGeneration(); };
+        windowOptions.overlayGeneration = [] {
+            host::hostNotices().follow();
+            return sim::windowsOnScreenGeneration() * 1000003 + host::hostNotices().generation();
+        };
         auto window = zentra::window::SdlWindow::open(windowOptions, graph, whyNot);
         opened = window != nullptr;
         if (window) {

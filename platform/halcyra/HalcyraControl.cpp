@@ -79,6 +79,12 @@ std::vector<std::string> openedURLs() {
     return machine->system().openedURLs;
 }
 
+std::vector<std::string> calibratorRequests() {
+    auto machine = Machine::shared();
+    auto guard = machine->lock();
+    return machine->system().calibratorRequests;
+}
+
 std::uint64_t beepCount() {
     auto machine = Machine::shared();
     auto guard = machine->lock();

@@ -37,6 +37,9 @@ void installApplication(InstalledApplication application);
 // What the workspace was asked to open (nothing is executed), and the beeps so far.
 std::vector<WorkspaceLaunch> workspaceLaunches();
 std::vector<std::string> openedURLs();
+// The calibrators the pane asked to show ("display-calibrator display=N",
+// "projector-calibrator display=N"), oldest first.
+std::vector<std::string> calibratorRequests();
 std::uint64_t beepCount();
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "platform/sim/Faults.h"
 #include "platform/sim/MachineAccess.h"
+#include "platform/sim/SystemState.h"
 
 #include <map>
 #include <mutex>
@@ -15,6 +16,10 @@ constexpr const char* kFramework = "Loader";
 
 std::int32_t simulatedQkvdShowUI(std::uint32_t displayID) {
     auto machine = sim::Machine::shared();
+    {
+        auto guard = machine->lock();
+        machine->system().calibratorRequests.push_back("projector-calibrator display=" + std::to_string(displayID));
+    }
     machine->journal().record("Halora", "QkvdShowUI", "display=" + std::to_string(displayID), "0");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/JournalText.h"
 #include "platform/sim/Machine.h"
+#include "platform/sim/SystemState.h"
 
 #include <algorithm>
 
@@ -162,5 +163,10 @@ void XwDisplayMgr::stopMirroringForDisplay(const XwDisplayRef& display) const {
 }
 
 void CalibrateDisplay(std::uint32_t displayID) {
-    sim::Machine::shared()->journal().record(kMgrFramework, "CalibrateDisplay", "display=" + std::to_string(displayID), "");
+    auto machine = sim::Machine::shared();
+    {
+        auto guard = machine->lock();
+        machine->system().calibratorRequests.push_back("display-calibrator display=" + std::to_string(displayID));
+    }
+    machine->journal().record(kMgrFramework, "CalibrateDisplay", "display=" + std::to_string(displayID), "");
 }

@@ -26,6 +26,9 @@ struct SystemState {
     std::vector<InstalledApplication> applications;
     std::vector<WorkspaceLaunch> launches;
     std::vector<std::string> openedURLs;
+    // Other applications the pane asked to show (the display calibrator for a display, the
+    // projector calibrator), as "display-calibrator display=N": the machine runs none.
+    std::vector<std::string> calibratorRequests;
     std::uint64_t beepCount = 0;
     std::vector<std::uint32_t> probedServices;
 };
