@@ -8,10 +8,14 @@
 #include "platform/zentra/core/LayoutEngine.h"
 #include "platform/zentra/core/Stacks.h"
 #include "platform/zentra/core/State.h"
+#include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/Text.h"
+
+#include "platform/kindrel/KrType.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -58,15 +62,104 @@ View alertView(const AlertSpec& spec) {
         .frame(metrics::kAlertWidth, std::nullopt);
 }
 
+// Where a file panel opens: the person's home folder, never the working folder.
+std::string startFolder() {
+    if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::is_directory(home)) return home;
+    std::error_code ignored;
+    return std::filesystem::current_path(ignored).string();
+}
+
+// The name an exporter proposes: the default name with its content type's extension.
+std::string proposedName(const detail::PresentationSpec& spec) {
+    std::string name = spec.defaultFilename;
+    const auto type = KrType::typeWithIdentifier(spec.contentType);
+    const auto extension = type ? type->preferredFilenameExtension() : std::nullopt;
+    if (!name.empty() && extension && std::filesystem::path(name).extension().empty()) name += "." + *extension;
+    return name;
+}
+
+// Whether an importer offers a file: one of its types' extensions, or any file when none
+// of its types names one.
+bool offers(const detail::PresentationSpec& spec, const std::filesystem::path& file) {
+    bool anyExtension = false;
+    for (const auto& type : spec.allowedTypes) {
+        const auto known = KrType::typeWithIdentifier(type);
+        const auto extension = known ? known->preferredFilenameExtension() : std::nullopt;
+        if (!extension) continue;
+        anyExtension = true;
+        if (file.extension() == "." + *extension) return true;
+    }
+    return !anyExtension;
+}
+
+struct FolderEntry {
+    std::string name;
+    bool isFolder = false;
+};
+
+// The folder's visible entries, folders first, each group by name.
+std::vector<FolderEntry> entriesOf(const std::string& folder, const detail::PresentationSpec& spec) {
+    constexpr std::size_t kMostEntries = 500;
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end && entries.size() < kMostEntries;
+         it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code kind;
+        const bool isFolder = it->is_directory(kind);
+        if (!isFolder && spec.kind == detail::PresentationKind::fileImporter && !offers(spec, it->path())) continue;
+        entries.push_back({name, isFolder});
+    }
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return a.isFolder != b.isFolder ? a.isFolder : a.name < b.name;
+    });
+    return entries;
+}
+
+// A file panel: the folder it shows, with its subfolders to go into and its files to pick,
+// a way up, the file's name (typed, or picked from the folder), and Cancel and Save or Open.
+// A name that is a path of its own stands for itself; any other name lies in the folder shown.
 View filePanelView(GraphState& graph, PresentationKey key, const detail::PresentationSpec& spec,
-                   std::shared_ptr<detail::StateBox<std::string>> path) {
+                   std::shared_ptr<detail::StateBox<std::string>> path,
+                   std::shared_ptr<detail::StateBox<std::string>> folder) {
     const bool exporting = spec.kind == PresentationKind::fileExporter;
     auto weak = graph.self;
     Binding<std::string> pathBinding([path] { return path->get(); }, [path](std::string v) { path->set(std::move(v)); });
     const bool hasPath = !path->get().empty();
-    return VStack(HorizontalAlignment::leading, 12,
+    const std::string shown = folder->get();
+    auto chosen = [path, folder] {
+        const std::filesystem::path name(path->get());
+        return name.is_absolute() ? name.string() : (std::filesystem::path(folder->get()) / name).string();
+    };
+    std::vector<View> rows;
+    for (const auto& entry : entriesOf(shown, spec)) {
+        const std::string full = (std::filesystem::path(shown) / entry.name).string();
+        const bool isFolder = entry.isFolder;
+        const std::string name = entry.name;
+        // A folder reads as one by its trailing slash.
+        rows.push_back(Button(Text(isFolder ? entry.name + "/" : entry.name).lineLimit(1),
+                              [folder, path, full, name, isFolder] {
+                                  if (isFolder) folder->set(full);
+                                  else path->set(name);
+                              })
+                           .buttonStyle(ButtonStyleKind::plain));
+    }
+    if (rows.empty()) rows.push_back(Text("No items").foregroundStyle(HierarchicalLevel::secondary));
+    const std::string parent = std::filesystem::path(shown).parent_path().string();
+    return VStack(HorizontalAlignment::leading, 10,
                   {Text(exporting ? "Save" : "Open").font(Font::headline),
-                   TextField(exporting ? "Save As" : "Path", pathBinding).accessibilityIdentifier("filePanelPath"),
+                   HStack({Text("Where:"), Text(shown).lineLimit(1).truncationMode(TruncationMode::middle), Spacer(),
+                           Button("Enclosing Folder", [folder, parent] { folder->set(parent); })
+                               .fixedSize()
+                               .disabled(parent.empty() || parent == shown)}),
+                   ScrollView(VStack(HorizontalAlignment::leading, 4, std::move(rows))
+                                  .padding(6)
+                                  .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
+                       .frame(FrameSpec{.maxWidth = kInfinity, .minHeight = 150, .maxHeight = 150})
+                       .accessibilityIdentifier("filePanelFolder"),
+                   HStack({Text(exporting ? "Save As:" : "File:"),
+                           TextField(exporting ? "Name" : "Name or path", pathBinding).accessibilityIdentifier("filePanelPath")}),
                    HStack({Spacer(),
                            Button("Cancel",
                                   [weak] {
@@ -74,8 +167,8 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
                                   })
                                .keyboardShortcut(KeyboardShortcut::cancelAction()),
                            Button(exporting ? "Save" : "Open",
-                                  [weak, path] {
-                                      if (auto g = weak.lock()) answerFilePanel(g->state(), path->get());
+                                  [weak, chosen] {
+                                      if (auto g = weak.lock()) answerFilePanel(g->state(), chosen());
                                   })
                                .keyboardShortcut(KeyboardShortcut::defaultAction())
                                .disabled(!hasPath)})})
@@ -122,9 +215,11 @@ void present(GraphState& graph, PresentationKey key, PresentationRequest& reques
         case PresentationKind::fileImporter:
         case PresentationKind::fileExporter: {
             layer->layer.title = spec.kind == PresentationKind::fileExporter ? "Save" : "Open";
-            auto path = std::make_shared<detail::StateBox<std::string>>(spec.defaultFilename);
+            auto path = std::make_shared<detail::StateBox<std::string>>(
+                spec.kind == PresentationKind::fileExporter ? proposedName(spec) : std::string());
+            auto folder = std::make_shared<detail::StateBox<std::string>>(startFolder());
             auto* graphPtr = &graph;
-            layer->content = [graphPtr, key, spec, path] { return filePanelView(*graphPtr, key, spec, path); };
+            layer->content = [graphPtr, key, spec, path, folder] { return filePanelView(*graphPtr, key, spec, path, folder); };
             layer->panelBox = path;
             break;
         }

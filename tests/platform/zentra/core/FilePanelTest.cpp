@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -132,6 +133,42 @@ TEST_F(FilePanels, APanelAnsweredThroughItsOwnFieldAndButton) {
     ASSERT_EQ(results->size(), 1u);
     EXPECT_EQ(results->front().path, chosen.string());
     EXPECT_TRUE(fs::exists(chosen));
+}
+
+struct PlistExport {
+    std::shared_ptr<PanelModel> model;
+    std::shared_ptr<const FileDocument> document;
+    std::shared_ptr<std::vector<FileResult>> results;
+    View body() const {
+        auto m = model;
+        auto r = results;
+        return Button("Export…", [m] { m->_exporting.set(true); })
+            .fileExporter(notara::bind(m, m->_exporting), document, "com.tavrel.property-list", "Studio",
+                          [r](const FileResult& result) { r->push_back(result); });
+    }
+};
+
+TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingFolder) {
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    ::setenv("HOME", folder.c_str(), 1);
+    fs::create_directories(folder / "Presets");
+    auto document = std::make_shared<TextDocument>();
+    document->text = "<plist/>";
+    Driver driver(View(PlistExport{model, document, results}));
+    driver.click(Query::text("Export…"));
+    // The panel opens in the home folder with the type's extension on the proposed name.
+    EXPECT_TRUE(driver.exists(Query::text(folder.string())));
+    EXPECT_TRUE(driver.exists(Query::text("Studio.plist")));
+    driver.click(Query::text("Presets/"));
+    EXPECT_TRUE(driver.exists(Query::text((folder / "Presets").string())));
+    driver.press(Key::returnKey);
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().path, (folder / "Presets" / "Studio.plist").string());
+    EXPECT_TRUE(fs::exists(folder / "Presets" / "Studio.plist"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "Studio.plist"));
+    if (home) ::setenv("HOME", savedHome.c_str(), 1);
+    else ::unsetenv("HOME");
 }
 
 }  // namespace
