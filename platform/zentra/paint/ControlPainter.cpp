@@ -72,6 +72,8 @@ ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     }
     if (button.role == ButtonRole::destructive && !scope.textColour) scope.textColour = palette::kDestructive;
     if (button.style == ButtonStyleKind::link) scope.textColour = node.style.accent;
+    // A button without a bezel (a picture, a link) shows the keyboard focus around its frame.
+    if (!hasBezel(button) && node.state.isFocused) drawFocusRing(cr, node.frame, 4);
     return ChildPainting::all;
 }
 
