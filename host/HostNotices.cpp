@@ -27,7 +27,8 @@ std::string noticeForCalibrator(const std::string& request) {
     const auto space = request.find(' ');
     const std::string what = request.substr(0, space);
     const std::string display = space == std::string::npos ? std::string() : request.substr(space + 1);
-    std::string text = what == "projector-calibrator" ? "Projector calibrator would open" : "Display Calibrator would open";
+    std::string text =
+        what == "projector-calibrator" ? "Projector calibrator would open" : "Display Calibrator would open";
     if (display.rfind("display=", 0) == 0) text += " for display " + display.substr(8);
     return text;
 }
@@ -37,7 +38,8 @@ bool HostNotices::follow() {
     const auto launches = sim::workspaceLaunches();
     const auto calibrators = sim::calibratorRequests();
     // A fresh machine starts the counts again.
-    if (urls.size() < _urls || launches.size() < _launches || calibrators.size() < _calibrators) _urls = _launches = _calibrators = 0;
+    if (urls.size() < _urls || launches.size() < _launches || calibrators.size() < _calibrators)
+        _urls = _launches = _calibrators = 0;
     std::optional<std::string> latest;
     for (std::size_t i = _urls; i < urls.size(); ++i) latest = noticeForURL(urls[i]);
     for (std::size_t i = _launches; i < launches.size(); ++i) latest = noticeForURL(launches[i].url);

@@ -186,7 +186,8 @@ View ResolutionChicletView::body() const {
                 break;
             case TitleCellKind::fadeLineLeft:
             case TitleCellKind::fadeLineRight:
-                cells.push_back(fadeLine(cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR", cell.span));
+                cells.push_back(
+                    fadeLine(cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR", cell.span));
                 break;
             case TitleCellKind::spacer: cells.push_back(zentra::Spacer()); break;
         }

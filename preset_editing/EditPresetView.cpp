@@ -121,14 +121,16 @@ View EditPresetView::whitePointRows() const {
                           options(m->supportedWhitePoints()))
                           .labelsHidden()
                           .accessibilityLabel(label("White Point", "Picker title."));
-    auto x = numericField("", bindModel<std::string>(m, &EditPresetViewModel::customWPXText,
-                                                              &EditPresetViewModel::setCustomWPXText),
-                          kWhitePointFieldWidth, xRange, "whitePointX")
-                 .disabled(!custom);
-    auto y = numericField("", bindModel<std::string>(m, &EditPresetViewModel::customWPYText,
-                                                              &EditPresetViewModel::setCustomWPYText),
-                          kWhitePointFieldWidth, yRange, "whitePointY")
-                 .disabled(!custom);
+    auto x =
+        numericField(
+            "", bindModel<std::string>(m, &EditPresetViewModel::customWPXText, &EditPresetViewModel::setCustomWPXText),
+            kWhitePointFieldWidth, xRange, "whitePointX")
+            .disabled(!custom);
+    auto y =
+        numericField(
+            "", bindModel<std::string>(m, &EditPresetViewModel::customWPYText, &EditPresetViewModel::setCustomWPYText),
+            kWhitePointFieldWidth, yRange, "whitePointY")
+            .disabled(!custom);
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                        {zentra::Text(label("Color Gamut", "Picker title.")), gamut}),
@@ -154,11 +156,12 @@ View EditPresetView::transferFunctionRows() const {
                         options(m->supportedSDRTransferFunctions()))
                         .labelsHidden()
                         .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
-    auto purePower = numericField("", bindModel<std::string>(m, &EditPresetViewModel::purePowerText,
-                                                                    &EditPresetViewModel::setPurePowerText),
-                                  kGammaFieldWidth, powerRange, "purePower");
-    auto gamma = numericField("", bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
-                                                                      &EditPresetViewModel::setHostSystemGammaText),
+    auto purePower = numericField(
+        "", bindModel<std::string>(m, &EditPresetViewModel::purePowerText, &EditPresetViewModel::setPurePowerText),
+        kGammaFieldWidth, powerRange, "purePower");
+    auto gamma = numericField("",
+                              bindModel<std::string>(m, &EditPresetViewModel::hostSystemGammaText,
+                                                     &EditPresetViewModel::setHostSystemGammaText),
                               kGammaFieldWidth, gammaRange, "hostSystemGamma")
                      .disabled(!m->applySystemGammaBoost());
     return zentra::Group({

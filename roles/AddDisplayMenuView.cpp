@@ -24,9 +24,7 @@ constexpr const char* kStreamingSymbol = "beamoravideo";
 
 // A section header of the pane's forms: the text as given, small, secondary and indented.
 View sectionHeader(const std::string& text) {
-    return zentra::Text(text)
-        .font(zentra::Font::subheadline)
-        .foregroundStyle(zentra::HierarchicalLevel::secondary);
+    return zentra::Text(text).font(zentra::Font::subheadline).foregroundStyle(zentra::HierarchicalLevel::secondary);
 }
 
 zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {

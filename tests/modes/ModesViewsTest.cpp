@@ -343,7 +343,8 @@ TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
             const auto& cell = *grid.children[static_cast<std::size_t>(i)];
             if (!cellToken(cell).starts_with("FadeLine")) continue;
             int span = 1;
-            while (i + span < 2 * c.count && cellToken(*grid.children[static_cast<std::size_t>(i + span)]) == "spacer") ++span;
+            while (i + span < 2 * c.count && cellToken(*grid.children[static_cast<std::size_t>(i + span)]) == "spacer")
+                ++span;
             if (i + span == 2 * c.count) --span;
             const zentra::Node* line = &cell;
             while (!line->as<zentra::ImageContent>() && !line->children.empty()) line = line->children.front().get();

@@ -166,7 +166,8 @@ TEST_F(EditorTest, EmptyNumberFieldsShowNoInternalNames) {
     Driver driver(zentra::View(EditPresetView{model}), {900, 900});
     std::vector<std::string> placeholders;
     for (auto identity : driver.findAll(Query::kind(zentra::NodeKind::textField))) {
-        if (const auto* field = driver.node(identity)->as<zentra::TextFieldContent>()) placeholders.push_back(field->placeholder);
+        if (const auto* field = driver.node(identity)->as<zentra::TextFieldContent>())
+            placeholders.push_back(field->placeholder);
     }
     ASSERT_FALSE(placeholders.empty());
     for (const auto& placeholder : placeholders) {

@@ -100,7 +100,6 @@ double rowPaddingH(const Node& section) {
 // A group's header in a menu stands over the rows' titles, past the check column.
 double headerInset(const Node& section) { return section.style.inMenu ? kMenuCheckColumn : 0; }
 
-
 // Where one child goes, in window points.
 struct Slot {
     enum class How {
@@ -174,7 +173,8 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
     std::vector<Size> sizes;
     double height = margins.top + margins.bottom, width = 0;
     bool first = true;
-    const double rowInsetH = form ? 0 : 2 * kListRowHorizontalPadding, rowInsetV = form ? 0 : 2 * kListRowVerticalPadding;
+    const double rowInsetH = form ? 0 : 2 * kListRowHorizontalPadding,
+                 rowInsetV = form ? 0 : 2 * kListRowVerticalPadding;
     const std::optional<double> rowWidth = inner ? std::optional(std::max(*inner - rowInsetH, 0.0)) : std::nullopt;
     for (Node* item : items) {
         sizes.push_back(engine.measure(*item, {rowWidth, std::nullopt}));
@@ -199,8 +199,8 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
         // List rows take the whole width so that the selection reads as a band, with their
         // content inset in it.
         const double padH = form ? 0 : kListRowHorizontalPadding, padV = form ? 0 : kListRowVerticalPadding;
-        Slot slot = Slot::at(items[i], {box.x + margins.leading + padH, y + padV, std::max(itemWidth - 2 * padH, 0.0),
-                                        sizes[i].height});
+        Slot slot = Slot::at(
+            items[i], {box.x + margins.leading + padH, y + padV, std::max(itemWidth - 2 * padH, 0.0), sizes[i].height});
         slot.keepsWidth = !form;
         slot.band = {padV, padH, padV, padH};
         result.slots.push_back(slot);
@@ -226,7 +226,8 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
     double height = 0, width = 0;
     const double inset = headerInset(node);
     if (parts.header) {
-        header = engine.measure(*parts.header, {w ? std::optional<double>(std::max(*w - inset, 0.0)) : w, std::nullopt});
+        header =
+            engine.measure(*parts.header, {w ? std::optional<double>(std::max(*w - inset, 0.0)) : w, std::nullopt});
         height += header.height + kSectionHeaderGap;
         width = std::max(width, header.width + (node.style.inMenu ? inset + kMenuTrailingPadding : 0));
     }
@@ -506,7 +507,8 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
         // A row that is one view without parts (a text) keeps its own frame, where it draws.
         if (slot.band != EdgeInsets{} && !slot.node->children.empty()) {
             Rect& frame = slot.node->frame;
-            frame = {frame.x - slot.band.leading, frame.y - slot.band.top, frame.width + slot.band.leading + slot.band.trailing,
+            frame = {frame.x - slot.band.leading, frame.y - slot.band.top,
+                     frame.width + slot.band.leading + slot.band.trailing,
                      frame.height + slot.band.top + slot.band.bottom};
         }
     }

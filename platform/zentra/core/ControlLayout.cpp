@@ -132,9 +132,11 @@ bool isMenuGroup(const Node& node) {
 Size arrangeMenuGroup(LayoutEngine& engine, Node& node, ProposedSize p, const Rect* frame) {
     Node* label = labelOf(node);
     const std::optional<double> width = finite(p.width);
-    const std::optional<double> labelWidth = width ? std::optional<double>(std::max(*width - kMenuCheckColumn, 0.0)) : width;
+    const std::optional<double> labelWidth =
+        width ? std::optional<double>(std::max(*width - kMenuCheckColumn, 0.0)) : width;
     const Size labelSize = label ? engine.measure(*label, {labelWidth, std::nullopt}) : Size{};
-    double height = label ? labelSize.height + kSectionHeaderGap : 0, widest = label ? labelSize.width + kMenuCheckColumn + kMenuTrailingPadding : 0;
+    double height = label ? labelSize.height + kSectionHeaderGap : 0,
+           widest = label ? labelSize.width + kMenuCheckColumn + kMenuTrailingPadding : 0;
     std::vector<Size> rows;
     for (std::size_t i = 1; i < node.children.size(); ++i) {
         rows.push_back(engine.measure(*node.children[i], {width, std::nullopt}));

@@ -240,8 +240,9 @@ void decorate(GraphState& graph) {
         node.state.isHovered = node.state.isHovered || (graph.menuHighlight && *graph.menuHighlight == node.identity);
         // A focus that followed a click shows no ring (a text field's caret and a time
         // picker's field show where typing goes whatever moved the focus there).
-        node.state.isFocused = graph.focused && *graph.focused == node.identity &&
-                               (graph.focusVisible || node.kind == NodeKind::textField || node.kind == NodeKind::datePicker);
+        node.state.isFocused =
+            graph.focused && *graph.focused == node.identity &&
+            (graph.focusVisible || node.kind == NodeKind::textField || node.kind == NodeKind::datePicker);
         if (auto* field = node.as<TextFieldContent>()) {
             if (graph.editing && graph.editing->field == node.identity) {
                 field->text = graph.editing->text;
@@ -251,7 +252,8 @@ void decorate(GraphState& graph) {
                 field->isEditing = false;
             }
         }
-        if (auto* picker = node.as<DatePickerContent>()) picker->focusedField = node.state.isFocused ? graph.timeField : -1;
+        if (auto* picker = node.as<DatePickerContent>())
+            picker->focusedField = node.state.isFocused ? graph.timeField : -1;
     };
     if (graph.menuHighlight && (graph.layers.empty() || graph.layers.back()->layer.kind != LayerKind::menu)) {
         graph.menuHighlight.reset();

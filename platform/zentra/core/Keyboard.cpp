@@ -81,8 +81,7 @@ bool isControlKind(NodeKind kind) {
         case NodeKind::menu:
         case NodeKind::link:
         case NodeKind::textField:
-        case NodeKind::datePicker:
-            return true;
+        case NodeKind::datePicker: return true;
         default: return false;
     }
 }
@@ -164,8 +163,10 @@ void stepTime(GraphState& graph, Node& picker, int step) {
     const auto* spec = picker.behaviors->spec<detail::DatePickerSpec>();
     if (!spec) return;
     TimeOfDay time = spec->time.get();
-    if (graph.timeField == 0) time.hour = ((time.hour + step) % 24 + 24) % 24;
-    else time.minute = ((time.minute + step) % 60 + 60) % 60;
+    if (graph.timeField == 0)
+        time.hour = ((time.hour + step) % 24 + 24) % 24;
+    else
+        time.minute = ((time.minute + step) % 60 + 60) % 60;
     graph.pendingDigit = -1;
     auto binding = spec->time;
     binding.set(time);
@@ -212,13 +213,14 @@ bool stepPicker(Node& picker, int direction) {
     std::optional<std::size_t> chosen;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& info = entries[i].info;
-        if (info.isDivider || info.isSectionHeader || info.isAuxiliary || !info.isEnabled || !entries[i].choose) continue;
+        if (info.isDivider || info.isSectionHeader || info.isAuxiliary || !info.isEnabled || !entries[i].choose)
+            continue;
         if (info.isSelected) chosen = choosable.size();
         choosable.push_back(i);
     }
     if (choosable.empty()) return false;
     std::size_t next = chosen ? std::size_t(std::clamp<std::ptrdiff_t>(std::ptrdiff_t(*chosen) + direction, 0,
-                                                                        std::ptrdiff_t(choosable.size()) - 1))
+                                                                       std::ptrdiff_t(choosable.size()) - 1))
                               : 0;
     if (chosen && next == *chosen) return true;
     auto choose = entries[choosable[next]].choose;
@@ -230,13 +232,14 @@ bool stepPicker(Node& picker, int direction) {
 std::vector<Node*> menuRows(LayerRecord& menu) {
     std::vector<Node*> rows;
     if (!menu.layer.root) return rows;
-    collect(*menu.layer.root,
-            [](Node& n) {
-                return n.style.inMenu && n.state.isEnabled &&
-                       (n.kind == NodeKind::button || n.kind == NodeKind::toggle || n.kind == NodeKind::pickerOption ||
-                        n.kind == NodeKind::menu);
-            },
-            rows);
+    collect(
+        *menu.layer.root,
+        [](Node& n) {
+            return n.style.inMenu && n.state.isEnabled &&
+                   (n.kind == NodeKind::button || n.kind == NodeKind::toggle || n.kind == NodeKind::pickerOption ||
+                    n.kind == NodeKind::menu);
+        },
+        rows);
     return rows;
 }
 
@@ -287,9 +290,9 @@ bool activateFocused(GraphState& graph) {
         case NodeKind::slider: return false;
         default: break;
     }
-    const bool opensMenu = node->kind == NodeKind::menu ||
-                           (node->kind == NodeKind::picker && node->as<PickerContent>() &&
-                            node->as<PickerContent>()->style == PickerStyleKind::menu);
+    const bool opensMenu =
+        node->kind == NodeKind::menu || (node->kind == NodeKind::picker && node->as<PickerContent>() &&
+                                         node->as<PickerContent>()->style == PickerStyleKind::menu);
     activate(graph, pathTo(graph, node->identity), *node);
     if (opensMenu) {
         if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
@@ -476,7 +479,8 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
                         const auto* picker = focusedNode->as<PickerContent>();
                         if (picker && picker->style == PickerStyleKind::menu) return activateFocused(graph);
                         // Up and left go to the entry before, as the entries stand on screen.
-                        if (stepPicker(*focusedNode, event.key == Key::down || event.key == Key::right ? 1 : -1)) return true;
+                        if (stepPicker(*focusedNode, event.key == Key::down || event.key == Key::right ? 1 : -1))
+                            return true;
                         break;
                     }
                     default: break;

@@ -149,7 +149,8 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         // A press on the knob takes hold of it where it stands; a press beside it on the
         // track moves the knob there.
         const Point knob = sliderKnobCentre(slider, track);
-        const double grab = std::abs(event.location.x - knob.x) <= metrics::kSliderKnobDiameter / 2 ? event.location.x - knob.x : 0;
+        const double grab =
+            std::abs(event.location.x - knob.x) <= metrics::kSliderKnobDiameter / 2 ? event.location.x - knob.x : 0;
         graph.drag = DragSession{target.identity, event.location, true, true, grab};
         const auto* spec = target.behaviors->spec<detail::SliderSpec>();
         if (spec->options.onEditingChanged) spec->options.onEditingChanged(true);
@@ -184,7 +185,8 @@ void mouseDragged(GraphState& graph, const MouseEvent& event) {
     }
     if (graph.drag->isSlider) {
         auto binding = target->behaviors->spec<detail::SliderSpec>()->value;
-        binding.set(sliderValue(*target->as<SliderContent>(), target->controlFrame, event.location.x - graph.drag->knobGrab));
+        binding.set(
+            sliderValue(*target->as<SliderContent>(), target->controlFrame, event.location.x - graph.drag->knobGrab));
         return;
     }
     const DragGesture gesture = *attrsOf(*target).drag;

@@ -6,17 +6,17 @@
 #include "platform/zentra/core/Controls.h"
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/LayoutEngine.h"
+#include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/Stacks.h"
 #include "platform/zentra/core/State.h"
-#include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/Text.h"
 
 #include "platform/kindrel/KrType.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,8 +102,8 @@ std::vector<FolderEntry> entriesOf(const std::string& folder, const detail::Pres
     constexpr std::size_t kMostEntries = 500;
     std::vector<FolderEntry> entries;
     std::error_code error;
-    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end && entries.size() < kMostEntries;
-         it.increment(error)) {
+    for (std::filesystem::directory_iterator it(folder, error), end;
+         !error && it != end && entries.size() < kMostEntries; it.increment(error)) {
         const std::string name = it->path().filename().string();
         if (name.empty() || name[0] == '.') continue;
         std::error_code kind;
@@ -138,12 +138,13 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
         const bool isFolder = entry.isFolder;
         const std::string name = entry.name;
         // A folder reads as one by its trailing slash.
-        rows.push_back(Button(Text(isFolder ? entry.name + "/" : entry.name).lineLimit(1),
-                              [folder, path, full, name, isFolder] {
-                                  if (isFolder) folder->set(full);
-                                  else path->set(name);
-                              })
-                           .buttonStyle(ButtonStyleKind::plain));
+        rows.push_back(
+            Button(Text(isFolder ? entry.name + "/" : entry.name).lineLimit(1), [folder, path, full, name, isFolder] {
+                if (isFolder)
+                    folder->set(full);
+                else
+                    path->set(name);
+            }).buttonStyle(ButtonStyleKind::plain));
     }
     if (rows.empty()) rows.push_back(Text("No items").foregroundStyle(HierarchicalLevel::secondary));
     const std::string parent = std::filesystem::path(shown).parent_path().string();
@@ -159,7 +160,8 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
                        .frame(FrameSpec{.maxWidth = kInfinity, .minHeight = 150, .maxHeight = 150})
                        .accessibilityIdentifier("filePanelFolder"),
                    HStack({Text(exporting ? "Save As:" : "File:"),
-                           TextField(exporting ? "Name" : "Name or path", pathBinding).accessibilityIdentifier("filePanelPath")}),
+                           TextField(exporting ? "Name" : "Name or path", pathBinding)
+                               .accessibilityIdentifier("filePanelPath")}),
                    HStack({Spacer(),
                            Button("Cancel",
                                   [weak] {
@@ -219,7 +221,9 @@ void present(GraphState& graph, PresentationKey key, PresentationRequest& reques
                 spec.kind == PresentationKind::fileExporter ? proposedName(spec) : std::string());
             auto folder = std::make_shared<detail::StateBox<std::string>>(startFolder());
             auto* graphPtr = &graph;
-            layer->content = [graphPtr, key, spec, path, folder] { return filePanelView(*graphPtr, key, spec, path, folder); };
+            layer->content = [graphPtr, key, spec, path, folder] {
+                return filePanelView(*graphPtr, key, spec, path, folder);
+            };
             layer->panelBox = path;
             break;
         }
@@ -422,7 +426,8 @@ void layoutLayers(GraphState& graph) {
                 }
                 const double height = std::min(size.height, maxHeight);
                 double top = record->sheetTop.value_or((window.height - height) / 2);
-                if (top + height > window.height - metrics::kSheetMargin) top = std::max((window.height - height) / 2, 0.0);
+                if (top + height > window.height - metrics::kSheetMargin)
+                    top = std::max((window.height - height) / 2, 0.0);
                 record->sheetTop = top;
                 frame = {(window.width - width) / 2, top, width, height};
                 break;
@@ -442,7 +447,8 @@ void layoutLayers(GraphState& graph) {
             }
             case LayerKind::menu: {
                 const Size ideal = engine.measure(root, {});
-                const double width = std::min(std::max(ideal.width, metrics::kMenuMinimumWidth), std::max(window.width, 1.0));
+                const double width =
+                    std::min(std::max(ideal.width, metrics::kMenuMinimumWidth), std::max(window.width, 1.0));
                 const Size size = engine.measure(root, {width, std::nullopt});
                 frame = placeNextTo(layer.anchor, {width, size.height}, window, 2, false);
                 break;

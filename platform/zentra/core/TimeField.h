@@ -8,8 +8,8 @@
 namespace zentra {
 
 struct TimeFieldParts {
-    Rect field;    // the bordered field holding "HH:MM"
-    Rect hours;    // the two hour digits
+    Rect field;  // the bordered field holding "HH:MM"
+    Rect hours;  // the two hour digits
     Rect colon;
     Rect minutes;  // the two minute digits
     Rect stepper;  // the arrows: the upper half steps up, the lower half down

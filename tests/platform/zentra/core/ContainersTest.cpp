@@ -86,7 +86,9 @@ TEST_F(Containers, ATableColumnIsNeverNarrowerThanItsTitle) {
     std::vector<TableColumn<Preset>> columns;
     columns.push_back({"Show in Menu", [](const Preset&) { return Text(""); }, 20.0});
     columns.push_back({"Preset", [](const Preset& p) { return Text(p.name); }, std::nullopt});
-    Driver driver(View(Table(model->_presets.peek(), [](const Preset& p) { return p.name; }, columns).frame(400, 200)));
+    Driver driver(View(Table(
+                           model->_presets.peek(), [](const Preset& p) { return p.name; }, columns)
+                           .frame(400, 200)));
     const Node& table = driver.require(Query::kind(NodeKind::table));
     TextContent title;
     title.text = "Show in Menu";

@@ -167,8 +167,10 @@ TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingF
     EXPECT_EQ(results->front().path, (folder / "Presets" / "Studio.plist").string());
     EXPECT_TRUE(fs::exists(folder / "Presets" / "Studio.plist"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "Studio.plist"));
-    if (home) ::setenv("HOME", savedHome.c_str(), 1);
-    else ::unsetenv("HOME");
+    if (home)
+        ::setenv("HOME", savedHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 }  // namespace

@@ -33,8 +33,10 @@ struct BrightnessRow {
                                           .minimumValueLabel = SystemImage("sun.min"),
                                           .maximumValueLabel = SystemImage("sun.max")}),
                      Slider(notara::bind(m, m->_underscan), 0, 10,
-                            SliderOptions{.step = 1.0, .label = Text("Underscan"),
-                                          .minimumValueLabel = Text("Off"), .maximumValueLabel = Text("More")})});
+                            SliderOptions{.step = 1.0,
+                                          .label = Text("Underscan"),
+                                          .minimumValueLabel = Text("Off"),
+                                          .maximumValueLabel = Text("More")})});
     }
 };
 
@@ -89,14 +91,13 @@ struct SettingsPage {
     std::shared_ptr<Settings> model;
     View body() const {
         auto m = model;
-        return Form({Button("Detect Displays", [m] { m->pressed.push_back("detect"); }),
-                     Picker<int>("Refresh rate", notara::bind(m, m->_rate),
-                                 {Option<int>("60 Hertz", 60), Option<int>("120 Hertz", 120),
-                                  Option<int>("144 Hertz", 144)}),
-                     Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
-                     Slider(notara::bind(m, m->_level), 0, 1, SliderOptions{.step = 0.25, .label = Text("Level")}),
-                     TextField("Name", notara::bind(m, m->_name)),
-                     DatePicker("From", notara::bind(m, m->_from))});
+        return Form(
+            {Button("Detect Displays", [m] { m->pressed.push_back("detect"); }),
+             Picker<int>("Refresh rate", notara::bind(m, m->_rate),
+                         {Option<int>("60 Hertz", 60), Option<int>("120 Hertz", 120), Option<int>("144 Hertz", 144)}),
+             Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
+             Slider(notara::bind(m, m->_level), 0, 1, SliderOptions{.step = 0.25, .label = Text("Level")}),
+             TextField("Name", notara::bind(m, m->_name)), DatePicker("From", notara::bind(m, m->_from))});
     }
 };
 
@@ -217,8 +218,10 @@ struct CornerMenu {
     View body() const {
         auto m = model;
         std::vector<PickerEntry<int>> rates;
-        for (int rate : {24, 25, 30, 48, 50, 60, 100, 120, 144}) rates.push_back(Option<int>(std::to_string(rate) + " Hertz", rate));
-        return VStack({Spacer(), HStack({Spacer(), Picker<int>("Rate", notara::bind(m, m->_rate), rates).labelsHidden()})});
+        for (int rate : {24, 25, 30, 48, 50, 60, 100, 120, 144})
+            rates.push_back(Option<int>(std::to_string(rate) + " Hertz", rate));
+        return VStack(
+            {Spacer(), HStack({Spacer(), Picker<int>("Rate", notara::bind(m, m->_rate), rates).labelsHidden()})});
     }
 };
 
@@ -230,7 +233,8 @@ TEST_F(Interaction, AMenuOpenedNearTheBottomRightCornerLiesInsideTheWindowOffIts
     const auto layers = driver.graph().layers();
     ASSERT_EQ(layers.size(), 1u);
     const Rect menu = layers.back()->frame;
-    EXPECT_EQ(menu.intersection({0, 0, 400, 300}), menu) << menu.x << "," << menu.y << " " << menu.width << "x" << menu.height;
+    EXPECT_EQ(menu.intersection({0, 0, 400, 300}), menu)
+        << menu.x << "," << menu.y << " " << menu.width << "x" << menu.height;
     EXPECT_TRUE(menu.intersection(button).isEmpty());
 }
 
@@ -258,7 +262,8 @@ TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
 
 TEST_F(Interaction, ListRowsAreBandsWithTheirContentInsetInThem) {
     auto chosen = std::make_shared<std::optional<ViewId>>();
-    Binding<std::optional<ViewId>> selection([chosen] { return *chosen; }, [chosen](std::optional<ViewId> id) { *chosen = id; });
+    Binding<std::optional<ViewId>> selection([chosen] { return *chosen; },
+                                             [chosen](std::optional<ViewId> id) { *chosen = id; });
     Driver driver(View(List({HStack({Text("3840 x 2160")}).contentShape(Shape::rectangle()).id(ViewId("large")),
                              HStack({Text("1920 x 1080")}).contentShape(Shape::rectangle()).id(ViewId("small"))},
                             selection)),
