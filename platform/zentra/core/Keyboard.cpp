@@ -72,20 +72,6 @@ void editText(GraphState& graph, std::string text, std::size_t caret) {
     graph.requestLayout();
 }
 
-bool isControlKind(NodeKind kind) {
-    switch (kind) {
-        case NodeKind::button:
-        case NodeKind::toggle:
-        case NodeKind::picker:
-        case NodeKind::slider:
-        case NodeKind::menu:
-        case NodeKind::link:
-        case NodeKind::textField:
-        case NodeKind::datePicker: return true;
-        default: return false;
-    }
-}
-
 // In a subtree that takes no clicks only views made focusable on purpose are stops. A
 // control's own parts (its label, a picker's options) are no stops of their own.
 void collectStops(Node& node, const Node* parent, bool clicksShut, std::vector<Node*>& out) {

@@ -25,4 +25,20 @@ enum class NodeKind {
 
 std::string_view kindName(NodeKind kind);
 
+// The controls a person works as one piece (their label and parts belong to them): buttons,
+// switches, pickers, sliders, menus, links, text fields and time pickers.
+constexpr bool isControlKind(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::button:
+        case NodeKind::toggle:
+        case NodeKind::picker:
+        case NodeKind::slider:
+        case NodeKind::menu:
+        case NodeKind::link:
+        case NodeKind::textField:
+        case NodeKind::datePicker: return true;
+        default: return false;
+    }
+}
+
 }  // namespace zentra

@@ -19,19 +19,7 @@ class ViewGraph;
 namespace zentra::paint::detail {
 
 // Controls: drawn by their chrome painters, which also draw some of their children.
-inline bool isControl(NodeKind kind) {
-    switch (kind) {
-        case NodeKind::button:
-        case NodeKind::toggle:
-        case NodeKind::picker:
-        case NodeKind::slider:
-        case NodeKind::menu:
-        case NodeKind::textField:
-        case NodeKind::datePicker:
-        case NodeKind::link: return true;
-        default: return false;
-    }
-}
+inline bool isControl(NodeKind kind) { return isControlKind(kind); }
 
 // How far past the frames of its subtree a node may paint (control shadows, antialiased
 // edges, glyphs that reach out of their line).

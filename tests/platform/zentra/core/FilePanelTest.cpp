@@ -37,6 +37,8 @@ struct Presets {
     std::shared_ptr<PanelModel> model;
     std::shared_ptr<const FileDocument> document;
     std::shared_ptr<std::vector<FileResult>> results;
+    std::string exportType = "public.data";
+    std::string exportName = "Preset.plist";
     View body() const {
         auto m = model;
         auto r = results;
@@ -44,7 +46,7 @@ struct Presets {
                            .fileImporter(notara::bind(m, m->_importing), {"public.data"},
                                          [r](const FileResult& result) { r->push_back(result); }),
                        Button("Export…", [m] { m->_exporting.set(true); })
-                           .fileExporter(notara::bind(m, m->_exporting), document, "public.data", "Preset.plist",
+                           .fileExporter(notara::bind(m, m->_exporting), document, exportType, exportName,
                                          [r](const FileResult& result) { r->push_back(result); })});
     }
 };
@@ -135,19 +137,6 @@ TEST_F(FilePanels, APanelAnsweredThroughItsOwnFieldAndButton) {
     EXPECT_TRUE(fs::exists(chosen));
 }
 
-struct PlistExport {
-    std::shared_ptr<PanelModel> model;
-    std::shared_ptr<const FileDocument> document;
-    std::shared_ptr<std::vector<FileResult>> results;
-    View body() const {
-        auto m = model;
-        auto r = results;
-        return Button("Export…", [m] { m->_exporting.set(true); })
-            .fileExporter(notara::bind(m, m->_exporting), document, "com.tavrel.property-list", "Studio",
-                          [r](const FileResult& result) { r->push_back(result); });
-    }
-};
-
 TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingFolder) {
     const char* home = std::getenv("HOME");
     const std::string savedHome = home ? home : "";
@@ -155,7 +144,7 @@ TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingF
     fs::create_directories(folder / "Presets");
     auto document = std::make_shared<TextDocument>();
     document->text = "<plist/>";
-    Driver driver(View(PlistExport{model, document, results}));
+    Driver driver(View(Presets{model, document, results, "com.tavrel.property-list", "Studio"}));
     driver.click(Query::text("Export…"));
     // The panel opens in the home folder with the type's extension on the proposed name.
     EXPECT_TRUE(driver.exists(Query::text(folder.string())));
