@@ -323,6 +323,7 @@ ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize
 
 // A label and its content side by side, both at their ideal sizes and centred vertically.
 // In a form the row takes the width offered and the content stands at its trailing edge.
+// Content too wide to stand beside its label goes under it, wrapped from the leading edge.
 ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, ProposedSize p, Point origin) {
     ContainerArrangement result;
     if (node.children.size() < 2) return result;
@@ -330,6 +331,15 @@ ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, Pro
     const Size content = engine.measure(*node.children[1], {});
     const double gap = node.style.inForm ? kFormRowGap : kLabelGap;
     const double ideal = label.width + gap + content.width;
+    if (const auto offered = finite(p.width); offered && ideal > *offered) {
+        const Size under = engine.measure(*node.children[1], {*offered, std::nullopt});
+        result.size = {*offered, label.height + kSectionHeaderGap + under.height};
+        const Rect box = boxFor(p, result.size, origin);
+        result.slots.push_back(Slot::at(node.children[0].get(), {box.x, box.y, label.width, label.height}));
+        result.slots.push_back(Slot::at(node.children[1].get(),
+                                        {box.x, box.y + label.height + kSectionHeaderGap, under.width, under.height}));
+        return result;
+    }
     const double width = node.style.inForm ? finite(p.width).value_or(ideal) : ideal;
     result.size = {width, std::max(label.height, content.height)};
 

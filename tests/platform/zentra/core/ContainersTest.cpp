@@ -97,6 +97,24 @@ TEST_F(Containers, ATableColumnIsNeverNarrowerThanItsTitle) {
     EXPECT_GE(table.as<TableContent>()->columnWidths[0], needed);
 }
 
+TEST_F(Containers, ALongValueWrapsUnderItsLabelFromTheLeadingEdge) {
+    const std::string description =
+        "A warm preset for grading evening footage, with a lowered peak and the host's tone mapping turned off.";
+    Driver driver(
+        View(Form({Section({LabeledContent("Description", Text(description)), LabeledContent("Name", Text("Dusk"))})})),
+        {320, 300});
+    const Node& label = driver.require(Query::text("Description"));
+    const Node& value = driver.require(Query::text(description));
+    EXPECT_DOUBLE_EQ(value.frame.x, label.frame.x);
+    EXPECT_GE(value.frame.y, label.frame.maxY());
+    EXPECT_LE(value.frame.maxX(), 320);
+    // A short value stays beside its label, at the row's trailing edge.
+    const Node& name = driver.require(Query::text("Name"));
+    const Node& dusk = driver.require(Query::text("Dusk"));
+    EXPECT_DOUBLE_EQ(dusk.frame.midY(), name.frame.midY());
+    EXPECT_GT(dusk.frame.x, name.frame.maxX());
+}
+
 struct MenuPage {
     std::shared_ptr<PresetsModel> model;
     std::shared_ptr<Log> log;
