@@ -18,7 +18,9 @@
 //
 //   wait 500ms | wait 1.5s       advance the virtual clock (only `wait` and `settle` move it)
 //   settle                       advance past every pending timer until nothing is due
-//   click TARGET [with KEYS]     TARGET: "shown text" or #accessibility-identifier; KEYS:
+//   click TARGET [with KEYS]     TARGET: "shown text" or #accessibility-identifier (a
+//                                button drawn as a picture only, such as a resolution
+//                                chiclet, is named by its accessibility label); KEYS:
 //                                modifier keys held during the click, joined by +, e.g.
 //                                with option or with shift+command (option shift command control)
 //   right-click TARGET           a secondary click: opens the view's context menu

@@ -30,8 +30,28 @@ const char* kTreeHint = " (a `tree` step lists what is shown)";
 
 // The view a step names, scrolled into view as a person would before pressing it, and the
 // point they would press. Every failure is one line naming the target.
+bool showsText(const zentra::Node& node) {
+    if (node.as<zentra::TextContent>()) return true;
+    for (const auto& child : node.children) {
+        if (showsText(*child)) return true;
+    }
+    return false;
+}
+
+// A button drawn as a picture only (a resolution chiclet) is pressed through its label, as a
+// person reads it from the size shown beside it; such a button comes before shown text.
+std::optional<zentra::Identity> pictureButtonLabelled(zentra::Driver& driver, const ScriptTarget& target) {
+    if (target.by != ScriptTarget::By::text) return std::nullopt;
+    for (auto identity : driver.findAll(zentra::Query::label(target.value))) {
+        const zentra::Node* node = driver.node(identity);
+        if (node && node->kind == zentra::NodeKind::button && !showsText(*node)) return identity;
+    }
+    return std::nullopt;
+}
+
 zentra::Point reach(zentra::Driver& driver, const ScriptTarget& target, bool grip = false) {
-    auto identity = driver.find(queryFor(target));
+    auto identity = pictureButtonLabelled(driver, target);
+    if (!identity) identity = driver.find(queryFor(target));
     if (!identity || !driver.node(*identity)) throw StepFailure{"no view shows " + target.described() + kTreeHint};
     if (auto cover = driver.coveringLayer(*identity)) {
         throw StepFailure{"cannot reach " + target.described() + ": it is under " + *cover +

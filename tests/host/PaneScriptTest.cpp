@@ -101,6 +101,17 @@ TEST_F(PaneScriptTest, AHotPluggedDisplayAppearsOnceTheDebounceHasPassedAndGoesW
     EXPECT_FALSE(displaysMap().contains(4));
 }
 
+TEST_F(PaneScriptTest, APictureButtonIsClickedThroughItsLabelBeforeShownText) {
+    // The 4K monitor's rightmost chiclet is a picture labelled "3840 x 2160"; the same size is
+    // also shown as text beside the grid, which takes no clicks.
+    EXPECT_EQ(run("click \"Lumen 27 4K\"\n"
+                  "click \"3840 x 2160\"\n"
+                  "wait 1s\n"),
+              "");
+    const auto monitor = displaysMap().at(2)->representedDisplay();
+    EXPECT_EQ(monitor->currentMode()->resolutionString(), "3840 x 2160");
+}
+
 TEST_F(PaneScriptTest, DeepLinksByKeyAndByOpenParameterReachThePane) {
     EXPECT_EQ(run("reveal resolutionSection"), "");
     EXPECT_EQ(pane().scrollTarget(), DeepLinkAnchorKey::resolutionSection);
