@@ -300,6 +300,23 @@ public:
     // nothing there is marked, though its frames still count for its ancestors' bounds.
     std::pair<detail::FrameBounds, std::uint64_t> mark(const Node& node, std::uint64_t key, std::size_t paintIndex,
                                                        bool shown = true) {
+        // Nothing under a hidden node paints: only its frames count.
+        if (!shown) return {subtreeBounds(node), 0};
+        // A subtree that lies wholly outside what clips it (a row scrolled out of view)
+        // paints nothing either. It is left unmarked; its extent lets a partial paint pass
+        // it by. Should it come into view, its nodes are new marks and damage where they
+        // land.
+        if (node.clip && !std::isfinite(node.clip->x + node.clip->y + node.clip->width + node.clip->height)) {
+            // A clip that is not finite tells nothing.
+        } else if (node.clip && visiblePart(ownExtent(node), node.clip).isEmpty()) {
+            const detail::FrameBounds bounds = subtreeBounds(node);
+            const Rect extent = bounds.paintedExtent();
+            if (std::isfinite(extent.x + extent.y + extent.width + extent.height) &&
+                visiblePart(extent, node.clip).isEmpty()) {
+                _extents.add(&node, extent);
+                return {bounds, kOutOfView};
+            }
+        }
         Digest looks;
         looks.add(node.style), looks.add(node.state);
         Digest inherited;
@@ -362,6 +379,23 @@ public:
     }
 
 private:
+    // Stands for a subtree out of view in its atomic ancestor's digest.
+    static constexpr std::uint64_t kOutOfView = 0x6f7574u;
+
+    static Rect ownExtent(const Node& node) {
+        detail::FrameBounds bounds;
+        detail::addPaintedBounds(bounds, node);
+        return bounds.paintedExtent();
+    }
+
+    // Where `node` and its subtree draw, before the overhang.
+    static detail::FrameBounds subtreeBounds(const Node& node) {
+        detail::FrameBounds bounds;
+        detail::addPaintedBounds(bounds, node);
+        for (const auto& child : node.children) bounds.add(subtreeBounds(*child));
+        return bounds;
+    }
+
     FrameMarks& _marks;
     detail::NodeExtents& _extents;
     std::vector<std::shared_ptr<const Bitmap>>& _keep;

@@ -308,6 +308,47 @@ TEST_P(KeptFrame, ChangesThatDoNotShowRepaintNothing) {
     EXPECT_FALSE(repaintAndCompare().empty());
 }
 
+class Rows final : public notara::Observable {
+public:
+    notara::Observed<std::string> _last{*this, "last", "Last row"};
+};
+
+// Twelve rows in a scroll view that shows three: most lie out of view.
+struct ScrolledRows {
+    std::shared_ptr<Rows> rows;
+    View body() const {
+        std::vector<View> items;
+        for (int i = 0; i < 11; ++i)
+            items.push_back(Fill(Shape::roundedRectangle(4), Paint(Color{0.2, 0.1 * i, 0.6, 1})).frame(120, 20));
+        items.push_back(Text(rows->_last.get()).frame(120, 20));
+        return ScrollView(VStack(items)).frame(140, 70).padding();
+    }
+};
+
+// Rows out of view are not damage while they change, and paint where they land when they
+// scroll into view; those that leave are cleared.
+TEST_P(KeptFrame, RowsOutOfViewRepaintNothingUntilTheyScrollIn) {
+    auto rows = std::make_shared<Rows>();
+    graph = ViewGraph::make(View(ScrolledRows{rows}), {200, 120});
+    painter.paint(*graph, GetParam());
+
+    rows->_last.set("Changed out of view");
+    EXPECT_TRUE(repaintAndCompare().empty());
+
+    const std::vector<std::pair<const char*, double>> scrolls = {
+        {"to the end", 400}, {"part way back", -130}, {"to the top", -400}};
+    for (const auto& [what, delta] : scrolls) {
+        SCOPED_TRACE(what);
+        graph->scrollWheel(ScrollEvent{{60, 50}, 0, delta});
+        EXPECT_FALSE(repaintAndCompare().empty());
+    }
+    // In view, a change is damage again.
+    graph->scrollWheel(ScrollEvent{{60, 50}, 0, 400});
+    repaintAndCompare();
+    rows->_last.set("Changed in view");
+    EXPECT_FALSE(repaintAndCompare().empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrame, testing::Values(1.0, 2.0));
 
 }  // namespace
