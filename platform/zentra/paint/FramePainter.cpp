@@ -289,11 +289,24 @@ Rect visiblePart(const Rect& area, const std::optional<Rect>& clip) {
     return {left, top, right - left, bottom - top};
 }
 
+// The bounds of a subtree out of view, kept to the next frame: while the node is the same
+// (its serial), nothing under it was made anew (its layout key) and it keeps its frame,
+// layout places everything under it as before (a geometry reader inside builds its content
+// anew only when its own frame changes, and that takes a change above). Subtrees with a
+// scroll view inside are not kept: what scrolls moves without their key changing.
+struct OutOfView {
+    std::uint64_t serial = 0;
+    std::uint64_t layoutKey = 0;
+    Rect frame;
+    detail::FrameBounds bounds;
+};
+using OutOfViewBounds = std::unordered_map<const Node*, OutOfView>;
+
 class Marker {
 public:
-    Marker(FrameMarks& marks, detail::NodeExtents& extents,
-           std::vector<std::shared_ptr<const Bitmap>>& keep)
-        : _marks(marks), _extents(extents), _keep(keep) {}
+    Marker(FrameMarks& marks, detail::NodeExtents& extents, std::vector<std::shared_ptr<const Bitmap>>& keep,
+           const OutOfViewBounds& keptOutOfView, OutOfViewBounds& nextOutOfView)
+        : _marks(marks), _extents(extents), _keep(keep), _keptOutOfView(keptOutOfView), _nextOutOfView(nextOutOfView) {}
 
     // Marks `node` and its subtree; answers the bounds of what they draw and the digest of
     // the whole subtree. `shown` is false under a hidden node: nothing there paints, so
@@ -309,12 +322,21 @@ public:
         if (node.clip && !std::isfinite(node.clip->x + node.clip->y + node.clip->width + node.clip->height)) {
             // A clip that is not finite tells nothing.
         } else if (node.clip && visiblePart(ownExtent(node), node.clip).isEmpty()) {
-            const detail::FrameBounds bounds = subtreeBounds(node);
-            const Rect extent = bounds.paintedExtent();
+            OutOfView entry{node.serial, node.subtreeKey, node.frame, {}};
+            bool keepable = node.serial != 0 && node.subtreeKey != 0;
+            const auto kept = keepable ? _keptOutOfView.find(&node) : _keptOutOfView.end();
+            if (kept != _keptOutOfView.end() && kept->second.serial == entry.serial &&
+                kept->second.layoutKey == entry.layoutKey && kept->second.frame == entry.frame) {
+                entry.bounds = kept->second.bounds;
+            } else {
+                entry.bounds = subtreeBounds(node, keepable);
+            }
+            const Rect extent = entry.bounds.paintedExtent();
             if (std::isfinite(extent.x + extent.y + extent.width + extent.height) &&
                 visiblePart(extent, node.clip).isEmpty()) {
                 _extents.add(&node, extent);
-                return {bounds, kOutOfView};
+                if (keepable) _nextOutOfView.emplace(&node, entry);
+                return {entry.bounds, kOutOfView};
             }
         }
         Digest looks;
@@ -388,17 +410,25 @@ private:
         return bounds.paintedExtent();
     }
 
-    // Where `node` and its subtree draw, before the overhang.
-    static detail::FrameBounds subtreeBounds(const Node& node) {
+    // Where `node` and its subtree draw, before the overhang; `keepable` turns false where a
+    // scroll view lies inside.
+    static detail::FrameBounds subtreeBounds(const Node& node, bool& keepable) {
         detail::FrameBounds bounds;
         detail::addPaintedBounds(bounds, node);
-        for (const auto& child : node.children) bounds.add(subtreeBounds(*child));
+        if (node.kind == NodeKind::scrollView) keepable = false;
+        for (const auto& child : node.children) bounds.add(subtreeBounds(*child, keepable));
         return bounds;
+    }
+    static detail::FrameBounds subtreeBounds(const Node& node) {
+        bool keepable = false;
+        return subtreeBounds(node, keepable);
     }
 
     FrameMarks& _marks;
     detail::NodeExtents& _extents;
     std::vector<std::shared_ptr<const Bitmap>>& _keep;
+    const OutOfViewBounds& _keptOutOfView;
+    OutOfViewBounds& _nextOutOfView;
 };
 
 constexpr std::uint64_t kRootKey = 0x726f6f74;
@@ -472,6 +502,8 @@ struct FramePainter::Impl {
     FrameMarks marks;
     FrameMarks spare;  // the next frame's marks, kept for their storage
     detail::NodeExtents extents;
+    OutOfViewBounds outOfView;      // subtrees out of view in the last frame
+    OutOfViewBounds nextOutOfView;  // and in the frame being marked
     std::vector<std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<PixelRect> damage;
     // Storage kept between frames for sorting the marks.
@@ -555,7 +587,8 @@ struct FramePainter::Impl {
         next.size = graph.size();
         next.scale = scale;
         extents.clear();
-        Marker marker(next, extents, keep);
+        nextOutOfView.clear();
+        Marker marker(next, extents, keep, outOfView, nextOutOfView);
         marker.mark(graph.root(), kRootKey, 0);
         // A layer's nodes are keyed by what presented it, not by its place among the
         // layers, so that one coming or going below another leaves the other's nodes alone.
@@ -567,6 +600,7 @@ struct FramePainter::Impl {
         }
         if (auto tooltip = graph.tooltip()) next.tooltip = std::make_pair(tooltip->text, tooltip->location);
         extents.seal();
+        std::swap(outOfView, nextOutOfView);
         seal(next);
     }
 
