@@ -22,13 +22,15 @@ namespace {
 // A 64-bit digest of what a node draws. Every field the painters read goes in; two nodes
 // with the same digest are taken to draw the same pixels. Words go in turn into two running
 // digests, each of its own words in order, so that the processor mixes two words at once;
-// the value joins both and the count of words.
+// the value joins both and the count of words. Each word is folded in by one wide multiply
+// (both halves of the product kept), which spreads it as well as a full finaliser at half
+// the latency; the value is finalised once.
 class Digest {
 public:
     std::uint64_t value() const { return mixIn(mixIn(_h, _other), _count); }
 
     void word(std::uint64_t v) {
-        _h = mixIn(_h, v);
+        _h = fold(_h, v);
         std::swap(_h, _other);
         ++_count;
     }
@@ -232,6 +234,12 @@ public:
     void keepBitmapsIn(std::vector<std::shared_ptr<const Bitmap>>* keep) { _keep = keep; }
 
 private:
+    __extension__ using Wide = unsigned __int128;
+    static std::uint64_t fold(std::uint64_t h, std::uint64_t v) {
+        const Wide product = Wide(h ^ v) * Wide(0x9e3779b97f4a7c15ull);
+        return std::uint64_t(product) ^ std::uint64_t(product >> 64);
+    }
+
     std::uint64_t _h = 0x6a09e667f3bcc908ull;
     std::uint64_t _other = 0xbb67ae8584caa73bull;
     std::uint64_t _count = 0;
@@ -246,9 +254,7 @@ bool drawsItsChildren(NodeKind kind) { return detail::isControl(kind) || kind ==
 // identity: a node that takes the place of another and draws the same, as rows of another
 // list do, is not damage.
 std::uint64_t mixKey(std::uint64_t parent, std::uint64_t kind, std::uint64_t slot) {
-    Digest d;
-    d.word(parent), d.word(kind), d.word(slot);
-    return d.value();
+    return mixIn(mixIn(parent, kind), slot);
 }
 
 // One node of a painted frame.
@@ -339,15 +345,16 @@ public:
                 return {entry.bounds, kOutOfView};
             }
         }
-        Digest looks;
-        looks.add(node.style), looks.add(node.state);
+        Digest looksDigest;
+        looksDigest.add(node.style), looksDigest.add(node.state);
+        const std::uint64_t looks = looksDigest.value();
         Digest inherited;
-        inherited.addInherited(node, looks.value());
+        inherited.addInherited(node, looks);
         // Structure draws nothing of its own but a focus ring inside its frame.
         Digest own;
         own.keepBitmapsIn(&_keep);
         if (detail::drawsOwnContent(node.kind)) {
-            own.addOwn(node, paintIndex, looks.value());
+            own.addOwn(node, paintIndex, looks);
         } else {
             own.word(inherited.value());
             if (node.state.isFocused) own.add(node.frame);
@@ -386,8 +393,9 @@ public:
         const Rect extent = bounds.paintedExtent();
         const bool atomic = drawsItsChildren(node.kind);
         _extents.add(&node, extent);
-        if (!shown) return {bounds, whole.value()};
-        Mark entry{atomic ? whole.value() : own.value(), atomic ? whole.value() : inherited.value(),
+        const std::uint64_t wholeValue = whole.value();
+        if (!shown) return {bounds, wholeValue};
+        Mark entry{atomic ? wholeValue : own.value(), atomic ? wholeValue : inherited.value(),
                    detail::drawsOwnContent(node.kind) || node.state.isFocused
                        ? visiblePart(ownBounds.paintedExtent(), node.clip)
                        : Rect{},
@@ -397,7 +405,7 @@ public:
             _marks.finite = false;
         }
         _marks.nodes.emplace_back(key, entry);
-        return {bounds, whole.value()};
+        return {bounds, wholeValue};
     }
 
 private:
