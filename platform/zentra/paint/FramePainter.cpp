@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -190,15 +191,15 @@ public:
                  .value());
         add(s.opacity), add(s.clipShape);
     }
-    void add(const NodeState& s) {
-        word(Fields()
-                 .put(s.isEnabled)
-                 .put(s.isPressed)
-                 .put(s.isHovered)
-                 .put(s.isFocused)
-                 .put(s.isSelected)
-                 .put(s.isHidden)
-                 .value());
+    static std::uint64_t stateWord(const NodeState& s) {
+        return Fields()
+            .put(s.isEnabled)
+            .put(s.isPressed)
+            .put(s.isHovered)
+            .put(s.isFocused)
+            .put(s.isSelected)
+            .put(s.isHidden)
+            .value();
     }
 
     // What the node itself draws and how it treats what is under it; children count
@@ -206,7 +207,13 @@ public:
     // container that gains or loses a child is not itself changed.
     // `looks` is the digest of the node's style and state, made once for both.
     void addOwn(const Node& node, std::size_t paintIndex, std::uint64_t looks) {
-        add(node.kind), add(paintIndex), add(node.frame), add(node.controlFrame), add(node.clip), add(node.zIndex);
+        add(node.kind), add(paintIndex), add(node.frame);
+        // Most controls' interactive part is their whole frame: one word says so.
+        if (node.controlFrame == node.frame)
+            word(0x5a3e);
+        else
+            add(node.controlFrame);
+        add(node.clip), add(node.zIndex);
         add(node.content), word(looks);
         // Sections draw separators between their rows and tables shade alternate rows:
         // both from where their rows are.
@@ -345,9 +352,14 @@ public:
                 return {entry.bounds, kOutOfView};
             }
         }
-        Digest looksDigest;
-        looksDigest.add(node.style), looksDigest.add(node.state);
-        const std::uint64_t looks = looksDigest.value();
+        // Most nodes take their parent's style whole: its digest is taken over.
+        std::uint64_t style = _parentStyleDigest;
+        if (!_parentStyle || !sameStyle(*_parentStyle, node.style)) {
+            Digest styleDigest;
+            styleDigest.add(node.style);
+            style = styleDigest.value();
+        }
+        const std::uint64_t looks = mixIn(style, Digest::stateWord(node.state));
         Digest inherited;
         inherited.addInherited(node, looks);
         // Structure draws nothing of its own but a focus ring inside its frame.
@@ -378,6 +390,8 @@ public:
         }
         // A pop-up picker paints its label alone: its options neither show nor count.
         const std::size_t painted = detail::paintsOnlyItsLabel(node) ? 1 : node.children.size();
+        const auto outerStyle = std::pair(_parentStyle, _parentStyleDigest);
+        _parentStyle = &node.style, _parentStyleDigest = style;
         for (std::size_t slot = 0; slot < node.children.size(); ++slot) {
             const Node& child = *node.children[slot];
             const std::size_t index =
@@ -390,6 +404,7 @@ public:
             bounds.add(childBounds);
             if (slot < painted) whole.word(childDigest);
         }
+        std::tie(_parentStyle, _parentStyleDigest) = outerStyle;
         const Rect extent = bounds.paintedExtent();
         const bool atomic = drawsItsChildren(node.kind);
         _extents.add(&node, extent);
@@ -409,6 +424,15 @@ public:
     }
 
 private:
+    // Whether two styles are the same, clip shapes aside: a node with one has its style
+    // digested anew.
+    static bool sameStyle(const NodeStyle& a, const NodeStyle& b) {
+        return !a.clipShape && !b.clipShape && a.font == b.font && a.foreground == b.foreground &&
+               a.accent == b.accent && a.colorScheme == b.colorScheme && a.contrast == b.contrast &&
+               a.layoutDirection == b.layoutDirection && a.opacity == b.opacity && a.blendMode == b.blendMode &&
+               a.inMenu == b.inMenu && a.inForm == b.inForm;
+    }
+
     // Stands for a subtree out of view in its atomic ancestor's digest.
     static constexpr std::uint64_t kOutOfView = 0x6f7574u;
 
@@ -437,6 +461,9 @@ private:
     std::vector<std::shared_ptr<const Bitmap>>& _keep;
     const OutOfViewBounds& _keptOutOfView;
     OutOfViewBounds& _nextOutOfView;
+    // The style of the node whose children are being marked, and its digest.
+    const NodeStyle* _parentStyle = nullptr;
+    std::uint64_t _parentStyleDigest = 0;
 };
 
 constexpr std::uint64_t kRootKey = 0x726f6f74;
