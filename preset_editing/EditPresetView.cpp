@@ -15,6 +15,7 @@ using zentra::Binding;
 using zentra::View;
 
 constexpr double kNameFieldHeight = 21;
+constexpr double kMessageSpacing = 2;
 constexpr double kDescriptionFieldHeight = 102;
 constexpr double kDescriptionIdealWidth = 336;
 constexpr double kWhitePointFieldWidth = 60;
@@ -72,6 +73,19 @@ std::string nameMessage(NameProblem problem) {
     return {};
 }
 
+// A row with the line under it that holds the row's validation messages. While none shows,
+// the first one stands there hidden, so the line keeps its height and the sheet's buttons
+// stay put as messages come and go.
+View withMessages(View row, std::initializer_list<std::pair<bool, View>> messages) {
+    std::vector<View> shown;
+    for (const auto& [isShown, message] : messages)
+        if (isShown) shown.push_back(message);
+    if (shown.empty()) shown.push_back(messages.begin()->second.hidden());
+    shown.insert(shown.begin(), row.frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity,
+                                                            .alignment = zentra::Alignment::leading()}));
+    return zentra::VStack(zentra::HorizontalAlignment::leading, kMessageSpacing, std::move(shown));
+}
+
 }  // namespace
 
 View HelpText(View message) {
@@ -92,13 +106,14 @@ View EditPresetView::nameRows() const {
                                                     .maxHeight = kDescriptionFieldHeight,
                                                     .alignment = zentra::Alignment::top()});
     return zentra::Group({
-        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Text(label("Preset Name", "Text field title.")), name}),
-        zentra::when(!m->nameTextValid(), HelpText(zentra::Text(nameMessage(m->nameProblem())))),
-        zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
-                       {zentra::Text(label("[PRESET] Description", "Text field title.")), description}),
-        zentra::when(!m->descriptionTextValid(),
-                     HelpText(zentra::Text(label("Preset description exceeds maximum length", "Label.")))),
+        withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                                    {zentra::Text(label("Preset Name", "Text field title.")), name}),
+                     {{!m->nameTextValid(), HelpText(zentra::Text(nameMessage(
+                                                m->nameTextValid() ? NameProblem::empty : m->nameProblem())))}}),
+        withMessages(zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
+                                    {zentra::Text(label("[PRESET] Description", "Text field title.")), description}),
+                     {{!m->descriptionTextValid(),
+                       HelpText(zentra::Text(label("Preset description exceeds maximum length", "Label.")))}}),
     });
 }
 
@@ -134,12 +149,13 @@ View EditPresetView::whitePointRows() const {
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                        {zentra::Text(label("Color Gamut", "Picker title.")), gamut}),
-        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Text(label("White Point", "Picker title.")), whitePoint,
-                        zentra::Text(label("[WHITE POINT] x", "Label.")).foregroundStyle(coordinateStyle), x,
-                        zentra::Text(label("[WHITE POINT] y", "Label.")).foregroundStyle(coordinateStyle), y}),
-        zentra::when(!m->customWPXTextValid(), rangeMessage("Custom white point X value out of range", xRange)),
-        zentra::when(!m->customWPYTextValid(), rangeMessage("Custom white point Y value out of range", yRange)),
+        withMessages(
+            zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                           {zentra::Text(label("White Point", "Picker title.")).fixedSize(), whitePoint,
+                            zentra::Text(label("[WHITE POINT] x", "Label.")).foregroundStyle(coordinateStyle), x,
+                            zentra::Text(label("[WHITE POINT] y", "Label.")).foregroundStyle(coordinateStyle), y}),
+            {{!m->customWPXTextValid(), rangeMessage("Custom white point X value out of range", xRange)},
+             {!m->customWPYTextValid(), rangeMessage("Custom white point Y value out of range", yRange)}}),
     });
 }
 
@@ -165,17 +181,16 @@ View EditPresetView::transferFunctionRows() const {
                               kGammaFieldWidth, gammaRange, "hostSystemGamma")
                      .disabled(!m->applySystemGammaBoost());
     return zentra::Group({
-        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Text(label("SDR Transfer Function", "Label.")), transfer,
-                        zentra::when(m->SDRTransferFunction() == WqsEOTFStandard::purePower, purePower)}),
-        zentra::when(!m->purePowerTextValid(), rangeMessage("Pure power gamma out of range", powerRange)),
-        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Toggle(label("Apply System Gamma Boost", "Toggle title."),
-                                       bindModel<bool>(m, &EditPresetViewModel::applySystemGammaBoost,
-                                                       &EditPresetViewModel::setApplySystemGammaBoost)),
-                        gamma}),
-        zentra::HStack({zentra::when(!m->hostSystemGammaTextValid(),
-                                     rangeMessage("Host system gamma out of range", gammaRange))}),
+        withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                                    {zentra::Text(label("SDR Transfer Function", "Label.")), transfer,
+                                     zentra::when(m->SDRTransferFunction() == WqsEOTFStandard::purePower, purePower)}),
+                     {{!m->purePowerTextValid(), rangeMessage("Pure power gamma out of range", powerRange)}}),
+        withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                                    {zentra::Toggle(label("Apply System Gamma Boost", "Toggle title."),
+                                                    bindModel<bool>(m, &EditPresetViewModel::applySystemGammaBoost,
+                                                                    &EditPresetViewModel::setApplySystemGammaBoost)),
+                                     gamma}),
+                     {{!m->hostSystemGammaTextValid(), rangeMessage("Host system gamma out of range", gammaRange)}}),
     });
 }
 
@@ -204,14 +219,15 @@ View EditPresetView::luminanceRows() const {
     return zentra::Group({
         zentra::when(hasHDR, hdrToggle),
         zentra::when(v.supportsGlobalBacklight, dimmingToggle),
-        zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Text(label("Maximum Luminance", "Label.")), zentra::Text(sdrLabel), sdr,
-                        zentra::when(showsHDRField, zentra::Text(hdrLabel)), zentra::when(showsHDRField, hdr)})
-            .padding(zentra::Edges::top, 6),
-        zentra::when(!m->HDRTextValid(), rangeMessage("HDR max luminance out of range", m->HDRRangeText())),
-        zentra::when(!m->SDRTextValid(), rangeMessage("SDR max luminance out of range", m->SDRRangeText())),
-        zentra::when(m->HDRLessThanSDR(),
-                     HelpText(zentra::Text(label("SDR max luminance must not exceed HDR max luminance", "Label.")))),
+        withMessages(
+            zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
+                           {zentra::Text(label("Maximum Luminance", "Label.")), zentra::Text(sdrLabel), sdr,
+                            zentra::when(showsHDRField, zentra::Text(hdrLabel)), zentra::when(showsHDRField, hdr)})
+                .padding(zentra::Edges::top, 6),
+            {{!m->HDRTextValid(), rangeMessage("HDR max luminance out of range", m->HDRRangeText())},
+             {!m->SDRTextValid(), rangeMessage("SDR max luminance out of range", m->SDRRangeText())},
+             {m->HDRLessThanSDR(),
+              HelpText(zentra::Text(label("SDR max luminance must not exceed HDR max luminance", "Label.")))}}),
     });
 }
 
@@ -228,14 +244,13 @@ View EditPresetView::optimizationRows() const {
             optionalOptions(*latencyModes));
     }
     if (optimizations) {
-        backlight = zentra::Picker<std::optional<WqsPerceptualOptimization>>(
-                        zentra::Text(label("Backlight Optimization", "Picker title.")),
-                        bindModel<std::optional<WqsPerceptualOptimization>>(
-                            m, &EditPresetViewModel::perceptualOptimization,
-                            &EditPresetViewModel::setPerceptualOptimization),
-                        optionalOptions(*optimizations))
-                        .padding(zentra::Edges::top, 6)
-                        .fixedSize();
+        backlight =
+            zentra::Picker<std::optional<WqsPerceptualOptimization>>(
+                zentra::Text(label("Backlight Optimization", "Picker title.")),
+                bindModel<std::optional<WqsPerceptualOptimization>>(m, &EditPresetViewModel::perceptualOptimization,
+                                                                    &EditPresetViewModel::setPerceptualOptimization),
+                optionalOptions(*optimizations))
+                .padding(zentra::Edges::top, 6);
     }
     return zentra::Section({latency, backlight});
 }
@@ -262,9 +277,10 @@ View EditPresetView::body() const {
                                               "This preset uses industry standard calibration space CIE 1931.",
                                               "Localizable-Q903", "Label."))
                                  .fontWeight(zentra::FontWeight::light));
+    // In a window too short for the whole sheet the form scrolls; the buttons stay in sight.
     return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt, {form, note, buttonRow()})
         .padding()
-        .fixedSize();
+        .fixedSize(true, false);
 }
 
 }  // namespace displays

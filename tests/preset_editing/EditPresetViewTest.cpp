@@ -200,5 +200,36 @@ TEST_F(EditorTest, TheCalibrationNoteShowsForPresetsInTheOtherSpace) {
     driver.click(kSave);
 }
 
+// A message coming or going moves neither the sheet's buttons nor the rows under it.
+TEST_F(EditorTest, ValidationMessagesKeepTheButtonsStill) {
+    auto r = record();
+    r.name = "Night";
+    const auto model = makeModel(r, limits());
+    Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+    const auto framesOf = [&driver] {
+        return std::vector<zentra::Rect>{driver.require(kSave).frame, driver.require(Query::text("Cancel")).frame,
+                                         driver.require(Query::identifier("sdrLuminance")).frame};
+    };
+    const auto quiet = framesOf();
+    const std::pair<std::function<void()>, const char*> problems[] = {
+        {[&] { model->setNameText("Design"); }, "A preset with this name already exists"},
+        {[&] { model->setPurePowerText("9"); }, "Pure power gamma out of range"},
+        {[&] { model->setSDRLumText("5"); }, "SDR max luminance out of range"},
+    };
+    for (const auto& [act, message] : problems) {
+        SCOPED_TRACE(message);
+        act();
+        driver.settle();
+        ASSERT_TRUE(driver.exists(Query::text(message)));
+        EXPECT_EQ(framesOf(), quiet);
+        model->setNameText("Night");
+        model->setPurePowerText("2.2");
+        model->setSDRLumText("500");
+        driver.settle();
+        EXPECT_FALSE(driver.exists(Query::text(message)));
+        EXPECT_EQ(framesOf(), quiet);
+    }
+}
+
 }  // namespace
 }  // namespace displays
