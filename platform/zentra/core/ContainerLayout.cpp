@@ -254,8 +254,9 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
     for (std::size_t i = 0; i < parts.rows.size(); ++i) {
         Node* row = parts.rows[i];
         const Size s = rows[i];
-        const double placedWidth = row->style.inForm ? std::max(box.width - 2 * padH, 0.0) : s.width;
-        result.slots.push_back(Slot::at(row, {box.x + padH, y + padV, std::max(placedWidth, s.width), s.height}));
+        // A form's row is offered the row's width; one that takes less stands at the leading
+        // edge, where the labels of the rows beside it begin.
+        result.slots.push_back(Slot::at(row, {box.x + padH, y + padV, s.width, s.height}));
         y += s.height + 2 * padV;
     }
     result.sectionBox = Rect{box.x, boxTop, box.width, y - boxTop};

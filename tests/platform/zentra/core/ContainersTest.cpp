@@ -115,6 +115,20 @@ TEST_F(Containers, ALongValueWrapsUnderItsLabelFromTheLeadingEdge) {
     EXPECT_GT(dusk.frame.x, name.frame.maxX());
 }
 
+// Rows of one form line up: a row that takes less than the row's width (a padded or
+// fixed-size one) begins at the same leading edge as the labels of the rows beside it.
+TEST_F(Containers, AFormsNarrowRowsBeginWhereItsLabelsBegin) {
+    Driver driver(View(Form({Section({
+                      LabeledContent("Name", Text("Dusk")),
+                      HStack({Text("Maximum"), Text("500")}).padding(Edges::top, 6),
+                      Text("Fixed").padding(Edges::top, 6).fixedSize(),
+                  })})),
+                  {420, 300});
+    const double leading = driver.require(Query::text("Name")).frame.x;
+    for (const char* text : {"Maximum", "Fixed"})
+        EXPECT_DOUBLE_EQ(driver.require(Query::text(text)).frame.x, leading) << text;
+}
+
 struct MenuPage {
     std::shared_ptr<PresetsModel> model;
     std::shared_ptr<Log> log;
