@@ -56,6 +56,42 @@ void disconnectRemoteDisplay(const DisplayRef& display, const ErrorSlot& errorIn
     });
 }
 
+// The alert's view of the error slot: the error shown, or none.
+zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(const ErrorSlot& errors) {
+    return zentra::Binding<std::optional<DisplaysLocalizedError>>(
+        [errors]() -> std::optional<DisplaysLocalizedError> {
+            const auto error = errors.get();
+            if (!error) return std::nullopt;
+            return *error;
+        },
+        [errors](std::optional<DisplaysLocalizedError> error) {
+            errors.set(error ? std::make_shared<const DisplaysLocalizedError>(*error) : nullptr);
+        });
+}
+
+zentra::AlertSpec disconnectErrorAlert(const DisplaysLocalizedError& error) {
+    zentra::AlertSpec spec;
+    spec.title = error.errorDescription().value_or("");
+    const std::string suggestion = error.recoverySuggestion().value_or("");
+    spec.message = [suggestion] { return zentra::Text(suggestion); };
+    return spec;
+}
+
+// A remote display's row: whom it mirrors to, if anyone, and its "Disconnect" button.
+View remoteDisplayRow(const DisplayRef& display, const ErrorSlot& errors,
+                      const std::optional<std::string>& mirroringTargetName) {
+    std::vector<View> remote;
+    if (mirroringTargetName) {
+        remote.push_back(zentra::Text(basilon::formatLocalized(
+            ZqLocalizedString("Mirroring to \u201C%@\u201D", "Parameter is a device name"), {*mirroringTargetName})));
+    }
+    remote.push_back(
+        zentra::Button(ZqLocalizedString("Disconnect", "Button, disconnect remote display"), [display, errors] {
+            disconnectRemoteDisplay(display, errors);
+        }).alert<DisplaysLocalizedError>(shownError(errors), disconnectErrorAlert));
+    return zentra::HStack(zentra::VerticalAlignment::firstTextBaseline, std::nullopt, std::move(remote));
+}
+
 }  // namespace
 
 View ResolutionGroupView::body() const {
@@ -76,34 +112,8 @@ View ResolutionGroupView::body() const {
         resolution->setModesModel(modes);
         rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));
     }
-    if (display->isBeamoraDisplay() || display->remoteDisplay() || display->isTandelDisplay()) {
-        const auto errors = errorInAlert.binding();
-        zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(
-            [errors]() -> std::optional<DisplaysLocalizedError> {
-                const auto error = errors.get();
-                if (!error) return std::nullopt;
-                return *error;
-            },
-            [errors](std::optional<DisplaysLocalizedError> error) {
-                errors.set(error ? std::make_shared<const DisplaysLocalizedError>(*error) : nullptr);
-            });
-        std::vector<View> remote;
-        if (mirroringTargetName) {
-            remote.push_back(zentra::Text(basilon::formatLocalized(
-                ZqLocalizedString("Mirroring to \u201C%@\u201D", "Parameter is a device name"), {*mirroringTargetName})));
-        }
-        remote.push_back(
-            zentra::Button(ZqLocalizedString("Disconnect", "Button, disconnect remote display"),
-                           [display, errors] { disconnectRemoteDisplay(display, errors); })
-                .alert<DisplaysLocalizedError>(shownError, [](const DisplaysLocalizedError& error) {
-                    zentra::AlertSpec spec;
-                    spec.title = error.errorDescription().value_or("");
-                    const std::string suggestion = error.recoverySuggestion().value_or("");
-                    spec.message = [suggestion] { return zentra::Text(suggestion); };
-                    return spec;
-                }));
-        rows.push_back(zentra::HStack(zentra::VerticalAlignment::firstTextBaseline, std::nullopt, std::move(remote)));
-    }
+    if (display->isBeamoraDisplay() || display->remoteDisplay() || display->isTandelDisplay())
+        rows.push_back(remoteDisplayRow(display, errorInAlert.binding(), mirroringTargetName));
     return anchoredSection(zentra::Section(std::move(rows)), "resolutionSection");
 }
 

@@ -242,59 +242,64 @@ View ViewToggleModifier::apply(View content) const {
     return content.contentShape(zentra::Shape::rectangle()).contextMenu(menu).overlay(overlay);
 }
 
-View ResolutionModuleView::body() const {
-    registerResolutionArtwork();
-    const auto module = model;
-    const auto display = module->display();
-    std::vector<View> rows;
-    if (display && WqsDisplaySupportsDynamicGeometry(display->displayID()) != 0) {
-        rows.push_back(zentra::Toggle(
-            zentra::LabelGroup(ZqLocalizedString("Dynamic resolution", ""),
-                               ZqLocalizedString("Display resolution will automatically match the size of screen "
-                                                 "share viewer.",
-                                                 "")),
-            zentra::Binding<bool>([module] { return module->isDynamicGeometryEnabled(); },
-                                  [module](bool on) { module->setDynamicGeometryEnabled(on); })));
-    }
-    if (module->isDynamicGeometryEnabled()) return zentra::Group(std::move(rows));
+namespace {
 
+// The toggle that lets a shared screen's viewer set the resolution, where the display allows it.
+View dynamicResolutionToggle(const std::shared_ptr<ResolutionModule>& module) {
+    return zentra::Toggle(
+        zentra::LabelGroup(ZqLocalizedString("Dynamic resolution", ""),
+                           ZqLocalizedString("Display resolution will automatically match the size of screen "
+                                             "share viewer.",
+                                             "")),
+        zentra::Binding<bool>([module] { return module->isDynamicGeometryEnabled(); },
+                              [module](bool on) { module->setDynamicGeometryEnabled(on); }));
+}
+
+View resolutionGrid(const std::shared_ptr<ResolutionModule>& module, std::int64_t count) {
+    // A grid without strings would be an empty box: nothing is shown instead.
+    if (count == 0) return zentra::EmptyView();
+    return View(ResolutionChicletView{module, count})
+        .padding(zentra::Edges::top, 7)
+        .padding(zentra::Edges::bottom, 4)
+        .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity});
+}
+
+// The list's selection: the row of the bound resolution.
+zentra::Binding<std::optional<zentra::ViewId>> listSelection(const std::shared_ptr<ResolutionModule>& module) {
+    const auto bound = module->boundSelectedResolution();
+    return zentra::Binding<std::optional<zentra::ViewId>>(
+        [bound]() -> std::optional<zentra::ViewId> {
+            const auto value = bound.get();
+            if (!value) return std::nullopt;
+            return zentra::ViewId(*value);
+        },
+        [bound](std::optional<zentra::ViewId> id) {
+            bound.set(id ? std::optional<std::string>(id->text()) : std::nullopt);
+        });
+}
+
+View resolutionList(const std::shared_ptr<ResolutionModule>& module) {
     const auto modes = module->modesModel();
-    View picker;
-    const auto count = static_cast<std::int64_t>(module->resolutionStringsForCurrentView().size());
-    if (showsGrid(*module)) {
-        // A grid without strings would be an empty box: nothing is shown instead.
-        picker = count == 0 ? zentra::EmptyView()
-                            : View(ResolutionChicletView{module, count})
-                                  .padding(zentra::Edges::top, 7)
-                                  .padding(zentra::Edges::bottom, 4)
-                                  .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity});
-    } else {
-        const bool dimmed = modes && modes->disableInteraction();
-        std::vector<View> listRows;
-        for (const auto& resolution : module->resolutionStringsForCurrentView()) {
-            listRows.push_back(ViewToggleModifier{module}
-                                   .apply(zentra::Text(module->labelForResolution(resolution))
-                                              .foregroundStyle(dimmed ? zentra::HierarchicalLevel::secondary
-                                                                      : zentra::HierarchicalLevel::primary))
-                                   .id(zentra::ViewId(resolution)));
-        }
-        const auto bound = module->boundSelectedResolution();
-        zentra::Binding<std::optional<zentra::ViewId>> selection(
-            [bound]() -> std::optional<zentra::ViewId> {
-                const auto value = bound.get();
-                if (!value) return std::nullopt;
-                return zentra::ViewId(*value);
-            },
-            [bound](std::optional<zentra::ViewId> id) {
-                bound.set(id ? std::optional<std::string>(id->text()) : std::nullopt);
-            });
-        picker = zentra::VStack(
-            {zentra::HStack(zentra::VerticalAlignment::top, std::nullopt, {zentra::List(std::move(listRows), selection)}),
-             zentra::Toggle(ZqLocalizedString("Show all resolutions",
-                                              "Toggle label, display all or some screen resolutions."),
-                            zentra::Binding<bool>([module] { return module->showAllModes(); },
-                                                  [module](bool all) { module->setShowAllModes(all); }))});
+    const bool dimmed = modes && modes->disableInteraction();
+    std::vector<View> listRows;
+    for (const auto& resolution : module->resolutionStringsForCurrentView()) {
+        listRows.push_back(ViewToggleModifier{module}
+                               .apply(zentra::Text(module->labelForResolution(resolution))
+                                          .foregroundStyle(dimmed ? zentra::HierarchicalLevel::secondary
+                                                                  : zentra::HierarchicalLevel::primary))
+                               .id(zentra::ViewId(resolution)));
     }
+    return zentra::VStack(
+        {zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
+                        {zentra::List(std::move(listRows), listSelection(module))}),
+         zentra::Toggle(
+             ZqLocalizedString("Show all resolutions", "Toggle label, display all or some screen resolutions."),
+             zentra::Binding<bool>([module] { return module->showAllModes(); },
+                                   [module](bool all) { module->setShowAllModes(all); }))});
+}
+
+// The question asked before a scaled resolution is taken.
+zentra::AlertSpec scaledResolutionAlert(const std::shared_ptr<ResolutionModule>& module) {
     zentra::AlertSpec alert;
     alert.title = ZqLocalizedString("Are you sure you want to switch to this scaled resolution?", "Alert, title");
     alert.message = [] {
@@ -311,19 +316,41 @@ View ResolutionModuleView::body() const {
                            zentra::ButtonRole::cancel),
         });
     };
+    return alert;
+}
+
+// The grid or the list, with the grid/list switch and the scaled-resolution question.
+View resolutionPicker(const std::shared_ptr<ResolutionModule>& module) {
+    const auto count = static_cast<std::int64_t>(module->resolutionStringsForCurrentView().size());
+    View picker = showsGrid(*module) ? resolutionGrid(module, count) : resolutionList(module);
     zentra::Binding<bool> mustConfirm([module] { return module->userMustConfirmPendingResolution(); },
                                       [module](bool must) { module->setUserMustConfirmPendingResolution(must); });
     const auto selected = DisplaysManager::shared()->selectedDisplay();
-    rows.push_back(ViewToggleModifier{module}
-                       .apply(zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, {picker}))
-                       .id(zentra::ViewId(selected ? static_cast<long long>(selected->displayID()) : 0LL))
-                       .alert(mustConfirm, alert));
-    if (module->showsScaledPerformanceWarning()) {
-        rows.push_back(zentra::Text(ZqLocalizedString("Using a scaled resolution may affect performance.",
-                                                      "Warning for scaled performance"))
-                           .foregroundStyle(zentra::HierarchicalLevel::secondary)
-                           .font(zentra::Font::subheadline));
-    }
+    return ViewToggleModifier{module}
+        .apply(zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, {picker}))
+        .id(zentra::ViewId(selected ? static_cast<long long>(selected->displayID()) : 0LL))
+        .alert(mustConfirm, scaledResolutionAlert(module));
+}
+
+View scaledPerformanceNote() {
+    return zentra::Text(
+               ZqLocalizedString("Using a scaled resolution may affect performance.", "Warning for scaled performance"))
+        .foregroundStyle(zentra::HierarchicalLevel::secondary)
+        .font(zentra::Font::subheadline);
+}
+
+}  // namespace
+
+View ResolutionModuleView::body() const {
+    registerResolutionArtwork();
+    const auto module = model;
+    const auto display = module->display();
+    std::vector<View> rows;
+    if (display && WqsDisplaySupportsDynamicGeometry(display->displayID()) != 0)
+        rows.push_back(dynamicResolutionToggle(module));
+    if (module->isDynamicGeometryEnabled()) return zentra::Group(std::move(rows));
+    rows.push_back(resolutionPicker(module));
+    if (module->showsScaledPerformanceWarning()) rows.push_back(scaledPerformanceNote());
     return zentra::Group(std::move(rows));
 }
 
