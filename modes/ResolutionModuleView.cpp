@@ -153,11 +153,47 @@ View ResolutionSpaceButton::body() const {
         .disabled(disabled);
 }
 
+namespace {
+
+// One cell of the row of titles under the chiclets.
+View titleCell(const TitleCell& cell) {
+    switch (cell.kind) {
+        case TitleCellKind::largerText:
+            return endTitle(ZqLocalizedString("Larger Text", "Title for the lowest resolution chiclet"), false);
+        case TitleCellKind::moreSpace:
+            return endTitle(ZqLocalizedString("More Space", "Title for the highest resolution chiclet"), isSafeBoot());
+        case TitleCellKind::defaultTitle:
+            return zentra::Text(ZqLocalizedString("Default", "Title for the default resolution chiclet"))
+                .font(zentra::Font::subheadline)
+                .fontWeight(zentra::FontWeight::bold)
+                .lineLimit(1)
+                .fixedSize()
+                .accessibilityHidden();
+        case TitleCellKind::fadeLineLeft:
+        case TitleCellKind::fadeLineRight:
+            return fadeLine(cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR", cell.span);
+        case TitleCellKind::spacer: break;
+    }
+    return zentra::Spacer();
+}
+
+// The resolution under a chiclet, seen only while the pointer is over that chiclet.
+View hoverCaption(const std::string& resolution, bool hovered) {
+    return zentra::Text(resolution)
+        .font(zentra::Font::footnote)
+        .foregroundStyle(zentra::HierarchicalLevel::secondary)
+        .lineLimit(1)
+        .padding(zentra::Edges::bottom, -7)
+        .accessibilityHidden()
+        .opacity(hovered ? 1.0 : 0.0);
+}
+
+}  // namespace
+
 View ResolutionChicletView::body() const {
     const auto module = controller;
     const auto& strings = module->resolutionStringsForCurrentView();
     const auto n = nChiclets;
-    const auto d = module->defaultResolutionIndex();
     std::vector<View> cells;
     const auto shown = visibleChiclets(n);
     for (std::int64_t i = 0; i < shown; ++i) {
@@ -166,43 +202,11 @@ View ResolutionChicletView::body() const {
                             .padding(zentra::Edges::bottom, 5));
     }
     // Titles: a fade line reaches over the cells it spans.
-    for (const auto& cell : chicletTitleRow(n, d)) {
-        switch (cell.kind) {
-            case TitleCellKind::largerText:
-                cells.push_back(endTitle(ZqLocalizedString("Larger Text", "Title for the lowest resolution chiclet"),
-                                         false));
-                break;
-            case TitleCellKind::moreSpace:
-                cells.push_back(endTitle(ZqLocalizedString("More Space", "Title for the highest resolution chiclet"),
-                                         isSafeBoot()));
-                break;
-            case TitleCellKind::defaultTitle:
-                cells.push_back(zentra::Text(ZqLocalizedString("Default", "Title for the default resolution chiclet"))
-                                    .font(zentra::Font::subheadline)
-                                    .fontWeight(zentra::FontWeight::bold)
-                                    .lineLimit(1)
-                                    .fixedSize()
-                                    .accessibilityHidden());
-                break;
-            case TitleCellKind::fadeLineLeft:
-            case TitleCellKind::fadeLineRight:
-                cells.push_back(
-                    fadeLine(cell.kind == TitleCellKind::fadeLineLeft ? "FadeLineL" : "FadeLineR", cell.span));
-                break;
-            case TitleCellKind::spacer: cells.push_back(zentra::Spacer()); break;
-        }
-    }
+    for (const auto& cell : chicletTitleRow(n, module->defaultResolutionIndex())) cells.push_back(titleCell(cell));
     const auto hovered = module->hoveredResolution();
     for (std::int64_t i = 0; i < shown; ++i) {
-        const auto resolution = representedResolution(*module, i);
-        if (!resolution) continue;
-        cells.push_back(zentra::Text(*resolution)
-                            .font(zentra::Font::footnote)
-                            .foregroundStyle(zentra::HierarchicalLevel::secondary)
-                            .lineLimit(1)
-                            .padding(zentra::Edges::bottom, -7)
-                            .accessibilityHidden()
-                            .opacity(hovered == *resolution ? 1.0 : 0.0));
+        if (const auto resolution = representedResolution(*module, i))
+            cells.push_back(hoverCaption(*resolution, hovered == *resolution));
     }
     const int columns = static_cast<int>(std::max<std::size_t>(strings.size(), 1));
     return zentra::LazyVGrid(columns, 10, std::nullopt, std::move(cells));
