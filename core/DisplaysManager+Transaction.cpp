@@ -75,7 +75,8 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
     const JvsError began = JvsBeginDisplayConfiguration(&config);
     const bool isOpen = began == kJvsErrorSuccess;
     if (!isOpen) {
-        log(ulog::Level::error, "JvsBeginDisplayConfiguration failed. Error = " + std::to_string(began), kWorkerFunction);
+        log(ulog::Level::error, "JvsBeginDisplayConfiguration failed. Error = " + std::to_string(began),
+            kWorkerFunction);
         code = began;
     }
     const DisplayMap displays = isOpen ? _allDisplaysMap.peek() : DisplayMap{};
@@ -101,7 +102,8 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
             try {
                 linked->setOrigin(origin, tessary->display()->id());
             } catch (const CrossdeckError& error) {
-                log(ulog::Level::error, "Failed to set display origin for Tessary device: " + error.localizedDescription(),
+                log(ulog::Level::error,
+                    "Failed to set display origin for Tessary device: " + error.localizedDescription(),
                     kWorkerFunction);
                 code = kLinkedOriginRefused;
                 break;
@@ -151,7 +153,8 @@ runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRea
         }
         // The window server took the origins; a linked device that could not follow only
         // leaves its own displays where they were, so the outcome stays a success.
-        if (commitFailed) log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
+        if (commitFailed)
+            log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
         CrossdeckManager::shared()->objectWillChange().send();
     } else {
         if (transactionOpen) JvsCancelDisplayConfiguration(config);

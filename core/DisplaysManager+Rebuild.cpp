@@ -35,9 +35,7 @@ struct DisplaysManager::RebuildPhase2 {
     bool mainDisplayReused = false;
 };
 
-void DisplaysManager::writeMainDisplay(const DisplayRef& candidate) {
-    _mainDisplay.set(candidate);
-}
+void DisplaysManager::writeMainDisplay(const DisplayRef& candidate) { _mainDisplay.set(candidate); }
 
 void DisplaysManager::rebuildDisplaysList() {
     log(ulog::Level::debug, "rebuildDisplaysList mainDisplay:" + nameAndID(*_mainDisplay.peek()), kRebuildFunction);
@@ -65,7 +63,8 @@ void DisplaysManager::rebuildDisplaysList() {
         }
     }
     if (!foundMain) {
-        log(ulog::Level::error, "Display list was rebuilt before the main display was identified... dropping the notification",
+        log(ulog::Level::error,
+            "Display list was rebuilt before the main display was identified... dropping the notification",
             kRebuildFunction);
         return;
     }
@@ -199,7 +198,8 @@ void DisplaysManager::addLinkedDisplays(RebuildPhase2& phase) {
             const JvRect reported = linked->screenRect();
             const DisplayMap& current = _allDisplaysMap.peek();
             const auto entry = current.find(assignment.displayID);
-            auto reused = entry == current.end() ? nullptr : std::dynamic_pointer_cast<TessaryDeviceDisplay>(entry->second);
+            auto reused =
+                entry == current.end() ? nullptr : std::dynamic_pointer_cast<TessaryDeviceDisplay>(entry->second);
             if (reused) {
                 reused->setDevice(device);
                 reused->setDisplay(linked);

@@ -13,7 +13,8 @@ void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOper
     // Changes of one display that wait for confirmation together are undone together, the
     // newest first, so that a revert brings back the last state the user confirmed.
     if (_restoreOperation.peek() && _restoreDisplayID.peek() == display->displayID()) {
-        restoreOperation = [newer = std::move(restoreOperation), older = _restoreOperation.peek()](const DisplayRef& shown) {
+        restoreOperation = [newer = std::move(restoreOperation),
+                            older = _restoreOperation.peek()](const DisplayRef& shown) {
             if (newer) newer(shown);
             older(shown);
         };
