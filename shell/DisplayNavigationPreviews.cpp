@@ -50,11 +50,6 @@ XwDisplayEnclosurePreviewRef firstPassPreview(const XwDisplay& display) {
 
 }  // namespace
 
-std::optional<DisplayNavigationPreview> DisplayNavigationPreview::from(const XwDisplayEnclosurePreviewRef& preview) {
-    if (!preview) return std::nullopt;
-    return DisplayNavigationPreview{preview->image(), preview->rect(), preview->size(), preview->cornerRadius()};
-}
-
 bool addDisplayPreview(PreviewPass pass, const Display& provider, DisplayPreviewGeneration& generation) {
     const bool first = pass == PreviewPass::first;
     if (const auto linked = DisplayNavigationProvider::crossdeckDisplay(provider)) {
