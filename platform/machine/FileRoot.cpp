@@ -39,13 +39,19 @@ std::vector<std::string> splitComponents(std::string_view path) {
     return components;
 }
 
-std::filesystem::path joined(const std::filesystem::path& root, const std::vector<std::string>& components) {
-    std::filesystem::path result = root;
-    for (const auto& component : components) result /= component;
+// The host path of the components below the root, joined as text: a profile folder's
+// listing resolves thousands of paths at start, and each step of a walk joins its prefix
+// again, which path appends (each splitting the whole path anew) made the dearest part of it.
+std::string joined(const std::filesystem::path& root, const std::vector<std::string>& components) {
+    std::string result = root.native();
+    for (const auto& component : components) {
+        if (!result.empty() && result.back() != '/') result += '/';
+        result += component;
+    }
     return result;
 }
 
-std::optional<std::string> readLinkText(const std::filesystem::path& hostPath, off_t reportedSize) {
+std::optional<std::string> readLinkText(const std::string& hostPath, off_t reportedSize) {
     if (reportedSize < 0 || std::size_t(reportedSize) > kMaxLinkText) return std::nullopt;
     std::string text(kMaxLinkText + 1, '\0');
     const ssize_t length = ::readlink(hostPath.c_str(), text.data(), text.size());
@@ -121,7 +127,7 @@ HostPath hostPath(std::string_view machinePath) {
         }
         resolved.push_back(std::move(component));
     }
-    return joined(root, resolved);
+    return std::filesystem::path(joined(root, resolved));
 }
 
 HostPath resolveHostPath(std::string_view machinePath, FinalLink finalLink) {
@@ -150,7 +156,7 @@ HostPath resolveHostPath(std::string_view machinePath, FinalLink finalLink) {
         const bool isLast = pending.empty();
         if (missing || (isLast && finalLink == FinalLink::keep)) continue;
 
-        const auto candidate = joined(root, resolved);
+        const std::string candidate = joined(root, resolved);
         struct stat info {};
         if (::lstat(candidate.c_str(), &info) != 0) {
             missing = true;
@@ -170,7 +176,7 @@ HostPath resolveHostPath(std::string_view machinePath, FinalLink finalLink) {
         for (auto it = destinationComponents.rbegin(); it != destinationComponents.rend(); ++it)
             pending.push_back(std::move(*it));
     }
-    return joined(root, resolved);
+    return std::filesystem::path(joined(root, resolved));
 }
 
 }  // namespace machine
