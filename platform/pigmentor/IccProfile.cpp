@@ -5,6 +5,7 @@
 #include <lcms2.h>
 #include <lcms2_plugin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -179,19 +180,23 @@ std::wstring wideText(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> descriptionOf(cmsHPROFILE profile) {
-    if (!cmsIsTag(profile, cmsSigProfileDescriptionTag)) return std::nullopt;
-    const cmsUInt32Number bytes = cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", nullptr, 0);
+// One of the profile's texts in the language asked for (or the one the profile falls back to).
+std::optional<std::string> infoText(cmsHPROFILE profile, cmsInfoType info, const char* language, const char* country) {
+    const cmsUInt32Number bytes = cmsGetProfileInfo(profile, info, language, country, nullptr, 0);
     if (bytes == 0) return std::nullopt;
     std::wstring wide(bytes / sizeof(wchar_t) + 1, L'\0');
-    cmsGetProfileInfo(profile, cmsInfoDescription, "en", "US", wide.data(),
-                      cmsUInt32Number(wide.size() * sizeof(wchar_t)));
+    cmsGetProfileInfo(profile, info, language, country, wide.data(), cmsUInt32Number(wide.size() * sizeof(wchar_t)));
     std::string text;
     for (wchar_t c : wide) {
         if (c == L'\0') break;
         appendUTF8(text, std::uint32_t(c));
     }
     return text;
+}
+
+std::optional<std::string> descriptionOf(cmsHPROFILE profile) {
+    if (!cmsIsTag(profile, cmsSigProfileDescriptionTag)) return std::nullopt;
+    return infoText(profile, cmsInfoDescription, "en", "US");
 }
 
 std::optional<std::vector<std::uint8_t>> rawTag(cmsHPROFILE profile, cmsTagSignature signature) {
@@ -213,6 +218,62 @@ Transfer transferOf(cmsHPROFILE profile) {
 
 void writeBigEndian(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) bytes[offset + std::size_t(i)] = std::uint8_t(value >> (24 - 8 * i));
+}
+
+struct TransformCloser {
+    void operator()(void* transform) const { cmsDeleteTransform(transform); }
+};
+using TransformHandle = std::unique_ptr<void, TransformCloser>;
+
+enum class Depth { eight, sixteen, floating };
+
+// The pixel format of the profile's colour space, or of its connection space, at `depth`.
+cmsUInt32Number pixelFormat(cmsHPROFILE profile, bool pcs, Depth depth) {
+    const cmsUInt32Number bytes = depth == Depth::eight ? 1 : depth == Depth::sixteen ? 2 : 4;
+    const cmsBool isFloat = depth == Depth::floating;
+    return pcs ? cmsFormatterForPCSOfProfile(profile, bytes, isFloat)
+               : cmsFormatterForColorspaceOfProfile(profile, bytes, isFloat);
+}
+
+cmsUInt32Number standardFormat(Depth depth) {
+    return depth == Depth::eight ? TYPE_RGB_8 : depth == Depth::sixteen ? TYPE_RGB_16 : TYPE_RGB_FLT;
+}
+
+constexpr cmsUInt32Number kTransformGridPoints = 7;
+
+// Makes a transform through `chain` and pushes a ramp of pixels through it; answers
+// whether the transform was made.
+bool convertPixels(cmsContext context, std::span<cmsHPROFILE> chain, cmsUInt32Number input, cmsUInt32Number output,
+                   cmsUInt32Number intent, cmsUInt32Number flags) {
+    if (input == 0 || output == 0) return false;
+    // A coarse grid for the table the transform is optimized into: the same steps as the
+    // finer grid of a display's transform, a fraction of the samples.
+    TransformHandle transform(cmsCreateMultiprofileTransformTHR(context, chain.data(), cmsUInt32Number(chain.size()),
+                                                                input, output, intent,
+                                                                flags | cmsFLAGS_GRIDPOINTS(kTransformGridPoints)));
+    if (!transform) return false;
+    constexpr std::size_t kPixels = 8;
+    constexpr std::size_t kMaxPixelBytes = 16 * sizeof(double);  // up to 15 channels and an extra one
+    std::array<std::uint8_t, kPixels * kMaxPixelBytes> in{}, out{};
+    const auto pixelBytes = [](cmsUInt32Number format) {
+        return (T_CHANNELS(format) + T_EXTRA(format)) * (T_BYTES(format) == 0 ? sizeof(double) : T_BYTES(format));
+    };
+    const std::size_t inBytes = T_BYTES(input) == 0 ? sizeof(double) : T_BYTES(input);
+    const std::size_t inSize = kPixels * pixelBytes(input);
+    if (inSize > in.size() || kPixels * pixelBytes(output) > out.size()) return true;
+    if (T_FLOAT(input)) {
+        for (std::size_t i = 0; i < inSize / inBytes; ++i) {
+            const float value = float(i % 9) / 8.0f;
+            std::memcpy(in.data() + i * inBytes, &value, std::min(inBytes, sizeof value));
+        }
+    } else {
+        for (std::size_t i = 0; i < inSize / 2; ++i) {
+            const auto value = std::uint16_t((i * 0x2492) & 0xFFFF);
+            std::memcpy(in.data() + i * 2, &value, 2);
+        }
+    }
+    cmsDoTransform(transform.get(), in.data(), out.data(), cmsUInt32Number(kPixels));
+    return true;
 }
 
 }  // namespace
@@ -243,22 +304,81 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
     return facts;
 }
 
-plist::Expected<std::size_t, std::string> readEveryTag(std::span<const std::uint8_t> bytes, std::size_t maxAllocation) {
+plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t> bytes, std::size_t maxAllocation) {
     if (auto problem = profileBoundsProblem(bytes)) return plist::unexpected(std::move(*problem));
     const cmsContext context = cappedContext();
     if (!context) return plist::unexpected(std::string("not an ICC profile"));
     const BudgetScope budget(maxAllocation);
     ProfileHandle profile(cmsOpenProfileFromMemTHR(context, bytes.data(), cmsUInt32Number(bytes.size())));
     if (!profile) return plist::unexpected(std::string("not an ICC profile"));
-    std::size_t read = 0;
-    const cmsInt32Number count = cmsGetTagCount(profile.get());
+    cmsHPROFILE const handle = profile.get();
+    ProfileUse use;
+
+    const cmsInt32Number count = cmsGetTagCount(handle);
     for (cmsInt32Number i = 0; i < count; ++i)
-        if (cmsReadTag(profile.get(), cmsGetTagSignature(profile.get(), cmsUInt32Number(i)))) ++read;
+        if (cmsReadTag(handle, cmsGetTagSignature(handle, cmsUInt32Number(i)))) ++use.tagsRead;
+
+    // The texts as a picker or an information panel would show them, in the user's language
+    // or whatever the profile falls back to.
+    static constexpr std::array<std::array<const char*, 2>, 4> languages{
+        {{"en", "US"}, {"de", "DE"}, {"ja", "JP"}, {cmsNoLanguage, cmsNoCountry}}};
+    for (const cmsInfoType info : {cmsInfoDescription, cmsInfoManufacturer, cmsInfoModel, cmsInfoCopyright})
+        for (const auto& [language, country] : languages)
+            if (auto text = infoText(handle, info, language, country)) use.texts.push_back(std::move(*text));
+
+    use.version = cmsGetEncodedICCversion(handle);
+    const cmsUInt32Number intent = cmsGetHeaderRenderingIntent(handle) % 4;
+    if (const auto* white = static_cast<const cmsCIEXYZ*>(cmsReadTag(handle, cmsSigMediaWhitePointTag)))
+        use.whitePoint = {white->X, white->Y, white->Z};
+
+    for (const cmsTagSignature curveTag : {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag, cmsSigGrayTRCTag}) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(handle, curveTag));
+        if (!curve) continue;
+        for (const float at : {0.0f, 0.25f, 0.5f, 1.0f}) (void)cmsEvalToneCurveFloat(curve, at);
+        (void)cmsIsToneCurveMonotonic(curve);
+        (void)cmsEstimateGamma(curve, 0.01);
+        ++use.curves;
+    }
+
+    // A display profile converts the pane's pictures to the screen and back; a device link
+    // converts on its own.
+    const bool link = cmsGetDeviceClass(handle) == cmsSigLinkClass;
+    const bool named = cmsGetDeviceClass(handle) == cmsSigNamedColorClass;
+    // Pictures go through the profile in 8 and 16 bits, optimized, and in float stage by
+    // stage, as the rendering intents ask.
+    struct Conversion {
+        Depth depth;
+        cmsUInt32Number intent;
+        cmsUInt32Number flags;
+    };
+    if (link) {
+        std::array<cmsHPROFILE, 1> chain{handle};
+        for (const Conversion c :
+             {Conversion{Depth::sixteen, intent, 0}, Conversion{Depth::floating, intent, cmsFLAGS_NOOPTIMIZE}})
+            use.transforms += convertPixels(context, chain, pixelFormat(handle, false, c.depth),
+                                            pixelFormat(handle, true, c.depth), c.intent, c.flags);
+    } else if (!named) {
+        ProfileHandle standard(cmsCreate_sRGBProfileTHR(context));
+        if (standard) {
+            std::array<cmsHPROFILE, 2> toStandard{handle, standard.get()};
+            for (const Conversion c :
+                 {Conversion{Depth::eight, intent, 0}, Conversion{Depth::sixteen, INTENT_RELATIVE_COLORIMETRIC, 0},
+                  Conversion{Depth::floating, INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE}})
+                use.transforms += convertPixels(context, toStandard, pixelFormat(handle, false, c.depth),
+                                                standardFormat(c.depth), c.intent, c.flags);
+            std::array<cmsHPROFILE, 2> fromStandard{standard.get(), handle};
+            for (const Conversion c :
+                 {Conversion{Depth::sixteen, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_BLACKPOINTCOMPENSATION},
+                  Conversion{Depth::eight, INTENT_PERCEPTUAL, 0}})
+                use.transforms += convertPixels(context, fromStandard, standardFormat(c.depth),
+                                                pixelFormat(handle, false, c.depth), c.intent, c.flags);
+        }
+    }
     profile.reset();
     if (budget.refused())
         return plist::unexpected("a profile that needs more than " + std::to_string(maxAllocation) +
                                  " bytes of memory to read");
-    return read;
+    return use;
 }
 
 std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields) {

@@ -36,12 +36,25 @@ struct ProfileFacts {
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
                                                             std::size_t maxAllocation = kMaxParseAllocation);
 
-// Reads every tag of the profile the way a colour transform made from it would, under the
-// same bounds and allocation cap as readProfileFacts; answers how many tags read. The pane
-// itself reads only the facts above: this is the deeper walk the fuzz target takes, so that
-// the bounds are tried against every tag type the library expands.
-plist::Expected<std::size_t, std::string> readEveryTag(std::span<const std::uint8_t> bytes,
-                                                       std::size_t maxAllocation = kMaxParseAllocation);
+// What putting a profile to use came to.
+struct ProfileUse {
+    std::size_t tagsRead = 0;
+    std::vector<std::string> texts;                   // UTF-8: description, maker, model and copyright as asked for
+    std::uint32_t version = 0;                        // as the header encodes it, e.g. 0x04400000
+    std::optional<std::array<double, 3>> whitePoint;  // the media white point, XYZ
+    std::size_t curves = 0;                           // tone curves read and evaluated
+    std::size_t transforms = 0;                       // colour transforms made, each carrying a few pixels
+};
+
+// Puts the profile to the use a colour-management system applying it to a display makes,
+// under the same bounds and allocation cap as readProfileFacts: every tag, the texts in a
+// few languages, the header's version and intent, the media white point, the tone curves
+// evaluated, and transforms from the profile to sRGB and back (a device link alone) with a
+// few pixels pushed through each. The pane itself reads only the facts; this is the deeper
+// use the fuzz target makes, so that the bounds are tried against everything a transform
+// expands.
+plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t> bytes,
+                                                    std::size_t maxAllocation = kMaxParseAllocation);
 
 // The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
 // tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.

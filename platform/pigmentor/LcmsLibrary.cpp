@@ -86,3 +86,22 @@ PANE_LCMS_FORWARD_VOID(cmsMLUfree, (cmsMLU * mlu), (mlu))
 PANE_LCMS_FORWARD(cmsBool, cmsMLUsetWide,
                   (cmsMLU * mlu, const char language[3], const char country[3], const wchar_t* text),
                   (mlu, language, country, text), FALSE)
+PANE_LCMS_FORWARD(cmsUInt32Number, cmsGetEncodedICCversion, (cmsHPROFILE profile), (profile), 0)
+PANE_LCMS_FORWARD(cmsUInt32Number, cmsGetHeaderRenderingIntent, (cmsHPROFILE profile), (profile), 0)
+PANE_LCMS_FORWARD(cmsFloat32Number, cmsEvalToneCurveFloat, (const cmsToneCurve* curve, cmsFloat32Number v), (curve, v),
+                  0.0f)
+PANE_LCMS_FORWARD(cmsBool, cmsIsToneCurveMonotonic, (const cmsToneCurve* curve), (curve), FALSE)
+PANE_LCMS_FORWARD(cmsFloat64Number, cmsEstimateGamma, (const cmsToneCurve* curve, cmsFloat64Number precision),
+                  (curve, precision), -1.0)
+PANE_LCMS_FORWARD(cmsHPROFILE, cmsCreate_sRGBProfileTHR, (cmsContext context), (context), nullptr)
+PANE_LCMS_FORWARD(cmsUInt32Number, cmsFormatterForColorspaceOfProfile,
+                  (cmsHPROFILE profile, cmsUInt32Number bytes, cmsBool isFloat), (profile, bytes, isFloat), 0)
+PANE_LCMS_FORWARD(cmsUInt32Number, cmsFormatterForPCSOfProfile,
+                  (cmsHPROFILE profile, cmsUInt32Number bytes, cmsBool isFloat), (profile, bytes, isFloat), 0)
+PANE_LCMS_FORWARD(cmsHTRANSFORM, cmsCreateMultiprofileTransformTHR,
+                  (cmsContext context, cmsHPROFILE profiles[], cmsUInt32Number count, cmsUInt32Number input,
+                   cmsUInt32Number output, cmsUInt32Number intent, cmsUInt32Number flags),
+                  (context, profiles, count, input, output, intent, flags), nullptr)
+PANE_LCMS_FORWARD_VOID(cmsDoTransform, (cmsHTRANSFORM transform, const void* input, void* output, cmsUInt32Number size),
+                       (transform, input, output, size))
+PANE_LCMS_FORWARD_VOID(cmsDeleteTransform, (cmsHTRANSFORM transform), (transform))

@@ -77,7 +77,13 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
             return std::nullopt;
         }
         case sig("desc"): return needs(sum(12, tag.u32(8)), std::to_string(tag.u32(8)) + " characters");
-        case sig("curv"): return needs(sum(12, product(tag.u32(8), 2)), std::to_string(tag.u32(8)) + " curve points");
+        case sig("curv"):
+            if (auto problem = needs(sum(12, product(tag.u32(8), 2)), std::to_string(tag.u32(8)) + " curve points"))
+                return problem;
+            if (tag.u32(8) > kMaxCurvePoints)
+                return "declares " + std::to_string(tag.u32(8)) + " curve points, more than " +
+                       std::to_string(kMaxCurvePoints);
+            return std::nullopt;
         case sig("para"):
             if (tag.u16(8) > 4) return "declares curve kind " + std::to_string(tag.u16(8));
             return std::nullopt;

@@ -17,6 +17,9 @@ namespace pigmentor {
 inline constexpr std::size_t kMaxProfileBytes = 4 * 1024 * 1024;
 // The most tags one profile may list (the library itself reads no more).
 inline constexpr std::uint32_t kMaxProfileTags = 100;
+// The most points one tabulated curve may hold. A transform into the profile inverts its
+// curves by a search costing points x 4096 per curve; display curves hold 256 to 4096.
+inline constexpr std::uint32_t kMaxCurvePoints = 4096;
 // The most memory the colour library may hold at once while it reads one profile.
 inline constexpr std::size_t kMaxParseAllocation = 32 * 1024 * 1024;
 

@@ -55,6 +55,12 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
     atob.resize(48, 0);
     atob[24] = atob[25] = atob[26] = 255;
     atob[40] = 2;
+    const auto curve = [](std::uint32_t points) {
+        auto body = word(points);
+        body.resize(4 + 2 * std::size_t(points), 0);
+        body.back() = 0xFF;  // flat, then a step at the end: the costliest to invert
+        return typed("curv", body);
+    };
     std::vector<std::uint8_t> pastEnd = handMadeProfile({{"desc", testing::localizedText("x")}});
     putBigEndian(pastEnd, 132 + 8, 4096);  // the tag's size
     std::vector<HandTag> tooMany(101, HandTag{"XYZ ", typed("XYZ ", std::vector<std::uint8_t>(12, 0))});
@@ -68,6 +74,8 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
     const Case cases[] = {
         {"a curve of a billion points", handMadeProfile({{"rTRC", typed("curv", word(1u << 30))}}),
          "the 'rTRC' tag declares 1073741824 curve points in 12 bytes"},
+        {"a curve of 4097 points, all present", handMadeProfile({{"rTRC", curve(4097)}}),
+         "the 'rTRC' tag declares 4097 curve points, more than 4096"},
         {"a lookup table of 255^4 cells", handMadeProfile({{"A2B0", typed("mft2", lut)}}),
          "the 'A2B0' tag declares " + std::to_string(255ull * 255 * 255 * 255 * 3) + " table entries in 56 bytes"},
         {"a lookup table of 16 inputs", handMadeProfile({{"A2B0", typed("mft2", wide)}}),
@@ -83,6 +91,7 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
         {"more than a profile file may hold", std::vector<std::uint8_t>(kMaxProfileBytes + 1, 0),
          "a file too large for a profile"},
     };
+    EXPECT_EQ(profileBoundsProblem(handMadeProfile({{"rTRC", curve(4096)}})), std::nullopt);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(profileBoundsProblem(c.bytes), c.problem);
@@ -97,11 +106,9 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
     pq.makeAndModel = makeAndModelTag({1, 2, 3, 4});
     const auto generated = makeProfileBytes(pq);
     EXPECT_EQ(profileBoundsProblem(generated), std::nullopt);
-    const auto tags = readEveryTag(generated);
-    ASSERT_TRUE(tags) << tags.error();
-    EXPECT_GE(*tags, 7u);  // description, white point, three colorants, curves, cicp, mmod
-    EXPECT_EQ(readEveryTag(testing::profileDeclaring33MRecords()).error(),
-              "the 'desc' tag declares 33554432 records in 268 bytes");
+    const auto use = useProfile(generated);
+    ASSERT_TRUE(use) << use.error();
+    EXPECT_GE(use->tagsRead, 7u);  // description, white point, three colorants, curves, cicp, mmod
 }
 
 TEST(ProfileBounds, TheLibraryMayNotHoldMoreThanTheCapWhileItReads) {
@@ -115,6 +122,33 @@ TEST(ProfileBounds, TheLibraryMayNotHoldMoreThanTheCapWhileItReads) {
     const auto read = readProfileFacts(bytes);
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(read->description->size(), 50'000u);
+}
+
+TEST(ProfileBounds, AProfilePutToUseConvertsPixelsUnderTheSameBoundsAndCap) {
+    ProfileSpec spec;
+    spec.description = "Wide gamut";
+    const auto bytes = makeProfileBytes(spec);
+    const auto use = useProfile(bytes);
+    ASSERT_TRUE(use) << use.error();
+    EXPECT_EQ(use->transforms, 5u);  // to sRGB in 8 and 16 bits and in float; back in 16 and 8 bits
+    EXPECT_EQ(use->curves, 3u);
+    EXPECT_EQ(use->version, 0x04400000u);
+    ASSERT_TRUE(use->whitePoint);
+    EXPECT_NEAR((*use->whitePoint)[1], 1.0, 1e-3);
+    // One English description and the copyright LittleCMS writes: every language asked for
+    // falls back to them.
+    std::vector<std::string> texts(4, "Wide gamut");
+    texts.resize(8, "No copyright, use freely");
+    EXPECT_EQ(use->texts, texts);
+
+    // The transforms allocate in the capped context: a cap the facts fit in refuses them.
+    constexpr std::size_t kCap = 96 * 1024;
+    ASSERT_TRUE(readProfileFacts(bytes, kCap));
+    const auto refused = useProfile(bytes, kCap);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "a profile that needs more than 98304 bytes of memory to read");
+    EXPECT_EQ(useProfile(testing::profileDeclaring33MRecords()).error(),
+              "the 'desc' tag declares 33554432 records in 268 bytes");
 }
 
 TEST(ProfileBounds, TheDigestIsTheHeadersIdentifierOrTheMD5OfTheBytesByTheIccRule) {

@@ -1,10 +1,10 @@
 // Fuzz target for colour-profile files: any bytes are read as an ICC profile the way the
 // colour-management system reads an installed file (first the project's bounds on what the
 // file declares, then the colour library under its allocation cap, once for the facts and
-// once through every tag), and the make-and-model tag of what reads is matched against a
-// display. Every answer is allowed except a crash, a
-// hang, a leak or a sanitizer report; a profile that reads must name a four-character class
-// and colour space and give valid UTF-8 as its description.
+// once put to use: every tag, the texts, the curves, transforms to sRGB and back), and the
+// make-and-model tag of what reads is matched against a display. Every answer is allowed
+// except a crash, a hang, a leak or a sanitizer report; a profile that reads must name a
+// four-character class and colour space and give valid UTF-8 as its texts.
 #include "platform/pigmentor/IccProfile.h"
 #include "profiles/MakeAndModelMatch.h"
 
@@ -37,7 +37,9 @@ void fail(const char* what) {
 }
 
 void readAsProfile(std::span<const std::uint8_t> bytes) {
-    (void)pigmentor::readEveryTag(bytes);
+    if (const auto use = pigmentor::useProfile(bytes))
+        for (const auto& text : use->texts)
+            if (!isValidUTF8(text)) fail("a text that is not UTF-8");
     const auto facts = pigmentor::readProfileFacts(bytes);
     if (!facts) return;
     if (facts->deviceClass.size() != 4 || facts->colorSpace.size() != 4) fail("a signature that is not four bytes");
