@@ -357,7 +357,12 @@ plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t
              {Conversion{Depth::sixteen, intent, 0}, Conversion{Depth::floating, intent, cmsFLAGS_NOOPTIMIZE}})
             use.transforms += convertPixels(context, chain, pixelFormat(handle, false, c.depth),
                                             pixelFormat(handle, true, c.depth), c.intent, c.flags);
-    } else if (!named) {
+    } else if (named) {
+        // A named colour is picked by its index in the palette.
+        ProfileHandle standard(cmsCreate_sRGBProfileTHR(context));
+        std::array<cmsHPROFILE, 2> chain{handle, standard.get()};
+        if (standard) use.transforms += convertPixels(context, chain, TYPE_NAMED_COLOR_INDEX, TYPE_RGB_16, intent, 0);
+    } else {
         ProfileHandle standard(cmsCreate_sRGBProfileTHR(context));
         if (standard) {
             std::array<cmsHPROFILE, 2> toStandard{handle, standard.get()};

@@ -1,8 +1,8 @@
 // Writes the colour-profile fuzz target's deeper seeds into the folder named by its argument:
 // whole profiles made with LittleCMS of each kind a transform treats its own way (matrix and
-// curves in both versions, gray, lookup tables for a printer in both versions, Lab (an abstract
-// profile), XYZ and a device link), with texts in several languages, so that the fuzzer
-// starts from inputs that reach the transforms rather than from the header.
+// curves in both versions, gray, lookup tables for a printer in both versions, Lab (abstract
+// profiles) in both versions, XYZ, two device links and named colours), with texts in several languages, so that the
+// fuzzer starts from inputs that reach the transforms rather than from the header.
 #include <lcms2.h>
 
 #include <algorithm>
@@ -131,6 +131,32 @@ cmsHPROFILE deviceLink() {
     return link;
 }
 
+// A palette of named colours with their Lab values, as a swatch book ships them.
+cmsHPROFILE namedColours() {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    cmsNAMEDCOLORLIST* list = cmsAllocNamedColorList(nullptr, 3, 4, "Seed ", " ink");
+    bool made = profile && list;
+    const struct {
+        const char* name;
+        cmsUInt16Number lab[3];
+    } swatches[] = {
+        {"red", {0x8000, 0xC000, 0xA000}}, {"sky", {0xC000, 0x7000, 0x5000}}, {"slate", {0x5000, 0x8000, 0x8000}}};
+    for (const auto& swatch : swatches) {
+        cmsUInt16Number colorant[cmsMAXCHANNELS] = {0x1000, 0x2000, 0x3000, 0x4000};
+        made = made && cmsAppendNamedColor(list, swatch.name, const_cast<cmsUInt16Number*>(swatch.lab), colorant);
+    }
+    if (made) {
+        cmsSetProfileVersion(profile, 4.3);
+        cmsSetDeviceClass(profile, cmsSigNamedColorClass);
+        cmsSetColorSpace(profile, cmsSigCmykData);
+        cmsSetPCS(profile, cmsSigLabData);
+        made = cmsWriteTag(profile, cmsSigNamedColor2Tag, list) && writeTexts(profile, L"Seed swatches");
+    }
+    if (list) cmsFreeNamedColorList(list);
+    if (!made && profile) cmsCloseProfile(profile);
+    return made ? profile : nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +187,9 @@ int main(int argc, char** argv) {
     ok = save(cmsCreateLab4Profile(nullptr), folder / "lab-v4.icc") && ok;
     ok = save(cmsCreateXYZProfile(), folder / "xyz.icc") && ok;
     ok = save(deviceLink(), folder / "link-rgb-to-gray.icc") && ok;
+    ok = save(cmsCreateLab2Profile(nullptr), folder / "lab-v2.icc") && ok;
+    ok = save(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 280), folder / "link-ink-limit.icc") && ok;
+    ok = save(namedColours(), folder / "named-colours.icc") && ok;
     if (!ok) {
         std::fprintf(stderr, "%s: a seed profile could not be made\n", argv[0]);
         return 1;

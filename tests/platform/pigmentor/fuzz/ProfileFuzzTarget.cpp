@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < 4; ++i) mended[i] = std::uint8_t(size >> (24 - 8 * i));
     const char magic[] = {'a', 'c', 's', 'p'};
     for (std::size_t i = 0; i < 4; ++i) mended[36 + i] = std::uint8_t(magic[i]);
-    readAsProfile(mended);
+    if (mended != std::vector<std::uint8_t>(bytes.begin(), bytes.end())) readAsProfile(mended);
     return 0;
 }
