@@ -23,9 +23,7 @@ DecodingError readError(const char* failure, const ZqURL& url) {
 }
 
 // Unmaps exactly the mapping it was given, once, from the provider's release.
-void unmapPixels(void*, const void* data, std::size_t size) {
-    kernel::munmap(const_cast<void*>(data), size);
-}
+void unmapPixels(void*, const void* data, std::size_t size) { kernel::munmap(const_cast<void*>(data), size); }
 
 }  // namespace
 
@@ -59,7 +57,8 @@ plist::Expected<SolidColorLayout, ZqErrorRef> solidColorLayout(JvFloat width, Jv
     const auto wholeWidth = std::size_t(width);
     const auto wholeHeight = std::size_t(height);
     const std::size_t bytesPerRow = (wholeWidth * 4 + 63) / 64 * 64;
-    if (bytesPerRow > kMaxSolidColorBytes / wholeHeight) return plist::unexpected(refusedSize(EOVERFLOW, width, height));
+    if (bytesPerRow > kMaxSolidColorBytes / wholeHeight)
+        return plist::unexpected(refusedSize(EOVERFLOW, width, height));
     return SolidColorLayout{wholeWidth, wholeHeight, bytesPerRow, bytesPerRow * wholeHeight};
 }
 
@@ -76,7 +75,8 @@ Result<JvDataProviderRef> makeMappedDataProvider(std::size_t width, std::size_t 
         return plist::unexpected(Error(latticaError(kGraphicsFailure)));
     }
     // From here on the provider owns the mapping: every early return unmaps it.
-    auto context = JvBitmapContextCreate(memory, width, height, bitsPerComponent, bytesPerRow, std::move(colorSpace), info);
+    auto context =
+        JvBitmapContextCreate(memory, width, height, bitsPerComponent, bytesPerRow, std::move(colorSpace), info);
     if (!context) return plist::unexpected(Error(latticaError(kGraphicsFailure)));
     if (draw) {
         if (auto failure = draw(*context)) return plist::unexpected(std::move(*failure));
@@ -92,7 +92,8 @@ Result<JvImageRef> makeSolidColorImage(JvFloat width, JvFloat height, JvColorSpa
     const auto layout = solidColorLayout(width, height);
     if (!layout) return plist::unexpected(Error(layout.error()));
     const JvBitmapInfo info = hasAlpha == HasAlpha::yes ? kSolidColorInfoWithAlpha : kSolidColorInfoOpaque;
-    auto provider = makeMappedDataProvider(layout->width, layout->height, 8, layout->bytesPerRow, colorSpace, info, draw);
+    auto provider =
+        makeMappedDataProvider(layout->width, layout->height, 8, layout->bytesPerRow, colorSpace, info, draw);
     if (!provider) return plist::unexpected(provider.error());
     auto image = JvImageCreate(layout->width, layout->height, 8, 32, layout->bytesPerRow, std::move(colorSpace), info,
                                std::move(provider.value()), nullptr, false, JvColorRenderingIntent::defaultIntent);

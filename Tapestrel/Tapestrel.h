@@ -4,9 +4,9 @@
 #include "Tapestrel/ModelInfo.h"
 #include "Tapestrel/TapestrelError.h"
 
-#include "platform/uuid/ZqUUID.h"
 #include "platform/lattica/Geometry.h"
 #include "platform/lattica/Image.h"
+#include "platform/uuid/ZqUUID.h"
 
 #include <cstdint>
 

@@ -10,10 +10,8 @@ constexpr const char* kDecodingErrorText = "The picture couldn’t be read becau
 
 const char* caseName(TapestrelError error) {
     switch (error) {
-        case TapestrelError::couldNotCreateImageSource:
-            return "couldNotCreateImageSource";
-        case TapestrelError::couldNotCreateThumbnail:
-            return "couldNotCreateThumbnail";
+        case TapestrelError::couldNotCreateImageSource: return "couldNotCreateImageSource";
+        case TapestrelError::couldNotCreateThumbnail: return "couldNotCreateThumbnail";
     }
     return "unknown";
 }

@@ -2,8 +2,8 @@
 
 #include "Tapestrel/TapestrelError.h"
 
-#include "platform/uuid/ZqUUID.h"
 #include "platform/plist/Expected.h"
+#include "platform/uuid/ZqUUID.h"
 
 #include <cstdint>
 

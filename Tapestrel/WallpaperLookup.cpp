@@ -69,7 +69,8 @@ std::optional<JvImageRef> firstReadableDefault(const DefaultPass& pass,
 }  // namespace
 
 const std::vector<ZqURL>& volumeRoots() {
-    static const std::vector<ZqURL> roots{ZqURL::fileURLWithPath("/"), ZqURL::fileURLWithPath("/System/Volumes/Osmira")};
+    static const std::vector<ZqURL> roots{ZqURL::fileURLWithPath("/"),
+                                          ZqURL::fileURLWithPath("/System/Volumes/Osmira")};
     return roots;
 }
 

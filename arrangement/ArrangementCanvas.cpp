@@ -19,8 +19,7 @@ constexpr std::uint64_t kBits16To31 = 0xFFFF0000;
 bool isMirrorMode(std::uint64_t flags) { return (flags & kBits18To31) == ZqEventModifierFlagOption; }
 bool isMirrorDrop(std::uint64_t flags) { return (flags & kBits16To31) == ZqEventModifierFlagOption; }
 
-ArrangementCanvas::ArrangementCanvas(std::shared_ptr<ArrangementProxy> model)
-    : _arrangementProxy(std::move(model)) {}
+ArrangementCanvas::ArrangementCanvas(std::shared_ptr<ArrangementProxy> model) : _arrangementProxy(std::move(model)) {}
 
 ArrangementCanvas::~ArrangementCanvas() { cancelDrag(); }
 

@@ -15,7 +15,9 @@ constexpr double kGreatest = std::numeric_limits<double>::max();
 constexpr double kSnapEpsilon = 1e-13;
 
 bool nearlyEqual(double a, double b) { return std::abs(a - b) < kSnapEpsilon; }
-bool inClosedRange(double v, double lo, double hi) { return (v >= lo || nearlyEqual(v, lo)) && (v <= hi || nearlyEqual(v, hi)); }
+bool inClosedRange(double v, double lo, double hi) {
+    return (v >= lo || nearlyEqual(v, lo)) && (v <= hi || nearlyEqual(v, hi));
+}
 
 // One side of the border of a contact region: a horizontal (y fixed, x from lo to hi) or a
 // vertical (x fixed, y from lo to hi) segment.
@@ -123,8 +125,8 @@ std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects) {
     const double s = sx <= sy ? sx : (std::isnan(sy) ? sx : sy);
     CanvasFit fit;
     fit.scale = s + s;
-    fit.baseOffset = JvPoint{(kCanvasWidth - (lowX + highX) * fit.scale) * 0.5,
-                             (kCanvasHeight - (lowY + highY) * fit.scale) * 0.5};
+    fit.baseOffset =
+        JvPoint{(kCanvasWidth - (lowX + highX) * fit.scale) * 0.5, (kCanvasHeight - (lowY + highY) * fit.scale) * 0.5};
     if (!std::isfinite(fit.scale) || !(fit.scale > 0) || !isFinite(fit.baseOffset)) return std::nullopt;
     return fit;
 }

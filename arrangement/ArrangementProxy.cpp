@@ -49,9 +49,9 @@ void ArrangementProxy::start() {
         },
         confluxa::Delivery::mainRunLoop);
     startObservationLoop();
-    ZqNotificationCenter::defaultCenter().addObserver(
-        shared_from_this(), &ArrangementProxy::displayWillReconfigureWithNotification,
-        kDisplaysWillReconfigureNotification);
+    ZqNotificationCenter::defaultCenter().addObserver(shared_from_this(),
+                                                      &ArrangementProxy::displayWillReconfigureWithNotification,
+                                                      kDisplaysWillReconfigureNotification);
     update();
 }
 
@@ -60,17 +60,16 @@ void ArrangementProxy::startObservationLoop() {
     auto made = runtime::AsyncStream<MapChanged>::make(runtime::Buffering::newest(1));
     auto stream = std::move(made.first);
     auto continuation = std::move(made.second);
-    _displayManagerObservationTask =
-        runtime::Task<>::onMain([weak, stream, continuation]() -> runtime::Async<void> {
-            while (!runtime::isCurrentTaskCancelled()) {
-                // Wait until the manager's map is about to change.
-                notara::withObservationTracking([] { (void)DisplaysManager::shared()->allDisplaysMap(); },
-                                                [continuation] { continuation.yield(MapChanged{}); });
-                if (!co_await stream.next()) co_return;
-                if (runtime::isCurrentTaskCancelled()) co_return;
-                if (const auto self = weak.lock()) self->update();
-            }
-        });
+    _displayManagerObservationTask = runtime::Task<>::onMain([weak, stream, continuation]() -> runtime::Async<void> {
+        while (!runtime::isCurrentTaskCancelled()) {
+            // Wait until the manager's map is about to change.
+            notara::withObservationTracking([] { (void)DisplaysManager::shared()->allDisplaysMap(); },
+                                            [continuation] { continuation.yield(MapChanged{}); });
+            if (!co_await stream.next()) co_return;
+            if (runtime::isCurrentTaskCancelled()) co_return;
+            if (const auto self = weak.lock()) self->update();
+        }
+    });
 }
 
 bool ArrangementProxy::updatesPaused() const {
@@ -261,10 +260,10 @@ void ArrangementProxy::updateRoundedCorners(DeviceProxy& device) {
 }
 
 JvRect ArrangementProxy::deviceOrigin(const DeviceProxy& device) const {
-    const auto x = displayCoordinate(device.deviceProxyRect.origin.x, _fit.baseOffset.x, device.dragOffset.width,
-                                     _fit.scale);
-    const auto y = displayCoordinate(device.deviceProxyRect.origin.y, _fit.baseOffset.y, device.dragOffset.height,
-                                     _fit.scale);
+    const auto x =
+        displayCoordinate(device.deviceProxyRect.origin.x, _fit.baseOffset.x, device.dragOffset.width, _fit.scale);
+    const auto y =
+        displayCoordinate(device.deviceProxyRect.origin.y, _fit.baseOffset.y, device.dragOffset.height, _fit.scale);
     // A position that does not come back finite keeps the device where its displays are.
     return JvRectMake(x.value_or(device.deviceRect.origin.x), y.value_or(device.deviceRect.origin.y),
                       device.deviceRect.size.width, device.deviceRect.size.height);

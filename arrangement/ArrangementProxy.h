@@ -63,8 +63,7 @@ public:
     void updateZOrder(DeviceProxy& device);
     void updateRoundedCorners(DeviceProxy& device);
     JvRect deviceOrigin(const DeviceProxy& device) const;
-    JvPoint remoteDeviceOffset(const DeviceProxy& device,
-                               const std::vector<DeviceProxyRef>* others = nullptr) const;
+    JvPoint remoteDeviceOffset(const DeviceProxy& device, const std::vector<DeviceProxyRef>* others = nullptr) const;
     void displayWillReconfigureWithNotification(const ZqNotification& notification);
 
     // The first device proxy of this computer, or null.
@@ -80,7 +79,7 @@ private:
     notara::Observed<std::vector<DisplayItemProxyRef>> _proxyList{*this, "proxyList"};
     notara::Observed<DisplayItemProxyRef, notara::ByIdentity> _mirrorDisplayProxy{*this, "mirrorDisplayProxy"};
     notara::Observed<DisplayItemProxyRef, notara::ByIdentity> _lastDraggedDisplayProxy{*this,
-                                                                                        "lastDraggedDisplayProxy"};
+                                                                                       "lastDraggedDisplayProxy"};
     notara::Observed<std::int64_t> _localDisplayCount{*this, "localDisplayCount", 0};
     CanvasFit _fit;
     std::optional<confluxa::Cancellable> _crossdeckCancellable;

@@ -89,8 +89,9 @@ View DisplayItemView::displayMenu() const {
     } else {
         items.push_back(rolePicker(display, false).padding(zentra::Edges::bottom, 10));
     }
-    items.push_back(zentra::Button(basilon::localized("Disconnect", "Button title"), [display] { disconnect(display); })
-                        .hidden(hidesDisconnect(display)));
+    items.push_back(zentra::Button(basilon::localized("Disconnect", "Button title"), [display] {
+                        disconnect(display);
+                    }).hidden(hidesDisconnect(display)));
     return zentra::Group(std::move(items));
 }
 
@@ -119,9 +120,10 @@ View DisplayItemView::body() const {
                     .onHover([hoverState, display](bool inside) {
                         if (display->mirrorMasterDisplayID() == 0) hoverState.set(inside);
                     })
-                    .popover(zentra::Binding<bool>([hoverState] { return hoverState.get(); },
-                                                   [hoverState](bool value) { hoverState.set(value); }),
-                             [self] { return self.popoverContent(); }, zentra::Edge::top)
+                    .popover(
+                        zentra::Binding<bool>([hoverState] { return hoverState.get(); },
+                                              [hoverState](bool value) { hoverState.set(value); }),
+                        [self] { return self.popoverContent(); }, zentra::Edge::top)
                     .frame(w, h, zentra::Alignment::topLeading())
                     .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
                     .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
@@ -208,8 +210,7 @@ View ArrangementView::body() const {
         children.push_back(View(MenuBar{model, main}));
     }
     return zentra::GroupBox(zentra::ZStack(zentra::Alignment::topLeading(), std::move(children))
-                                .frame(zentra::FrameSpec{
-                                                         .maxWidth = std::numeric_limits<double>::infinity(),
+                                .frame(zentra::FrameSpec{.maxWidth = std::numeric_limits<double>::infinity(),
                                                          .minHeight = kCanvasHeight,
                                                          .maxHeight = std::numeric_limits<double>::infinity(),
                                                          .alignment = zentra::Alignment::topLeading()})

@@ -8,11 +8,11 @@ namespace displays {
 OptionallyRoundedRect::OptionallyRoundedRect(double radius, const CornerSet& corners) {
     for (const CornerLocation corner : corners) {
         switch (corner) {
-        case CornerLocation::bottomLeft: bottomLeft = radius; break;
-        case CornerLocation::bottomRight: bottomRight = radius; break;
-        case CornerLocation::topLeft: topLeft = radius; break;
-        case CornerLocation::topRight: topRight = radius; break;
-        case CornerLocation::all: bottomLeft = bottomRight = topLeft = topRight = radius; break;
+            case CornerLocation::bottomLeft: bottomLeft = radius; break;
+            case CornerLocation::bottomRight: bottomRight = radius; break;
+            case CornerLocation::topLeft: topLeft = radius; break;
+            case CornerLocation::topRight: topRight = radius; break;
+            case CornerLocation::all: bottomLeft = bottomRight = topLeft = topRight = radius; break;
         }
     }
 }

@@ -203,43 +203,42 @@ void DesktopSnapshotProvider::capture() {
     const std::uint32_t maxPixelSize = std::max(width, height);
     std::weak_ptr<DesktopSnapshotProvider> weak = weak_from_this();
     auto previous = _lastDelivery;
-    _lastDelivery = runtime::Task<>::onMain(
-        [weak, displayID, file = *path, maxPixelSize, previous]() -> runtime::Async<void> {
-            logConstant(ulog::Level::debug,
-                        "Retrieving desktop for displayID (" + std::to_string(displayID) + ") from path",
-                        kCaptureFunction);
-            // A file left as it was when its thumbnail was made gives that thumbnail again,
-            // without reading it; anything else is read and decoded off the main actor,
-            // which may take a while.
-            const auto stamp = fileStampAtPath(file);
-            std::optional<Decoded> decoded;
-            if (const auto self = weak.lock()) decoded = self->reusableThumbnail(file, stamp, maxPixelSize);
-            if (!decoded) {
-                auto work = runtime::Task<Decoded>::detached(
-                    [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
-                decoded = co_await work.value();
-            }
-            // An earlier capture reaches the delegate first.
-            if (previous) co_await previous->value();
-            const auto self = weak.lock();
-            if (!self) co_return;
-            if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&*decoded)) {
-                self->deliver(*error);
-                const char* what = *error == DesktopSnapshotProviderError::failedToCreateImageSource
-                                       ? "Could not create wallpaper image source for display ID: "
-                                       : "Could not create wallpaper image thumbnail for display ID: ";
-                logConstant(ulog::Level::error, what + std::to_string(displayID) + ".", kCaptureFunction);
-                co_return;
-            }
-            const auto& thumbnail = std::get<std::shared_ptr<const JvImage>>(*decoded);
-            logConstant(ulog::Level::defaultLevel,
-                        "Successfully created wallpaper thumbnail for display ID: " + std::to_string(displayID),
-                        kCaptureFunction);
-            logConstant(ulog::Level::debug, "Providing image to delegate", kCaptureFunction);
-            self->deliver(thumbnail);
-            self->_lastCapturedImage = thumbnail;
-            if (stamp) self->_lastMade = MadeThumbnail{file, *stamp, maxPixelSize, thumbnail};
-        });
+    _lastDelivery = runtime::Task<>::onMain([weak, displayID, file = *path, maxPixelSize,
+                                             previous]() -> runtime::Async<void> {
+        logConstant(ulog::Level::debug,
+                    "Retrieving desktop for displayID (" + std::to_string(displayID) + ") from path", kCaptureFunction);
+        // A file left as it was when its thumbnail was made gives that thumbnail again,
+        // without reading it; anything else is read and decoded off the main actor,
+        // which may take a while.
+        const auto stamp = fileStampAtPath(file);
+        std::optional<Decoded> decoded;
+        if (const auto self = weak.lock()) decoded = self->reusableThumbnail(file, stamp, maxPixelSize);
+        if (!decoded) {
+            auto work = runtime::Task<Decoded>::detached(
+                [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
+            decoded = co_await work.value();
+        }
+        // An earlier capture reaches the delegate first.
+        if (previous) co_await previous->value();
+        const auto self = weak.lock();
+        if (!self) co_return;
+        if (const auto* error = std::get_if<DesktopSnapshotProviderError>(&*decoded)) {
+            self->deliver(*error);
+            const char* what = *error == DesktopSnapshotProviderError::failedToCreateImageSource
+                                   ? "Could not create wallpaper image source for display ID: "
+                                   : "Could not create wallpaper image thumbnail for display ID: ";
+            logConstant(ulog::Level::error, what + std::to_string(displayID) + ".", kCaptureFunction);
+            co_return;
+        }
+        const auto& thumbnail = std::get<std::shared_ptr<const JvImage>>(*decoded);
+        logConstant(ulog::Level::defaultLevel,
+                    "Successfully created wallpaper thumbnail for display ID: " + std::to_string(displayID),
+                    kCaptureFunction);
+        logConstant(ulog::Level::debug, "Providing image to delegate", kCaptureFunction);
+        self->deliver(thumbnail);
+        self->_lastCapturedImage = thumbnail;
+        if (stamp) self->_lastMade = MadeThumbnail{file, *stamp, maxPixelSize, thumbnail};
+    });
 }
 
 std::optional<std::shared_ptr<const JvImage>> DesktopSnapshotProvider::reusableThumbnail(

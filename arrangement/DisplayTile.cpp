@@ -84,8 +84,8 @@ void disconnect(const DisplayRef& display) {
         CrossdeckManager::shared()->disconnect(*linked->device(), [description](ZqErrorRef error) {
             if (!error) return;
             logConstant(ulog::Level::error,
-                        "CrossdeckManager failed to disconnect from device: " + description + " Error: " +
-                            error->localizedDescription(),
+                        "CrossdeckManager failed to disconnect from device: " + description +
+                            " Error: " + error->localizedDescription(),
                         "displayMenu");
         });
     }

@@ -83,7 +83,8 @@ void ScreenBorders::showDisplayBorders() {
     JvRect bounds{};
     if (const JvsError e = JvsGetDisplayBounds(_displayID, &bounds); e != kJvsErrorSuccess) {
         log(ulog::Level::error,
-            "JvsGetDisplayBounds failed for display id (" + std::to_string(_displayID) + "), error = " + std::to_string(e),
+            "JvsGetDisplayBounds failed for display id (" + std::to_string(_displayID) +
+                "), error = " + std::to_string(e),
             "showDisplayBorders()");
         return;
     }
@@ -101,7 +102,8 @@ void ScreenBorders::showDisplayBorders() {
         return;
     }
     const double menuBar = menubarHeightForScreenRect(JvRectMake(x, y, 0, 0));
-    const JvSize modeSize{static_cast<double>(readInt32(description + 8)), static_cast<double>(readInt32(description + 12))};
+    const JvSize modeSize{static_cast<double>(readInt32(description + 8)),
+                          static_cast<double>(readInt32(description + 12))};
     const auto frames = borderFrames(JvPoint{x, y}, modeSize, bounds.size.height, menuBar);
     std::weak_ptr<ZqWindow>* fields[4] = {&_leftWindow, &_topWindow, &_rightWindow, &_bottomWindow};
     for (int i = 0; i < 4; ++i) {

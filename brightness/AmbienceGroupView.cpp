@@ -61,11 +61,12 @@ View BrightnessView::body() const {
     options.minimumValueLabel = sliderEnd(ZqLocalizedString("Reduce Brightness", "Slider min label."), "sun.min");
     options.maximumValueLabel = sliderEnd(ZqLocalizedString("Increase Brightness", "Slider max label."), "sun.max");
     options.onEditingChanged = [module](bool editing) { module->setBrightnessIsEditing(editing); };
-    auto slider = zentra::Slider(zentra::Binding<double>([module] { return module->currentBrightness(); },
-                                                         [module](double value) { module->setCurrentBrightness(value); }),
-                                 0.0, 1.0, std::move(options))
-                      .accessibilityLabel(ZqLocalizedString("Brightness", "Accessibility label"))
-                      .disabled(module->brightnessIsLocked());
+    auto slider =
+        zentra::Slider(zentra::Binding<double>([module] { return module->currentBrightness(); },
+                                               [module](double value) { module->setCurrentBrightness(value); }),
+                       0.0, 1.0, std::move(options))
+            .accessibilityLabel(ZqLocalizedString("Brightness", "Accessibility label"))
+            .disabled(module->brightnessIsLocked());
     std::vector<View> rows{slider};
     if (module->hasAutoSwitch()) {
         std::vector<View> label{zentra::Text(ZqLocalizedString("Automatically adjust brightness", "Toggle label"))};
@@ -78,10 +79,11 @@ View BrightnessView::body() const {
                                 .font(zentra::Font::subheadline)
                                 .foregroundStyle(zentra::HierarchicalLevel::secondary));
         }
-        auto toggle = zentra::Toggle(zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, std::move(label)),
-                                     zentra::Binding<bool>([module] { return module->autoSwitchCheckboxState(); },
-                                                           [module](bool on) { module->setAutoSwitchCheckboxState(on); }))
-                          .disabled(!module->autoSwitchCheckboxEnabled());
+        auto toggle =
+            zentra::Toggle(zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, std::move(label)),
+                           zentra::Binding<bool>([module] { return module->autoSwitchCheckboxState(); },
+                                                 [module](bool on) { module->setAutoSwitchCheckboxState(on); }))
+                .disabled(!module->autoSwitchCheckboxEnabled());
         rows.push_back(toggle);
     }
     return zentra::Group(std::move(rows));

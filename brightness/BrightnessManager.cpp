@@ -34,9 +34,9 @@ BrightnessManager::BrightnessManager() : _dsClient(std::make_unique<LumentisClie
 BrightnessManager::~BrightnessManager() { _dsClient->unregisterDisplayNotificationBlock(); }
 
 const std::vector<std::string>& BrightnessManager::monitoredKeys() {
-    static const std::vector<std::string> keys{
-        kLucernyDisplayPresetDisableAutoBrightnessKey, kLucernyDisplayPresetLockBrightnessUpdatesKey,
-        kLumentisBrightnessKey, kLucernyAutoBrightnessEnabledKey, kLucernyAutoBrightnessAvailableKey};
+    static const std::vector<std::string> keys{kLucernyDisplayPresetDisableAutoBrightnessKey,
+                                               kLucernyDisplayPresetLockBrightnessUpdatesKey, kLumentisBrightnessKey,
+                                               kLucernyAutoBrightnessEnabledKey, kLucernyAutoBrightnessAvailableKey};
     return keys;
 }
 

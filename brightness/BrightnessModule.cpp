@@ -7,8 +7,8 @@
 #include "core/DisplaysLogger.h"
 
 #include "platform/Lumentis.h"
-#include "platform/WindowServer.h"
 #include "platform/Runtime.h"
+#include "platform/WindowServer.h"
 #include "platform/processinfo/ZqProcessInfo.h"
 
 #include <chrono>
@@ -87,7 +87,8 @@ void BrightnessModule::setCurrentBrightness(double brightness) {
     const float seconds = LumentisGetCommitInterval() + 1.0f;
     const auto delay = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double>(seconds));
     auto self = std::static_pointer_cast<BrightnessModule>(shared_from_this());
-    runtime::mainQueueAsyncAfter(delay, [self, generation = _commitGeneration] { self->delayedCommitStep(generation); });
+    runtime::mainQueueAsyncAfter(delay,
+                                 [self, generation = _commitGeneration] { self->delayedCommitStep(generation); });
     const auto status = LumentisSetBrightnessWithType(_directDisplayID, static_cast<float>(brightness), 1);
     if (status != kLumentisSuccess)
         log(ulog::Level::error, "LumentisSetBrightnessWithType: failed with error: " + std::to_string(status),
@@ -121,8 +122,8 @@ void BrightnessModule::setAutoSwitchCheckboxState(bool on) {
     withMutation("autoSwitchCheckboxState", [&] {
         const bool previous = _autoSwitchCheckboxState.peek();
         _autoSwitchCheckboxState.set(on);
-        const bool accepted =
-            _brightnessMgr->dsClient().setProperty(plist::Value(on), kLucernyAutoBrightnessEnabledKey, _directDisplayID);
+        const bool accepted = _brightnessMgr->dsClient().setProperty(plist::Value(on), kLucernyAutoBrightnessEnabledKey,
+                                                                     _directDisplayID);
         if (!accepted) {
             // The toggle goes back to what it showed before the refused write.
             _autoSwitchCheckboxState.set(previous);
@@ -152,7 +153,8 @@ void BrightnessModule::fetchInitialValues() {
     _smallestBrightnessIncrement.mutate(
         [&](float& increment) { incrementStatus = LumentisGetBrightnessIncrement(_directDisplayID, &increment); });
     if (incrementStatus != kLumentisSuccess)
-        log(ulog::Level::error, "LumentisGetBrightnessIncrement failed (error = " + std::to_string(incrementStatus) + ")",
+        log(ulog::Level::error,
+            "LumentisGetBrightnessIncrement failed (error = " + std::to_string(incrementStatus) + ")",
             "fetchInitialValues()");
     if (auto value = _brightnessMgr->copyProperty(kLucernyDisplayPresetLockBrightnessUpdatesKey, _directDisplayID))
         _brightnessIsLocked.set(value->boolValue());
@@ -163,9 +165,8 @@ void BrightnessModule::fetchInitialValues() {
             "fetchInitialValues()");
     _currentBrightness.set(static_cast<double>(brightness));
     log(ulog::Level::info,
-        "Brightness Current: " + decimal(_currentBrightness.peek()) +
-            ", Increment: " + decimal(_smallestBrightnessIncrement.peek()) +
-            ", Updates Locked: " + boolText(_brightnessIsLocked.peek()),
+        "Brightness Current: " + decimal(_currentBrightness.peek()) + ", Increment: " +
+            decimal(_smallestBrightnessIncrement.peek()) + ", Updates Locked: " + boolText(_brightnessIsLocked.peek()),
         "fetchInitialValues()");
     if (!_autoBrightnessEnabled.peek()) {
         _autoSwitchCheckboxState.set(false);
@@ -207,7 +208,8 @@ void BrightnessModule::handleDisplayNotificationCallback(const std::string& key,
     if (key == kLumentisBrightnessKey) {
         _currentBrightness.set(static_cast<double>(value.floatValue()));
         log(ulog::Level::info,
-            "Received a kLumentisBrightness notification. New value is: " + decimal(_currentBrightness.peek()), kFunction);
+            "Received a kLumentisBrightness notification. New value is: " + decimal(_currentBrightness.peek()),
+            kFunction);
     } else if (key == kLucernyDisplayPresetDisableAutoBrightnessKey) {
         _autoBrightnessIsForcedDisabled.set(value.boolValue());
         log(ulog::Level::info,
@@ -291,8 +293,8 @@ void BrightnessModule::startMonitoringExternalDisplay() {
         _hasALSReset.set(true);
         if (LumentisRegisterForNotification(_directDisplayID, _token, kLumentisAmbientResetNotification,
                                             ambientResetCallback) != kLumentisSuccess)
-            log(ulog::Level::error, "Failed to register for Ambient Reset Change Notifications for " + quotedName(label()),
-                kStartFunction);
+            log(ulog::Level::error,
+                "Failed to register for Ambient Reset Change Notifications for " + quotedName(label()), kStartFunction);
     } else {
         _hasALSReset.set(false);
     }
@@ -303,18 +305,19 @@ void BrightnessModule::startMonitoringExternalDisplay() {
 }
 
 void BrightnessModule::stopMonitoringExternalDisplay() {
-    if (LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisUSBHotPlugNotification) != kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Display USB Hot Plug Notifications for " + quotedName(label()),
-            kStopFunction);
+    if (LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisUSBHotPlugNotification) !=
+        kLumentisSuccess)
+        log(ulog::Level::error,
+            "Failed to unregister for Display USB Hot Plug Notifications for " + quotedName(label()), kStopFunction);
     if (LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisAmbientBrightnessNotification) !=
         kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Ambient Light Brightness Notifications for " + quotedName(label()),
+        log(ulog::Level::error,
+            "Failed to unregister for Ambient Light Brightness Notifications for " + quotedName(label()),
             kStopFunction);
-    if (_hasALSReset.peek() &&
-        LumentisUnregisterForNotification(_directDisplayID, _token, kLumentisAmbientResetNotification) !=
-            kLumentisSuccess)
-        log(ulog::Level::error, "Failed to unregister for Ambient Reset Change Notifications for " + quotedName(label()),
-            kStopFunction);
+    if (_hasALSReset.peek() && LumentisUnregisterForNotification(_directDisplayID, _token,
+                                                                 kLumentisAmbientResetNotification) != kLumentisSuccess)
+        log(ulog::Level::error,
+            "Failed to unregister for Ambient Reset Change Notifications for " + quotedName(label()), kStopFunction);
 }
 
 void BrightnessModule::handleHotPlugNotification() {
@@ -325,8 +328,8 @@ void BrightnessModule::handleHotPlugNotification() {
         _showBrightnessControls.set(true);
         fetchInitialValues();
     } else if (!canChange && _showBrightnessControls.peek()) {
-        log(ulog::Level::defaultLevel, "Received a Display USB Hot (un)Plug Notification for " + quotedName(label()) + ".",
-            kStartFunction);
+        log(ulog::Level::defaultLevel,
+            "Received a Display USB Hot (un)Plug Notification for " + quotedName(label()) + ".", kStartFunction);
         _showBrightnessControls.set(false);
         deactivate();
     }

@@ -215,7 +215,8 @@ void DusklumeModule::confirmEnable() {
     const auto request = std::exchange(_invertColorsRequest, std::nullopt);
     if (!_eveglowClient) return;
     _eveglowClient->setEnabled(_enabled.peek());
-    if (request && !request->fromToggle) withMutation("scheduleSetting", [&] { _scheduleSetting.set(request->setting); });
+    if (request && !request->fromToggle)
+        withMutation("scheduleSetting", [&] { _scheduleSetting.set(request->setting); });
     _eveglowClient->setMode(frameworkMode(_scheduleSetting.peek()));
 }
 

@@ -27,8 +27,8 @@ struct DusklumeSheet {
         zentra::Binding<ScheduleSetting> selection([module] { return module->scheduleSetting(); },
                                                    [module](ScheduleSetting s) { module->setScheduleSetting(s); });
         zentra::AlertSpec alert;
-        alert.title = ZqLocalizedString("Dusklume from sunset to sunrise requires location for time zone to be enabled.",
-                                        "Alert, title");
+        alert.title = ZqLocalizedString(
+            "Dusklume from sunset to sunrise requires location for time zone to be enabled.", "Alert, title");
         alert.message = [] {
             return zentra::Text(
                 ZqLocalizedString("You can turn it on in Privacy & Security settings.", "Alert, message"));
@@ -42,8 +42,9 @@ struct DusklumeSheet {
                                    module->setSwitchToSecurityPrefs(true);
                                    sheet.set(false);
                                }),
-                zentra::Button(ZqLocalizedString("Cancel", "Button, dismiss alert"),
-                               [module] { module->cancelLocationServicesAlert(); }, zentra::ButtonRole::cancel),
+                zentra::Button(
+                    ZqLocalizedString("Cancel", "Button, dismiss alert"),
+                    [module] { module->cancelLocationServicesAlert(); }, zentra::ButtonRole::cancel),
             });
         };
         zentra::Binding<bool> shown([module] { return module->isShowingLocationServicesAlert(); },
@@ -82,9 +83,9 @@ struct DusklumeSheet {
                 .accessibilityLabel(label)
                 .fixedSize();
         };
-        return zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                              {zentra::Spacer(), zentra::Text(from), picker(from, true), zentra::Text(to),
-                               picker(to, false)});
+        return zentra::HStack(
+            zentra::VerticalAlignment::center, std::nullopt,
+            {zentra::Spacer(), zentra::Text(from), picker(from, true), zentra::Text(to), picker(to, false)});
     }
 
     View toggleRow() const {
@@ -107,8 +108,9 @@ struct DusklumeSheet {
             return zentra::Group({
                 zentra::Button(ZqLocalizedString("Enable", "Button, enable and dismiss alert"),
                                [module] { module->confirmEnable(); }),
-                zentra::Button(ZqLocalizedString("Cancel", "Button, dismiss alert"),
-                               [module] { module->cancelInvertColorsAlert(); }, zentra::ButtonRole::cancel),
+                zentra::Button(
+                    ZqLocalizedString("Cancel", "Button, dismiss alert"),
+                    [module] { module->cancelInvertColorsAlert(); }, zentra::ButtonRole::cancel),
             });
         };
         zentra::Binding<bool> shown([module] { return module->isShowingInvertColorsAlert(); },
@@ -175,17 +177,18 @@ bool dusklumeButtonInOptionMode(bool sheetShown, const std::function<bool()>& is
 View DusklumeModuleView::body() const {
     const auto module = model;
     const auto sheet = showDusklumeSheet;
-    const bool optionMode = dusklumeButtonInOptionMode(sheet.get(), isActive,
-                                                       [] { return KeyboardModifierMonitor::shared()->flags(); });
-    View button = optionMode
-                      ? zentra::Button(ZqLocalizedString("Detect Displays", "Button, re-scan display bus"),
-                                       [] { DetectDisplays(); })
-                      : zentra::Button(ZqLocalizedString("Dusklume\u2026", "Button, display Dusklume settings"),
-                                       [sheet] { sheet.set(true); });
+    const bool optionMode =
+        dusklumeButtonInOptionMode(sheet.get(), isActive, [] { return KeyboardModifierMonitor::shared()->flags(); });
+    View button = optionMode ? zentra::Button(ZqLocalizedString("Detect Displays", "Button, re-scan display bus"),
+                                              [] { DetectDisplays(); })
+                             : zentra::Button(ZqLocalizedString("Dusklume\u2026", "Button, display Dusklume settings"),
+                                              [sheet] { sheet.set(true); });
     const auto open = openURL;
     return zentra::VStack(zentra::HorizontalAlignment::center, 0.0, {button})
         .disabled(!optionMode && !module->available())
-        .sheet(sheet, {}, [open, sheet, module] { return View(DusklumeSheet{open, sheet, module}); });
+        .sheet(sheet, {}, [open, sheet, module] {
+            return View(DusklumeSheet{open, sheet, module});
+        });
 }
 
 }  // namespace displays

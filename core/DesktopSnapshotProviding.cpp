@@ -13,19 +13,14 @@ DesktopSnapshotProviderMaker& providerMaker() {
 
 std::string_view caseName(DesktopSnapshotProviderError error) {
     switch (error) {
-        case DesktopSnapshotProviderError::failedToReadWallpaperImagePath:
-            return "failedToReadWallpaperImagePath";
-        case DesktopSnapshotProviderError::failedToCreateImageSource:
-            return "failedToCreateImageSource";
-        case DesktopSnapshotProviderError::failedToCreateImageThumbnail:
-            return "failedToCreateImageThumbnail";
+        case DesktopSnapshotProviderError::failedToReadWallpaperImagePath: return "failedToReadWallpaperImagePath";
+        case DesktopSnapshotProviderError::failedToCreateImageSource: return "failedToCreateImageSource";
+        case DesktopSnapshotProviderError::failedToCreateImageThumbnail: return "failedToCreateImageThumbnail";
     }
     return "unknown";
 }
 
-void registerDesktopSnapshotProviderMaker(DesktopSnapshotProviderMaker maker) {
-    providerMaker() = std::move(maker);
-}
+void registerDesktopSnapshotProviderMaker(DesktopSnapshotProviderMaker maker) { providerMaker() = std::move(maker); }
 
 std::shared_ptr<DesktopSnapshotProviding> makeDesktopSnapshotProvider(const DisplayRef& display) {
     const auto& maker = providerMaker();

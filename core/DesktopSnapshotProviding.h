@@ -29,8 +29,7 @@ using DesktopSnapshotResult = std::variant<std::shared_ptr<const JvImage>, Deskt
 class DesktopSnapshotProviderDelegate {
 public:
     virtual ~DesktopSnapshotProviderDelegate() = default;
-    virtual void desktopSnapshotProvider(DesktopSnapshotProviding& provider,
-                                         const DesktopSnapshotResult& result) = 0;
+    virtual void desktopSnapshotProvider(DesktopSnapshotProviding& provider, const DesktopSnapshotResult& result) = 0;
 };
 
 // A capturer of one local display's desktop picture, owned by its display. Main actor only.

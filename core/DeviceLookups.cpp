@@ -11,7 +11,8 @@ namespace {
 
 std::vector<std::shared_ptr<const CrossdeckDevice>> withoutSimulators(
     std::vector<std::shared_ptr<const CrossdeckDevice>> devices) {
-    std::erase_if(devices, [](const auto& device) { return CrossdeckDevice::DeviceType::isSimulator(device->model()); });
+    std::erase_if(devices,
+                  [](const auto& device) { return CrossdeckDevice::DeviceType::isSimulator(device->model()); });
     return devices;
 }
 

@@ -46,7 +46,8 @@ bool Display::wantsModule(ModuleType type) {
         case ModuleType::modePicker:
         case ModuleType::tandel:
             facts.isTandelDisplay = isTandelDisplay();
-            if (const auto device = tandelDevice()) facts.tandelOffersAdditionalDisplay = device->offersAdditionalDisplay();
+            if (const auto device = tandelDevice())
+                facts.tandelOffersAdditionalDisplay = device->offersAdditionalDisplay();
             break;
         case ModuleType::displayModes:
         case ModuleType::resolution:
@@ -61,7 +62,8 @@ bool Display::wantsModule(ModuleType type) {
         case ModuleType::presets:
             facts.hasPresets = representedDisplay()->hasPresets();
             log(ulog::Level::defaultLevel,
-                "Display " + quotedText(localizedName()) + " " + (facts.hasPresets ? "has" : "does not have") + " presets",
+                "Display " + quotedText(localizedName()) + " " + (facts.hasPresets ? "has" : "does not have") +
+                    " presets",
                 "wantsModule(of:)");
             break;
         case ModuleType::hdr:
@@ -89,7 +91,8 @@ DisplayModuleRef Display::makeModule(ModuleType type) {
     if (!wantsModule(type)) return nullptr;
     auto module = makeRegisteredModule(type, shared_from_this());
     if (!module) {
-        log(ulog::Level::error, "No maker of " + std::string(caseName(type)) + " modules is registered", "makeModule(of:)");
+        log(ulog::Level::error, "No maker of " + std::string(caseName(type)) + " modules is registered",
+            "makeModule(of:)");
     }
     return module;
 }

@@ -115,7 +115,8 @@ void Display::readBounds(std::string_view failureText, const char* function) {
 }
 
 void Display::startScreenParametersTask() {
-    auto sequence = ZqNotificationCenter::defaultCenter().notifications(ZqApplicationDidChangeScreenParametersNotification);
+    auto sequence =
+        ZqNotificationCenter::defaultCenter().notifications(ZqApplicationDidChangeScreenParametersNotification);
     std::weak_ptr<Display> weakDisplay = shared_from_this();
     const DisplayID displayID = _displayID;
     if (_notificationTasks) _notificationTasks->cancel();
@@ -163,8 +164,10 @@ std::string Display::localizedName() const {
     // display-panel object; the cache lasts until the next one is installed.
     const auto represented = representedDisplay();
     if (_cachedName) return *_cachedName;
-    if (isTandelDisplay() || isBuiltIn()) _cachedName = ZqLocalizedString("Built-in Display", "Label.");
-    else _cachedName = represented->displayName().value_or("");
+    if (isTandelDisplay() || isBuiltIn())
+        _cachedName = ZqLocalizedString("Built-in Display", "Label.");
+    else
+        _cachedName = represented->displayName().value_or("");
     return *_cachedName;
 }
 

@@ -9,9 +9,7 @@ const ulog::LogObject& displaysLogger() {
     return logger;
 }
 
-std::string_view fileIdentifier(std::string_view path) {
-    return sourceFileIdentifier(path, PANE_SOURCE_ROOT);
-}
+std::string_view fileIdentifier(std::string_view path) { return sourceFileIdentifier(path, PANE_SOURCE_ROOT); }
 
 void log(ulog::Level level, std::string_view message, std::string_view function, std::string_view file,
          std::int64_t line) {
@@ -34,12 +32,10 @@ void logConstant(ulog::Level level, std::string_view message, const char* functi
     displaysLogger().log(level, kConstantPaneLineFormat, file, line, function, message);
 }
 
-void logConstant(ulog::Level level, std::string_view message, const char* function,
-                 runtime::SourceLocation where) {
+void logConstant(ulog::Level level, std::string_view message, const char* function, runtime::SourceLocation where) {
     if (!displaysLogger().isEnabled(level)) return;
     // A suffix of the compiler's constant path is still a constant text.
-    logConstant(level, message, function, fileIdentifier(where.file_name()).data(),
-                std::int64_t(where.line()));
+    logConstant(level, message, function, fileIdentifier(where.file_name()).data(), std::int64_t(where.line()));
 }
 
 void trace(std::string_view function, runtime::SourceLocation where) {

@@ -125,9 +125,10 @@ void DisplaysManager::startNotificationTasks() {
     };
     std::vector<runtime::Task<>> tasks;
     tasks.push_back(feedUpdates(kXwDisplaysHardwareChangeNotification, "hardwareChanged", _displaysUpdateContinuation));
+    tasks.push_back(feedUpdates(kXwDisplaysWillReconfigureNotification, "Received displaysWillReconfigure notification",
+                                std::nullopt));
     tasks.push_back(
-        feedUpdates(kXwDisplaysWillReconfigureNotification, "Received displaysWillReconfigure notification", std::nullopt));
-    tasks.push_back(feedUpdates(kXwDisplaysReconfigureNotification, "displaysReconfigured", _displaysUpdateContinuation));
+        feedUpdates(kXwDisplaysReconfigureNotification, "displaysReconfigured", _displaysUpdateContinuation));
     _observationTasks = std::move(tasks);
 }
 

@@ -6,9 +6,7 @@
 
 namespace displays {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<KeyboardModifierMonitor> KeyboardModifierMonitor::shared() {
     // The flags at launch belong to one run of the runtime: a reset starts a new "launch".
@@ -28,9 +26,10 @@ KeyboardModifierMonitor::~KeyboardModifierMonitor() {
 
 void KeyboardModifierMonitor::installMonitor() {
     std::weak_ptr<KeyboardModifierMonitor> weak = weak_from_this();
-    _eventMonitor = ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMaskFlagsChanged, [weak](const ZqEvent& event) {
-        if (auto self = weak.lock()) self->flagsChanged(event);
-    });
+    _eventMonitor =
+        ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMaskFlagsChanged, [weak](const ZqEvent& event) {
+            if (auto self = weak.lock()) self->flagsChanged(event);
+        });
 }
 
 void KeyboardModifierMonitor::flagsChanged(const ZqEvent& event) {

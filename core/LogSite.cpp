@@ -11,8 +11,7 @@ std::string_view sourceFileIdentifier(std::string_view path, std::string_view so
     // A relative path is already named from the root: the compiler cache compiles from the build
     // folder ("../../core/X.cpp"), and the build maps that prefix away ("core/X.cpp").
     if (!path.starts_with('/')) {
-        while (path.starts_with("./") || path.starts_with("../"))
-            path.remove_prefix(path.starts_with("./") ? 2 : 3);
+        while (path.starts_with("./") || path.starts_with("../")) path.remove_prefix(path.starts_with("./") ? 2 : 3);
         return path;
     }
     const std::size_t last = path.rfind('/');
@@ -24,8 +23,7 @@ std::string_view sourceFileIdentifier(std::string_view path, std::string_view so
 std::string_view shortFunctionName(std::string_view compilerName) {
     std::string_view name = compilerName;
     // "... [with T = int]" follows the parameter list of a template.
-    if (const std::size_t with = name.find(" [with "); with != std::string_view::npos)
-        name = name.substr(0, with);
+    if (const std::size_t with = name.find(" [with "); with != std::string_view::npos) name = name.substr(0, with);
     // Trailing qualifiers after the parameter list: "const", "&", "noexcept".
     const std::size_t close = name.rfind(')');
     if (close == std::string_view::npos) return compilerName;
@@ -42,8 +40,8 @@ std::string_view shortFunctionName(std::string_view compilerName) {
     std::size_t start = open;
     while (start > 0) {
         const char c = name[start - 1];
-        const bool identifier = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                                c == '_' || c == '~';
+        const bool identifier =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '~';
         if (!identifier) break;
         --start;
     }

@@ -29,9 +29,9 @@ enum class ModuleType : std::uint8_t {
 };
 
 inline constexpr std::array<ModuleType, 14> kAllModuleTypes{
-    ModuleType::modePicker, ModuleType::displayModes, ModuleType::resolution, ModuleType::brightness,
-    ModuleType::ambitint,   ModuleType::colorProfile, ModuleType::presets,    ModuleType::hdr,
-    ModuleType::hdrMode,    ModuleType::rotation,     ModuleType::underscan,  ModuleType::overscan,
+    ModuleType::modePicker, ModuleType::displayModes,   ModuleType::resolution, ModuleType::brightness,
+    ModuleType::ambitint,   ModuleType::colorProfile,   ModuleType::presets,    ModuleType::hdr,
+    ModuleType::hdrMode,    ModuleType::rotation,       ModuleType::underscan,  ModuleType::overscan,
     ModuleType::tandel,     ModuleType::tvDisplayModes,
 };
 

@@ -27,7 +27,9 @@ TessaryDeviceDisplayRef TessaryDeviceDisplay::make(std::shared_ptr<const Crossde
 TessaryDeviceDisplay::TessaryDeviceDisplay(std::shared_ptr<const CrossdeckDevice> device,
                                            std::shared_ptr<const CrossdeckDisplay> display, DisplayID mirrorID,
                                            XwDisplayPtr representedDisplay)
-    : Display(std::move(representedDisplay)), _device(std::move(device)), _display(std::move(display)),
+    : Display(std::move(representedDisplay)),
+      _device(std::move(device)),
+      _display(std::move(display)),
       _mirrorID(mirrorID) {}
 
 TessaryDeviceDisplay::~TessaryDeviceDisplay() = default;

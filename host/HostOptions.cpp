@@ -40,7 +40,8 @@ ParsedOptions parseHostOptions(const std::vector<std::string>& arguments) {
         } else if (argument == "--scenario") {
             const std::string* name = value();
             if (!name || name->empty()) {
-                return {std::nullopt, "--scenario needs a name under scenarios/ or a file, e.g. --scenario one-display"};
+                return {std::nullopt,
+                        "--scenario needs a name under scenarios/ or a file, e.g. --scenario one-display"};
             }
             options.scenario = *name;
         } else if (argument == "--script") {

@@ -14,11 +14,11 @@
 namespace host {
 namespace {
 
-constexpr double kLargestWidth = 200;   // points
+constexpr double kLargestWidth = 200;  // points
 constexpr double kLargestHeight = 120;
-constexpr double kMargin = 12;          // from the window's edges
-constexpr double kPadding = 10;         // inside the panel
-constexpr double kSmallestSide = 2;     // a window thinner than this is drawn this thick
+constexpr double kMargin = 12;       // from the window's edges
+constexpr double kPadding = 10;      // inside the panel
+constexpr double kSmallestSide = 2;  // a window thinner than this is drawn this thick
 
 std::string rectText(const JvRect& r) {
     char text[128];

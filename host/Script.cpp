@@ -165,7 +165,10 @@ struct ModifierName {
     std::uint64_t flag;
 };
 constexpr ModifierName kModifierNames[] = {
-    {"shift", 0x20000}, {"control", 0x40000}, {"option", 0x80000}, {"command", 0x100000},
+    {"shift", 0x20000},
+    {"control", 0x40000},
+    {"option", 0x80000},
+    {"command", 0x100000},
 };
 
 std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::string& usage) {
@@ -180,7 +183,8 @@ std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::st
         const auto* known = std::find_if(std::begin(kModifierNames), std::end(kModifierNames),
                                          [word](const ModifierName& m) { return word == m.name; });
         if (known == std::end(kModifierNames))
-            throw LineError{usage + "; \"" + std::string(word) + "\" is not a modifier key (option shift command control)"};
+            throw LineError{usage + "; \"" + std::string(word) +
+                            "\" is not a modifier key (option shift command control)"};
         flags |= known->flag;
         if (plus == std::string_view::npos) break;
         rest.remove_prefix(plus + 1);
@@ -258,8 +262,7 @@ ScriptStep parseType(const Tokens& tokens) {
 }
 
 ScriptStep parseDrag(const Tokens& allTokens) {
-    const std::string usage =
-        "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS] or hold)";
+    const std::string usage = "usage: drag TARGET to TARGET, or drag TARGET by DX DY (either [with KEYS] or hold)";
     Tokens tokens = allTokens;
     const bool hold = tokens.size() > 3 && !tokens.back().quoted && tokens.back().text == "hold";
     if (hold) tokens.pop_back();
@@ -297,7 +300,8 @@ ScriptStep parsePlug(const Tokens& tokens) {
                    size && !step.displaySize) {
             step.displaySize = size;
         } else {
-            throw LineError{usage + "; \"" + tokens[i].text + "\" is neither a quoted name nor a size such as 2560x1440"};
+            throw LineError{usage + "; \"" + tokens[i].text +
+                            "\" is neither a quoted name nor a size such as 2560x1440"};
         }
     }
     return step;
@@ -417,7 +421,8 @@ ScriptStep parseExpect(const Tokens& tokens) {
         step.kind = ScriptStep::Kind::expectWindows;
         const Token& count = tokens[next + 1];
         auto [end, error] = std::from_chars(count.text.data(), count.text.data() + count.text.size(), step.displayID);
-        if (count.quoted || error != std::errc() || end != count.text.data() + count.text.size() || step.displayID < 0) {
+        if (count.quoted || error != std::errc() || end != count.text.data() + count.text.size() ||
+            step.displayID < 0) {
             throw LineError{"expect windows needs a count of windows, not \"" + count.text + "\""};
         }
     } else if (!negated && tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "arrangement") {
@@ -430,7 +435,8 @@ ScriptStep parseExpect(const Tokens& tokens) {
         const bool withValue = tokens.size() > next + 1 && !tokens[next + 1].quoted && tokens[next + 1].text == "is";
         requireCount(tokens, withValue && !negated ? next + 3 : next + 1, usage);
         step.kind = withValue ? ScriptStep::Kind::expectValue
-                              : negated ? ScriptStep::Kind::expectNotShown : ScriptStep::Kind::expectShown;
+                    : negated ? ScriptStep::Kind::expectNotShown
+                              : ScriptStep::Kind::expectShown;
         step.target = parseTarget(tokens[next], usage);
         if (withValue) step.text = tokens[next + 2].text;
     }
@@ -497,9 +503,7 @@ ScriptStep parseStep(const Tokens& tokens) {
 
 }  // namespace
 
-std::string ScriptTarget::described() const {
-    return by == By::text ? "“" + value + "”" : "#" + value;
-}
+std::string ScriptTarget::described() const { return by == By::text ? "“" + value + "”" : "#" + value; }
 
 std::string ScriptError::text() const {
     if (line <= 0) return file + ": " + message;

@@ -130,19 +130,19 @@ struct ScriptStep {
     Kind kind = Kind::settle;
     int line = 0;
 
-    runtime::Duration duration{};        // wait
-    ScriptTarget target;                 // click, right-click, hover, choose (in), type, drag, expect
-    std::uint64_t modifiers = 0;         // click, drag, press: modifier flags held (option 0x80000 ...)
-    std::string key;                     // press: the key's name
-    ScriptTarget destination;            // dragTo
-    zentra::Point offset;                // dragBy
-    bool hold = false;                   // dragTo, dragBy: the button stays down
-    std::string text;                    // type: the text; choose: the item; reveal: the key; snapshot,
-                                         // answer-file: the file; expect ... is: the value
-    bool hasTarget = false;              // choose: in TARGET was given
-    std::vector<std::uint8_t> bytes;     // openParameter
-    std::int32_t displayID = 0;          // plug, unplug, expect display; expect windows: the count
-    std::optional<std::string> displayName;  // plug
+    runtime::Duration duration{};             // wait
+    ScriptTarget target;                      // click, right-click, hover, choose (in), type, drag, expect
+    std::uint64_t modifiers = 0;              // click, drag, press: modifier flags held (option 0x80000 ...)
+    std::string key;                          // press: the key's name
+    ScriptTarget destination;                 // dragTo
+    zentra::Point offset;                     // dragBy
+    bool hold = false;                        // dragTo, dragBy: the button stays down
+    std::string text;                         // type: the text; choose: the item; reveal: the key; snapshot,
+                                              // answer-file: the file; expect ... is: the value
+    bool hasTarget = false;                   // choose: in TARGET was given
+    std::vector<std::uint8_t> bytes;          // openParameter
+    std::int32_t displayID = 0;               // plug, unplug, expect display; expect windows: the count
+    std::optional<std::string> displayName;   // plug
     std::optional<zentra::Size> displaySize;  // plug, mode: the size
     std::optional<double> level;              // brightness, ambient: the level; mode: the refresh rate
     std::int32_t modeNumber = 0;              // mode by number (no size)

@@ -247,8 +247,9 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::dragBy: {
             if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
             zentra::Point from = reach(driver, step.target, true);
-            zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
-                                                         : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
+            zentra::Point to = step.kind == Kind::dragTo
+                                   ? reach(driver, step.destination)
+                                   : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
             zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
             if (step.hold) {
                 session.holdDrag({from, middle, to});
@@ -319,8 +320,8 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             const auto value = valueOf(session, step.target);
             if (!value) throw StepFailure{"no control is named " + step.target.described() + kTreeHint};
             if (*value != step.text) {
-                throw StepFailure{"expected " + step.target.described() + " to show “" + step.text + "”, but it shows “" +
-                                  *value + "”"};
+                throw StepFailure{"expected " + step.target.described() + " to show “" + step.text +
+                                  "”, but it shows “" + *value + "”"};
             }
             break;
         }
@@ -358,8 +359,8 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             break;
         case Kind::expectNoDisplay:
             if (session.managerKnowsDisplay(step.displayID)) {
-                throw StepFailure{"expected the display manager not to know display " +
-                                  std::to_string(step.displayID) + ", but it does"};
+                throw StepFailure{"expected the display manager not to know display " + std::to_string(step.displayID) +
+                                  ", but it does"};
             }
             break;
     }

@@ -24,13 +24,13 @@
 #include "platform/zentra/paint/Snapshot.h"
 #include "platform/zentra/window/SdlWindow.h"
 
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <malloc.h>
 #include <optional>
 #include <string>
 #include <thread>
@@ -104,8 +104,8 @@ int writeStandInPicture(zentra::ViewGraph& graph, double scale) {
 int runGallery(const host::HostOptions& options) {
     runtime::adoptMainThread();
     auto model = zentra::gallery::GalleryModel::make();
-    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}),
-                                         options.size.value_or(kDefaultSize));
+    auto graph =
+        zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}), options.size.value_or(kDefaultSize));
     if (options.printsTree) std::fputs(zentra::dumpGraph(*graph).c_str(), stdout);
     if (options.snapshotPath) {
         if (!options.size) {
@@ -161,7 +161,8 @@ int runHeadlessSession(const host::HostOptions& options, const std::optional<hos
 
 // The machine the program runs the pane on. Nothing in the program reads the machine's call
 // journal (tests do), so it keeps none.
-plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installProgramMachine(const sim::Scenario& scenario) {
+plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installProgramMachine(
+    const sim::Scenario& scenario) {
     auto machine = host::installMachine(scenario);
     if (machine) (*machine)->journal().setCapacity(0);
     return machine;

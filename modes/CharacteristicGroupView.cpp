@@ -50,8 +50,9 @@ struct UnderscanView {
 
 View RotationModuleView::body() const {
     const auto rotation = model;
-    zentra::Binding<std::int32_t> selection([rotation] { return rotation->currentRotation(); },
-                                            [rotation](std::int32_t degrees) { rotation->setCurrentRotation(degrees); });
+    zentra::Binding<std::int32_t> selection(
+        [rotation] { return rotation->currentRotation(); },
+        [rotation](std::int32_t degrees) { rotation->setCurrentRotation(degrees); });
     return zentra::Picker<std::int32_t>(
         ZqLocalizedString("Rotation", "Picker label"), selection,
         {zentra::Option(ZqLocalizedString("Standard", "standard rotation"), std::int32_t{0}),

@@ -68,7 +68,8 @@ void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
         log(ulog::Level::debug, "set currentMode to " + std::to_string(v), "_currentModeNumber");
         const auto mode = modeObjectForModeNumber(v);
         if (!mode) return;
-        log(ulog::Level::debug, "new mode is " + quoted(mode->resolutionString() + " (" + mode->refreshString() + ")") + ".",
+        log(ulog::Level::debug,
+            "new mode is " + quoted(mode->resolutionString() + " (" + mode->refreshString() + ")") + ".",
             "_currentModeNumber");
         if (mode->isSafeMode()) {
             _previousModeNumber.set(mode->modeNumber());
@@ -92,7 +93,8 @@ void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
 void DisplayModesModule::setPresentRefreshAlert(bool present) {
     _presentRefreshAlert.set(present);
     if (present || !_unsafeModeRequest) return;
-    log(ulog::Level::debug, "The \u201CAbout to change\u2026\u201D sheet closed without an answer. Restoring previous mode.",
+    log(ulog::Level::debug,
+        "The \u201CAbout to change\u2026\u201D sheet closed without an answer. Restoring previous mode.",
         "presentRefreshAlert");
     _unsafeModeRequest.reset();
     // A display that went has nothing to restore.
@@ -251,8 +253,8 @@ void DisplayModesModule::update() {
         const auto display = this->display();
         const bool offered = display && display->representedDisplay()->modeWithNumber(*_unsafeModeRequest);
         if (offered && shown == _previousModeNumber.peek()) return;
-        log(ulog::Level::debug, "The display changed while the \u201CAbout to change\u2026\u201D sheet was up. Closing it.",
-            "update()");
+        log(ulog::Level::debug,
+            "The display changed while the \u201CAbout to change\u2026\u201D sheet was up. Closing it.", "update()");
         _unsafeModeRequest.reset();
         _presentRefreshAlert.set(false);
     }

@@ -26,8 +26,8 @@ std::optional<std::size_t> closestRate(const ModeFacts& current, const std::vect
         const auto& candidate = candidates[i];
         if (!filter(candidate, lines)) continue;
         if (candidate.scanRate == current.scanRate) {
-            lines.push_back({ulog::Level::debug,
-                             "Found an exact scan rate match for " + quotedText(current.refreshString) + "."});
+            lines.push_back(
+                {ulog::Level::debug, "Found an exact scan rate match for " + quotedText(current.refreshString) + "."});
             return i;
         }
         const float distance = std::fabs(candidate.scanRate - current.scanRate);
@@ -67,19 +67,18 @@ std::optional<std::int64_t> roundedHalfAwayFromZero(double value) {
 BestModeChoice chooseBestMode(const ModeFacts& current, const std::vector<ModeFacts>& candidates) {
     BestModeChoice choice;
     const bool wantVariable = isVariable(current);
-    choice.chosen = closestRate(current, candidates, choice.lines,
-                                [wantVariable](const ModeFacts& candidate, std::vector<RuleLogLine>& lines) {
-                                    if (isVariable(candidate) == wantVariable) return true;
-                                    lines.push_back({ulog::Level::debug,
-                                                     "Ignoring " +
-                                                         quotedText(candidate.resolutionString + " (" +
-                                                                candidate.refreshString + ")") +
-                                                         " (fixed vs. variable rate)."});
-                                    return false;
-                                });
+    choice.chosen = closestRate(
+        current, candidates, choice.lines, [wantVariable](const ModeFacts& candidate, std::vector<RuleLogLine>& lines) {
+            if (isVariable(candidate) == wantVariable) return true;
+            lines.push_back(
+                {ulog::Level::debug, "Ignoring " +
+                                         quotedText(candidate.resolutionString + " (" + candidate.refreshString + ")") +
+                                         " (fixed vs. variable rate)."});
+            return false;
+        });
     if (wantVariable && !choice.chosen) {
-        choice.lines.push_back(
-            {ulog::Level::defaultLevel, "No matching variable refresh rate mode found. Checking fixed refresh rate..."});
+        choice.lines.push_back({ulog::Level::defaultLevel,
+                                "No matching variable refresh rate mode found. Checking fixed refresh rate..."});
         choice.chosen = closestRate(current, candidates, choice.lines,
                                     [](const ModeFacts&, std::vector<RuleLogLine>&) { return true; });
         choice.lines.push_back({ulog::Level::defaultLevel, "Fall back to fixed refresh rate with mode " +
@@ -198,8 +197,8 @@ std::int64_t defaultResolutionIndex(const std::vector<std::string>& strings, con
 
 std::string labelForResolution(const std::string& resolution, const std::string& defaultString) {
     if (resolution != defaultString) return resolution;
-    const auto format =
-        ZqLocalizedString("%@ (Default)", "To convert \u201C3008 \u00D7 1692\u201D to \u201C3008 \u00D7 1692 (Default)\u201D");
+    const auto format = ZqLocalizedString(
+        "%@ (Default)", "To convert \u201C3008 \u00D7 1692\u201D to \u201C3008 \u00D7 1692 (Default)\u201D");
     return basilon::formatLocalized(format, {resolution});
 }
 

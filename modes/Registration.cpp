@@ -16,12 +16,10 @@
 namespace displays {
 
 void registerModesModules() {
-    registerModuleMaker(ModuleType::displayModes, [](const DisplayRef& display) {
-        return std::make_shared<DisplayModesModule>(display);
-    });
-    registerModuleMaker(ModuleType::resolution, [](const DisplayRef& display) {
-        return std::make_shared<ResolutionModule>(display);
-    });
+    registerModuleMaker(ModuleType::displayModes,
+                        [](const DisplayRef& display) { return std::make_shared<DisplayModesModule>(display); });
+    registerModuleMaker(ModuleType::resolution,
+                        [](const DisplayRef& display) { return std::make_shared<ResolutionModule>(display); });
     registerModuleMaker(ModuleType::hdr,
                         [](const DisplayRef& display) { return std::make_shared<HDRModule>(display); });
     registerModuleMaker(ModuleType::hdrMode,

@@ -51,7 +51,8 @@ ResolutionModule::ResolutionModule(const DisplayRef& display) : DisplayModule(di
 ResolutionModule::~ResolutionModule() {
     // The window server's registrations are removed before the module's memory goes; the
     // removal is safe from any thread, and the callback never touches the module.
-    for (const auto type : kDynamicGeometryTypes) JvsRemoveNotifyProc(&ResolutionModule::dynamicGeometryChanged, type, this);
+    for (const auto type : kDynamicGeometryTypes)
+        JvsRemoveNotifyProc(&ResolutionModule::dynamicGeometryChanged, type, this);
 }
 
 void ResolutionModule::dynamicGeometryChanged(JvsNotificationType, void*, std::size_t, void*) {

@@ -90,9 +90,9 @@ private:
     notara::Observed<std::shared_ptr<DisplayModesModule>, SameModuleDisplay> _modesModel{*this, "modesModel"};
     notara::Observed<bool> _preferChicletView{*this, "preferChicletView", false};
     notara::Observed<std::optional<std::string>> _pendingSelectedResolutionString{*this,
-                                                                                   "pendingSelectedResolutionString"};
+                                                                                  "pendingSelectedResolutionString"};
     notara::Observed<std::vector<std::string>> _resolutionStringsForCurrentView{*this,
-                                                                                 "resolutionStringsForCurrentView"};
+                                                                                "resolutionStringsForCurrentView"};
     notara::Observed<std::string> _selectedResolution{*this, "selectedResolution"};
     notara::Observed<bool> _userMustConfirmPendingResolution{*this, "userMustConfirmPendingResolution", false};
     notara::Observed<ResolutionActiveGroup> _activeGroup{*this, "activeGroup",

@@ -197,9 +197,8 @@ View ResolutionChicletView::body() const {
     std::vector<View> cells;
     const auto shown = visibleChiclets(n);
     for (std::int64_t i = 0; i < shown; ++i) {
-        cells.push_back(View(ResolutionSpaceButton{module, i, n})
-                            .padding(zentra::Edges::top, 2)
-                            .padding(zentra::Edges::bottom, 5));
+        cells.push_back(
+            View(ResolutionSpaceButton{module, i, n}).padding(zentra::Edges::top, 2).padding(zentra::Edges::bottom, 5));
     }
     // Titles: a fade line reaches over the cells it spans.
     for (const auto& cell : chicletTitleRow(n, module->defaultResolutionIndex())) cells.push_back(titleCell(cell));
@@ -227,12 +226,12 @@ View ViewToggleModifier::apply(View content) const {
                                            [module] { module->toggleShowAsList(); }));
         }
         if (!atDefault) {
-            items.push_back(zentra::Button(
-                ZqLocalizedString("Select Default Mode", "Menu item, reset display to the default mode"),
-                [module, modes] {
-                    if (modes) modes->selectDefaultMode();
-                    module->setSelectedResolution(module->currentResolutionString());
-                }));
+            items.push_back(
+                zentra::Button(ZqLocalizedString("Select Default Mode", "Menu item, reset display to the default mode"),
+                               [module, modes] {
+                                   if (modes) modes->selectDefaultMode();
+                                   module->setSelectedResolution(module->currentResolutionString());
+                               }));
         }
         return zentra::Group(std::move(items));
     };
@@ -307,17 +306,17 @@ zentra::AlertSpec scaledResolutionAlert(const std::shared_ptr<ResolutionModule>&
     zentra::AlertSpec alert;
     alert.title = ZqLocalizedString("Are you sure you want to switch to this scaled resolution?", "Alert, title");
     alert.message = [] {
-        return zentra::Text(ZqLocalizedString(
-            "When using this scaled resolution, some applications may not fit entirely on screen.",
-            "Alert, warning message"));
+        return zentra::Text(
+            ZqLocalizedString("When using this scaled resolution, some applications may not fit entirely on screen.",
+                              "Alert, warning message"));
     };
     alert.actions = [module] {
         return zentra::Group({
             zentra::Button(ZqLocalizedString("Change Resolution", "Button, dismiss alert"),
                            [module] { module->confirmPendingResolution(); }),
-            zentra::Button(ZqLocalizedString("Cancel", "Button, dismiss alert"),
-                           [module] { module->setPendingSelectedResolutionString(std::nullopt); },
-                           zentra::ButtonRole::cancel),
+            zentra::Button(
+                ZqLocalizedString("Cancel", "Button, dismiss alert"),
+                [module] { module->setPendingSelectedResolutionString(std::nullopt); }, zentra::ButtonRole::cancel),
         });
     };
     return alert;

@@ -37,12 +37,14 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
         const bool confirmationPending = manager->hasRestoreOperation();
         const std::int32_t old = _currentRotation.peek();
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
-        manager->requestConfirmation(display, [self, old](const DisplayRef& restored) { self->restore(restored, old); });
+        manager->requestConfirmation(display,
+                                     [self, old](const DisplayRef& restored) { self->restore(restored, old); });
         requested = !confirmationPending;
         _approvedRotations.mutate([rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
     }
     log(ulog::Level::debug,
-        "Setting the rotation for " + quotedLabel(display->localizedName()) + " to " + std::to_string(rotation) + " degrees",
+        "Setting the rotation for " + quotedLabel(display->localizedName()) + " to " + std::to_string(rotation) +
+            " degrees",
         "_currentRotation");
     const bool alreadyShown = display->representedDisplay()->orientation() == rotation;
     display->setOrientation(rotation);
@@ -60,7 +62,8 @@ void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
     });
     if (display && display->representedDisplay()->orientation() == old) {
         log(ulog::Level::debug,
-            "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees asynchronously",
+            "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) +
+                " degrees asynchronously",
             "_currentRotation");
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
         runtime::Task<>::onMain([self, old]() -> runtime::Async<void> {
@@ -74,7 +77,8 @@ void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
         });
         return;
     }
-    log(ulog::Level::debug, "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees",
+    log(ulog::Level::debug,
+        "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees",
         "_currentRotation");
     setCurrentRotation(old);
 }

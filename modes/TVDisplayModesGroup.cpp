@@ -22,7 +22,8 @@ zentra::View TVDisplayModesModuleView::body() const {
                             .foregroundStyle(zentra::HierarchicalLevel::secondary));
     }
     std::vector<zentra::PickerEntry<std::optional<TVPolicy>>> entries;
-    for (const auto policy : kAllTVPolicies) entries.push_back(zentra::Option(tvPolicyTitle(policy), std::optional(policy)));
+    for (const auto policy : kAllTVPolicies)
+        entries.push_back(zentra::Option(tvPolicyTitle(policy), std::optional(policy)));
     zentra::Binding<std::optional<TVPolicy>> selection([tv] { return tv->selectedPolicy(); },
                                                        [tv](std::optional<TVPolicy> policy) { tv->change(policy); });
     return zentra::Section({zentra::Picker<std::optional<TVPolicy>>(

@@ -45,8 +45,8 @@ enum class Call { registerCheck, registerDispatch, getState, cancel, post };
 
 struct JournalEntry {
     Call call;
-    std::string name;     // the name, where the call takes one or the token has one
-    int token = -1;       // the token, where the call takes or makes one
+    std::string name;  // the name, where the call takes one or the token has one
+    int token = -1;    // the token, where the call takes or makes one
     notify_status_t status = NOTIFY_STATUS_OK;
     std::string executor;  // where the call ran ("main", "concurrent", ...; "" off any executor)
     bool operator==(const JournalEntry&) const = default;

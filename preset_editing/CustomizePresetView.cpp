@@ -42,7 +42,7 @@ View MenuItemToggle::body() const {
     const auto shown = entry;
     // The label is hidden: the column header says what the toggle is.
     return zentra::Toggle(zentra::EmptyView(), Binding<bool>([shown] { return shown->shownInMenu(); },
-                                                            [shown](bool on) { shown->setShownInMenu(on); }))
+                                                             [shown](bool on) { shown->setShownInMenu(on); }))
         .accessibilityLabel(text("Show in Menu", "column header"))
         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity});
 }
@@ -58,7 +58,8 @@ CustomizePresetsSheetModelRef CustomizePresetView::sheetModel() const {
 
 View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet) const {
     zentra::ErasedTable table;
-    table.titles = {text("Show in Menu", "column header"), text("Preset", "column header"), text("Info", "column header")};
+    table.titles = {text("Show in Menu", "column header"), text("Preset", "column header"),
+                    text("Info", "column header")};
     // The toggle and info columns are as wide as their headers; the names take the rest.
     table.widths = {kShowInMenuColumnWidth, std::nullopt, kInfoColumnWidth};
     const std::pair<std::string, const std::vector<PresetListEntryRef>*> sections[] = {
@@ -71,37 +72,42 @@ View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet
         addSectionHeader(table, title);
         for (const auto& entry : *entries) {
             table.rowIds.push_back(CustomizePresetsSheetModel::rowID(*entry));
-            table.cells.push_back({View(MenuItemToggle{entry}), zentra::Text(entry->name()),
-                                   zentra::Button(zentra::SystemImage("info.circle"), [sheet, entry] { sheet->showInfo(entry); })
-                                       .buttonStyle(zentra::ButtonStyleKind::plain)
-                                       .accessibilityLabel("info " + entry->name())});
+            table.cells.push_back(
+                {View(MenuItemToggle{entry}), zentra::Text(entry->name()),
+                 zentra::Button(zentra::SystemImage("info.circle"), [sheet, entry] { sheet->showInfo(entry); })
+                     .buttonStyle(zentra::ButtonStyleKind::plain)
+                     .accessibilityLabel("info " + entry->name())});
         }
     }
-    table.selection = Binding<std::optional<zentra::ViewId>>([sheet] { return sheet->selectedPresetID(); },
-                                                             [sheet](std::optional<zentra::ViewId> id) {
-                                                                 sheet->setSelectedPresetID(std::move(id));
-                                                             });
+    table.selection = Binding<std::optional<zentra::ViewId>>(
+        [sheet] { return sheet->selectedPresetID(); },
+        [sheet](std::optional<zentra::ViewId> id) { sheet->setSelectedPresetID(std::move(id)); });
     return zentra::Table(std::move(table))
         .frame(zentra::FrameSpec{.minWidth = kTableWidth, .idealWidth = kTableWidth, .minHeight = kTableMinimumHeight})
         .onAppear([sheet] { sheet->appear(); });
 }
 
 View CustomizePresetView::tableControlsView(const CustomizePresetsSheetModelRef& sheet) const {
-    auto add = symbolButton("plus", text("Add preset", "accessibility label"), "addPreset", [sheet] { sheet->addAsCopy(); },
-                            sheet->canAdd());
-    auto remove = symbolButton("minus", text("Remove preset", "accessibility label"), "removePreset", [sheet] { sheet->requestRemove(); },
-                               sheet->canRemove());
+    auto add = symbolButton(
+        "plus", text("Add preset", "accessibility label"), "addPreset", [sheet] { sheet->addAsCopy(); },
+        sheet->canAdd());
+    auto remove = symbolButton(
+        "minus", text("Remove preset", "accessibility label"), "removePreset", [sheet] { sheet->requestRemove(); },
+        sheet->canRemove());
     const bool canImport = sheet->canImport();
-    auto menu = zentra::Menu(zentra::SystemImage("ellipsis.circle"), [sheet, canImport] {
-                    return zentra::Group({
-                        zentra::Button(text("Import\u2026", "Menu item"), [sheet] { sheet->requestImport(); })
-                            .disabled(!canImport),
-                        zentra::Button(text("Export\u2026", "Menu item"), [sheet] { sheet->requestExport(); }),
-                        zentra::Button(text("Remove All\u2026", "Menu item"), [sheet] { sheet->requestRemoveAll(); }),
-                    });
-                })
-                    .accessibilityLabel(text("Action menu", "accessibility label"))
-                    .accessibilityIdentifier("presetActions");
+    auto menu =
+        zentra::Menu(
+            zentra::SystemImage("ellipsis.circle"),
+            [sheet, canImport] {
+                return zentra::Group({
+                    zentra::Button(text("Import\u2026", "Menu item"), [sheet] { sheet->requestImport(); })
+                        .disabled(!canImport),
+                    zentra::Button(text("Export\u2026", "Menu item"), [sheet] { sheet->requestExport(); }),
+                    zentra::Button(text("Remove All\u2026", "Menu item"), [sheet] { sheet->requestRemoveAll(); }),
+                });
+            })
+            .accessibilityLabel(text("Action menu", "accessibility label"))
+            .accessibilityIdentifier("presetActions");
     return zentra::HStack({add, remove, menu, zentra::Spacer()});
 }
 
@@ -109,27 +115,31 @@ View CustomizePresetView::body() const {
     const auto sheet = sheetModel();
     const auto [title, message] = sheet->alertTexts();
     auto messageView = [message = message] { return zentra::Text(message); };
-    zentra::AlertSpec errorAlert{title, [sheet] {
-                                     return zentra::Button(text("OK", "Button, dismiss alert"),
-                                                           [sheet] { sheet->acknowledgeAlert(); });
-                                 },
-                                 messageView};
-    zentra::AlertSpec confirmation{title, [sheet] {
-                                       return zentra::Group({
-                                           zentra::Button(text("Cancel", "Button, dismiss alert"), [] {},
-                                                          zentra::ButtonRole::cancel)
-                                               .keyboardShortcut(zentra::KeyboardShortcut::defaultAction()),
-                                           zentra::Button(text("Delete", "Button, dismiss alert"),
-                                                          [sheet] { sheet->confirmAlert(); }, zentra::ButtonRole::destructive),
-                                       });
-                                   },
-                                   messageView};
+    zentra::AlertSpec errorAlert{
+        title,
+        [sheet] { return zentra::Button(text("OK", "Button, dismiss alert"), [sheet] { sheet->acknowledgeAlert(); }); },
+        messageView};
+    zentra::AlertSpec confirmation{
+        title,
+        [sheet] {
+            return zentra::Group({
+                zentra::Button(
+                    text("Cancel", "Button, dismiss alert"), [] {}, zentra::ButtonRole::cancel)
+                    .keyboardShortcut(zentra::KeyboardShortcut::defaultAction()),
+                zentra::Button(
+                    text("Delete", "Button, dismiss alert"), [sheet] { sheet->confirmAlert(); },
+                    zentra::ButtonRole::destructive),
+            });
+        },
+        messageView};
     auto errorShown = Binding<bool>([sheet] { return sheet->presentErrorAlert(); },
                                     [sheet](bool shown) { sheet->setPresentErrorAlert(shown); });
     auto confirmationShown = Binding<bool>([sheet] { return sheet->presentConfirmationAlert(); },
                                            [sheet](bool shown) { sheet->setPresentConfirmationAlert(shown); });
-    auto exporting = Binding<bool>([sheet] { return sheet->isExporting(); }, [sheet](bool shown) { sheet->setExporting(shown); });
-    auto importing = Binding<bool>([sheet] { return sheet->isImporting(); }, [sheet](bool shown) { sheet->setImporting(shown); });
+    auto exporting =
+        Binding<bool>([sheet] { return sheet->isExporting(); }, [sheet](bool shown) { sheet->setExporting(shown); });
+    auto importing =
+        Binding<bool>([sheet] { return sheet->isImporting(); }, [sheet](bool shown) { sheet->setImporting(shown); });
     auto editing = Binding<bool>([sheet] { return sheet->editPresetViewModel() != nullptr; },
                                  [sheet](bool shown) {
                                      if (!shown) sheet->closeEditor();
@@ -141,23 +151,24 @@ View CustomizePresetView::body() const {
     const std::string plist = KrType::propertyList().identifier();
     const auto validator = controller->validator();
 
-    auto section = zentra::Section({presetTable(sheet).alert(errorShown, errorAlert), tableControlsView(sheet)},
-                                   zentra::Text(text("Checked presets will appear as options in the Display Menu of Hubpanel.",
-                                                     "Table Header")))
-                       .alert(confirmationShown, confirmation)
-                       .fileExporter(exporting, sheet->exportDocument(), plist, sheet->exportDefaultName(),
-                                     [sheet](const zentra::FileResult& result) { sheet->exportHandler(result); })
-                       .fileImporter(importing, {plist},
-                                     [sheet](const zentra::FileResult& result) { sheet->importHandler(result); })
-                       .sheet(editing, {},
-                              [sheet] {
-                                  const auto model = sheet->editPresetViewModel();
-                                  return model ? View(EditPresetView{model}) : View();
-                              })
-                       .sheet(informing, {}, [sheet, validator] {
-                           const auto entry = sheet->infoPreset();
-                           return entry ? View(PresetInfoView{[sheet] { sheet->closeInfo(); }, entry, validator}) : View();
-                       });
+    auto section =
+        zentra::Section({presetTable(sheet).alert(errorShown, errorAlert), tableControlsView(sheet)},
+                        zentra::Text(text("Checked presets will appear as options in the Display Menu of Hubpanel.",
+                                          "Table Header")))
+            .alert(confirmationShown, confirmation)
+            .fileExporter(exporting, sheet->exportDocument(), plist, sheet->exportDefaultName(),
+                          [sheet](const zentra::FileResult& result) { sheet->exportHandler(result); })
+            .fileImporter(importing, {plist},
+                          [sheet](const zentra::FileResult& result) { sheet->importHandler(result); })
+            .sheet(editing, {},
+                   [sheet] {
+                       const auto model = sheet->editPresetViewModel();
+                       return model ? View(EditPresetView{model}) : View();
+                   })
+            .sheet(informing, {}, [sheet, validator] {
+                const auto entry = sheet->infoPreset();
+                return entry ? View(PresetInfoView{[sheet] { sheet->closeInfo(); }, entry, validator}) : View();
+            });
     return zentra::Form({section})
         .toolbar(zentra::ToolbarPlacement::automatic, zentra::HelpLink(kHelpAnchor))
         .toolbar(zentra::ToolbarPlacement::cancellationAction,

@@ -30,14 +30,15 @@ zentra::ViewId CustomizePresetsSheetModel::rowID(const PresetListEntry& entry) {
     const auto& preset = entry.displayPreset();
     if (!preset) return zentra::ViewId("preset-none");
     // A slot is named by its display and index, the model's own equality of slots.
-    return zentra::ViewId("preset-" + std::to_string(preset->displayID()) + "-" + std::to_string(preset->presetIndex()));
+    return zentra::ViewId("preset-" + std::to_string(preset->displayID()) + "-" +
+                          std::to_string(preset->presetIndex()));
 }
 
 PresetListEntryRef CustomizePresetsSheetModel::selectedPreset() const {
     const auto& selected = _selectedPresetID.get();
     if (!selected) return nullptr;
-    for (const auto* list : {&_controller->nonReferencePresets(), &_controller->referencePresets(),
-                             &_controller->customPresets()}) {
+    for (const auto* list :
+         {&_controller->nonReferencePresets(), &_controller->referencePresets(), &_controller->customPresets()}) {
         for (const auto& entry : *list) {
             if (entry && rowID(*entry) == *selected) return entry;
         }
@@ -49,8 +50,8 @@ void CustomizePresetsSheetModel::appear() {
     const auto current = _controller->currentPreset();
     _selectedPresetID.set(current ? std::optional(rowID(*current)) : std::nullopt);
     _shownAtAppearance.clear();
-    for (const auto* list : {&_controller->nonReferencePresets(), &_controller->referencePresets(),
-                             &_controller->customPresets()}) {
+    for (const auto* list :
+         {&_controller->nonReferencePresets(), &_controller->referencePresets(), &_controller->customPresets()}) {
         for (const auto& entry : *list) {
             if (entry) _shownAtAppearance.emplace_back(entry, entry->shownInMenu());
         }
@@ -203,31 +204,35 @@ std::pair<std::string, std::string> CustomizePresetsSheetModel::alertTexts() con
     switch (alert->id) {
         case AlertType::addFailedError:
             return {localized("Failed to add the preset.", "alert title"),
-                    basilon::formatLocalized(localized("The preset \u201c%@\u201d could not be saved.", "parameter is a preset name"),
-                                             {alert->name})};
+                    basilon::formatLocalized(
+                        localized("The preset \u201c%@\u201d could not be saved.", "parameter is a preset name"),
+                        {alert->name})};
         case AlertType::deleteConfirmation:
             return {basilon::formatLocalized(localized("Are you sure you want to delete the preset \u201c%@\u201d?",
-                                                  "parameter is a preset name"),
+                                                       "parameter is a preset name"),
                                              {selectedName}),
                     localized("This preset will be permanently removed from the display.", "alert message")};
         case AlertType::deleteError:
             return {localized("The preset could not be removed.", "alert title"),
-                    basilon::formatLocalized(localized("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
-                                             {selectedName})};
+                    basilon::formatLocalized(
+                        localized("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
+                        {selectedName})};
         case AlertType::importFailedError:
             return {localized("The preset file could not be imported.", "alert title"),
-                    basilon::formatLocalized(localized("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
-                                                  "first parameter is a preset name, second is an error"),
-                                             {alert->name, alert->error})};
+                    basilon::formatLocalized(
+                        localized("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
+                                  "first parameter is a preset name, second is an error"),
+                        {alert->name, alert->error})};
         case AlertType::invalidImportWarning:
             return {localized("The file was not fully imported.", "alert title"),
                     localized("One or more settings are missing, or outside the expected range, and were changed.",
-                         "alert message")};
+                              "alert message")};
         case AlertType::resetConfirmation:
-            return {localized("Are you sure you want to remove all custom presets?", "alert title"),
-                    localized("This will permanently remove all custom user presets from the display and set the active "
-                         "preset to the default preset.",
-                         "alert message")};
+            return {
+                localized("Are you sure you want to remove all custom presets?", "alert title"),
+                localized("This will permanently remove all custom user presets from the display and set the active "
+                          "preset to the default preset.",
+                          "alert message")};
         case AlertType::resetError:
             return {localized("Failed to reset the display.", "alert title"),
                     localized("The custom user presets were not removed.", "alert message")};

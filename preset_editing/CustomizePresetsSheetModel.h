@@ -87,8 +87,8 @@ public:
     void setPresentConfirmationAlert(bool shown) { _presentConfirmationAlert.set(shown); }
     // The title and message of the alert now set ("" and "" with none).
     std::pair<std::string, std::string> alertTexts() const;
-    void confirmAlert();       // "Delete"
-    void acknowledgeAlert();   // "OK"
+    void confirmAlert();      // "Delete"
+    void acknowledgeAlert();  // "OK"
 
     // File panels.
     bool isExporting() const { return _isExporting.get(); }

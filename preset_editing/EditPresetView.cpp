@@ -27,7 +27,8 @@ std::string label(std::string_view key, std::string_view comment) { return ZqLoc
 
 template <class T, class Get, class Set>
 Binding<T> bindModel(const EditPresetViewModelRef& model, Get get, Set set) {
-    return Binding<T>([model, get] { return T((*model.*get)()); }, [model, set](T value) { (*model.*set)(std::move(value)); });
+    return Binding<T>([model, get] { return T((*model.*get)()); },
+                      [model, set](T value) { (*model.*set)(std::move(value)); });
 }
 
 // A message with the range it refers to, side by side.
@@ -88,14 +89,12 @@ View withMessages(View row, std::initializer_list<std::pair<bool, View>> message
 
 }  // namespace
 
-View HelpText(View message) {
-    return message.font(zentra::Font::caption).foregroundStyle(zentra::SystemColor::red);
-}
+View HelpText(View message) { return message.font(zentra::Font::caption).foregroundStyle(zentra::SystemColor::red); }
 
 View EditPresetView::nameRows() const {
     const auto& m = model;
-    auto name = zentra::TextField("", bindModel<std::string>(m, &EditPresetViewModel::nameText,
-                                                             &EditPresetViewModel::setNameText))
+    auto name = zentra::TextField(
+                    "", bindModel<std::string>(m, &EditPresetViewModel::nameText, &EditPresetViewModel::setNameText))
                     .accessibilityIdentifier("presetName")
                     .frame(std::nullopt, kNameFieldHeight);
     auto description = zentra::TextField("", bindModel<std::string>(m, &EditPresetViewModel::descriptionText,
@@ -124,16 +123,17 @@ View EditPresetView::whitePointRows() const {
     const auto coordinateStyle = custom ? zentra::HierarchicalLevel::primary : zentra::HierarchicalLevel::tertiary;
     const std::string xRange = decimalRangeText(v.customWhitePointX.lowerBound, v.customWhitePointX.upperBound, 6, 4);
     const std::string yRange = decimalRangeText(v.customWhitePointY.lowerBound, v.customWhitePointY.upperBound, 6, 4);
-    auto gamut = zentra::Picker<WqsPresetColorSpace>(
-                     zentra::EmptyView(),
-                     bindModel<WqsPresetColorSpace>(m, &EditPresetViewModel::colorSpace, &EditPresetViewModel::setColorSpace),
-                     options(m->supportedColorSpaces()))
-                     .labelsHidden()
-                     .accessibilityLabel(label("Color Gamut", "Picker title."));
-    auto whitePoint = zentra::Picker<WqsWhitePoint>(
-                          zentra::EmptyView(),
-                          bindModel<WqsWhitePoint>(m, &EditPresetViewModel::whitePoint, &EditPresetViewModel::setWhitePoint),
-                          options(m->supportedWhitePoints()))
+    auto gamut =
+        zentra::Picker<WqsPresetColorSpace>(
+            zentra::EmptyView(),
+            bindModel<WqsPresetColorSpace>(m, &EditPresetViewModel::colorSpace, &EditPresetViewModel::setColorSpace),
+            options(m->supportedColorSpaces()))
+            .labelsHidden()
+            .accessibilityLabel(label("Color Gamut", "Picker title."));
+    auto whitePoint = zentra::Picker<WqsWhitePoint>(zentra::EmptyView(),
+                                                    bindModel<WqsWhitePoint>(m, &EditPresetViewModel::whitePoint,
+                                                                             &EditPresetViewModel::setWhitePoint),
+                                                    options(m->supportedWhitePoints()))
                           .labelsHidden()
                           .accessibilityLabel(label("White Point", "Picker title."));
     auto x =
@@ -163,15 +163,14 @@ View EditPresetView::transferFunctionRows() const {
     const auto& m = model;
     const auto& v = m->validator();
     const std::string powerRange = decimalRangeText(v.purePower.lowerBound, v.purePower.upperBound, 4, 2);
-    const std::string gammaRange =
-        decimalRangeText(v.systemGammaBoost.lowerBound, v.systemGammaBoost.upperBound, 4, 2);
-    auto transfer = zentra::Picker<WqsEOTFStandard>(
-                        zentra::EmptyView(),
-                        bindModel<WqsEOTFStandard>(m, &EditPresetViewModel::SDRTransferFunction,
-                                                   &EditPresetViewModel::setSDRTransferFunction),
-                        options(m->supportedSDRTransferFunctions()))
-                        .labelsHidden()
-                        .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
+    const std::string gammaRange = decimalRangeText(v.systemGammaBoost.lowerBound, v.systemGammaBoost.upperBound, 4, 2);
+    auto transfer =
+        zentra::Picker<WqsEOTFStandard>(zentra::EmptyView(),
+                                        bindModel<WqsEOTFStandard>(m, &EditPresetViewModel::SDRTransferFunction,
+                                                                   &EditPresetViewModel::setSDRTransferFunction),
+                                        options(m->supportedSDRTransferFunctions()))
+            .labelsHidden()
+            .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
     auto purePower = numericField(
         "", bindModel<std::string>(m, &EditPresetViewModel::purePowerText, &EditPresetViewModel::setPurePowerText),
         kGammaFieldWidth, powerRange, "purePower");
@@ -209,12 +208,12 @@ View EditPresetView::luminanceRows() const {
                              .disabled(m->enableHDR());
     const std::string sdrLabel = label("SDR", "Text field title.");
     const std::string hdrLabel = label("HDR", "Text field title.");
-    auto sdr = numericField(sdrLabel, bindModel<std::string>(m, &EditPresetViewModel::SDRLumText,
-                                                             &EditPresetViewModel::setSDRLumText),
-                            kLuminanceFieldWidth, m->SDRRangeText(), "sdrLuminance");
-    auto hdr = numericField(hdrLabel, bindModel<std::string>(m, &EditPresetViewModel::HDRLumText,
-                                                             &EditPresetViewModel::setHDRLumText),
-                            kLuminanceFieldWidth, m->HDRRangeText(), "hdrLuminance");
+    auto sdr = numericField(
+        sdrLabel, bindModel<std::string>(m, &EditPresetViewModel::SDRLumText, &EditPresetViewModel::setSDRLumText),
+        kLuminanceFieldWidth, m->SDRRangeText(), "sdrLuminance");
+    auto hdr = numericField(
+        hdrLabel, bindModel<std::string>(m, &EditPresetViewModel::HDRLumText, &EditPresetViewModel::setHDRLumText),
+        kLuminanceFieldWidth, m->HDRRangeText(), "hdrLuminance");
     const bool showsHDRField = hasHDR && m->enableHDR();
     return zentra::Group({
         zentra::when(hasHDR, hdrToggle),
@@ -260,23 +259,26 @@ View EditPresetView::buttonRow() const {
     auto cancel = zentra::Button(label("Cancel", "Button title."), [m] {
                       if (m->onCancel()) m->onCancel()();
                   }).keyboardShortcut(zentra::KeyboardShortcut::cancelAction());
-    auto save = zentra::Button(label("Save Preset", "Button title."), [m] {
-                    if (m->allFieldsValid() && m->onSave()) m->onSave()(m);
-                }).keyboardShortcut(zentra::KeyboardShortcut::defaultAction())
+    auto save = zentra::Button(label("Save Preset", "Button title."),
+                               [m] {
+                                   if (m->allFieldsValid() && m->onSave()) m->onSave()(m);
+                               })
+                    .keyboardShortcut(zentra::KeyboardShortcut::defaultAction())
                     .disabled(!m->allFieldsValid());
     return zentra::HStack({zentra::HelpLink(kEditHelpAnchor), zentra::Spacer(), cancel, save});
 }
 
 View EditPresetView::body() const {
     // The form's sections stand where the blank gaps between its groups of rows are.
-    auto form = zentra::Form({zentra::Section({nameRows()}), zentra::Section({whitePointRows(), transferFunctionRows()}),
-                              zentra::Section({luminanceRows()}), optimizationRows()})
-                    .padding(zentra::Edges::bottom);
-    auto note = zentra::when(model->presetsUseOO(),
-                             zentra::Text(ZqLocalizedStringFromTable(
-                                              "This preset uses industry standard calibration space CIE 1931.",
-                                              "Localizable-Q903", "Label."))
-                                 .fontWeight(zentra::FontWeight::light));
+    auto form =
+        zentra::Form({zentra::Section({nameRows()}), zentra::Section({whitePointRows(), transferFunctionRows()}),
+                      zentra::Section({luminanceRows()}), optimizationRows()})
+            .padding(zentra::Edges::bottom);
+    auto note = zentra::when(
+        model->presetsUseOO(),
+        zentra::Text(ZqLocalizedStringFromTable("This preset uses industry standard calibration space CIE 1931.",
+                                                "Localizable-Q903", "Label."))
+            .fontWeight(zentra::FontWeight::light));
     // In a window too short for the whole sheet the form scrolls; the buttons stay in sight.
     return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt, {form, note, buttonRow()})
         .padding()

@@ -177,8 +177,7 @@ private:
     notara::Observed<std::string> _savedCustomWPY{*this, "savedCustomWPY"};
     notara::Observed<WqsWhitePoint> _whitePoint{*this, "whitePoint", WqsWhitePoint{3}};
     notara::Observed<std::optional<WqsLatencyMode>> _latencyMode{*this, "latencyMode"};
-    notara::Observed<std::optional<WqsPerceptualOptimization>> _perceptualOptimization{*this,
-                                                                                       "perceptualOptimization"};
+    notara::Observed<std::optional<WqsPerceptualOptimization>> _perceptualOptimization{*this, "perceptualOptimization"};
     notara::Observed<std::int64_t> _maxDisplayLuminance{*this, "maxDisplayLuminance", 10000};
 };
 

@@ -66,8 +66,8 @@ bool NumericPresetFormatter::isPartialStringValid(const std::string& partialStri
     while (end > begin && characterSet->longCharacterIsMember(all[end - 1])) --end;
     if (begin < end) {
         logConstant(ulog::Level::debug,
-                    "contains invalid characters (" + utf8(all, begin, end) + " in a text of " +
-                        std::to_string(count) + " characters)",
+                    "contains invalid characters (" + utf8(all, begin, end) + " in a text of " + std::to_string(count) +
+                        " characters)",
                     kPartialCheckFunction);
         ZqSound::beep();
         return false;

@@ -76,22 +76,26 @@ std::string hdrLuminanceText(const std::optional<std::int64_t>& hdr, std::int64_
     return ZqLocalizedString("Disabled", "Table row content.");
 }
 
-std::string brightnessRangeText(const std::optional<std::int64_t>& minimum, const std::optional<std::int64_t>& maximum) {
+std::string brightnessRangeText(const std::optional<std::int64_t>& minimum,
+                                const std::optional<std::int64_t>& maximum) {
     if (!minimum || !maximum) return ZqLocalizedString("Unknown", "Table row content.");
     if (*minimum == *maximum) return ZqLocalizedString("Disabled", "Table row content.");
-    return fill("%@ - %@ nits",
-                "Table row content for integer number range. Parameters are formatted integers in range \u201cmin - max\u201d.",
-                {integerText(*minimum), integerText(*maximum)});
+    return fill(
+        "%@ - %@ nits",
+        "Table row content for integer number range. Parameters are formatted integers in range \u201cmin - max\u201d.",
+        {integerText(*minimum), integerText(*maximum)});
 }
 
 std::string ambientText(const std::optional<std::int64_t>& lux) {
     if (!lux) return ZqLocalizedString("None", "Table row content.");
-    return fill("%@ lux", "Table row content for brightness value. Parameter is formatter integer.", {integerText(*lux)});
+    return fill("%@ lux", "Table row content for brightness value. Parameter is formatter integer.",
+                {integerText(*lux)});
 }
 
 std::string whitePointText(const PresetRecord& record) {
     const std::string title = labelText(record.whitepoint);
-    if (record.whitepoint != WqsWhitePoint::custom || !record.customWhitePointX || !record.customWhitePointY) return title;
+    if (record.whitepoint != WqsWhitePoint::custom || !record.customWhitePointX || !record.customWhitePointY)
+        return title;
     return fill("%@ (%@, %@)",
                 "White point coordination label. 1st parameter is localized string; 2nd and 3rd parameters are "
                 "formatted decimal numbers in white point coordination \u201c(x, y)\u201d.",

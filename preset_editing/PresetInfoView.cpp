@@ -1,7 +1,7 @@
 #include "preset_editing/PresetInfoView.h"
 
-#include "presets/PresetOptionLabels.h"
 #include "preset_editing/PresetInfoTexts.h"
+#include "presets/PresetOptionLabels.h"
 
 #include "platform/basilon/ZqLocalizedString.h"
 
@@ -15,7 +15,9 @@ constexpr double kMinimumWidth = 400, kMaximumWidth = 500, kMinimumHeight = 300,
 std::string rowLabel(std::string_view key) { return ZqLocalizedString(key, "Table row title."); }
 std::string header(std::string_view key) { return ZqLocalizedString(key, "Section header."); }
 
-View row(std::string label, std::string value) { return zentra::LabeledContent(std::move(label), zentra::Text(std::move(value))); }
+View row(std::string label, std::string value) {
+    return zentra::LabeledContent(std::move(label), zentra::Text(std::move(value)));
+}
 
 std::optional<std::int64_t> integerSetting(const plist::Dictionary& settings, std::string_view key) {
     const auto* value = settings.find(key);
@@ -30,11 +32,11 @@ View PresetInfoView::gamutSection() const {
     // Gamut 2 has no title of its own and shows as Rec.709/sRGB.
     const auto gamut = wqsRaw(record.colorspace) == 2 ? WqsPresetColorSpace::rec709sRGB : record.colorspace;
     const auto space = preset->calibrationSpace();
-    return zentra::Section(header("Gamut and White Point"),
-                           {row(rowLabel("Color Gamut"), labelText(gamut)),
-                            row(rowLabel("White Point"), whitePointText(record)),
-                            row(rowLabel("Calibration Space"),
-                                space ? labelText(*space) : ZqLocalizedString("Unknown", "Table row content."))});
+    return zentra::Section(
+        header("Gamut and White Point"),
+        {row(rowLabel("Color Gamut"), labelText(gamut)), row(rowLabel("White Point"), whitePointText(record)),
+         row(rowLabel("Calibration Space"),
+             space ? labelText(*space) : ZqLocalizedString("Unknown", "Table row content."))});
 }
 
 View PresetInfoView::transferSection() const {
@@ -98,15 +100,18 @@ View PresetInfoView::calibrationSection() const {
 
 View PresetInfoView::body() const {
     const auto& record = preset->record();
-    auto description = zentra::Text(record.description)
-                           .multilineTextAlignment(zentra::TextAlignment::leading)
-                           .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .alignment = zentra::Alignment::leading()});
+    auto description =
+        zentra::Text(record.description)
+            .multilineTextAlignment(zentra::TextAlignment::leading)
+            .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .alignment = zentra::Alignment::leading()});
     auto form = zentra::Form({zentra::Section({row(rowLabel("Preset Name"), record.name),
                                                zentra::LabeledContent(rowLabel("[PRESET] Description"), description)}),
                               gamutSection(), transferSection(), luminanceSection(), optimizationSection(),
                               calibrationSection()})
-                    .frame(zentra::FrameSpec{.minWidth = kMinimumWidth, .maxWidth = kMaximumWidth,
-                                             .minHeight = kMinimumHeight, .maxHeight = kMaximumHeight})
+                    .frame(zentra::FrameSpec{.minWidth = kMinimumWidth,
+                                             .maxWidth = kMaximumWidth,
+                                             .minHeight = kMinimumHeight,
+                                             .maxHeight = kMaximumHeight})
                     .fixedSize(false, true);
     const auto close = dismiss;
     return zentra::ScrollView(form).toolbar(zentra::ToolbarPlacement::confirmationAction,

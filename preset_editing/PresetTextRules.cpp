@@ -7,11 +7,11 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <locale.h>
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <memory>
 
 namespace displays {

@@ -63,10 +63,10 @@ public:
 private:
     void typeMismatch(Key key, std::string_view expected, const plist::Value& found) {
         auto text = std::string(PresetRecord::keyString(key));
-        _failure = PresetDecodingError{PresetDecodingError::Kind::typeMismatch, text,
-                                       "Expected " + std::string(expected) + " for key “" + text + "” but found " +
-                                           std::string(plist::kindName(found.kind())) + " " + found.description() +
-                                           "."};
+        _failure =
+            PresetDecodingError{PresetDecodingError::Kind::typeMismatch, text,
+                                "Expected " + std::string(expected) + " for key “" + text + "” but found " +
+                                    std::string(plist::kindName(found.kind())) + " " + found.description() + "."};
     }
 
     const plist::Dictionary& _dictionary;
@@ -157,8 +157,7 @@ plist::Expected<PresetRecord, PresetDecodingError> PresetRecord::decode(const pl
     record.exportVersion = kPresetExportVersion;
     record.name = read.required<std::string>(Key::name, kText, readString);
     record.description = read.required<std::string>(Key::description, kText, readString);
-    record.colorspace =
-        read.required<WqsPresetColorSpace>(Key::colorspace, kRaw, readEnum<WqsPresetColorSpace>);
+    record.colorspace = read.required<WqsPresetColorSpace>(Key::colorspace, kRaw, readEnum<WqsPresetColorSpace>);
     record.whitepoint = read.required<WqsWhitePoint>(Key::whitepoint, kRaw, readEnum<WqsWhitePoint>);
     record.customWhitePointX = read.optional<double>(Key::customWhitePointX, kReal, asDouble);
     record.customWhitePointY = read.optional<double>(Key::customWhitePointY, kReal, asDouble);
@@ -173,8 +172,8 @@ plist::Expected<PresetRecord, PresetDecodingError> PresetRecord::decode(const pl
     record.maxHDRLuminance = read.optional<std::int64_t>(Key::maxHDRLuminance, kInteger, asInt64);
     record.enableGlobalBacklight = read.optional<bool>(Key::enableGlobalBacklight, kBoolean, asBool);
     record.disableHostToneMap = read.optional<bool>(Key::disableHostToneMap, kBoolean, asBool);
-    record.perceptualOptimizations = read.optional<WqsPerceptualOptimization>(
-        Key::perceptualOptimizations, kRaw, readEnum<WqsPerceptualOptimization>);
+    record.perceptualOptimizations = read.optional<WqsPerceptualOptimization>(Key::perceptualOptimizations, kRaw,
+                                                                              readEnum<WqsPerceptualOptimization>);
     if (read.failure()) return plist::unexpected(std::move(*read.failure()));
     return record;
 }

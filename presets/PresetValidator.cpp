@@ -110,19 +110,19 @@ Lookup<bool> PresetValidator::typedBool(std::string_view key, const plist::Value
 }
 
 Lookup<std::vector<std::uint32_t>> PresetValidator::enumArray(std::string_view key, const plist::Value& dictionary) {
-    return typed<std::vector<std::uint32_t>>(
-        key, dictionary, "an array of numbers", [](const plist::Value& v) -> std::optional<std::vector<std::uint32_t>> {
-            const auto* array = v.asArray();
-            if (!array) return std::nullopt;
-            std::vector<std::uint32_t> values;
-            values.reserve(array->size());
-            for (const auto& element : *array) {
-                auto raw = element.asUInt32();
-                if (!raw) return std::nullopt;
-                values.push_back(*raw);
-            }
-            return values;
-        });
+    return typed<std::vector<std::uint32_t>>(key, dictionary, "an array of numbers",
+                                             [](const plist::Value& v) -> std::optional<std::vector<std::uint32_t>> {
+                                                 const auto* array = v.asArray();
+                                                 if (!array) return std::nullopt;
+                                                 std::vector<std::uint32_t> values;
+                                                 values.reserve(array->size());
+                                                 for (const auto& element : *array) {
+                                                     auto raw = element.asUInt32();
+                                                     if (!raw) return std::nullopt;
+                                                     values.push_back(*raw);
+                                                 }
+                                                 return values;
+                                             });
 }
 
 plist::Expected<PresetValidator, JqTarnError> PresetValidator::make(const Display& display) {

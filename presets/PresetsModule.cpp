@@ -236,9 +236,10 @@ void PresetsModule::buildPresetArrays() {
             if (space->asUInt32() == 1u) _anyOOPresets.set(true);
     }
     // By Unicode scalar values: UTF-8 bytes order alike.
-    std::sort(rebuild.custom.begin(), rebuild.custom.end(), [](const PresetListEntryRef& a, const PresetListEntryRef& b) {
-        return a->displayPreset()->presetName() < b->displayPreset()->presetName();
-    });
+    std::sort(rebuild.custom.begin(), rebuild.custom.end(),
+              [](const PresetListEntryRef& a, const PresetListEntryRef& b) {
+                  return a->displayPreset()->presetName() < b->displayPreset()->presetName();
+              });
     if (rebuild.valid == validSet()) {
         // The same slots; the active preset may still have changed outside the pane.
         if (!SamePresetEntry{}(rebuild.current, _currentPreset.peek())) {
@@ -248,9 +249,8 @@ void PresetsModule::buildPresetArrays() {
         log(ulog::Level::debug, "Nothing changed, not pushing an update", "buildPresetArrays()");
         return;
     }
-    runtime::mainQueueAsync([module = self(), rebuild = std::move(rebuild)]() mutable {
-        module->publish(std::move(rebuild));
-    });
+    runtime::mainQueueAsync(
+        [module = self(), rebuild = std::move(rebuild)]() mutable { module->publish(std::move(rebuild)); });
 }
 
 void PresetsModule::publish(Rebuild rebuild) {

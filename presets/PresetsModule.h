@@ -130,8 +130,8 @@ private:
     notara::Observed<PresetListEntryRef, SamePresetEntry> _failedPreset{*this, "failedPreset"};
     mutable std::unique_ptr<CalibrationDateFormatter> _calibrationDateFormatter;
     notara::Observed<bool> _anyOOPresets{*this, "anyOOPresets", false};
-    notara::Observed<std::optional<plist::Dictionary>, notara::NeverEqual> _currentPresetUAInfo{
-        *this, "currentPresetUAInfo"};
+    notara::Observed<std::optional<plist::Dictionary>, notara::NeverEqual> _currentPresetUAInfo{*this,
+                                                                                                "currentPresetUAInfo"};
 };
 
 }  // namespace displays

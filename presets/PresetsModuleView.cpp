@@ -42,7 +42,8 @@ View subtitleView(const CalibrationDateText& text) {
     } else {
         // The symbol leads the text; the rest keeps its bold run.
         auto rest = text.format;
-        if (auto at = rest.find("%@"); at != std::string::npos) rest.erase(at, rest.size() > at + 2 && rest[at + 2] == ' ' ? 3 : 2);
+        if (auto at = rest.find("%@"); at != std::string::npos)
+            rest.erase(at, rest.size() > at + 2 && rest[at + 2] == ' ' ? 3 : 2);
         content = zentra::HStack(zentra::VerticalAlignment::firstTextBaseline, 4,
                                  {zentra::SystemImage(text.argument).renderingMode(zentra::ImageRendering::multicolor),
                                   zentra::MarkdownText(rest)});

@@ -10,8 +10,7 @@
 namespace displays {
 
 void registerPresetsModules() {
-    registerModuleMaker(ModuleType::presets,
-                        [](const DisplayRef& display) { return PresetsModule::make(display); });
+    registerModuleMaker(ModuleType::presets, [](const DisplayRef& display) { return PresetsModule::make(display); });
     registerPresetsModuleView();
 }
 

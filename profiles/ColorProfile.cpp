@@ -41,7 +41,8 @@ bool setCustomProfiles(const ColorProfile& record, std::uint32_t displayID) {
     PigmentorDictionary options;
     options.set(kPigmentorDeviceDefaultProfileID, record.profileURL);
     if (!PigmentorDeviceSetCustomProfiles(kPigmentorDisplayDeviceClass, *device, options)) {
-        log(ulog::Level::error, "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles failed", kMakeProfileForDisplay);
+        log(ulog::Level::error, "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles failed",
+            kMakeProfileForDisplay);
         return false;
     }
     const auto path = JqURLCopyPath(record.profileURL);
@@ -127,7 +128,9 @@ std::optional<JqURL> ColorProfileListEntry::id() const {
 
 std::size_t std::hash<displays::ColorProfile>::operator()(const displays::ColorProfile& profile) const noexcept {
     std::size_t seed = std::hash<std::string>{}(profile.name);
-    const auto combine = [&seed](std::size_t value) { seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2); };
+    const auto combine = [&seed](std::size_t value) {
+        seed ^= value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2);
+    };
     combine(std::hash<JqURL>{}(profile.profileURL));
     combine(profile.profile ? profile.profile->hash() : 0);
     for (std::uint8_t byte : profile.digest.bytes) combine(std::hash<std::uint8_t>{}(byte));

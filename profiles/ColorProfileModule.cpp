@@ -204,10 +204,8 @@ std::optional<bool> ColorProfileModule::isMatchingProfile(const PigmentorDiction
         return std::nullopt;
     }
     switch (makeAndModelFit(PigmentorProfileCopyTag(profile, "mmod"), _mmod)) {
-        case ProfileFit::fits:
-            return true;
-        case ProfileFit::other:
-            return false;
+        case ProfileFit::fits: return true;
+        case ProfileFit::other: return false;
         case ProfileFit::unreadable:
             log(ulog::Level::error, "mmodData size != 40", "isMatchingProfile(_:)");
             return std::nullopt;
@@ -220,7 +218,8 @@ void ColorProfileModule::processProfile(const PigmentorDictionary& profileInfo) 
     if (!matched) return;
     auto record = ColorProfile::make(profileInfo);
     if (!record) {
-        log(ulog::Level::error, "Failed to create a ColorProfile from the profileInfo dictionary.", "processProfile(_:)");
+        log(ulog::Level::error, "Failed to create a ColorProfile from the profileInfo dictionary.",
+            "processProfile(_:)");
         return;
     }
     if (PigmentorProfileIsPQBased(record->profile) || PigmentorProfileIsHLGBased(record->profile)) return;

@@ -26,7 +26,8 @@ std::vector<zentra::PickerEntry<Row>> profileRows(const std::vector<ColorProfile
             continue;
         }
         const auto& profile = *entry.colorProfile;
-        rows.push_back(zentra::Option<Row>(profile.name, Row(entry), zentra::Text(profile.name).help(profile.displayPath())));
+        rows.push_back(
+            zentra::Option<Row>(profile.name, Row(entry), zentra::Text(profile.name).help(profile.displayPath())));
     }
     return rows;
 }

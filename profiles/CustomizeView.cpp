@@ -72,10 +72,10 @@ std::string selectedName(const ColorProfileModule& module) {
 
 View CustomizeView::body() const {
     const auto module = model;
-    auto section = zentra::Section({zentra::VStack(zentra::HorizontalAlignment::leading, 0,
-                                                   {profileList(), accessoryBar()})})
-                       .alert(showDeleteConfirmation.binding(), deleteConfirmation())
-                       .alert(showDeleteError.binding(), deleteFailure());
+    auto section =
+        zentra::Section({zentra::VStack(zentra::HorizontalAlignment::leading, 0, {profileList(), accessoryBar()})})
+            .alert(showDeleteConfirmation.binding(), deleteConfirmation())
+            .alert(showDeleteError.binding(), deleteFailure());
     return zentra::Form({section})
         .toolbar(zentra::ToolbarPlacement::automatic, zentra::HelpLink(kHelpAnchor))
         .toolbar(zentra::ToolbarPlacement::confirmationAction,
@@ -91,11 +91,11 @@ View CustomizeView::profileList() const {
         rows.push_back(sectionHeader(header));
         for (const auto& entry : entries) {
             if (!entry.colorProfile) continue;
-            rows.push_back(leading(zentra::Text(entry.colorProfile->name)
-                                       .padding(zentra::Edges::leading, kRowLeadingInset))
-                               .help(entry.colorProfile->displayPath())
-                               .onTapGesture([self, entry] { self.openProfile(entry); }, 2)
-                               .id(rowId(entry)));
+            rows.push_back(
+                leading(zentra::Text(entry.colorProfile->name).padding(zentra::Edges::leading, kRowLeadingInset))
+                    .help(entry.colorProfile->displayPath())
+                    .onTapGesture([self, entry] { self.openProfile(entry); }, 2)
+                    .id(rowId(entry)));
         }
     };
     addRows(ZqLocalizedString("Color profiles for this display", "section header"), module->currentDisplayProfiles());
@@ -121,7 +121,8 @@ View CustomizeView::accessoryBar() const {
     const auto self = *this;
     const auto confirmation = showDeleteConfirmation.binding();
     return zentra::HStack({
-        zentra::Button(zentra::SystemImage("plus"), [self] { self.calibrateDisplay(); }).accessibilityLabel("plus")
+        zentra::Button(zentra::SystemImage("plus"), [self] { self.calibrateDisplay(); })
+            .accessibilityLabel("plus")
             .accessibilityIdentifier("calibrateDisplayButton"),
         zentra::Button(zentra::SystemImage("minus"), [confirmation] { confirmation.set(true); })
             .accessibilityLabel("minus")
@@ -136,13 +137,17 @@ zentra::AlertSpec CustomizeView::deleteConfirmation() const {
     zentra::AlertSpec alert;
     alert.title = basilon::formatLocalized(
         ZqLocalizedString("Are you sure you want to delete the profile \u201C%@\u201D?", ""), {selectedName(*model)});
-    alert.message = [] { return zentra::Text(ZqLocalizedString("This action can\u2019t be undone.", "alert message")); };
+    alert.message = [] {
+        return zentra::Text(ZqLocalizedString("This action can\u2019t be undone.", "alert message"));
+    };
     alert.actions = [self] {
         return zentra::Group({
-            zentra::Button(ZqLocalizedString("Cancel", "Button, cancel the deletion"), [] {}, zentra::ButtonRole::cancel)
+            zentra::Button(
+                ZqLocalizedString("Cancel", "Button, cancel the deletion"), [] {}, zentra::ButtonRole::cancel)
                 .keyboardShortcut(zentra::KeyboardShortcut::defaultAction()),
-            zentra::Button(ZqLocalizedString("Delete", "Button, delete the profile"),
-                           [self] { self.deleteSelectedProfile(); }, zentra::ButtonRole::destructive),
+            zentra::Button(
+                ZqLocalizedString("Delete", "Button, delete the profile"), [self] { self.deleteSelectedProfile(); },
+                zentra::ButtonRole::destructive),
         });
     };
     return alert;
@@ -159,9 +164,8 @@ void CustomizeView::calibrateDisplay() const { CalibrateDisplay(static_cast<std:
 
 void CustomizeView::openProfile(const ColorProfileListEntry& entry) const {
     if (!entry.colorProfile) return;
-    runtime::mainQueueAsync([url = entry.colorProfile->profileURL.description()] {
-        ZqWorkspace::sharedWorkspace()->openURL(url);
-    });
+    runtime::mainQueueAsync(
+        [url = entry.colorProfile->profileURL.description()] { ZqWorkspace::sharedWorkspace()->openURL(url); });
 }
 
 void CustomizeView::deleteSelectedProfile() const {
@@ -172,7 +176,8 @@ void CustomizeView::deleteSelectedProfile() const {
     // lands in the sheet's detached state and shows nothing.
     runtime::Task<>::onMain([profile = selected->colorProfile->profile, failed]() -> runtime::Async<void> {
         bool removed = false;
-        co_await WindowServerActor::run([&removed, &profile] { removed = PigmentorProfileUninstall(profile, nullptr); });
+        co_await WindowServerActor::run(
+            [&removed, &profile] { removed = PigmentorProfileUninstall(profile, nullptr); });
         failed.set(!removed);
     });
 }

@@ -32,10 +32,9 @@ ProfileFit makeAndModelFit(const std::optional<std::vector<std::uint8_t>>& tag, 
     if (!tag) return ProfileFit::other;
     if (tag->size() != kTagSize) return ProfileFit::unreadable;
     const std::uint32_t manufacturer = bigEndianAt(*tag, 8);
-    const bool fits = manufacturer != 0 && manufacturer == display.manufacturer &&
-                      agrees(bigEndianAt(*tag, 12), display.model) &&
-                      agrees(bigEndianAt(*tag, 16), display.serialNumber) &&
-                      agrees(bigEndianAt(*tag, 20), display.manufactureDate);
+    const bool fits =
+        manufacturer != 0 && manufacturer == display.manufacturer && agrees(bigEndianAt(*tag, 12), display.model) &&
+        agrees(bigEndianAt(*tag, 16), display.serialNumber) && agrees(bigEndianAt(*tag, 20), display.manufactureDate);
     return fits ? ProfileFit::fits : ProfileFit::other;
 }
 

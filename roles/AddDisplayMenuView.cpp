@@ -40,7 +40,8 @@ void changeLink(const CrossdeckDeviceRef& device, bool connect, const std::share
         if (!error) return;
         auto report = [device, connect, model, error] {
             log(ulog::Level::error,
-                std::string(connect ? "CrossdeckManager failed to connect to " : "CrossdeckManager failed to disconnect to ") +
+                std::string(connect ? "CrossdeckManager failed to connect to "
+                                    : "CrossdeckManager failed to disconnect to ") +
                     device->description() + " with " + errorText(error),
                 "linkKeyboardAndMouseView(_:)");
             model->setErrorInAlert(std::make_shared<const DisplaysLocalizedError>(error));
@@ -67,7 +68,8 @@ std::vector<View> linkKeyboardAndMouseView(const std::vector<CrossdeckDeviceRef>
                                       [&](const CrossdeckDeviceRef& other) { return *other == *device; });
         zentra::Binding<bool> binding([isOn] { return isOn; },
                                       [device, model](bool on) { changeLink(device, on, model); });
-        rows.push_back(zentra::Toggle(device->displayName(), binding).id(zentra::ViewId(device->id().uuid().uuidString())));
+        rows.push_back(
+            zentra::Toggle(device->displayName(), binding).id(zentra::ViewId(device->id().uuid().uuidString())));
     }
     return rows;
 }
@@ -94,17 +96,19 @@ View AddDisplayMenuView::body() const {
     auto content = [menuModel, linked, connected, devices]() -> View {
         std::vector<View> parts;
         if (!linked.empty()) {
-            parts.push_back(zentra::Section(linkKeyboardAndMouseView(linked, connected, menuModel),
-                                            sectionHeader(basilon::localized("Link keyboard and mouse to", "section header"))));
+            parts.push_back(
+                zentra::Section(linkKeyboardAndMouseView(linked, connected, menuModel),
+                                sectionHeader(basilon::localized("Link keyboard and mouse to", "section header"))));
         }
         if (!devices.empty()) {
             std::vector<zentra::PickerEntry<OutputDevice>> entries;
             for (const auto& device : devices) {
-                entries.push_back(zentra::Option(device.name(), device,
-                                                 View(zentra::Label(device.name(), kStreamingSymbol))));
+                entries.push_back(
+                    zentra::Option(device.name(), device, View(zentra::Label(device.name(), kStreamingSymbol))));
             }
-            zentra::Binding<OutputDevice> selection([menuModel] { return menuModel->selectedDevice(); },
-                                                    [menuModel](OutputDevice device) { menuModel->setSelectedDevice(device); });
+            zentra::Binding<OutputDevice> selection(
+                [menuModel] { return menuModel->selectedDevice(); },
+                [menuModel](OutputDevice device) { menuModel->setSelectedDevice(device); });
             parts.push_back(zentra::Picker(basilon::localized("Mirror or extend to", "Picker title."), selection,
                                            std::move(entries))
                                 .pickerStyle(zentra::PickerStyleKind::inline_));

@@ -32,8 +32,8 @@ void logModel(ulog::Level level, const std::string& message, const char* functio
 
 void removeFirstLocal(std::vector<DqOutputDeviceRef>& list, const DqOutputDeviceRef& local) {
     if (!local) return;
-    const auto found =
-        std::find_if(list.begin(), list.end(), [&](const DqOutputDeviceRef& device) { return sameObject(device, local); });
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [&](const DqOutputDeviceRef& device) { return sameObject(device, local); });
     if (found != list.end()) list.erase(found);
 }
 
@@ -137,7 +137,8 @@ void AddDisplayMenuViewModel::updateDeviceList() {
     const auto connected = manager->connectedDevices();
     OutputDevice selection;
     if (!connected.empty()) {
-        if (streamed) logModel(ulog::Level::error, "Have both Beamora and Tandel devices selected?", "updateDeviceList()");
+        if (streamed)
+            logModel(ulog::Level::error, "Have both Beamora and Tandel devices selected?", "updateDeviceList()");
         logModel(ulog::Level::info, "tandel device selected " + connected.front()->name(), "updateDeviceList()");
         selection = OutputDevice{nullptr, connected.front()};
     } else {
@@ -155,7 +156,8 @@ void AddDisplayMenuViewModel::updateDeviceList() {
 std::vector<DqOutputDeviceRef> AddDisplayMenuViewModel::availableOutputDevices() const {
     const auto local = DqOutputDevice::sharedLocalDevice();
     auto available = _dqSession->availableOutputDevicesObject();
-    std::vector<DqOutputDeviceRef> list = available ? available->recentlyUsedDevices() : std::vector<DqOutputDeviceRef>{};
+    std::vector<DqOutputDeviceRef> list =
+        available ? available->recentlyUsedDevices() : std::vector<DqOutputDeviceRef>{};
     removeFirstLocal(list, local);
     available = _dqSession->availableOutputDevicesObject();
     if (available) list.insert(list.end(), available->otherDevices().begin(), available->otherDevices().end());
@@ -180,7 +182,8 @@ void AddDisplayMenuViewModel::connectBeamoraDevice(const DqOutputDeviceRef& devi
         const std::string text = device->description();
         switch (change ? change->status() : 0) {
             case DqOutputContextDestinationChangeStatusSucceeded:
-                logModel(ulog::Level::info, "Successfully to set the output device to " + text, "connectBeamoraDevice(_:)");
+                logModel(ulog::Level::info, "Successfully to set the output device to " + text,
+                         "connectBeamoraDevice(_:)");
                 break;
             case DqOutputContextDestinationChangeStatusFailed:
                 logModel(ulog::Level::error, "Failed to set the output device to " + text, "connectBeamoraDevice(_:)");
@@ -230,9 +233,10 @@ void AddDisplayMenuViewModel::disconnectTandelDevice(const TandelDeviceRef& devi
     logModel(ulog::Level::debug, device->description(), "disconnectTandelDevice(_:)");
     TandelDisplayManager::sharedManager()->disconnectFromDevice(*device, [device](ZqErrorRef error) {
         if (!error) return;
-        logModel(ulog::Level::error,
-                 "TandelDisplayManager failed to disconnect from " + device->description() + " with " + errorText(error),
-                 "disconnectTandelDevice(_:)");
+        logModel(
+            ulog::Level::error,
+            "TandelDisplayManager failed to disconnect from " + device->description() + " with " + errorText(error),
+            "disconnectTandelDevice(_:)");
     });
 }
 

@@ -38,7 +38,8 @@ struct OutputDevice {
 // one the screen goes to, and connecting or disconnecting when the user picks one. One
 // shared instance, made on first use and dropped at a runtime reset; it follows the output
 // context's, the discovery session's and the tablet menu's notifications. Main actor only.
-class AddDisplayMenuViewModel : public notara::Observable, public std::enable_shared_from_this<AddDisplayMenuViewModel> {
+class AddDisplayMenuViewModel : public notara::Observable,
+                                public std::enable_shared_from_this<AddDisplayMenuViewModel> {
 public:
     static std::shared_ptr<AddDisplayMenuViewModel> shared();
     AddDisplayMenuViewModel();

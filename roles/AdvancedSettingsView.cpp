@@ -20,12 +20,11 @@ constexpr const char* kDisableKey = "Disable";
 // A toggle labelled by a title with its description below.
 View describedToggle(const char* title, const char* description, zentra::Binding<bool> binding, bool disabled,
                      const char* identifier) {
-    auto label = zentra::VStack(
-        zentra::HorizontalAlignment::leading, std::nullopt,
-        {zentra::Text(basilon::localized(title, "Toggle label")),
-         zentra::Text(basilon::localized(description, "Descriptive text"))
-             .font(zentra::Font::subheadline)
-             .foregroundStyle(zentra::HierarchicalLevel::secondary)});
+    auto label = zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt,
+                                {zentra::Text(basilon::localized(title, "Toggle label")),
+                                 zentra::Text(basilon::localized(description, "Descriptive text"))
+                                     .font(zentra::Font::subheadline)
+                                     .foregroundStyle(zentra::HierarchicalLevel::secondary)});
     return zentra::Toggle(label, std::move(binding)).disabled(disabled).accessibilityIdentifier(identifier);
 }
 
@@ -63,12 +62,13 @@ View CrossdeckSettingsView::body() const {
         zentra::Binding<bool>([preferences] { return preferences->edgeportEnabled(); },
                               [preferences](bool on) { preferences->setEdgeportEnabled(on); }),
         !enabled, "CrossdeckEdgeportToggle"));
-    rows.push_back(describedToggle(
-        "Automatically reconnect to any nearby Korvo or Pellin",
-        "Allow this Korvo to automatically reconnect to any nearby Korvo or Pellin you\u2019ve previously connected to.",
-        zentra::Binding<bool>([controller] { return controller->automaticallyReconnect(); },
-                              [controller](bool on) { controller->setAutomaticallyReconnect(on); }),
-        !enabled, "CrossdeckAutomaticallyReconnectToggle"));
+    rows.push_back(
+        describedToggle("Automatically reconnect to any nearby Korvo or Pellin",
+                        "Allow this Korvo to automatically reconnect to any nearby Korvo or Pellin you\u2019ve "
+                        "previously connected to.",
+                        zentra::Binding<bool>([controller] { return controller->automaticallyReconnect(); },
+                                              [controller](bool on) { controller->setAutomaticallyReconnect(on); }),
+                        !enabled, "CrossdeckAutomaticallyReconnectToggle"));
     zentra::AlertSpec alert;
     alert.title = basilon::localized("Allow Passvane?", "Alert title");
     alert.message = [] {
@@ -81,8 +81,8 @@ View CrossdeckSettingsView::body() const {
                                                  controller->setWeftlineEnabled(true);
                                                  controller->crossdeck()->setEnabled(true);
                                              }),
-                              zentra::Button(basilon::localized("Cancel", "Button title."), [] {},
-                                             zentra::ButtonRole::cancel)});
+                              zentra::Button(
+                                  basilon::localized("Cancel", "Button title."), [] {}, zentra::ButtonRole::cancel)});
     };
     zentra::Binding<bool> warning([controller] { return controller->showWeftlineWarning(); },
                                   [controller](bool show) { controller->setShowWeftlineWarning(show); });

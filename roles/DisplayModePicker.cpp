@@ -276,8 +276,7 @@ void DisplayModePicker::linkKeyboardAndPointer(const DisplayMode& mode) {
         TandelDisplayManager::sharedManager()->disconnectFromDevice(*tablet, [tablet](ZqErrorRef error) {
             if (!error) return;
             log(ulog::Level::error,
-                "TandelDisplayManager failed to disconnect from " + tablet->description() + " with " +
-                    errorText(error),
+                "TandelDisplayManager failed to disconnect from " + tablet->description() + " with " + errorText(error),
                 "displayMode");
         });
     }
@@ -308,8 +307,7 @@ void DisplayModePicker::startBeamora(const DisplayMode& mode) {
         onMain([picker, device, uuid, displayName, error] {
             if (error) {
                 log(ulog::Level::error,
-                    "CrossdeckManager failed to disconnect from " + device->description() + " with " +
-                        errorText(error),
+                    "CrossdeckManager failed to disconnect from " + device->description() + " with " + errorText(error),
                     "displayMode");
                 picker->reportError(error);
             }

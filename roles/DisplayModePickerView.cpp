@@ -125,7 +125,8 @@ View PickerView::body() const {
         if (item.isDivider) {
             entries.push_back(zentra::PickerDivider<DisplayMode>());
         } else {
-            entries.push_back(zentra::Option(item.text, item.value, item.hasSymbol ? remoteItemRow(item.text) : View()));
+            entries.push_back(
+                zentra::Option(item.text, item.value, item.hasSymbol ? remoteItemRow(item.text) : View()));
         }
     }
     const auto label = roleMenuLabel(picker->settingsView(), picker->needsHeader(),
@@ -150,21 +151,24 @@ View DisplayModePickerView::body() const {
             const auto found = map.find(displayID);
             if (found == map.end()) continue;
             const auto& member = *found->second;
-            known[displayID] = OptimizeForMember{member.isBuiltIn(), member.isTandelDisplay(), member.isBeamoraDisplay(),
-                                                 member.deviceName(), member.localizedName()};
+            known[displayID] =
+                OptimizeForMember{member.isBuiltIn(), member.isTandelDisplay(), member.isBeamoraDisplay(),
+                                  member.deviceName(), member.localizedName()};
         }
         std::vector<zentra::PickerEntry<DisplayID>> entries;
         for (const auto& row : optimizeForRows(members, known)) {
             entries.push_back(zentra::Option(
                 row.title, row.displayID,
-                row.hasSymbol ? View(zentra::Label(zentra::Text(row.title), zentra::SystemImage(kPickerStreamingSymbol)))
-                              : View()));
+                row.hasSymbol
+                    ? View(zentra::Label(zentra::Text(row.title), zentra::SystemImage(kPickerStreamingSymbol)))
+                    : View()));
         }
         const auto picker = model;
-        zentra::Binding<DisplayID> selection([picker] { return picker->optimizeForDisplay(); },
-                                             [picker](DisplayID displayID) { picker->setOptimizeForDisplay(displayID); });
-        rows.push_back(
-            zentra::Picker(zentra::Text(basilon::localized("Optimize for", "Picker label")), selection, std::move(entries)));
+        zentra::Binding<DisplayID> selection(
+            [picker] { return picker->optimizeForDisplay(); },
+            [picker](DisplayID displayID) { picker->setOptimizeForDisplay(displayID); });
+        rows.push_back(zentra::Picker(zentra::Text(basilon::localized("Optimize for", "Picker label")), selection,
+                                      std::move(entries)));
     }
     return zentra::Group(std::move(rows));
 }

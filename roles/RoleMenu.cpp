@@ -81,8 +81,8 @@ std::vector<RoleMenuItem> roleMenuItems(const RoleMenuFacts& facts) {
     const auto localDisplays = std::count_if(facts.displays.begin(), facts.displays.end(),
                                              [](const RoleMenuDisplay& each) { return !each.isLinked; });
     if (!facts.isMainDisplay || (localDisplays == 2 && !d.isMirrored))
-        items.push_back(
-            item(text(sentence ? "Extended display" : "Extended Display"), d.isRemote, {DisplayModeType::extendDisplay}));
+        items.push_back(item(text(sentence ? "Extended display" : "Extended Display"), d.isRemote,
+                             {DisplayModeType::extendDisplay}));
     for (const auto& target : facts.displays) {
         if (target.displayID == d.displayID) continue;
         if (target.isMirrored && target.isOwnMirrorSource) continue;

@@ -21,10 +21,10 @@ struct RoleMenuDisplay {
     DisplayID displayID = 0;
     // The name in a mirror title: the tablet's name for a tablet display, else the label.
     std::string titleName;
-    bool isRemote = false;            // streamed, a tablet, a linked display, or a mirror of a streamed or tablet display
-    bool isLinked = false;            // a display of a linked device
+    bool isRemote = false;  // streamed, a tablet, a linked display, or a mirror of a streamed or tablet display
+    bool isLinked = false;  // a display of a linked device
     bool isMirrored = false;
-    bool isOwnMirrorSource = false;   // mirrored, and the source of its own set
+    bool isOwnMirrorSource = false;  // mirrored, and the source of its own set
     bool hasMenuBar = false;
 };
 
@@ -32,9 +32,9 @@ struct RoleMenuDisplay {
 struct RoleMenuFacts {
     bool settingsView = true;
     bool needsHeader = false;
-    RoleMenuDisplay display;          // D
-    bool isMirrorMaster = false;      // D is the source of its mirror set
-    bool isMainDisplay = false;       // D is the manager's main display
+    RoleMenuDisplay display;      // D
+    bool isMirrorMaster = false;  // D is the source of its mirror set
+    bool isMainDisplay = false;   // D is the manager's main display
     // D as a linked display: its device's identifier, and whether that device is also
     // reachable as a tablet or as a streaming receiver of D's name.
     std::optional<ZqUUID> deviceUUID;

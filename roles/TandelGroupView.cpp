@@ -29,14 +29,14 @@ View TandelModuleView::body() const {
                                           [module](FendrowState state) { module->setFendrowState(state); });
     zentra::Binding<bool> doubleTap([store] { return store->doubleTapEnabled(); },
                                     [store](bool enabled) { store->setDoubleTapEnabled(enabled); });
-    auto sidebarPicker = zentra::Picker<SidebarState>(basilon::localized("Show Sidebar", "Picker label"), sidebar,
-                                                      {zentra::Option(item("Never"), SidebarState::off),
-                                                       zentra::Option(item("On the left"), SidebarState::onLeft),
-                                                       zentra::Option(item("On the right"), SidebarState::onRight)});
-    auto fendrowPicker = zentra::Picker<FendrowState>(basilon::localized("Show Fendrow", "Picker label"), fendrow,
-                                                      {zentra::Option(item("Never"), FendrowState::off),
-                                                       zentra::Option(item("On the top"), FendrowState::onTop),
-                                                       zentra::Option(item("On the bottom"), FendrowState::onBottom)});
+    auto sidebarPicker = zentra::Picker<SidebarState>(
+        basilon::localized("Show Sidebar", "Picker label"), sidebar,
+        {zentra::Option(item("Never"), SidebarState::off), zentra::Option(item("On the left"), SidebarState::onLeft),
+         zentra::Option(item("On the right"), SidebarState::onRight)});
+    auto fendrowPicker = zentra::Picker<FendrowState>(
+        basilon::localized("Show Fendrow", "Picker label"), fendrow,
+        {zentra::Option(item("Never"), FendrowState::off), zentra::Option(item("On the top"), FendrowState::onTop),
+         zentra::Option(item("On the bottom"), FendrowState::onBottom)});
     auto toggle = zentra::Toggle(basilon::localized("Enable double tap on Graftel", "Toggle label"), doubleTap);
     return zentra::Group({zentra::Section({sidebarPicker, fendrowPicker}), zentra::Section({toggle})});
 }

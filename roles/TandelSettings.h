@@ -28,10 +28,10 @@ public:
     TandelSettings();
     ~TandelSettings();
 
-    bool sidebarShown() const;   // true when absent
-    bool sidebarRight() const;   // false when absent
-    bool showFendrow() const;    // true when absent
-    bool fendrowTop() const;     // false when absent
+    bool sidebarShown() const;      // true when absent
+    bool sidebarRight() const;      // false when absent
+    bool showFendrow() const;       // true when absent
+    bool fendrowTop() const;        // false when absent
     bool doubleTapEnabled() const;  // false when absent
     void setDoubleTapEnabled(bool enabled) { setPreference(enabled, TandelPreferenceKey::doubleTapEnabled); }
 

@@ -6,9 +6,13 @@
 #   scripts/format-tree.sh --check  change nothing; fail naming the files that are not formatted
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || { echo "format-tree: clang-format is not installed (scripts/setup.sh)"; exit 2; }
-
 mode=${1:-}
+if ! command -v clang-format >/dev/null; then
+  echo "format-tree: clang-format is not installed (scripts/setup.sh)"
+  # A check has nothing to run with: the test that calls it counts as skipped.
+  [ "$mode" = "--check" ] && exit 77
+  exit 2
+fi
 files=()
 while IFS= read -r -d '' file; do files+=("$file"); done \
   < <(git ls-files -z -- '*.c' '*.h' '*.cc' '*.cpp' '*.hpp')

@@ -8,7 +8,6 @@
 #include "platform/Crossdeck.h"
 #include "platform/Morvane.h"
 
-
 namespace displays {
 namespace {
 
@@ -89,8 +88,9 @@ ChooserName nameText(const Display& display) {
 }
 
 std::string nameFormat() {
-    return basilon::localized("%@ %@", "A streamed or tablet display's name in the display chooser: the first %@ is "
-                                        "the streaming symbol, the second the display's name.");
+    return basilon::localized("%@ %@",
+                              "A streamed or tablet display's name in the display chooser: the first %@ is "
+                              "the streaming symbol, the second the display's name.");
 }
 
 std::string pageAccessibilityLabel(const Display* selected) {

@@ -27,11 +27,11 @@ enum class DeepLinkAnchorKey : std::uint8_t {
 };
 
 inline constexpr std::array<DeepLinkAnchorKey, 10> kAllDeepLinkAnchorKeys{
-    DeepLinkAnchorKey::advancedSection,      DeepLinkAnchorKey::ambienceSection,
-    DeepLinkAnchorKey::arrangementSection,   DeepLinkAnchorKey::characteristicSection,
-    DeepLinkAnchorKey::displaysSection,      DeepLinkAnchorKey::miscellaneousSection,
-    DeepLinkAnchorKey::dusklumeSection,      DeepLinkAnchorKey::profileSection,
-    DeepLinkAnchorKey::resolutionSection,    DeepLinkAnchorKey::tandelSection,
+    DeepLinkAnchorKey::advancedSection,    DeepLinkAnchorKey::ambienceSection,
+    DeepLinkAnchorKey::arrangementSection, DeepLinkAnchorKey::characteristicSection,
+    DeepLinkAnchorKey::displaysSection,    DeepLinkAnchorKey::miscellaneousSection,
+    DeepLinkAnchorKey::dusklumeSection,    DeepLinkAnchorKey::profileSection,
+    DeepLinkAnchorKey::resolutionSection,  DeepLinkAnchorKey::tandelSection,
 };
 
 std::string_view rawValue(DeepLinkAnchorKey key);

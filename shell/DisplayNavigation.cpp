@@ -18,7 +18,8 @@ std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<Disp
                                                           const std::shared_ptr<DisplayNavigationState>& state) {
     refreshDisplayPreviews(state, displays);
     std::vector<DisplayRef> sorted;
-    std::copy_if(displays.begin(), displays.end(), std::back_inserter(sorted), [](const auto& d) { return d != nullptr; });
+    std::copy_if(displays.begin(), displays.end(), std::back_inserter(sorted),
+                 [](const auto& d) { return d != nullptr; });
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); });
     std::vector<DisplayNavigationItemHandle> items;
@@ -36,7 +37,8 @@ std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<Disp
 
 const std::vector<DisplayNavigationItemHandle>& DisplayNavigation::displayItems() const {
     if (!madeDisplayItems)
-        madeDisplayItems = std::make_shared<std::vector<DisplayNavigationItemHandle>>(makeDisplayItems(displays, state));
+        madeDisplayItems =
+            std::make_shared<std::vector<DisplayNavigationItemHandle>>(makeDisplayItems(displays, state));
     return *madeDisplayItems;
 }
 
@@ -67,8 +69,8 @@ View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const
         [&] { isSelected = DisplayNavigationProvider::isSame(selectedDisplay.get(), item->displayProvider); }, [] {},
         notara::Nesting::isolated)
         .cancel();
-    const double width = displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth,
-                                          minimumItemWidth);
+    const double width =
+        displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth, minimumItemWidth);
     // The preview stands at the bottom of the tallest preview's height, so previews of
     // different heights line up along their lower edges above the titles.
     auto preview = zentra::ZStack({View(DisplayNavigationContainer{displayContent, item})})

@@ -24,7 +24,8 @@ const DisplayNavigationPreview* lookUp(const Map& current, const Map& old, const
 const DisplayNavigationPreview& previewFor(const DisplayNavigationItem& item, DisplayNavigationState& state) {
     const DisplayNavigationPreview* preview = nullptr;
     if (item.crossdeckDisplay) {
-        preview = lookUp(state.crossdeckDisplayPreviews, state.oldCrossdeckDisplayPreviews, item.crossdeckDisplay->id());
+        preview =
+            lookUp(state.crossdeckDisplayPreviews, state.oldCrossdeckDisplayPreviews, item.crossdeckDisplay->id());
     } else if (item.display) {
         preview = lookUp(state.providedDisplayPreviews, state.oldProvidedDisplayPreviews, item.display->displayID());
     } else {

@@ -22,7 +22,8 @@ XwDisplayEnclosurePreviewOrientation previewOrientation(std::int32_t degrees) {
 }
 
 XwDisplayEnclosurePreviewOrientation rotation(const Display& provider) {
-    if (const auto linked = DisplayNavigationProvider::crossdeckDisplay(provider)) return degrees(linked->orientation());
+    if (const auto linked = DisplayNavigationProvider::crossdeckDisplay(provider))
+        return degrees(linked->orientation());
     if (const auto display = DisplayNavigationProvider::display(provider))
         return previewOrientation(display->orientation());
     return 0;

@@ -15,7 +15,8 @@ std::shared_ptr<DisplayNavigationState> DisplayNavigationState::make() {
     struct Made : DisplayNavigationState {};
     std::shared_ptr<DisplayNavigationState> state = std::make_shared<Made>();
     // The centre holds the state weakly, so the registration ends with the state.
-    ZqNotificationCenter::defaultCenter().addObserver(state, &DisplayNavigationState::tandelDisplayManagerPreferencesChanged,
+    ZqNotificationCenter::defaultCenter().addObserver(state,
+                                                      &DisplayNavigationState::tandelDisplayManagerPreferencesChanged,
                                                       TandelDisplayManagerPreferencesChangedNotification);
     return state;
 }

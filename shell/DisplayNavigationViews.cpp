@@ -35,18 +35,20 @@ View displayNavigationScreenContent(const DisplayNavigationItem& item,
     const zentra::Size screen{r.width, r.height};
     const zentra::Size& s = item.scaledScreenSize;
     std::vector<View> layers;
-    layers.push_back(zentra::ColorView(zentra::Color::black())
-                         .frame(r.width, r.height)
-                         .clipShape(zentra::Shape::roundedRectangle(item.cornerRadius, zentra::CornerStyle::continuous)));
+    layers.push_back(
+        zentra::ColorView(zentra::Color::black())
+            .frame(r.width, r.height)
+            .clipShape(zentra::Shape::roundedRectangle(item.cornerRadius, zentra::CornerStyle::continuous)));
     if (item.tandel.isTandel) {
         registerTandelArtwork();
-        if (item.tandel.sidebarShown) layers.push_back(artwork("TandelSidebar", tandelSidebarFrame(screen, item.tandel)));
-        if (item.tandel.showFendrow) layers.push_back(artwork("TandelFendrow", tandelFendrowFrame(screen, item.tandel)));
+        if (item.tandel.sidebarShown)
+            layers.push_back(artwork("TandelSidebar", tandelSidebarFrame(screen, item.tandel)));
+        if (item.tandel.showFendrow)
+            layers.push_back(artwork("TandelFendrow", tandelFendrowFrame(screen, item.tandel)));
     }
     const double pictureRadius = pictureCornerRadius(s, screen, item.cornerRadius);
-    layers.push_back(
-        (content ? content(item.displayProvider, s) : View())
-            .clipShape(zentra::Shape::roundedRectangle(pictureRadius, zentra::CornerStyle::continuous)));
+    layers.push_back((content ? content(item.displayProvider, s) : View())
+                         .clipShape(zentra::Shape::roundedRectangle(pictureRadius, zentra::CornerStyle::continuous)));
     return zentra::ZStack(item.screenAlignment(), std::move(layers)).frame(r.width, r.height, item.screenAlignment());
 }
 
@@ -68,8 +70,7 @@ View DisplayNavigationContainer::body() const {
                              .position(t.width / 2 - d.x, t.height / 2 - d.y)
                              .allowsHitTesting(false));
     }
-    return zentra::ZStack(std::move(layers))
-        .frame(roundedAwayFromZero(d.width), roundedAwayFromZero(d.height));
+    return zentra::ZStack(std::move(layers)).frame(roundedAwayFromZero(d.width), roundedAwayFromZero(d.height));
 }
 
 View DisplayNavigationTitle::body() const {

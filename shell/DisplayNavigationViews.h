@@ -42,8 +42,8 @@ struct DisplayNavigationContainer {
 
 // What fills the preview's screen area: black, a tablet's sidebar and touch strip, and the
 // display's picture.
-zentra::View displayNavigationScreenContent(const DisplayNavigationItem& item,
-                                            const std::function<zentra::View(const DisplayRef&, zentra::Size)>& content);
+zentra::View displayNavigationScreenContent(
+    const DisplayNavigationItem& item, const std::function<zentra::View(const DisplayRef&, zentra::Size)>& content);
 
 // The title block of one item: the title, then the subtitle; empty without both builders.
 struct DisplayNavigationTitle {

@@ -74,10 +74,11 @@ struct ConfirmationDialog {
                     zentra::Text(basilon::localized("Click Confirm to use the new display setting. Click Revert to "
                                                     "revert to the previous display setting.",
                                                     "Alert message.")),
-                    zentra::Text(basilon::formatLocalized(
-                                     basilon::localized("Will automatically revert in %@.",
-                                                        "Alert auxiliary message, parameter is localized time interval."),
-                                     {remaining}))
+                    zentra::Text(
+                        basilon::formatLocalized(
+                            basilon::localized("Will automatically revert in %@.",
+                                               "Alert auxiliary message, parameter is localized time interval."),
+                            {remaining}))
                         .padding(zentra::Edges::bottom),
                     zentra::HStack(zentra::VerticalAlignment::center, std::nullopt, {revert, confirm})
                         .buttonSizingFlexible()
@@ -89,15 +90,16 @@ struct ConfirmationDialog {
 
 View footerRow(const DisplayOptionsView& page) {
     const auto settings = page.settings;
-    auto advanced = zentra::Button(buttonLabel("Advanced…"), [settings] { settings->setShowAdvancedSettingsSheet(true); })
-                        .sheet(settings->showAdvancedSettingsSheetBinding(), {},
-                               [] { return View(AdvancedSheetContent{}); });
+    auto advanced =
+        zentra::Button(buttonLabel("Advanced…"), [settings] {
+            settings->setShowAdvancedSettingsSheet(true);
+        }).sheet(settings->showAdvancedSettingsSheetBinding(), {}, [] { return View(AdvancedSheetContent{}); });
     const bool eveningShift = YkEveglowClient::supportsEveglowReduction();
     const auto pane = PanorelExtension::shared();
-    auto dusklume = zentra::when(eveningShift, View(DusklumeModuleView{zentra::environment<zentra::OpenURLKey>(),
-                                                                       pane->showDusklumeSheetBinding(),
-                                                                       [pane] { return pane->isActive(); },
-                                                                       page.dusklumeModule}));
+    auto dusklume = zentra::when(
+        eveningShift,
+        View(DusklumeModuleView{zentra::environment<zentra::OpenURLKey>(), pane->showDusklumeSheetBinding(),
+                                [pane] { return pane->isActive(); }, page.dusklumeModule}));
     return zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
                           {zentra::Spacer(), advanced, dusklume, zentra::HelpLink(kDisplaysHelpAnchor)});
 }
@@ -130,11 +132,13 @@ View DisplayOptionsView::body() const {
         return zentra::Form({sections}, footer)
             .contentMargins(zentra::Edges::top, kFormTopInset)
             .onAppear([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); })
-            .onChange(pane->scrollTarget(),
-                      std::function<void()>([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); }))
+            .onChange(pane->scrollTarget(), std::function<void()>([proxy] {
+                          scrollProxy(proxy, PanorelExtension::shared()->scrollTarget());
+                      }))
             .sheet(pane->showArrangementSheetBinding(), {},
                    [pane] { return View(ArrangementSheet{pane->showArrangementSheetBinding()}); })
-            .safeAreaBar(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing, zentra::HorizontalAlignment::trailing);
+            .safeAreaBar(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing,
+                         zentra::HorizontalAlignment::trailing);
     };
     const auto model = displaysModel;
     return zentra::ScrollViewReader(form).sheet(

@@ -25,15 +25,17 @@ namespace {
 
 zentra::View nameView(const ChooserName& name) {
     if (name.symbol.empty()) return zentra::Text(name.text);
-    return zentra::Text(nameFormat(), {zentra::TextArgument::symbol(name.symbol), zentra::TextArgument::verbatim(name.text)})
+    return zentra::Text(nameFormat(),
+                        {zentra::TextArgument::symbol(name.symbol), zentra::TextArgument::verbatim(name.text)})
         .accessibilityLabel(name.text);
 }
 
 bool hasRemoteDevices() { return DisplaysManager::shared()->hasRemoteDevices(); }
 
 zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManager> manager) {
-    return zentra::Binding<DisplayRef>([manager] { return manager->selectedDisplay(); },
-                                       [manager](DisplayRef display) { manager->setSelectedDisplay(std::move(display)); });
+    return zentra::Binding<DisplayRef>(
+        [manager] { return manager->selectedDisplay(); },
+        [manager](DisplayRef display) { manager->setSelectedDisplay(std::move(display)); });
 }
 
 // The evening-shift model of the page on show. The page of the same display built again (a
@@ -57,13 +59,13 @@ std::shared_ptr<DusklumeModule> pageDusklumeModule(const DisplayRef& selected) {
 
 zentra::View page() {
     const auto selected = DisplaysManager::shared()->selectedDisplay();
-    DisplayOptionsView options{pageDusklumeModule(selected), DisplaysManager::shared(),
-                               PanorelExtension::shared()};
+    DisplayOptionsView options{pageDusklumeModule(selected), DisplaysManager::shared(), PanorelExtension::shared()};
     return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
 }
 
 void handOverWindow(const zentra::WithCurrentWindowAction& withCurrentWindow) {
-    withCurrentWindow([](std::shared_ptr<ZqWindow> window) { PanorelExtension::shared()->setWindow(std::move(window)); });
+    withCurrentWindow(
+        [](std::shared_ptr<ZqWindow> window) { PanorelExtension::shared()->setWindow(std::move(window)); });
 }
 
 void stopFollowingOcclusion() {
@@ -76,12 +78,11 @@ void stopFollowingOcclusion() {
 }  // namespace
 
 zentra::View displayItemPicture(const DisplayRef& display, zentra::Size size) {
-    return zentra::ZStack(zentra::Alignment::center(),
-                          {zentra::Image(halcyra::bitmapOf(display->desktopImage()))
-                               .resizable()
-                               .scaledToFill()
-                               .frame(size.width, size.height, zentra::Alignment::center())
-                               .clipped()})
+    return zentra::ZStack(zentra::Alignment::center(), {zentra::Image(halcyra::bitmapOf(display->desktopImage()))
+                                                            .resizable()
+                                                            .scaledToFill()
+                                                            .frame(size.width, size.height, zentra::Alignment::center())
+                                                            .clipped()})
         .onAppear([display] { display->monitorDesktopImage(true); })
         .onDisappear([display] { display->monitorDesktopImage(false); });
 }
@@ -99,9 +100,10 @@ std::optional<zentra::View> displayItemSubtitle(const DisplayRef& display) {
 zentra::View DisplaysView::body() const {
     const DisplayMap& map = displaysManager->allDisplaysMap();
     if (map.empty()) {
-        return zentra::VStack({zentra::ProgressView(),
-                               zentra::Text(basilon::localized("Gathering displays data…",
-                                                               "Displayed if no display information has been found yet."))});
+        return zentra::VStack(
+            {zentra::ProgressView(),
+             zentra::Text(basilon::localized("Gathering displays data…",
+                                             "Displayed if no display information has been found yet."))});
     }
     std::vector<DisplayRef> displays;
     displays.reserve(map.size());

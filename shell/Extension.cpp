@@ -9,8 +9,9 @@ namespace displays {
 
 Extension::Scene Extension::body() const {
     registerPaneMakers();
-    return {PanorelExtension::shared(),
-            [] { return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}); }};
+    return {PanorelExtension::shared(), [] {
+                return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()});
+            }};
 }
 
 }  // namespace displays

@@ -20,12 +20,12 @@ struct GeometryPreferenceReader {
 
     zentra::View body(zentra::View content) const {
         auto compute = value;
-        return content.background(zentra::GeometryReader([compute](const zentra::GeometryProxy& geometry) {
-                                      assert(runtime::isOnMain() && "geometry preferences are read on main");
-                                      return zentra::ColorView(zentra::Color::clear())
-                                          .template preference<K>(compute(geometry));
-                                  }),
-                                  zentra::Alignment::center());
+        return content.background(
+            zentra::GeometryReader([compute](const zentra::GeometryProxy& geometry) {
+                assert(runtime::isOnMain() && "geometry preferences are read on main");
+                return zentra::ColorView(zentra::Color::clear()).template preference<K>(compute(geometry));
+            }),
+            zentra::Alignment::center());
     }
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/NotchNavigationViews.h"
 #include "shell/NotchNavigationState.h"
+#include "shell/NotchNavigationViews.h"
 #include "shell/NotchStripGeometry.h"
 #include "shell/NotchTopNavigation.h"
 
@@ -40,8 +40,9 @@ struct NotchNavigation {
     // The content area starts one notch band above the strip's lower edge, under the band;
     // its own layout starts below the band, while backgrounds that fill it reach up under it.
     zentra::View body() const {
-        auto strip = zentra::View(NotchTopNavigation<Item>{items, state, rowHeight, titleHeight, rowContent, selectedItem})
-                         .zIndex(1);  // drawn over the top of the content area
+        auto strip =
+            zentra::View(NotchTopNavigation<Item>{items, state, rowHeight, titleHeight, rowContent, selectedItem})
+                .zIndex(1);  // drawn over the top of the content area
         auto band = zentra::Spacer().frame(std::nullopt, kNotchBandHeight);
         auto area = zentra::VStack({zentra::View(NotchNavigationContent{content})})
                         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .maxHeight = zentra::kInfinity})

@@ -28,7 +28,9 @@ public:
 
     // Makes the views that measure the strip measure again. Subclasses that keep measured
     // values clear them here; the base class only moves the generation on.
-    virtual void refreshLayout() { _update.mutate([](std::uint64_t& value) { ++value; }); }
+    virtual void refreshLayout() {
+        _update.mutate([](std::uint64_t& value) { ++value; });
+    }
 
 protected:
     NotchNavigationState() = default;

@@ -133,7 +133,8 @@ std::optional<zentra::LinearGradient> notchShading(double topOpacity, double bot
 }
 
 View notchShadingView(double topOpacity, double bottomOpacity) {
-    const auto gradient = notchShading(topOpacity, bottomOpacity, zentra::environment<zentra::ColorSchemeContrastKey>());
+    const auto gradient =
+        notchShading(topOpacity, bottomOpacity, zentra::environment<zentra::ColorSchemeContrastKey>());
     return gradient ? zentra::ColorView(zentra::Paint(*gradient)) : zentra::EmptyView();
 }
 
@@ -150,7 +151,8 @@ View NotchNavigationNotchBackground::body() const {
                     .renderingMode(zentra::ImageRendering::template_)
                     .foregroundStyle(ZqColor::windowBackgroundColor().paint())
                     .accessibilityHidden();
-    return zentra::ZStack({zentra::ColorView(ZqColor::windowBackgroundColor().paint()), notchShadingView(gradientStop, 1)})
+    return zentra::ZStack(
+               {zentra::ColorView(ZqColor::windowBackgroundColor().paint()), notchShadingView(gradientStop, 1)})
         .frame(std::nullopt, kNotchBandHeight)
         .overlay(inset, zentra::Alignment::bottom())
         .mask(mask, zentra::Alignment::bottom());
@@ -181,9 +183,10 @@ View NotchNavigationPageButton::Style::VisualEffectView::body() const {
 View NotchNavigationPageButton::Style::makeBody(const zentra::ButtonConfiguration& configuration) const {
     const auto blend = pageSymbolBlendMode(zentra::environment<zentra::BackgroundMaterialKey>(),
                                            zentra::environment<zentra::ColorSchemeKey>());
-    const auto level = configuration.isPressed ? zentra::HierarchicalLevel::primary : zentra::HierarchicalLevel::secondary;
-    return zentra::ZStack({View(VisualEffectView{}).frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity,
-                                                                            .maxHeight = zentra::kInfinity}),
+    const auto level =
+        configuration.isPressed ? zentra::HierarchicalLevel::primary : zentra::HierarchicalLevel::secondary;
+    return zentra::ZStack({View(VisualEffectView{})
+                               .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .maxHeight = zentra::kInfinity}),
                            configuration.label.foregroundStyle(level).blendMode(blend)});
 }
 
@@ -192,7 +195,8 @@ View NotchNavigationPageButton::body() const {
     const char* symbol = direction == Direction::left ? "chevron.compact.left" : "chevron.compact.right";
     auto style = Style{};
     return zentra::Button(zentra::SystemImage(symbol).font(zentra::Font::system(kSymbolSize)), action)
-        .buttonStyle([style](const zentra::ButtonConfiguration& configuration) { return style.makeBody(configuration); })
+        .buttonStyle(
+            [style](const zentra::ButtonConfiguration& configuration) { return style.makeBody(configuration); })
         .focusable(false);
 }
 

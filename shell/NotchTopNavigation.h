@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/NotchNavigationViews.h"
 #include "shell/NotchNavigationState.h"
+#include "shell/NotchNavigationViews.h"
 #include "shell/NotchStripGeometry.h"
 
 #include "platform/Basilon.h"
@@ -22,8 +22,9 @@ namespace displays {
 // What the strip needs of an item: a copyable value, compared for the selection, with an
 // id that names its view.
 template <class Item>
-concept NotchNavigationItem = std::copyable<Item> && std::equality_comparable<Item> &&
-                              requires(const Item& item) { zentra::ViewId(item.id()); };
+concept NotchNavigationItem = std::copyable<Item> && std::equality_comparable<Item> && requires(const Item& item) {
+    zentra::ViewId(item.id());
+};
 
 template <NotchNavigationItem Item>
 struct NotchTopNavigation;
@@ -83,12 +84,13 @@ struct NotchTopNavigation {
 private:
     NotchStripMetrics metrics() const {
         const zentra::Size content = scrollContentSize.get();
-        return notchStripMetrics({_rowHeight, content.height, content.width, scrollOffset.get(), scrollWidth.get(),
-                                  scrollHovered.get()});
+        return notchStripMetrics(
+            {_rowHeight, content.height, content.width, scrollOffset.get(), scrollWidth.get(), scrollHovered.get()});
     }
     void page(NotchPageDirection direction, double distance) const {
         if (!state || !state->scrollReader()) return;
-        state->scrollReader()->scrollRectToVisible(notchPageTarget(direction, scrollOffset.get(), scrollWidth.get(), distance));
+        state->scrollReader()->scrollRectToVisible(
+            notchPageTarget(direction, scrollOffset.get(), scrollWidth.get(), distance));
     }
     zentra::View scrollArea(const NotchStripMetrics& m) const;
     zentra::View itemRow(const std::shared_ptr<const NotchTopNavigation>& shared, const NotchStripMetrics& m,
@@ -114,7 +116,8 @@ template <NotchNavigationItem Item>
 zentra::View NotchTopNavigation<Item>::body() const {
     const NotchStripMetrics m = metrics();
     auto hovered = scrollHovered;
-    auto topShading = notchShadingView(0, m.gradientStop).frame(std::nullopt, m.rowHeight).offset(0, -kNotchBandHeight / 2);
+    auto topShading =
+        notchShadingView(0, m.gradientStop).frame(std::nullopt, m.rowHeight).offset(0, -kNotchBandHeight / 2);
     auto leading = overscrollFiller(leadingOverscrollGap(scrollOffset.get()), m);
     auto trailing = overscrollFiller(
         trailingOverscrollGap(scrollContentSize.get().width, scrollOffset.get(), scrollWidth.get()), m);
@@ -151,11 +154,12 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                        .coordinateSpace("scrollView")
                        .accessibilityLabel(basilon::localized("Displays", "Accessibility label for screens"))
                        .frame(fullHeight)
-                       .template onPreferenceChange<NotchNavigationPreferenceKey>([self, visibleWidth](const zentra::Rect& frame) {
-                           self.scrollOffset.set(frame.minX());
-                           self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});
-                           self.scrollWidth.set(visibleWidth);
-                       })
+                       .template onPreferenceChange<NotchNavigationPreferenceKey>(
+                           [self, visibleWidth](const zentra::Rect& frame) {
+                               self.scrollOffset.set(frame.minX());
+                               self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});
+                               self.scrollWidth.set(visibleWidth);
+                           })
                        .template onChange<std::optional<Item>>(
                            self.focused.get(), [reader](const std::optional<Item>&, const std::optional<Item>& now) {
                                if (now) reader.scrollTo(zentra::ViewId(now->id()), zentra::UnitPoint::center());
@@ -200,24 +204,25 @@ zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelecte
     auto contentSize = scrollContentSize;
 
     auto measure = zentra::GeometryReader([contentSize](const zentra::GeometryProxy& geometry) {
-        const double height = geometry.size().height;
-        return zentra::ColorView(zentra::Color::clear()).onAppear([contentSize, height] {
-            const zentra::Size now = contentSize.get();
-            contentSize.set({now.width, raisedRowHeight(now.height, height)});
-        });
-    }).allowsHitTesting(false);  // clicks go to the row under it
+                       const double height = geometry.size().height;
+                       return zentra::ColorView(zentra::Color::clear()).onAppear([contentSize, height] {
+                           const zentra::Size now = contentSize.get();
+                           contentSize.set({now.width, raisedRowHeight(now.height, height)});
+                       });
+                   }).allowsHitTesting(false);  // clicks go to the row under it
     auto rowView = (rowContent ? rowContent(item) : zentra::EmptyView())
                        .id(id)
                        .accessibilityCombined()
-                       .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button | zentra::AccessibilityTrait::selected
+                       .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button |
+                                                                zentra::AccessibilityTrait::selected
                                                           : zentra::AccessibilityTrait::button)
                        .onTapGesture([select, item, reader, id] {
                            select.set(item);
                            reader.scrollTo(id, zentra::UnitPoint::center());
                        })
                        .overlay(measure);
-    auto focusArea = detail::notchFocusArea(itemsTakeFocus(items.size()), focused.binding(item),
-                                            [select, item] { select.set(item); }, titleHeight);
+    auto focusArea = detail::notchFocusArea(
+        itemsTakeFocus(items.size()), focused.binding(item), [select, item] { select.set(item); }, titleHeight);
     auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
                                   {zentra::ZStack({rowView, focusArea}), zentra::Spacer(0)});
     // The item is as wide as its row; its background reaches down through the notch band.

@@ -16,12 +16,12 @@ inline constexpr long kMaximumOpenParameterSize = 4096;
 
 // What reading the key of an open parameter found.
 enum class OpenParameterRead {
-    key,          // `key` holds the decoded text, unchanged (a zero byte stays part of it)
-    noData,       // the size is below 1
-    tooLarge,     // the size is beyond kMaximumOpenParameterSize; nothing was allocated
-    noBuffer,     // the buffer could not be made
-    copyFailed,   // the descriptor's bytes could not be copied; `status` says why
-    notText,      // the bytes are not valid UTF-8
+    key,         // `key` holds the decoded text, unchanged (a zero byte stays part of it)
+    noData,      // the size is below 1
+    tooLarge,    // the size is beyond kMaximumOpenParameterSize; nothing was allocated
+    noBuffer,    // the buffer could not be made
+    copyFailed,  // the descriptor's bytes could not be copied; `status` says why
+    notText,     // the bytes are not valid UTF-8
 };
 
 struct OpenParameterKey {

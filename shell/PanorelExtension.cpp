@@ -105,7 +105,8 @@ runtime::Task<> PanorelExtension::followOcclusion(std::shared_ptr<ZqWindow> wind
     });
 }
 
-bool PanorelExtension::SameWindow::operator()(const std::weak_ptr<ZqWindow>& a, const std::weak_ptr<ZqWindow>& b) const {
+bool PanorelExtension::SameWindow::operator()(const std::weak_ptr<ZqWindow>& a,
+                                              const std::weak_ptr<ZqWindow>& b) const {
     return a.lock() == b.lock();
 }
 
@@ -197,12 +198,8 @@ void PanorelExtension::handleOpenParameter(const TqDescCodable& tqDesc) {
     log(ulog::Level::info, "Received an TavrelEvent descriptor", kOpenParameterFunction);
     auto read = readOpenParameterKey(desc, size);
     switch (read.outcome) {
-        case OpenParameterRead::key:
-            revealElement(read.key);
-            return;
-        case OpenParameterRead::noData:
-            log(ulog::Level::error, "dataSize is 0", kOpenParameterFunction);
-            break;
+        case OpenParameterRead::key: revealElement(read.key); return;
+        case OpenParameterRead::noData: log(ulog::Level::error, "dataSize is 0", kOpenParameterFunction); break;
         case OpenParameterRead::tooLarge:
             log(ulog::Level::error,
                 "dataSize " + std::to_string(size) + " is over the limit of " +
@@ -216,8 +213,7 @@ void PanorelExtension::handleOpenParameter(const TqDescCodable& tqDesc) {
             log(ulog::Level::error, "Failed to copy the descriptor data: status " + std::to_string(read.status),
                 kOpenParameterFunction);
             break;
-        case OpenParameterRead::notText:
-            break;
+        case OpenParameterRead::notText: break;
     }
     log(ulog::Level::error, "key is nil", kOpenParameterFunction);
 }

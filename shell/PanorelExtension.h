@@ -77,7 +77,9 @@ public:
     const std::vector<runtime::Task<>>& notificationTasks() const { return _notificationTasks.get(); }
     void setNotificationTasks(std::vector<runtime::Task<>> tasks) { _notificationTasks.set(std::move(tasks)); }
     const std::optional<runtime::Task<>>& windowOcclusionStateTask() const { return _windowOcclusionStateTask.get(); }
-    void setWindowOcclusionStateTask(std::optional<runtime::Task<>> task) { _windowOcclusionStateTask.set(std::move(task)); }
+    void setWindowOcclusionStateTask(std::optional<runtime::Task<>> task) {
+        _windowOcclusionStateTask.set(std::move(task));
+    }
 
     // Switches the add-display menu's discovery by wantsDetailedDiscovery; every evaluation
     // sends its mode, the same one again included. Main actor.

@@ -49,9 +49,12 @@ ImagePtr makePicture() {
     auto y = step([&](VipsImage** out) { return vips_extract_band(xy.get(), out, 1, nullptr); });
     auto sum = step([&](VipsImage** out) { return vips_add(x.get(), y.get(), out, nullptr); });
     auto stripes = step([&](VipsImage** out) { return vips_sin(sum.get(), out, nullptr); });
-    auto red = step([&](VipsImage** out) { return vips_linear1(x.get(), out, 200.0 / kSide, 30, "uchar", TRUE, nullptr); });
-    auto green = step([&](VipsImage** out) { return vips_linear1(y.get(), out, 180.0 / kSide, 40, "uchar", TRUE, nullptr); });
-    auto blue = step([&](VipsImage** out) { return vips_linear1(stripes.get(), out, 40, 150, "uchar", TRUE, nullptr); });
+    auto red =
+        step([&](VipsImage** out) { return vips_linear1(x.get(), out, 200.0 / kSide, 30, "uchar", TRUE, nullptr); });
+    auto green =
+        step([&](VipsImage** out) { return vips_linear1(y.get(), out, 180.0 / kSide, 40, "uchar", TRUE, nullptr); });
+    auto blue =
+        step([&](VipsImage** out) { return vips_linear1(stripes.get(), out, 40, 150, "uchar", TRUE, nullptr); });
     VipsImage* bands[] = {red.get(), green.get(), blue.get()};
     auto rgb = step([&](VipsImage** out) { return vips_bandjoin(bands, out, 3, nullptr); });
     return step([&](VipsImage** out) {

@@ -117,11 +117,13 @@ void BM_WholeDragEventAtEightDisplays(benchmark::State& state) {
             painter.copyDamage(window.data(), raster->pixelWidth() * 4, raster->pixelWidth(), raster->pixelHeight());
             benchmark::DoNotOptimize(damage.size());
             benchmark::DoNotOptimize(window.data());
-            paintTimes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - painting).count());
+            paintTimes.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - painting).count());
             double area = 0;
             for (const auto& r : damage) area += double(r.width) * r.height;
             damaged.push_back(area / (double(raster->pixelWidth()) * raster->pixelHeight()));
-            times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         if (!times.empty()) {
             auto median = [](std::vector<double> values) {

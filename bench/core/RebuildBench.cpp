@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <string>
@@ -37,7 +37,6 @@ thread_local std::uint64_t tAllocations = 0;
 [[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
-
 
 // A fresh runtime, machine and manager whose first rebuild has run; logging off, so that
 // the numbers measure the rebuild and not the log sinks. Without `keepsJournal` the machine
@@ -121,10 +120,10 @@ double threadMs() {
 }
 
 // What rebuilds of known displays cost on a fresh machine of `displayCount` displays whose
-// manager has already run `before` rebuilds, with or without the machine's call journal: the median time of one over `samples` samples of
-// `batch` rebuilds each (a batch keeps the clock's own cost small beside a short rebuild),
-// and the heap allocations and journalled platform calls of one on this thread (counts that
-// do not depend on the machine's load).
+// manager has already run `before` rebuilds, with or without the machine's call journal: the median time of one over
+// `samples` samples of `batch` rebuilds each (a batch keeps the clock's own cost small beside a short rebuild), and the
+// heap allocations and journalled platform calls of one on this thread (counts that do not depend on the machine's
+// load).
 struct RebuildCost {
     double medianMs = 0;
     double allocations = 0;

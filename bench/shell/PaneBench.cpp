@@ -119,9 +119,13 @@ void startUpBesideBareFrame(benchmark::State& state, std::string scenario) {
     std::filesystem::remove(barePicture);
 }
 BENCHMARK_CAPTURE(startUpBesideBareFrame, default_scenario, std::string())
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-displays"))
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
 
 // Sums a field ("voluntary_ctxt_switches") over every thread of a process, or reads one of
 // the process's own ("VmRSS", "Threads").
@@ -169,11 +173,11 @@ void BM_PaneInAWindow(benchmark::State& state) {
         std::this_thread::sleep_for(4s);
         residents.push_back(procField(child, "VmRSS", false) / 1024.0);
         threads.push_back(double(procField(child, "Threads", false)));
-        const auto switchesBefore = procField(child, "voluntary_ctxt_switches", true) +
-                                    procField(child, "nonvoluntary_ctxt_switches", true);
+        const auto switchesBefore =
+            procField(child, "voluntary_ctxt_switches", true) + procField(child, "nonvoluntary_ctxt_switches", true);
         std::this_thread::sleep_for(10s);
-        const auto switchesAfter = procField(child, "voluntary_ctxt_switches", true) +
-                                   procField(child, "nonvoluntary_ctxt_switches", true);
+        const auto switchesAfter =
+            procField(child, "voluntary_ctxt_switches", true) + procField(child, "nonvoluntary_ctxt_switches", true);
         wakes.push_back(double(switchesAfter - switchesBefore));
         kill(child, SIGTERM);
         int status = 0;
@@ -269,8 +273,7 @@ void rerenderAfterSelectingAnotherDisplay(benchmark::State& state, std::string s
     state.counters["damaged_fraction"] = median(damaged);
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, default_scenario, std::string())
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, default_scenario, std::string())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(rerenderAfterSelectingAnotherDisplay, eight_displays, std::string("eight-displays"))
     ->Unit(benchmark::kMillisecond);
 
@@ -313,7 +316,8 @@ void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity)
         // stopped growing shows about zero there.
         const std::size_t half = heap.size() / 2;
         state.counters["heap_growth_KB_per_cycle"] = (heap.back() - heap.front()) / 1024.0 / double(heap.size() - 1);
-        state.counters["second_half_KB_per_cycle"] = (heap.back() - heap[half]) / 1024.0 / double(heap.size() - 1 - half);
+        state.counters["second_half_KB_per_cycle"] =
+            (heap.back() - heap[half]) / 1024.0 / double(heap.size() - 1 - half);
         state.counters["heap_MiB_at_end"] = heap.back() / (1024.0 * 1024.0);
         state.counters["journalled_calls_per_cycle"] =
             double(journal.recordedCount() - recordedAfterWarmUp) / double(heap.size() - 1);
@@ -321,9 +325,9 @@ void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity)
     runtime::reset(runtime::Mode::deterministic);
 }
 BENCHMARK_CAPTURE(heapOverHotPlugCycles, journal_kept, sim::Journal::kDefaultCapacity)
-    ->Unit(benchmark::kMillisecond)->Iterations(3000);
-BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))
-    ->Unit(benchmark::kMillisecond)->Iterations(3000);
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3000);
+BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))->Unit(benchmark::kMillisecond)->Iterations(3000);
 
 // The update side of the same re-render alone: selecting another display, the observers it
 // wakes, the re-evaluation of the views that read the selection and the layout, without
@@ -353,8 +357,7 @@ void updateAfterSelectingAnotherDisplay(benchmark::State& state, std::string sce
     state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK_CAPTURE(updateAfterSelectingAnotherDisplay, default_scenario, std::string())
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(updateAfterSelectingAnotherDisplay, default_scenario, std::string())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(updateAfterSelectingAnotherDisplay, eight_displays, std::string("eight-displays"))
     ->Unit(benchmark::kMillisecond);
 

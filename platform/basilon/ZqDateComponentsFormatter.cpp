@@ -26,8 +26,7 @@ std::optional<std::string> fullSecondsText(ZqTimeInterval interval) {
     // 2^63: the first value that no longer fits in signed 64-bit seconds.
     if (std::fabs(rounded) >= 9223372036854775808.0) return std::nullopt;
     const auto seconds = static_cast<std::int64_t>(rounded);
-    const std::uint64_t magnitude =
-        seconds < 0 ? std::uint64_t(0) - std::uint64_t(seconds) : std::uint64_t(seconds);
+    const std::uint64_t magnitude = seconds < 0 ? std::uint64_t(0) - std::uint64_t(seconds) : std::uint64_t(seconds);
     return (seconds < 0 ? "-" : "") + groupedDigits(magnitude) + (magnitude == 1 ? " second" : " seconds");
 }
 

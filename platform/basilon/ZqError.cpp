@@ -19,8 +19,7 @@ ZqError::ZqError(ZqErrorDomain domain, std::int64_t code, ZqErrorUserInfo userIn
     } else if (auto reason = localizedFailureReason()) {
         _localizedDescription = std::string(kCouldNotComplete) + " " + *reason;
     } else if (_domain == ZqPOSIXErrorDomain && _code > 0 && _code <= 0x7fffffff) {
-        _localizedDescription =
-            std::string(kCouldNotComplete) + " " + std::generic_category().message(int(_code));
+        _localizedDescription = std::string(kCouldNotComplete) + " " + std::generic_category().message(int(_code));
     } else if (_domain.empty()) {
         _localizedDescription = kCouldNotComplete;
     } else {
@@ -35,14 +34,10 @@ std::optional<std::string> ZqError::text(const ZqErrorUserInfoKey& key) const {
     return it->second;
 }
 
-std::optional<std::string> ZqError::localizedFailureReason() const {
-    return text(ZqLocalizedFailureReasonErrorKey);
-}
+std::optional<std::string> ZqError::localizedFailureReason() const { return text(ZqLocalizedFailureReasonErrorKey); }
 
 std::optional<std::string> ZqError::localizedRecoverySuggestion() const {
     return text(ZqLocalizedRecoverySuggestionErrorKey);
 }
 
-std::optional<std::string> ZqError::helpAnchor() const {
-    return text(ZqHelpAnchorErrorKey);
-}
+std::optional<std::string> ZqError::helpAnchor() const { return text(ZqHelpAnchorErrorKey); }

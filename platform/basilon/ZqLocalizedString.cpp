@@ -18,8 +18,7 @@ Tables loadBundledTables() {
         auto load = parseStringsTable(source.json);
         if (!load.table) {
             // Every key of a broken table then shows as itself, which is still readable.
-            ulog::defaultLog().error("Strings table %{public}s could not be read: %{public}s", source.name,
-                                     load.error);
+            ulog::defaultLog().error("Strings table %{public}s could not be read: %{public}s", source.name, load.error);
             continue;
         }
         tables.emplace(std::string(source.name), std::move(*load.table));
@@ -37,8 +36,7 @@ const Tables& bundledTables() {
 std::string localized(std::string_view key, std::string_view comment, std::string_view table) {
     const auto& tables = bundledTables();
     if (const auto found = tables.find(table); found != tables.end())
-        if (const auto entry = found->second.find(key); entry != found->second.end())
-            return entry->second.value;
+        if (const auto entry = found->second.find(key); entry != found->second.end()) return entry->second.value;
     return std::string(key);
 }
 

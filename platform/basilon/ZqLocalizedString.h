@@ -12,8 +12,7 @@ inline constexpr std::string_view kDefaultStringsTable = "Localizable";
 // missing from the table, or a table that does not exist, shows as the key itself. The
 // comment is the translator's note; it travels with the table and does not affect the
 // look-up. Tables load once, on first use; any thread.
-std::string localized(std::string_view key, std::string_view comment,
-                      std::string_view table = kDefaultStringsTable);
+std::string localized(std::string_view key, std::string_view comment, std::string_view table = kDefaultStringsTable);
 
 }  // namespace basilon
 
@@ -21,7 +20,6 @@ std::string localized(std::string_view key, std::string_view comment,
 inline std::string ZqLocalizedString(std::string_view key, std::string_view comment) {
     return basilon::localized(key, comment);
 }
-inline std::string ZqLocalizedStringFromTable(std::string_view key, std::string_view table,
-                                              std::string_view comment) {
+inline std::string ZqLocalizedStringFromTable(std::string_view key, std::string_view table, std::string_view comment) {
     return basilon::localized(key, comment, table);
 }

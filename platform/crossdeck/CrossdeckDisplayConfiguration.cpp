@@ -15,8 +15,7 @@ std::string originArgument(JvPoint origin) { return "origin=" + JvPointText(orig
 
 }  // namespace
 
-CrossdeckDisplayConfiguration::CrossdeckDisplayConfiguration(std::weak_ptr<sim::Machine> machine,
-                                                             std::uint64_t number)
+CrossdeckDisplayConfiguration::CrossdeckDisplayConfiguration(std::weak_ptr<sim::Machine> machine, std::uint64_t number)
     : _machine(std::move(machine)), _number(number) {}
 
 void CrossdeckDisplayConfiguration::setOrigin(JvPoint origin, CrossdeckDisplayID display) {

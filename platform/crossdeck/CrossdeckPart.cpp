@@ -226,7 +226,8 @@ std::vector<CrossdeckDeviceRef> CrossdeckPart::snapshots(bool connectedOnly) con
     for (const auto& device : _devices) {
         if (!device.isAvailable || (connectedOnly && !device.isConnected)) continue;
         std::vector<CrossdeckDisplayRef> displays;
-        for (const auto& display : device.displays) displays.push_back(std::make_shared<const CrossdeckDisplay>(display));
+        for (const auto& display : device.displays)
+            displays.push_back(std::make_shared<const CrossdeckDisplay>(display));
         list.push_back(std::make_shared<const CrossdeckDevice>(device.id, device.displayName, device.model,
                                                                device.typeIdentifier, std::move(displays)));
     }
@@ -310,8 +311,7 @@ bool CrossdeckPart::moveDisplay(CrossdeckDisplayID display, JvPoint origin) {
 
 bool CrossdeckPart::setSupported(bool supported) {
     return applyAnnounced(
-        *preferences(), [&] { return _settings.isSupported != supported; },
-        [&] { _settings.isSupported = supported; });
+        *preferences(), [&] { return _settings.isSupported != supported; }, [&] { _settings.isSupported = supported; });
 }
 
 }  // namespace sim

@@ -162,7 +162,8 @@ DisplayPresetsState* PresetsPart::find(std::int32_t displayID) {
 
 const std::vector<XwDisplayPresetRef>& PresetsPart::objects(std::int32_t displayID) {
     auto guard = _machine.lock();
-    auto found = std::find_if(_objects.begin(), _objects.end(), [&](const auto& entry) { return entry.first == displayID; });
+    auto found =
+        std::find_if(_objects.begin(), _objects.end(), [&](const auto& entry) { return entry.first == displayID; });
     if (found == _objects.end()) {
         _objects.emplace_back(displayID, std::vector<XwDisplayPresetRef>{});
         found = std::prev(_objects.end());
@@ -189,8 +190,7 @@ bool PresetsPart::withinLimits(const DisplayPresetsState& display, const plist::
     const auto* name = settings.find("PresetName");
     const auto* description = settings.find("PresetDescription");
     const auto* sdr = settings.find("PresetMaxSDRLuminance");
-    if (!name || !name->asString() || !description || !description->asString() || !sdr || !sdr->asInt64())
-        return false;
+    if (!name || !name->asString() || !description || !description->asString() || !sdr || !sdr->asInt64()) return false;
     // The limits count bytes of UTF-16, as the window server stores names and descriptions.
     const auto byteLimit = [&](std::string_view key, const std::string& text) {
         const auto* limit = limits.find(key);

@@ -40,7 +40,8 @@ bool WqsDisplayIsPerPresetUserAdjustmentSupported(std::uint32_t display) {
     if (!access) return false;
     const auto* state = access.part().find(signedID(display));
     const bool supported = state && state->perPresetUserAdjustment;
-    access.record("WqsDisplayIsPerPresetUserAdjustmentSupported", displayArgument(display), supported ? "true" : "false");
+    access.record("WqsDisplayIsPerPresetUserAdjustmentSupported", displayArgument(display),
+                  supported ? "true" : "false");
     return supported;
 }
 
@@ -49,7 +50,8 @@ bool WqsDisplayIsUserAdjustmentValidForPreset(std::uint32_t display, std::uint32
     if (!access) return false;
     const auto* slot = access.part().slot(signedID(display), presetIndex);
     const bool valid = slot && slot->isValid && slot->userAdjustment.has_value();
-    access.record("WqsDisplayIsUserAdjustmentValidForPreset", slotArgument(display, presetIndex), valid ? "true" : "false");
+    access.record("WqsDisplayIsUserAdjustmentValidForPreset", slotArgument(display, presetIndex),
+                  valid ? "true" : "false");
     return valid;
 }
 
@@ -68,8 +70,8 @@ bool WqsDisplayFactoryReset(std::uint32_t display, std::uint32_t what) {
     Access access(kFramework);
     if (!access) return false;
     auto* state = access.part().find(signedID(display));
-    const bool accepted = state && what == kWqsFactoryResetCustomPresets &&
-                          !access.fault("WqsDisplayFactoryReset", signedID(display));
+    const bool accepted =
+        state && what == kWqsFactoryResetCustomPresets && !access.fault("WqsDisplayFactoryReset", signedID(display));
     if (accepted) {
         for (auto& slot : state->slots) {
             if (slot.group != 3 || !slot.isValid) continue;

@@ -170,8 +170,8 @@ bool XwDisplay::setActivePreset(const XwDisplayPresetRef& preset) const {
     const auto* slot = preset ? part.slot(displayID(), preset->presetIndex()) : nullptr;
     accepted = accepted && display && slot && slot->isValid && preset->displayID() == displayID();
     if (accepted) display->activeSlot = static_cast<std::size_t>(preset->presetIndex());
-    access.record("setActivePreset",
-                  presetArgument(displayID(), preset ? preset->presetIndex() : -1), accepted ? "true" : "false");
+    access.record("setActivePreset", presetArgument(displayID(), preset ? preset->presetIndex() : -1),
+                  accepted ? "true" : "false");
     access.unlock();
     if (accepted) sim::PresetsPart::postReconfigure();
     return accepted;

@@ -12,9 +12,7 @@ namespace {
 // Link texts longer than this are refused rather than read into an unbounded buffer.
 constexpr std::size_t kMaxLinkText = 4096;
 
-ZqErrorRef posixError(int errorNumber) {
-    return ZqError::make(ZqPOSIXErrorDomain, errorNumber);
-}
+ZqErrorRef posixError(int errorNumber) { return ZqError::make(ZqPOSIXErrorDomain, errorNumber); }
 
 }  // namespace
 

@@ -24,9 +24,7 @@ ZqURL ZqURL::appendingPathComponent(std::string_view component) const {
     return ZqURL(folded(joined), isDirectory);
 }
 
-std::string ZqURL::path() const {
-    return _path;
-}
+std::string ZqURL::path() const { return _path; }
 
 std::string ZqURL::lastPathComponent() const {
     if (_path == "/") return "/";

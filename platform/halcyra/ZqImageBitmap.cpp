@@ -147,7 +147,8 @@ using ConversionKey = std::pair<const JvImage*, double>;
 
 std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
     static std::map<ConversionKey, Converted> cache;
-    for (auto it = cache.begin(); it != cache.end();) it = it->second.source.expired() ? cache.erase(it) : std::next(it);
+    for (auto it = cache.begin(); it != cache.end();)
+        it = it->second.source.expired() ? cache.erase(it) : std::next(it);
     if (!image) return nullptr;
     const ZqImageRep* best = bestRepresentation(*image);
     if (!best) return nullptr;

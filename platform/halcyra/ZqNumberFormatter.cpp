@@ -61,7 +61,8 @@ std::optional<std::string> ZqNumberFormatter::stringForObjectValue(const std::an
     return std::string(buffer);
 }
 
-bool ZqNumberFormatter::getObjectValue(std::any* value, const std::string& string, std::string* errorDescription) const {
+bool ZqNumberFormatter::getObjectValue(std::any* value, const std::string& string,
+                                       std::string* errorDescription) const {
     std::int64_t integerDigits = 0, fractionDigits = 0;
     if (string.empty() || string == "-" || !digitCounts(string, integerDigits, fractionDigits) ||
         integerDigits + fractionDigits == 0) {

@@ -11,7 +11,9 @@
 // main actor only.
 class ZqVisualEffectView {
 public:
-    static std::shared_ptr<ZqVisualEffectView> make() { return std::shared_ptr<ZqVisualEffectView>(new ZqVisualEffectView()); }
+    static std::shared_ptr<ZqVisualEffectView> make() {
+        return std::shared_ptr<ZqVisualEffectView>(new ZqVisualEffectView());
+    }
 
     // Raw values as the platform numbers them: material 5 is the menu material; blending
     // mode 0 is behind the window, 1 within it.

@@ -77,8 +77,9 @@ void ZqWindow::setFrame(JvRect frame, bool display) {
         _frame = frame;
         if (display && _visible) ++_displayCount;
     }
-    tellWindowSystem("ZqWindow.setFrame:display:",
-                     "frame=" + sim::journalText(frame) + ", display=" + sim::journalText(display), [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
+    tellWindowSystem(
+        "ZqWindow.setFrame:display:", "frame=" + sim::journalText(frame) + ", display=" + sim::journalText(display),
+        [this](sim::HalcyraPart& part) { part.windowChanged(*this); });
 }
 
 ZqWindowLevel ZqWindow::level() const { return read(_level); }

@@ -27,8 +27,7 @@ std::vector<ZqRunningApplicationRef> ZqWorkspace::runningApplications() const {
         for (const auto& application : machine->system().applications)
             if (application.isRunning)
                 running.push_back(std::make_shared<const ZqRunningApplication>(
-                    application.bundleIdentifier.empty() ? std::nullopt
-                                                         : std::optional(application.bundleIdentifier)));
+                    application.bundleIdentifier.empty() ? std::nullopt : std::optional(application.bundleIdentifier)));
     }
     machine->journal().record("Halcyra", "runningApplications", "", std::to_string(running.size()));
     return running;
@@ -59,8 +58,7 @@ void ZqWorkspace::openURL(const std::string& url, const ZqWorkspaceOpenConfigura
     {
         auto guard = machine->lock();
         if (!fault) {
-            machine->system().launches.push_back(
-                {url, configuration.arguments(), configuration.addsToRecentItems()});
+            machine->system().launches.push_back({url, configuration.arguments(), configuration.addsToRecentItems()});
             for (const auto& installed : machine->system().applications)
                 if (installed.url == url) application = installed.bundleIdentifier;
         }

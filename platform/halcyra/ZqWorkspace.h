@@ -50,8 +50,7 @@ public:
     // The URL of the installed application, or none.
     std::optional<std::string> URLForApplicationWithBundleIdentifier(const std::string& bundleIdentifier) const;
     // Opens an application's URL with a configuration; the completion reports the outcome.
-    void openURL(const std::string& url, const ZqWorkspaceOpenConfiguration& configuration,
-                 OpenCompletion completion);
+    void openURL(const std::string& url, const ZqWorkspaceOpenConfiguration& configuration, OpenCompletion completion);
     // Opens a file or page in the application that handles it; false when it cannot.
     bool openURL(const std::string& url);
 };

@@ -49,33 +49,33 @@ void fail(UErrorCode* status) {
 #define PANE_ICU_NAME(name) PANE_ICU_NAME_(name)
 
 // Each function looks its address up once. Functions with a status report the failure in it.
-#define PANE_ICU_FORWARD(Result, name, params, args, failed)                                     \
-    extern "C" Result name params {                                                              \
+#define PANE_ICU_FORWARD(Result, name, params, args, failed)                                          \
+    extern "C" Result name params {                                                                   \
         static const auto function = reinterpret_cast<Result(*) params>(symbol(PANE_ICU_NAME(name))); \
-        if (!function) {                                                                         \
-            fail(status);                                                                        \
-            return failed;                                                                       \
-        }                                                                                        \
-        return function args;                                                                    \
+        if (!function) {                                                                              \
+            fail(status);                                                                             \
+            return failed;                                                                            \
+        }                                                                                             \
+        return function args;                                                                         \
     }
-#define PANE_ICU_FORWARD_PLAIN(Result, name, params, args, failed)                               \
-    extern "C" Result name params {                                                              \
+#define PANE_ICU_FORWARD_PLAIN(Result, name, params, args, failed)                                    \
+    extern "C" Result name params {                                                                   \
         static const auto function = reinterpret_cast<Result(*) params>(symbol(PANE_ICU_NAME(name))); \
-        if (!function) return failed;                                                            \
-        return function args;                                                                    \
+        if (!function) return failed;                                                                 \
+        return function args;                                                                         \
     }
-#define PANE_ICU_FORWARD_VOID(name, params, args)                                                \
-    extern "C" void name params {                                                                \
+#define PANE_ICU_FORWARD_VOID(name, params, args)                                                   \
+    extern "C" void name params {                                                                   \
         static const auto function = reinterpret_cast<void(*) params>(symbol(PANE_ICU_NAME(name))); \
-        if (function) function args;                                                             \
+        if (function) function args;                                                                \
     }
-#define PANE_ICU_FORWARD_VOID_STATUS(name, params, args)                                         \
-    extern "C" void name params {                                                                \
+#define PANE_ICU_FORWARD_VOID_STATUS(name, params, args)                                            \
+    extern "C" void name params {                                                                   \
         static const auto function = reinterpret_cast<void(*) params>(symbol(PANE_ICU_NAME(name))); \
-        if (function)                                                                            \
-            function args;                                                                       \
-        else                                                                                     \
-            fail(status);                                                                        \
+        if (function)                                                                               \
+            function args;                                                                          \
+        else                                                                                        \
+            fail(status);                                                                           \
     }
 
 // Strings and locales (common library).
@@ -141,15 +141,15 @@ PANE_ICU_FORWARD_VOID(ucal_close, (UCalendar * cal), (cal))
 PANE_ICU_FORWARD_VOID(ucal_setAttribute, (UCalendar * cal, UCalendarAttribute attr, int32_t newValue),
                       (cal, attr, newValue))
 PANE_ICU_FORWARD_VOID_STATUS(ucal_setMillis, (UCalendar * cal, UDate dateTime, UErrorCode* status),
-                      (cal, dateTime, status))
+                             (cal, dateTime, status))
 PANE_ICU_FORWARD(UDate, ucal_getMillis, (const UCalendar* cal, UErrorCode* status), (cal, status), 0)
 PANE_ICU_FORWARD(int32_t, ucal_get, (const UCalendar* cal, UCalendarDateFields field, UErrorCode* status),
                  (cal, field, status), 0)
 PANE_ICU_FORWARD_VOID(ucal_clear, (UCalendar * calendar), (calendar))
 PANE_ICU_FORWARD_VOID_STATUS(ucal_setDateTime,
-                      (UCalendar * cal, int32_t year, int32_t month, int32_t date, int32_t hour, int32_t minute,
-                       int32_t second, UErrorCode* status),
-                      (cal, year, month, date, hour, minute, second, status))
+                             (UCalendar * cal, int32_t year, int32_t month, int32_t date, int32_t hour, int32_t minute,
+                              int32_t second, UErrorCode* status),
+                             (cal, year, month, date, hour, minute, second, status))
 PANE_ICU_FORWARD(int32_t, ucal_getCanonicalTimeZoneID,
                  (const UChar* id, int32_t len, UChar* result, int32_t resultCapacity, UBool* isSystemID,
                   UErrorCode* status),

@@ -13,8 +13,8 @@ std::optional<std::u16string> utf16(std::string_view text) {
     std::u16string out(text.size(), u'\0');
     std::int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), std::int32_t(out.size()), &length, text.data(), std::int32_t(text.size()),
-                         0xFFFD, nullptr, &status);
+    u_strFromUTF8WithSub(out.data(), std::int32_t(out.size()), &length, text.data(), std::int32_t(text.size()), 0xFFFD,
+                         nullptr, &status);
     if (U_FAILURE(status)) return std::nullopt;
     out.resize(std::size_t(length));
     return out;

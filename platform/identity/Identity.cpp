@@ -21,9 +21,7 @@ IdentityState& state() {
 
 }  // namespace
 
-UserTable defaultUsers() {
-    return {{501, *ZqUUID::fromString("6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9")}};
-}
+UserTable defaultUsers() { return {{501, *ZqUUID::fromString("6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9")}}; }
 
 void setUsers(UserTable users) {
     auto& identity = state();
@@ -59,10 +57,6 @@ int mbr_uid_to_uuid(std::uint32_t uid, ZqUUID::Bytes& uuid) {
     return 0;
 }
 
-std::optional<std::string> Tsi_CopyComputerModelName(bool) {
-    return identity::systemSettings().computerModelName;
-}
+std::optional<std::string> Tsi_CopyComputerModelName(bool) { return identity::systemSettings().computerModelName; }
 
-bool IsTavrelInternalBuild() {
-    return identity::systemSettings().isInternalBuild;
-}
+bool IsTavrelInternalBuild() { return identity::systemSettings().isInternalBuild; }

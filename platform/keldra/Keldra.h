@@ -52,8 +52,10 @@ class KdQrfsDisk : public KdDisk {
 public:
     KdQrfsDisk(std::string type, std::optional<std::string> mountPoint, std::optional<std::string> volumeGroupUUID,
                std::string role, KdContainerRef container)
-        : KdDisk(std::move(type), std::move(mountPoint)), _volumeGroupUUID(std::move(volumeGroupUUID)),
-          _role(std::move(role)), _container(std::move(container)) {}
+        : KdDisk(std::move(type), std::move(mountPoint)),
+          _volumeGroupUUID(std::move(volumeGroupUUID)),
+          _role(std::move(role)),
+          _container(std::move(container)) {}
     const std::optional<std::string>& qrfsVolumeGroupUUID() const { return _volumeGroupUUID; }
     const std::string& getQrfsVolumeRole() const { return _role; }
     const KdContainerRef& container() const { return _container; }

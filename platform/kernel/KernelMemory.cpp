@@ -66,9 +66,7 @@ int munmap(void* address, std::size_t length) {
     return result;
 }
 
-mach_port_t mach_task_self() {
-    return kOwnTask;
-}
+mach_port_t mach_task_self() { return kOwnTask; }
 
 kern_return_t vm_protect(mach_port_t task, vm_address_t address, vm_size_t size, bool setMaximum,
                          vm_prot_t newProtection) {

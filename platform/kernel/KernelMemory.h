@@ -45,7 +45,7 @@ struct MemoryCall {
     Kind kind;
     std::uintptr_t address;  // the mapped address; 0 for a failed mapping
     std::size_t length;
-    int result;              // 0, or the error number / kernel return
+    int result;  // 0, or the error number / kernel return
     friend bool operator==(const MemoryCall&, const MemoryCall&) = default;
 };
 // Makes every later anonymous mapping fail with `errorNumber`, until set back to none.

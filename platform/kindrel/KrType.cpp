@@ -7,9 +7,7 @@ namespace {
 
 constexpr std::string_view kMakerPrefix = "com.tavrel.";
 
-bool isIdentifierCharacter(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-}
+bool isIdentifierCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-'; }
 
 }  // namespace
 

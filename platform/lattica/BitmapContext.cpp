@@ -8,9 +8,7 @@
 
 namespace {
 
-std::uint8_t toByte(double component) {
-    return std::uint8_t(std::lround(std::clamp(component, 0.0, 1.0) * 255.0));
-}
+std::uint8_t toByte(double component) { return std::uint8_t(std::lround(std::clamp(component, 0.0, 1.0) * 255.0)); }
 
 // The pixel range [first, last) whose centres lie inside [low, low + extent).
 std::pair<std::size_t, std::size_t> coveredRange(double low, double extent, std::size_t limit) {

@@ -16,8 +16,12 @@ class JvContext {
 public:
     JvContext(void* data, std::size_t width, std::size_t height, std::size_t bytesPerRow, JvColorSpaceRef space,
               PixelLayout layout)
-        : _data(static_cast<unsigned char*>(data)), _width(width), _height(height), _bytesPerRow(bytesPerRow),
-          _space(std::move(space)), _layout(layout) {}
+        : _data(static_cast<unsigned char*>(data)),
+          _width(width),
+          _height(height),
+          _bytesPerRow(bytesPerRow),
+          _space(std::move(space)),
+          _layout(layout) {}
 
     std::size_t width() const { return _width; }
     std::size_t height() const { return _height; }
@@ -45,12 +49,8 @@ using JvContextRef = std::shared_ptr<JvContext>;
 JvContextRef JvBitmapContextCreate(void* data, std::size_t width, std::size_t height, std::size_t bitsPerComponent,
                                    std::size_t bytesPerRow, JvColorSpaceRef space, JvBitmapInfo info);
 
-inline void JvContextSetBlendMode(JvContext& context, JvBlendMode mode) {
-    context.setBlendMode(mode);
-}
+inline void JvContextSetBlendMode(JvContext& context, JvBlendMode mode) { context.setBlendMode(mode); }
 inline void JvContextSetFillColorWithColor(JvContext& context, JvColorRef color) {
     context.setFillColor(std::move(color));
 }
-inline void JvContextFillRect(JvContext& context, JvRect rect) {
-    context.fillRect(rect);
-}
+inline void JvContextFillRect(JvContext& context, JvRect rect) { context.fillRect(rect); }

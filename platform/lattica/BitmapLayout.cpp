@@ -14,27 +14,19 @@ std::optional<PixelLayout> pixelLayout(JvBitmapInfo info) {
     bool hasAlpha = true;
     bool premultiplied = false;
     switch (alpha) {
-        case kJvImageAlphaPremultipliedLast:
-            premultiplied = true;
-            break;
+        case kJvImageAlphaPremultipliedLast: premultiplied = true; break;
         case kJvImageAlphaPremultipliedFirst:
             premultiplied = true;
             alphaFirst = true;
             break;
-        case kJvImageAlphaLast:
-            break;
-        case kJvImageAlphaFirst:
-            alphaFirst = true;
-            break;
-        case kJvImageAlphaNoneSkipLast:
-            hasAlpha = false;
-            break;
+        case kJvImageAlphaLast: break;
+        case kJvImageAlphaFirst: alphaFirst = true; break;
+        case kJvImageAlphaNoneSkipLast: hasAlpha = false; break;
         case kJvImageAlphaNoneSkipFirst:
             hasAlpha = false;
             alphaFirst = true;
             break;
-        default:
-            return std::nullopt;
+        default: return std::nullopt;
     }
     std::array<std::size_t, 4> word = alphaFirst ? std::array<std::size_t, 4>{1, 2, 3, 0}   // A R G B
                                                  : std::array<std::size_t, 4>{0, 1, 2, 3};  // R G B A

@@ -3,8 +3,7 @@
 #include <algorithm>
 
 JvColorSpaceRef JvColorSpaceCreateWithName(std::string_view name) {
-    if (name != kJvColorSpaceSRGB && name != kJvColorSpaceGenericRGB && name != kJvColorSpaceDisplayP3)
-        return nullptr;
+    if (name != kJvColorSpaceSRGB && name != kJvColorSpaceGenericRGB && name != kJvColorSpaceDisplayP3) return nullptr;
     return std::make_shared<const JvColorSpace>(std::string(name));
 }
 

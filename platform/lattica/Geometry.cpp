@@ -10,6 +10,4 @@ std::string JvFloatText(JvFloat value) {
     return text;
 }
 
-std::string JvPointText(JvPoint point) {
-    return "(" + JvFloatText(point.x) + ", " + JvFloatText(point.y) + ")";
-}
+std::string JvPointText(JvPoint point) { return "(" + JvFloatText(point.x) + ", " + JvFloatText(point.y) + ")"; }

@@ -24,9 +24,7 @@ struct JvRect {
     friend bool operator==(const JvRect&, const JvRect&) = default;
 };
 
-inline JvRect JvRectMake(JvFloat x, JvFloat y, JvFloat width, JvFloat height) {
-    return {{x, y}, {width, height}};
-}
+inline JvRect JvRectMake(JvFloat x, JvFloat y, JvFloat width, JvFloat height) { return {{x, y}, {width, height}}; }
 
 // The text form log lines use: "(x, y)", numbers in their shortest round-trip form with at
 // least one fraction digit ("-1920.0").

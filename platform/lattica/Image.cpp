@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <limits>
 
-JvImageRef JvImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
-                         std::size_t bitsPerPixel, std::size_t bytesPerRow, JvColorSpaceRef space,
-                         JvBitmapInfo info, JvDataProviderRef provider, const JvFloat* decode,
-                         bool shouldInterpolate, JvColorRenderingIntent intent) {
+JvImageRef JvImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent, std::size_t bitsPerPixel,
+                         std::size_t bytesPerRow, JvColorSpaceRef space, JvBitmapInfo info, JvDataProviderRef provider,
+                         const JvFloat* decode, bool shouldInterpolate, JvColorRenderingIntent intent) {
     if (lattica::isFaultSet(lattica::Fault::imageCreate)) return nullptr;
     if (bitsPerComponent != 8 || bitsPerPixel != 32 || !space || !provider || !pixelLayout(info)) return nullptr;
     if (width == 0 || height == 0 || width > std::numeric_limits<std::size_t>::max() / 4) return nullptr;

@@ -17,9 +17,13 @@ enum class JvColorRenderingIntent { defaultIntent, absoluteColorimetric, relativ
 // thread may read it.
 class JvImage {
 public:
-    JvImage(std::size_t width, std::size_t height, std::size_t bytesPerRow, JvColorSpaceRef space,
-            JvBitmapInfo info, JvDataProviderRef provider)
-        : _width(width), _height(height), _bytesPerRow(bytesPerRow), _space(std::move(space)), _info(info),
+    JvImage(std::size_t width, std::size_t height, std::size_t bytesPerRow, JvColorSpaceRef space, JvBitmapInfo info,
+            JvDataProviderRef provider)
+        : _width(width),
+          _height(height),
+          _bytesPerRow(bytesPerRow),
+          _space(std::move(space)),
+          _info(info),
           _provider(std::move(provider)) {}
 
     std::size_t width() const { return _width; }
@@ -44,10 +48,9 @@ using JvImageRef = std::shared_ptr<const JvImage>;
 // None when the arguments do not describe a bitmap the layer knows (8 bits per component,
 // 32 per pixel, a known layout, rows that hold the width, a provider that holds every row)
 // or when the machine makes the call fail (lattica::Fault::imageCreate).
-JvImageRef JvImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent,
-                         std::size_t bitsPerPixel, std::size_t bytesPerRow, JvColorSpaceRef space,
-                         JvBitmapInfo info, JvDataProviderRef provider, const JvFloat* decode,
-                         bool shouldInterpolate, JvColorRenderingIntent intent);
+JvImageRef JvImageCreate(std::size_t width, std::size_t height, std::size_t bitsPerComponent, std::size_t bitsPerPixel,
+                         std::size_t bytesPerRow, JvColorSpaceRef space, JvBitmapInfo info, JvDataProviderRef provider,
+                         const JvFloat* decode, bool shouldInterpolate, JvColorRenderingIntent intent);
 
 // One pixel as straight (not premultiplied) 8-bit red, green, blue and alpha.
 struct JvPixel8 {

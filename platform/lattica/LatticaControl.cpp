@@ -11,9 +11,7 @@ std::atomic<unsigned>& faultBits() {
     return bits;
 }
 
-unsigned bit(Fault fault) {
-    return 1u << unsigned(fault);
-}
+unsigned bit(Fault fault) { return 1u << unsigned(fault); }
 
 }  // namespace
 
@@ -24,12 +22,8 @@ void setFault(Fault fault, bool isSet) {
         faultBits().fetch_and(~bit(fault));
 }
 
-bool isFaultSet(Fault fault) {
-    return (faultBits().load() & bit(fault)) != 0;
-}
+bool isFaultSet(Fault fault) { return (faultBits().load() & bit(fault)) != 0; }
 
-void clearFaults() {
-    faultBits().store(0);
-}
+void clearFaults() { faultBits().store(0); }
 
 }  // namespace lattica

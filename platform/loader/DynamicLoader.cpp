@@ -60,8 +60,8 @@ bool dlopen_preflight(const std::string& path) {
     auto loader = state();
     sim::MachineAccess<sim::FrameworkPart> access(kFramework);
     std::lock_guard guard(loader->mutex);
-    const bool loadable = loader->libraries.contains(path) && !loader->absent.contains(path) &&
-                          !access.fault("dlopen_preflight");
+    const bool loadable =
+        loader->libraries.contains(path) && !loader->absent.contains(path) && !access.fault("dlopen_preflight");
     access.record("dlopen_preflight", "path=" + path, loadable ? "true" : "false");
     return loadable;
 }

@@ -56,8 +56,6 @@ ScopedCapture::ScopedCapture() : _saved(saveConfiguration()), _sink(std::make_sh
     setDefaultLevels(LevelSet::all());
 }
 
-ScopedCapture::~ScopedCapture() {
-    restoreConfiguration(*_saved);
-}
+ScopedCapture::~ScopedCapture() { restoreConfiguration(*_saved); }
 
 }  // namespace ulog

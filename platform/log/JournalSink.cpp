@@ -38,14 +38,10 @@ SendFunction journalSend() {
 
 int journalPriority(Level level) {
     switch (level) {
-        case Level::debug:
-            return 7;  // LOG_DEBUG
-        case Level::info:
-            return 6;  // LOG_INFO
-        case Level::defaultLevel:
-            return 5;  // LOG_NOTICE
-        case Level::error:
-            return 3;  // LOG_ERR
+        case Level::debug: return 7;         // LOG_DEBUG
+        case Level::info: return 6;          // LOG_INFO
+        case Level::defaultLevel: return 5;  // LOG_NOTICE
+        case Level::error: return 3;         // LOG_ERR
     }
     return 5;
 }

@@ -92,8 +92,7 @@ LevelSet enabledLevels(std::string_view subsystem, std::string_view category) {
     State& s = state();
     std::shared_lock lock(s.mutex);
     const auto& levels = s.current.levels;
-    if (auto it = levels.find({std::string(subsystem), std::string(category)}); it != levels.end())
-        return it->second;
+    if (auto it = levels.find({std::string(subsystem), std::string(category)}); it != levels.end()) return it->second;
     if (auto it = levels.find({std::string(subsystem), std::string()}); it != levels.end()) return it->second;
     return s.current.defaults;
 }
@@ -132,9 +131,7 @@ void removeSink(const std::shared_ptr<Sink>& sink) {
     editSinks([&](auto& list) { std::erase(list, sink); });
 }
 
-std::uint64_t configurationGeneration() {
-    return state().generation.load(std::memory_order_acquire);
-}
+std::uint64_t configurationGeneration() { return state().generation.load(std::memory_order_acquire); }
 
 std::shared_ptr<const ConfigurationSnapshot> saveConfiguration() {
     std::shared_lock lock(state().mutex);

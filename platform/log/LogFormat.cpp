@@ -22,9 +22,7 @@ constexpr std::string_view kConversions = "sdiuxXfeg";
 constexpr std::string_view kFlags = "-+ #0";
 constexpr std::string_view kLengthLetters = "hlLqjzt";
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Parses the directive that starts at format[0] == '%'. A malformed directive answers none
 // and is copied as literal text.
@@ -43,8 +41,7 @@ std::optional<Directive> parseDirective(std::string_view format) {
     if (i < format.size() && format[i] == '.') {
         ++i;
         int precision = 0;
-        while (i < format.size() && isDigit(format[i]))
-            precision = std::min(precision * 10 + (format[i++] - '0'), 99);
+        while (i < format.size() && isDigit(format[i])) precision = std::min(precision * 10 + (format[i++] - '0'), 99);
         directive.precision = precision;
     }
     while (i < format.size() && kLengthLetters.find(format[i]) != std::string_view::npos) ++i;
@@ -98,10 +95,8 @@ std::string argumentText(const Argument& argument, const Directive& directive) {
 
 bool isShown(const Argument& argument, Privacy privacy, bool revealPrivate) {
     switch (privacy) {
-        case Privacy::isPublic:
-            return true;
-        case Privacy::isPrivate:
-            return revealPrivate;
+        case Privacy::isPublic: return true;
+        case Privacy::isPrivate: return revealPrivate;
         case Privacy::unmarked:
             return revealPrivate || argument.isNumber() ||
                    std::holds_alternative<Argument::ConstantText>(argument.value());

@@ -4,14 +4,10 @@ namespace ulog {
 
 std::string_view levelName(Level level) {
     switch (level) {
-        case Level::debug:
-            return "Debug";
-        case Level::info:
-            return "Info";
-        case Level::defaultLevel:
-            return "Default";
-        case Level::error:
-            return "Error";
+        case Level::debug: return "Debug";
+        case Level::info: return "Info";
+        case Level::defaultLevel: return "Default";
+        case Level::error: return "Error";
     }
     return "Unknown";
 }

@@ -14,9 +14,9 @@ namespace sim {
 
 namespace {
 
-const std::vector<std::string> kPropertyKeys{
-    kLucernyAutoBrightnessAvailableKey, kLucernyAutoBrightnessEnabledKey,
-    kLucernyDisplayPresetDisableAutoBrightnessKey, kLucernyDisplayPresetLockBrightnessUpdatesKey};
+const std::vector<std::string> kPropertyKeys{kLucernyAutoBrightnessAvailableKey, kLucernyAutoBrightnessEnabledKey,
+                                             kLucernyDisplayPresetDisableAutoBrightnessKey,
+                                             kLucernyDisplayPresetLockBrightnessUpdatesKey};
 
 EveglowTransitionTime readTime(const JsonNode& node) {
     const std::string text = node.asString();
@@ -48,7 +48,8 @@ std::unique_ptr<LucernyPart> LucernyPart::fromScenario(const JsonNode& section, 
                 if (id < 0) idNode.fail("a display ID here is not negative");
                 auto& values = properties[static_cast<std::uint32_t>(id)];
                 for (const auto& key : kPropertyKeys)
-                    if (auto value = entry.field(key); value.isPresent()) values.insert_or_assign(key, plist::Value(value.asBool()));
+                    if (auto value = entry.field(key); value.isPresent())
+                        values.insert_or_assign(key, plist::Value(value.asBool()));
                 entry.finish();
             });
         }
@@ -334,8 +335,8 @@ bool LumentisClient::registerNotificationForKeys(const std::vector<std::string>&
         access.part().addMonitor(display, key, 1);
         list += (list.empty() ? "" : ",") + key;
     }
-    access.record("registerNotificationForKeys:andDisplay:", sim::joinArguments({"keys=" + list, displayArgument(display)}),
-                  "true");
+    access.record("registerNotificationForKeys:andDisplay:",
+                  sim::joinArguments({"keys=" + list, displayArgument(display)}), "true");
     return true;
 }
 
@@ -434,7 +435,8 @@ bool YkEveglowClient::setSchedule(const EveglowSchedule* schedule) {
     Access access(kFramework, _machine);
     if (!access || !schedule) return false;
     access.part().eveningShift().status.schedule = *schedule;
-    access.record("setSchedule:", sim::joinArguments({"from=" + timeText(schedule->fromTime), "to=" + timeText(schedule->toTime)}),
+    access.record("setSchedule:",
+                  sim::joinArguments({"from=" + timeText(schedule->fromTime), "to=" + timeText(schedule->toTime)}),
                   "true");
     auto machine = access.machine();
     access.unlock();
@@ -446,8 +448,8 @@ bool YkEveglowClient::setStrength(float strength, bool commit) {
     Access access(kFramework, _machine);
     if (!access) return false;
     access.part().eveningShift().strength = strength;
-    access.record("setStrength:commit:", sim::joinArguments({"strength=" + floatText(strength), "commit=" + boolText(commit)}),
-                  "true");
+    access.record("setStrength:commit:",
+                  sim::joinArguments({"strength=" + floatText(strength), "commit=" + boolText(commit)}), "true");
     return true;
 }
 

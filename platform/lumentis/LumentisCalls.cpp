@@ -52,8 +52,7 @@ LumentisStatus readFloat(const char* call, std::uint32_t display, float* out, bo
     } else if (auto written = access.part().valueAfterFailedRead(); written && out) {
         *out = *written;
     }
-    access.record(call, displayArgument(display),
-                  status == kLumentisSuccess ? floatText(*out) : statusText(status));
+    access.record(call, displayArgument(display), status == kLumentisSuccess ? floatText(*out) : statusText(status));
     return status;
 }
 
@@ -155,14 +154,14 @@ LumentisStatus LumentisRegisterForNotification(std::uint32_t display, const void
         auto guard = machine->lock();
         fault = machine->faults().take("LumentisRegisterForNotification", subject(display));
     }
-    auto status = fault ? faultStatus(*fault)
-                        : machine->part<sim::LumentisPart>().addRegistration(display, observer, name, std::move(callback));
+    auto status =
+        fault ? faultStatus(*fault)
+              : machine->part<sim::LumentisPart>().addRegistration(display, observer, name, std::move(callback));
     machine->journal().record(kFramework, "LumentisRegisterForNotification", arguments, statusText(status));
     return status;
 }
 
-LumentisStatus LumentisUnregisterForNotification(std::uint32_t display, const void* observer,
-                                                 const std::string& name) {
+LumentisStatus LumentisUnregisterForNotification(std::uint32_t display, const void* observer, const std::string& name) {
     auto machine = sim::Machine::shared();
     auto arguments = sim::joinArguments({displayArgument(display), "name=" + name});
     std::optional<sim::FaultAnswer> fault;
@@ -170,7 +169,8 @@ LumentisStatus LumentisUnregisterForNotification(std::uint32_t display, const vo
         auto guard = machine->lock();
         fault = machine->faults().take("LumentisUnregisterForNotification", subject(display));
     }
-    auto status = fault ? faultStatus(*fault) : machine->part<sim::LumentisPart>().removeRegistration(display, observer, name);
+    auto status =
+        fault ? faultStatus(*fault) : machine->part<sim::LumentisPart>().removeRegistration(display, observer, name);
     machine->journal().record(kFramework, "LumentisUnregisterForNotification", arguments, statusText(status));
     return status;
 }

@@ -49,5 +49,4 @@ LumentisStatus LumentisRegisterForNotification(std::uint32_t display, const void
                                                LumentisNotificationCallback callback);
 // Once it returns, no callback of that registration runs (one already running has finished).
 // kLumentisErrorNotRegistered when there was no such registration.
-LumentisStatus LumentisUnregisterForNotification(std::uint32_t display, const void* observer,
-                                                 const std::string& name);
+LumentisStatus LumentisUnregisterForNotification(std::uint32_t display, const void* observer, const std::string& name);

@@ -105,13 +105,13 @@ void LumentisPart::write(std::uint32_t display, float brightness) {
     if (_commitTimers[id].isValid()) return;
     // Writes in quick succession share one commit, as the service batches them.
     auto delay = std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<float>(_settings.commitInterval));
-    _commitTimers[id] = runtime::scheduleAfter(delay, runtime::concurrentExecutor(),
-                                               [weak = _machine.weak_from_this(), display] {
-                                                   auto machine = weak.lock();
-                                                   if (!machine) return;
-                                                   auto guard = machine->lock();
-                                                   machine->part<LumentisPart>().commit(display);
-                                               });
+    _commitTimers[id] =
+        runtime::scheduleAfter(delay, runtime::concurrentExecutor(), [weak = _machine.weak_from_this(), display] {
+            auto machine = weak.lock();
+            if (!machine) return;
+            auto guard = machine->lock();
+            machine->part<LumentisPart>().commit(display);
+        });
 }
 
 void LumentisPart::commit(std::uint32_t display) {
@@ -155,8 +155,7 @@ LumentisStatus LumentisPart::removeRegistration(std::uint32_t display, const voi
     return kLumentisSuccess;
 }
 
-std::shared_ptr<LumentisPart::Registration> LumentisPart::takeRegistration(std::uint32_t display,
-                                                                           const void* observer,
+std::shared_ptr<LumentisPart::Registration> LumentisPart::takeRegistration(std::uint32_t display, const void* observer,
                                                                            const std::string& name) {
     auto found = std::find_if(_registrations.begin(), _registrations.end(), [&](const auto& registration) {
         return registration->display == display && registration->observer == observer && registration->name == name;

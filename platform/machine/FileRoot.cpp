@@ -84,31 +84,22 @@ void setFileRoot(std::filesystem::path root) {
 
 std::string_view pathErrorText(PathError error) {
     switch (error) {
-        case PathError::notAbsolute:
-            return "not an absolute path";
-        case PathError::outsideRoot:
-            return "outside the machine's file tree";
-        case PathError::tooManyLinks:
-            return "too many levels of symbolic links";
-        case PathError::noRoot:
-            return "the machine has no file tree";
-        case PathError::notFound:
-            return "no such file or folder";
+        case PathError::notAbsolute: return "not an absolute path";
+        case PathError::outsideRoot: return "outside the machine's file tree";
+        case PathError::tooManyLinks: return "too many levels of symbolic links";
+        case PathError::noRoot: return "the machine has no file tree";
+        case PathError::notFound: return "no such file or folder";
     }
     return "unknown";
 }
 
 int pathErrorNumber(PathError error) {
     switch (error) {
-        case PathError::notAbsolute:
-            return EINVAL;
-        case PathError::outsideRoot:
-            return EACCES;
-        case PathError::tooManyLinks:
-            return ELOOP;
+        case PathError::notAbsolute: return EINVAL;
+        case PathError::outsideRoot: return EACCES;
+        case PathError::tooManyLinks: return ELOOP;
         case PathError::noRoot:
-        case PathError::notFound:
-            return ENOENT;
+        case PathError::notFound: return ENOENT;
     }
     return EINVAL;
 }

@@ -36,7 +36,7 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
 // The catalogue's preview of a device of `kind` (makeEnclosurePreview draws a monitor): each
 // of its `representations` carries the picture drawn at that scale.
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
-                                                  XwDisplayEnclosurePreviewOrientation orientation,
-                                                  int representations, EnclosureKind kind);
+                                                  XwDisplayEnclosurePreviewOrientation orientation, int representations,
+                                                  EnclosureKind kind);
 
 }  // namespace sim

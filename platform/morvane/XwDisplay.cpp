@@ -48,8 +48,7 @@ T readDisplay(std::int32_t displayID, const char* call, T fallback, Read read, s
     T value = fallback;
     {
         auto guard = machine->lock();
-        if (const auto* display = machine->world().find(displayID))
-            value = read(*display, machine->world().displays());
+        if (const auto* display = machine->world().find(displayID)) value = read(*display, machine->world().displays());
     }
     if (arguments.empty()) arguments = displayArgument(displayID);
     machine->journal().record(kFramework, call, arguments, resultText(value));
@@ -68,8 +67,7 @@ XwDisplayModeRef faultableMode(std::int32_t displayID, const char* call,
                                std::string arguments = {}) {
     auto machine = sim::Machine::shared();
     if (machine->faults().take(call, displayID)) {
-        machine->journal().record(kFramework, call, arguments.empty() ? displayArgument(displayID) : arguments,
-                                  "none");
+        machine->journal().record(kFramework, call, arguments.empty() ? displayArgument(displayID) : arguments, "none");
         return nullptr;
     }
     return readDisplay<XwDisplayModeRef>(
@@ -159,9 +157,10 @@ JvRect XwDisplay::displayBounds() const {
                                [](const auto& display, const auto&) { return display.bounds; });
 }
 
-#define SIM_FLAG(member, field)                                                                                 \
-    bool XwDisplay::member() const {                                                                           \
-        return readDisplay<bool>(_displayID, #member, false, [](const auto& display, const auto&) { return display.field; }); \
+#define SIM_FLAG(member, field)                                                                   \
+    bool XwDisplay::member() const {                                                              \
+        return readDisplay<bool>(_displayID, #member, false,                                      \
+                                 [](const auto& display, const auto&) { return display.field; }); \
     }
 SIM_FLAG(isBuiltIn, isBuiltIn)
 SIM_FLAG(isTV, isTV)
@@ -276,7 +275,8 @@ std::optional<std::vector<XwDisplayModeRef>> XwDisplay::modesForResolution(const
 std::vector<XwDisplayModeRef> XwDisplay::modesMatchingResolutionOfMode(const XwDisplayModeRef& mode) const {
     if (!mode) return {};
     auto number = mode->modeNumber();
-    if (emptyAnswer("modesMatchingResolutionOfMode", _displayID, displayArgument(_displayID) + ", mode=" + std::to_string(number)))
+    if (emptyAnswer("modesMatchingResolutionOfMode", _displayID,
+                    displayArgument(_displayID) + ", mode=" + std::to_string(number)))
         return {};
     return readDisplay<std::vector<XwDisplayModeRef>>(
         _displayID, "modesMatchingResolutionOfMode", {},
@@ -295,7 +295,8 @@ std::vector<XwDisplayModeRef> XwDisplay::modesMatchingResolutionOfMode(const XwD
 }
 
 std::vector<XwDisplayModeRef> XwDisplay::modesOfType(std::int32_t kind) const {
-    if (emptyAnswer("modesOfType", _displayID, displayArgument(_displayID) + ", kind=" + std::to_string(kind))) return {};
+    if (emptyAnswer("modesOfType", _displayID, displayArgument(_displayID) + ", kind=" + std::to_string(kind)))
+        return {};
     return readDisplay<std::vector<XwDisplayModeRef>>(
         _displayID, "modesOfType", {},
         [kind](const sim::DisplaySpec& display, const auto&) {
@@ -364,9 +365,8 @@ bool XwDisplay::setMode(const XwDisplayModeRef& mode) const {
                               "true");
     if (!fault && mode) {
         auto id = _displayID;
-        sim::reconfigureLater(*machine, [id, number](sim::Displays displays) {
-            return sim::withMode(std::move(displays), id, number);
-        });
+        sim::reconfigureLater(
+            *machine, [id, number](sim::Displays displays) { return sim::withMode(std::move(displays), id, number); });
     }
     return true;
 }
@@ -394,10 +394,10 @@ XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosu
                                                                 const KrType& typeIdentifier,
                                                                 XwDisplayEnclosurePreviewOrientation orientation,
                                                                 bool fallback) {
-    return catalogued("displayEnclosurePreview", std::nullopt, sim::hasTypePreview(typeIdentifier.identifier()), size,
-                      orientation,
-                      "type=" + sim::journalText(typeIdentifier.identifier()) + ", fallback=" + sim::journalText(fallback),
-                      sim::enclosureKindForType(typeIdentifier.identifier()));
+    return catalogued(
+        "displayEnclosurePreview", std::nullopt, sim::hasTypePreview(typeIdentifier.identifier()), size, orientation,
+        "type=" + sim::journalText(typeIdentifier.identifier()) + ", fallback=" + sim::journalText(fallback),
+        sim::enclosureKindForType(typeIdentifier.identifier()));
 }
 
 XwDisplayEnclosurePreviewRef XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize size,

@@ -33,8 +33,8 @@ bool hasTypePreview(const std::string& typeIdentifier) {
 bool hasVendorPreview(std::uint32_t vendorID, std::uint32_t productID) { return vendorID != 0 && productID != 0; }
 
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
-                                                  XwDisplayEnclosurePreviewOrientation orientation,
-                                                  int representations, EnclosureKind kind) {
+                                                  XwDisplayEnclosurePreviewOrientation orientation, int representations,
+                                                  EnclosureKind kind) {
     const bool large = size == XwDisplayEnclosurePreviewSize::large;
     const EnclosureLayout layout = enclosureLayout(kind, large);
     JvSize image = layout.image;

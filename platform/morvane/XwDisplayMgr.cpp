@@ -53,7 +53,8 @@ XwDisplayRef XwDisplayMgr::mainDisplay() const {
         auto guard = machine->lock();
         if (auto main = sim::menuBarDisplay(machine->world().displays())) display = objectFor(*machine, *main);
     }
-    machine->journal().record(kMgrFramework, "mainDisplay", "", display ? std::to_string(display->displayID()) : "none");
+    machine->journal().record(kMgrFramework, "mainDisplay", "",
+                              display ? std::to_string(display->displayID()) : "none");
     return display;
 }
 

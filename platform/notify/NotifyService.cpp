@@ -27,8 +27,8 @@ public:
         return *service;
     }
 
-    notify_status_t registerName(notify_service::Call call, const char* name, int* outToken,
-                                 runtime::Executor* queue, notify_handler_t handler) {
+    notify_status_t registerName(notify_service::Call call, const char* name, int* outToken, runtime::Executor* queue,
+                                 notify_handler_t handler) {
         std::lock_guard lock(_mutex);
         const std::string text = name ? name : "";
         notify_status_t status = takeFault(call);
@@ -158,10 +158,9 @@ private:
     void deliver(const std::string& name) {
         for (const auto& [token, registration] : _registrations) {
             if (registration.name != name || !registration.queue) continue;
-            registration.queue->enqueue(
-                [token = token, active = registration.active, handler = registration.handler] {
-                    if (active->load()) (*handler)(token);
-                });
+            registration.queue->enqueue([token = token, active = registration.active, handler = registration.handler] {
+                if (active->load()) (*handler)(token);
+            });
         }
     }
 

@@ -15,9 +15,7 @@ Cancellable& Cancellable::operator=(Cancellable&& other) noexcept {
     return *this;
 }
 
-Cancellable::~Cancellable() {
-    cancel();
-}
+Cancellable::~Cancellable() { cancel(); }
 
 void Cancellable::cancel() {
     // Taken out first: the cancel action may drop the object that holds this handle.

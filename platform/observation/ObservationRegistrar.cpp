@@ -51,9 +51,8 @@ void ObservationRegistrar::didSet(Key) {
 }
 
 std::size_t ObservationRegistrar::trackerCount(Key key) const {
-    return static_cast<std::size_t>(
-        std::count_if(_state->registrations.begin(), _state->registrations.end(),
-                      [key](const auto& registration) { return registration.key == key; }));
+    return static_cast<std::size_t>(std::count_if(_state->registrations.begin(), _state->registrations.end(),
+                                                  [key](const auto& registration) { return registration.key == key; }));
 }
 
 }  // namespace notara

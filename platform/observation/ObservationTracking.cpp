@@ -13,12 +13,10 @@ namespace {
 // withObservationTracking, so the chain is always as deep as the nesting.
 thread_local TrackingScope::Frame* tlsInnermost = nullptr;
 
-void record(detail::TrackerState& tracker, const std::shared_ptr<detail::RegistrarState>& registrar,
-            Key key) {
+void record(detail::TrackerState& tracker, const std::shared_ptr<detail::RegistrarState>& registrar, Key key) {
     const void* object = registrar.get();
-    const bool known = std::any_of(tracker.records.begin(), tracker.records.end(), [&](const auto& record) {
-        return record.object == object && record.key == key;
-    });
+    const bool known = std::any_of(tracker.records.begin(), tracker.records.end(),
+                                   [&](const auto& record) { return record.object == object && record.key == key; });
     if (!known) tracker.records.push_back({registrar, object, key});
 }
 
@@ -65,8 +63,7 @@ Tracking TrackingScope::finish() {
     if (_state->phase == detail::TrackerPhase::collecting) {
         _state->phase = detail::TrackerPhase::pending;
         for (const auto& record : _state->records) {
-            if (auto registrar = record.registrar.lock())
-                registrar->registrations.push_back({record.key, _state});
+            if (auto registrar = record.registrar.lock()) registrar->registrations.push_back({record.key, _state});
         }
     }
     return Tracking(_state);

@@ -48,11 +48,10 @@ public:
                 subscription->handler(values...);
                 continue;
             }
-            runtime::mainExecutor().enqueue(
-                [subscription, captured = std::tuple<std::decay_t<Values>...>(values...)] {
-                    if (subscription->cancelled) return;
-                    std::apply(subscription->handler, captured);
-                });
+            runtime::mainExecutor().enqueue([subscription, captured = std::tuple<std::decay_t<Values>...>(values...)] {
+                if (subscription->cancelled) return;
+                std::apply(subscription->handler, captured);
+            });
         }
     }
 

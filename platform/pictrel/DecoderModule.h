@@ -9,11 +9,7 @@
 extern "C" {
 
 enum PictrelModuleFormat { kPictrelJpeg = 0, kPictrelPng = 1, kPictrelHeif = 2 };
-enum PictrelModuleEmbedded {
-    kPictrelEmbeddedNever = 0,
-    kPictrelEmbeddedIfPresent = 1,
-    kPictrelEmbeddedOnly = 2
-};
+enum PictrelModuleEmbedded { kPictrelEmbeddedNever = 0, kPictrelEmbeddedIfPresent = 1, kPictrelEmbeddedOnly = 2 };
 
 struct PictrelModuleRequest {
     std::uint64_t maxPixelSize;  // 0: full size

@@ -48,21 +48,19 @@ PictrelModuleRequest moduleRequest(const DecodeRequest& request, const Limits& l
 int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
                 PictrelModuleBitmap& out) {
     switch (format) {
-        case ImageFormat::png:
-            return decodePlainPng(bytes, request, out);
+        case ImageFormat::png: return decodePlainPng(bytes, request, out);
         case ImageFormat::heif: {
             const auto decode = heifModule();
             if (!decode) return kPictrelNotHandled;
             return decode(bytes.data(), bytes.size(), kPictrelHeif, &request, &out);
         }
-        case ImageFormat::jpeg:
-            return decodePlainJpeg(bytes, request, out);
+        case ImageFormat::jpeg: return decodePlainJpeg(bytes, request, out);
     }
     return kPictrelNotHandled;
 }
 
-int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format,
-                         const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
+                         PictrelModuleBitmap& out) {
     const auto decode = vipsModule();
     if (!decode) return kPictrelFailed;
     return decode(bytes.data(), bytes.size(), int(format), &request, &out);
@@ -104,8 +102,8 @@ JvImageRef makeImage(const PictrelModuleBitmap& bitmap) {
     const JvBitmapInfo info =
         (bitmap.hasAlpha ? kJvImageAlphaPremultipliedFirst : kJvImageAlphaNoneSkipFirst) | kJvBitmapByteOrder32Little;
     return JvImageCreate(bitmap.width, bitmap.height, 8, 32, bitmap.bytesPerRow,
-                         JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider), nullptr,
-                         false, JvColorRenderingIntent::defaultIntent);
+                         JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider), nullptr, false,
+                         JvColorRenderingIntent::defaultIntent);
 }
 
 JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
@@ -123,8 +121,8 @@ JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes,
     if (outcome != kPictrelDecoded) return nullptr;
     auto image = makeImage(bitmap);
     if (image && plain)
-        plainFacts = PlainDecodeFacts{image->width(), image->height(), bitmap.carriesExif != 0,
-                                      bitmap.carriesThumbnail != 0};
+        plainFacts =
+            PlainDecodeFacts{image->width(), image->height(), bitmap.carriesExif != 0, bitmap.carriesThumbnail != 0};
     return image;
 }
 
@@ -144,9 +142,8 @@ JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> b
     return decodeWith(choice, bytes, format, request, limits, ignored);
 }
 
-JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format,
-                                const DecodeRequest& request, const Limits& limits,
-                                std::optional<PlainDecodeFacts>& plainFacts) {
+JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                                const Limits& limits, std::optional<PlainDecodeFacts>& plainFacts) {
     return decodeWith(DecoderChoice::automatic, bytes, format, request, limits, plainFacts);
 }
 
@@ -163,10 +160,8 @@ bool plainDecodeServes(ImageFormat format, const PlainDecodeFacts& facts, const 
     if (facts.width > limits.maxDecodedPixels / facts.height) return false;
     const bool allowsThumbnail = request.embedded != EmbeddedThumbnail::never;
     switch (format) {
-        case ImageFormat::png:
-            return !(request.applyOrientation && facts.carriesExif);
-        case ImageFormat::jpeg:
-            return !((request.applyOrientation || allowsThumbnail) && facts.carriesExif);
+        case ImageFormat::png: return !(request.applyOrientation && facts.carriesExif);
+        case ImageFormat::jpeg: return !((request.applyOrientation || allowsThumbnail) && facts.carriesExif);
         case ImageFormat::heif:
             return !(request.applyOrientation && facts.carriesExif) && !(allowsThumbnail && facts.carriesThumbnail);
     }

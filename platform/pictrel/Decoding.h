@@ -10,8 +10,8 @@
 // Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain JPEG
 // pictures by libjpeg, plain HEIC pictures by libheif; everything else (alpha, deeper
 // samples, other colour spaces, resizing, embedded thumbnails, orientation) and every file
-// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules loaded on first use, so a program
-// that meets no picture needing them never maps them.
+// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules loaded on first use,
+// so a program that meets no picture needing them never maps them.
 namespace pictrel {
 
 enum class EmbeddedThumbnail { never, ifPresent, only };
@@ -23,7 +23,8 @@ struct DecodeRequest {
 };
 
 // An 8-bit sRGB bitmap in little-endian 32-bit words, alpha first (B G R A in memory): the
-// alpha byte skipped (and 255) for opaque pictures, premultiplied for pictures with alpha. None for anything that cannot be decoded within `limits`.
+// alpha byte skipped (and 255) for opaque pictures, premultiplied for pictures with alpha. None for anything that
+// cannot be decoded within `limits`.
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                        const Limits& limits);
 
@@ -50,9 +51,8 @@ struct PlainDecodeFacts {
 };
 
 // As `decodeImage`; `plainFacts` is set when a plain reader made the image.
-JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format,
-                                const DecodeRequest& request, const Limits& limits,
-                                std::optional<PlainDecodeFacts>& plainFacts);
+JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
+                                const Limits& limits, std::optional<PlainDecodeFacts>& plainFacts);
 
 // Whether the plain reader that decoded a file with `facts` would decode it again, to the
 // same pixels, for `request` under `limits` (a false answer only means "decode to know").

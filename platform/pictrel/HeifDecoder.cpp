@@ -1,8 +1,8 @@
 // The decoder module for plain HEIC pictures through libheif alone: one 8-bit opaque
 // primary image, decoded at its stored size (also when a thumbnail would do but the file
 // holds none). It leaves to the general decoder whatever needs more (alpha, deeper samples,
-// a resize, an embedded thumbnail, an orientation from the file's EXIF block) and every file libheif does not read cleanly, so that it never
-// answers differently from it. Any thread.
+// a resize, an embedded thumbnail, an orientation from the file's EXIF block) and every file libheif does not read
+// cleanly, so that it never answers differently from it. Any thread.
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
 
@@ -23,12 +23,9 @@ struct ImageRelease {
     void operator()(heif_image* image) const { heif_image_release(image); }
 };
 
-void releaseImage(void* image) {
-    heif_image_release(static_cast<heif_image*>(image));
-}
+void releaseImage(void* image) { heif_image_release(static_cast<heif_image*>(image)); }
 
-int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleRequest& request,
-           PictrelModuleBitmap& out) {
+int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
     if (request.embedded == kPictrelEmbeddedOnly) return kPictrelNotHandled;
     std::unique_ptr<heif_context, ContextRelease> context(heif_context_alloc());
     if (!context) return kPictrelNotHandled;
@@ -60,8 +57,8 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     // Four bytes a pixel straight from libheif: the bitmap skips the fourth, so the
     // decoder's own image is handed out without a copy.
     heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
-            .code != heif_error_Ok)
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr).code !=
+        heif_error_Ok)
         return kPictrelNotHandled;
     std::unique_ptr<heif_image, ImageRelease> image(rawImage);
     if (heif_image_get_width(image.get(), heif_channel_interleaved) != width ||
@@ -85,8 +82,8 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) int pictrel_heif_decode(const std::uint8_t* bytes,
-                                                                          std::size_t size, int format,
+extern "C" __attribute__((visibility("default"))) int pictrel_heif_decode(const std::uint8_t* bytes, std::size_t size,
+                                                                          int format,
                                                                           const PictrelModuleRequest* request,
                                                                           PictrelModuleBitmap* out) {
     if (!bytes || !request || !out || format != kPictrelHeif) return kPictrelNotHandled;

@@ -92,12 +92,9 @@ bool heifBoxesFit(std::span<const std::uint8_t> bytes) {
 
 bool declaredLengthsFit(std::span<const std::uint8_t> bytes, ImageFormat format) {
     switch (format) {
-        case ImageFormat::png:
-            return bytes.size() >= kPngSignature.size() && pngChunksFit(bytes);
-        case ImageFormat::jpeg:
-            return bytes.size() >= 2 && jpegSegmentsFit(bytes);
-        case ImageFormat::heif:
-            return heifBoxesFit(bytes);
+        case ImageFormat::png: return bytes.size() >= kPngSignature.size() && pngChunksFit(bytes);
+        case ImageFormat::jpeg: return bytes.size() >= 2 && jpegSegmentsFit(bytes);
+        case ImageFormat::heif: return heifBoxesFit(bytes);
     }
     return false;
 }

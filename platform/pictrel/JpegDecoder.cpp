@@ -20,9 +20,7 @@ struct ErrorHandler {
     bool warned;
 };
 
-void onError(j_common_ptr info) {
-    std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1);
-}
+void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorHandler*>(info->err)->jump, 1); }
 
 // Level -1 is a warning (corrupt or missing data, which libjpeg papers over); higher
 // levels are trace messages.
@@ -30,9 +28,7 @@ void onMessage(j_common_ptr info, int level) {
     if (level < 0) reinterpret_cast<ErrorHandler*>(info->err)->warned = true;
 }
 
-void releasePixels(void* pixels) {
-    std::free(pixels);
-}
+void releasePixels(void* pixels) { std::free(pixels); }
 
 bool hasExifBlock(const jpeg_decompress_struct& info) {
     for (auto* marker = info.marker_list; marker; marker = marker->next) {
@@ -95,7 +91,7 @@ int decodeInSession(Session& session, std::span<const std::uint8_t> bytes, const
     jpeg_finish_decompress(&info);
     if (session.errors.warned) return kPictrelNotHandled;
     // The thumbnail a JPEG may carry lives in its EXIF block.
-    out = PictrelModuleBitmap{session.pixels, std::size_t(width), std::size_t(height), rowBytes, 0,
+    out = PictrelModuleBitmap{session.pixels, std::size_t(width), std::size_t(height), rowBytes,   0,
                               releasePixels,  session.pixels,     carriesExif,         carriesExif};
     session.pixels = nullptr;
     return kPictrelDecoded;

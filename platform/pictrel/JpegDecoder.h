@@ -13,7 +13,6 @@
 // thread.
 namespace pictrel {
 
-int decodePlainJpeg(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request,
-                    PictrelModuleBitmap& out);
+int decodePlainJpeg(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request, PictrelModuleBitmap& out);
 
 }  // namespace pictrel

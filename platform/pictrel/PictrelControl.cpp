@@ -18,9 +18,7 @@ ControlState& state() {
     return control;
 }
 
-unsigned bit(Fault fault) {
-    return 1u << unsigned(fault);
-}
+unsigned bit(Fault fault) { return 1u << unsigned(fault); }
 
 }  // namespace
 
@@ -43,12 +41,8 @@ void setFault(Fault fault, bool isSet) {
         state().faults.fetch_and(~bit(fault));
 }
 
-bool isFaultSet(Fault fault) {
-    return (state().faults.load() & bit(fault)) != 0;
-}
+bool isFaultSet(Fault fault) { return (state().faults.load() & bit(fault)) != 0; }
 
-void clearFaults() {
-    state().faults.store(0);
-}
+void clearFaults() { state().faults.store(0); }
 
 }  // namespace pictrel

@@ -27,18 +27,14 @@ void readBytes(png_structp png, png_bytep into, png_size_t length) {
     reader->offset += length;
 }
 
-void onError(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void onWarning(png_structp png, png_const_charp) {
     auto* reader = static_cast<Reader*>(png_get_error_ptr(png));
     reader->warned = true;
 }
 
-void releasePngPixels(void* pixels) {
-    std::free(pixels);
-}
+void releasePngPixels(void* pixels) { std::free(pixels); }
 
 // Everything libpng allocates, released whichever way decoding ends.
 struct PngSession {
@@ -95,16 +91,15 @@ int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequ
     const bool carriesExif =
         png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf);
     if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
-    out = PictrelModuleBitmap{session.pixels, width,         height,      std::size_t(width) * 4, 0,
-                              releasePngPixels,  session.pixels, carriesExif, 0};
+    out = PictrelModuleBitmap{session.pixels, width,       height, std::size_t(width) * 4, 0, releasePngPixels,
+                              session.pixels, carriesExif, 0};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }
 
 }  // namespace
 
-int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request,
-                   PictrelModuleBitmap& out) {
+int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
     // libvips finds no embedded thumbnail in a PNG file: when only one would do there is
     // nothing to decode, and when the picture may stand in for one the picture is the answer.
     if (request.embedded == kPictrelEmbeddedOnly) return kPictrelNotHandled;

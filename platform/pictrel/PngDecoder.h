@@ -13,7 +13,6 @@
 // always the one it would give. Any thread.
 namespace pictrel {
 
-int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request,
-                   PictrelModuleBitmap& out);
+int decodePlainPng(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request, PictrelModuleBitmap& out);
 
 }  // namespace pictrel

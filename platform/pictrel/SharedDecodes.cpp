@@ -47,8 +47,7 @@ Table& table() {
 }
 
 std::size_t hashOf(const std::vector<std::uint8_t>& bytes) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 // The content an entry stands for, read under the table's mutex.

@@ -12,7 +12,6 @@
 // it. Any thread.
 namespace pictrel {
 
-JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const DecodeRequest& request,
-                        const Limits& limits);
+JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const DecodeRequest& request, const Limits& limits);
 
 }  // namespace pictrel

@@ -74,13 +74,12 @@ ImagePtr load(std::span<const std::uint8_t> bytes, ImageFormat format, int jpegS
                                           VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
             break;
         case ImageFormat::png:
-            result = vips_pngload_buffer(data, bytes.size(), &out, "fail_on", VIPS_FAIL_ON_TRUNCATED,
-                                         "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+            result = vips_pngload_buffer(data, bytes.size(), &out, "fail_on", VIPS_FAIL_ON_TRUNCATED, "access",
+                                         VIPS_ACCESS_SEQUENTIAL, nullptr);
             break;
         case ImageFormat::heif:
             result = vips_heifload_buffer(data, bytes.size(), &out, "thumbnail", heifThumbnail ? TRUE : FALSE,
-                                          "fail_on", VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL,
-                                          nullptr);
+                                          "fail_on", VIPS_FAIL_ON_TRUNCATED, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
             break;
     }
     if (result != 0) return nullptr;
@@ -90,8 +89,7 @@ ImagePtr load(std::span<const std::uint8_t> bytes, ImageFormat format, int jpegS
 // The thumbnail a JPEG carries in its EXIF block, as JPEG bytes.
 std::vector<std::uint8_t> exifThumbnailBytes(std::span<const std::uint8_t> bytes) {
     std::vector<std::uint8_t> thumbnail;
-    ExifData* exif =
-        exif_data_new_from_data(bytes.data(), unsigned(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu)));
+    ExifData* exif = exif_data_new_from_data(bytes.data(), unsigned(std::min<std::size_t>(bytes.size(), 0xFFFFFFFFu)));
     if (!exif) return thumbnail;
     if (exif->data && exif->size > 0) thumbnail.assign(exif->data, exif->data + exif->size);
     exif_data_unref(exif);
@@ -106,16 +104,14 @@ ImagePtr loadEmbedded(std::span<const std::uint8_t> bytes, ImageFormat format, c
         case ImageFormat::heif: {
             // libheif hands out the primary image when there is no thumbnail.
             auto thumbnail = load(bytes, format, 1, true);
-            if (!thumbnail || (thumbnail->Xsize == primary.Xsize && thumbnail->Ysize == primary.Ysize))
-                return nullptr;
+            if (!thumbnail || (thumbnail->Xsize == primary.Xsize && thumbnail->Ysize == primary.Ysize)) return nullptr;
             return thumbnail;
         }
         case ImageFormat::jpeg:
             storage = exifThumbnailBytes(bytes);
             if (storage.size() < 3 || storage[0] != 0xFF || storage[1] != 0xD8) return nullptr;
             return load(storage, ImageFormat::jpeg, 1, false);
-        case ImageFormat::png:
-            return nullptr;
+        case ImageFormat::png: return nullptr;
     }
     return nullptr;
 }
@@ -139,13 +135,9 @@ private:
     ImagePtr _current;
 };
 
-std::uint64_t decodedPixels(const VipsImage& image) {
-    return std::uint64_t(image.Xsize) * std::uint64_t(image.Ysize);
-}
+std::uint64_t decodedPixels(const VipsImage& image) { return std::uint64_t(image.Xsize) * std::uint64_t(image.Ysize); }
 
-void releasePixels(void* pixels) {
-    g_free(pixels);
-}
+void releasePixels(void* pixels) { g_free(pixels); }
 
 bool makeBitmap(VipsImage* image, bool hasAlpha, PictrelModuleBitmap& out) {
     std::size_t size = 0;
@@ -224,11 +216,9 @@ bool shrinkToBound(Pipeline& pipeline, std::uint64_t maxPixelSize) {
 
 // Four bytes per pixel: RGBA, or RGB and an opaque filler byte.
 bool toEightBitPixels(Pipeline& pipeline, bool hasAlpha) {
-    if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); }))
-        return false;
-    return hasAlpha || pipeline.apply([](VipsImage* in, VipsImage** out) {
-        return vips_bandjoin_const1(in, out, 255.0, nullptr);
-    });
+    if (!pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_cast_uchar(in, out, nullptr); })) return false;
+    return hasAlpha ||
+           pipeline.apply([](VipsImage* in, VipsImage** out) { return vips_bandjoin_const1(in, out, 255.0, nullptr); });
 }
 
 bool turnUpright(Pipeline& pipeline, int orientation) {
@@ -267,8 +257,8 @@ bool decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const 
 
 }  // namespace pictrel
 
-extern "C" __attribute__((visibility("default"))) int pictrel_vips_decode(const std::uint8_t* bytes,
-                                                                          std::size_t size, int format,
+extern "C" __attribute__((visibility("default"))) int pictrel_vips_decode(const std::uint8_t* bytes, std::size_t size,
+                                                                          int format,
                                                                           const PictrelModuleRequest* request,
                                                                           PictrelModuleBitmap* out) {
     using namespace pictrel;

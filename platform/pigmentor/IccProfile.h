@@ -20,9 +20,9 @@ enum class Transfer { other, pq, hlg };
 
 // What the machine reads from one profile file.
 struct ProfileFacts {
-    std::optional<std::string> description;  // UTF-8; none when the profile has none
-    std::string deviceClass;                 // four characters, e.g. "mntr"
-    std::string colorSpace;                  // four characters, e.g. "RGB "
+    std::optional<std::string> description;                    // UTF-8; none when the profile has none
+    std::string deviceClass;                                   // four characters, e.g. "mntr"
+    std::string colorSpace;                                    // four characters, e.g. "RGB "
     std::optional<std::vector<std::uint8_t>> makeAndModelTag;  // the raw "mmod" tag
     Transfer transfer = Transfer::other;
     std::array<std::uint8_t, 16> digest{};  // the profile's MD5 identifier
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields);
 struct ProfileSpec {
     std::string description;
     std::string deviceClass = "mntr";
-    std::string colorSpace = "RGB ";  // "RGB " (a matrix-and-curves profile) or "GRAY"
+    std::string colorSpace = "RGB ";                        // "RGB " (a matrix-and-curves profile) or "GRAY"
     std::optional<std::vector<std::uint8_t>> makeAndModel;  // raw tag bytes, any size
     Transfer transfer = Transfer::other;
     double gamma = 2.2;

@@ -6,9 +6,7 @@ JqURL JqURL::fileURL(std::string_view path) { return JqURL(ZqURL::fileURLWithPat
 
 JqURL JqURL::withoutPath(std::string text) { return JqURL(std::nullopt, std::move(text)); }
 
-std::string JqURL::description() const {
-    return _path ? ZqURL::fileURLWithPath(*_path).description() : _text;
-}
+std::string JqURL::description() const { return _path ? ZqURL::fileURLWithPath(*_path).description() : _text; }
 
 std::optional<std::string> JqURLCopyPath(const JqURL& url) { return url.path(); }
 

@@ -23,20 +23,19 @@ void* symbol(const char* name) {
 }  // namespace
 
 // Each function looks its address up once.
-#define PANE_LCMS_FORWARD(Result, name, params, args, failed)                                     \
-    extern "C" Result CMSEXPORT name params {                                                     \
+#define PANE_LCMS_FORWARD(Result, name, params, args, failed)                                    \
+    extern "C" Result CMSEXPORT name params {                                                    \
         static const auto function = reinterpret_cast<Result(CMSEXPORT*) params>(symbol(#name)); \
-        if (!function) return failed;                                                             \
-        return function args;                                                                     \
+        if (!function) return failed;                                                            \
+        return function args;                                                                    \
     }
-#define PANE_LCMS_FORWARD_VOID(name, params, args)                                                \
-    extern "C" void CMSEXPORT name params {                                                       \
-        static const auto function = reinterpret_cast<void(CMSEXPORT*) params>(symbol(#name));   \
-        if (function) function args;                                                              \
+#define PANE_LCMS_FORWARD_VOID(name, params, args)                                             \
+    extern "C" void CMSEXPORT name params {                                                    \
+        static const auto function = reinterpret_cast<void(CMSEXPORT*) params>(symbol(#name)); \
+        if (function) function args;                                                           \
     }
 
-PANE_LCMS_FORWARD(cmsToneCurve*, cmsBuildGamma, (cmsContext context, cmsFloat64Number gamma), (context, gamma),
-                  nullptr)
+PANE_LCMS_FORWARD(cmsToneCurve*, cmsBuildGamma, (cmsContext context, cmsFloat64Number gamma), (context, gamma), nullptr)
 PANE_LCMS_FORWARD_VOID(cmsFreeToneCurve, (cmsToneCurve * curve), (curve))
 PANE_LCMS_FORWARD(cmsHPROFILE, cmsCreateGrayProfile, (const cmsCIExyY* whitePoint, const cmsToneCurve* curve),
                   (whitePoint, curve), nullptr)
@@ -51,10 +50,8 @@ PANE_LCMS_FORWARD_VOID(cmsMD5add, (cmsHANDLE handle, const cmsUInt8Number* buffe
                        (handle, buffer, length))
 PANE_LCMS_FORWARD_VOID(cmsMD5finish, (cmsProfileID * id, cmsHANDLE handle), (id, handle))
 PANE_LCMS_FORWARD(cmsBool, cmsCloseProfile, (cmsHPROFILE profile), (profile), FALSE)
-PANE_LCMS_FORWARD(cmsColorSpaceSignature, cmsGetColorSpace, (cmsHPROFILE profile), (profile),
-                  cmsColorSpaceSignature(0))
-PANE_LCMS_FORWARD_VOID(cmsSetColorSpace, (cmsHPROFILE profile, cmsColorSpaceSignature signature),
-                       (profile, signature))
+PANE_LCMS_FORWARD(cmsColorSpaceSignature, cmsGetColorSpace, (cmsHPROFILE profile), (profile), cmsColorSpaceSignature(0))
+PANE_LCMS_FORWARD_VOID(cmsSetColorSpace, (cmsHPROFILE profile, cmsColorSpaceSignature signature), (profile, signature))
 PANE_LCMS_FORWARD(cmsProfileClassSignature, cmsGetDeviceClass, (cmsHPROFILE profile), (profile),
                   cmsProfileClassSignature(0))
 PANE_LCMS_FORWARD_VOID(cmsSetDeviceClass, (cmsHPROFILE profile, cmsProfileClassSignature signature),

@@ -163,7 +163,8 @@ std::optional<JqURL> PigmentorProfileGetURL(const PigmentorProfileRef& profile, 
 std::optional<std::string> PigmentorProfileCopyDescriptionString(const PigmentorProfileRef& profile) {
     Access access(kFramework);
     std::optional<std::string> description;
-    if (profile && !access.fault("PigmentorProfileCopyDescriptionString")) description = profile->contents().description;
+    if (profile && !access.fault("PigmentorProfileCopyDescriptionString"))
+        description = profile->contents().description;
     access.record("PigmentorProfileCopyDescriptionString", profileArgument(profile),
                   description ? "\"" + *description + "\"" : "none");
     return description;
@@ -184,9 +185,7 @@ std::optional<std::vector<std::uint8_t>> PigmentorProfileCopyTag(const Pigmentor
     return tag;
 }
 
-bool PigmentorProfileIsPQBased(const PigmentorProfileRef& profile) {
-    return profile && profile->contents().isPQBased;
-}
+bool PigmentorProfileIsPQBased(const PigmentorProfileRef& profile) { return profile && profile->contents().isPQBased; }
 
 bool PigmentorProfileIsHLGBased(const PigmentorProfileRef& profile) {
     return profile && profile->contents().isHLGBased;
@@ -208,7 +207,8 @@ std::optional<PigmentorDictionary> PigmentorDeviceCopyDeviceInfo(const std::stri
     Access access(kFramework);
     std::optional<PigmentorDictionary> info;
     const auto display = access.part().displayWithDeviceID(deviceID);
-    if (deviceClass == kPigmentorDisplayDeviceClass && display && !access.fault("PigmentorDeviceCopyDeviceInfo", *display)) {
+    if (deviceClass == kPigmentorDisplayDeviceClass && display &&
+        !access.fault("PigmentorDeviceCopyDeviceInfo", *display)) {
         const auto& device = *access.part().device(*display);
         auto custom = device.customProfiles;
         const auto& chosen = device.userDefault ? device.userDefault : device.allUsersDefault;

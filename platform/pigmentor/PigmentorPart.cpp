@@ -86,8 +86,10 @@ std::unique_ptr<PigmentorPart> PigmentorPart::fromScenario(const JsonNode& secti
                 if (settings.devices.contains(id)) idNode.fail("display " + std::to_string(id) + " is listed twice");
                 ColorDevice device;
                 device.profile = entry.optionalString("profile");
-                if (auto list = entry.field("factoryProfiles"); list.isPresent()) device.factoryProfiles = readRegistered(list);
-                if (auto list = entry.field("customProfiles"); list.isPresent()) device.customProfiles = readRegistered(list);
+                if (auto list = entry.field("factoryProfiles"); list.isPresent())
+                    device.factoryProfiles = readRegistered(list);
+                if (auto list = entry.field("customProfiles"); list.isPresent())
+                    device.customProfiles = readRegistered(list);
                 entry.finish();
                 settings.devices[id] = std::move(device);
             });

@@ -39,9 +39,9 @@ struct ColorDevice {
     PigmentorProfileRef madeProfile;
     std::vector<RegisteredProfile> factoryProfiles;
     std::vector<RegisteredProfile> customProfiles;
-    std::optional<std::string> profile;      // the profile in use when nobody chose one
-    std::optional<JqURL> userDefault;        // the custom default profile of the current user
-    std::optional<JqURL> allUsersDefault;    // ... and of every user
+    std::optional<std::string> profile;    // the profile in use when nobody chose one
+    std::optional<JqURL> userDefault;      // the custom default profile of the current user
+    std::optional<JqURL> allUsersDefault;  // ... and of every user
 };
 
 // The machine's colour-management system: the user's home folder (whose profile folder is

@@ -81,13 +81,10 @@ std::optional<ProfileFolder> profileFolderOf(std::string_view resolvedPath, std:
 
 bool mayChangeProfilesIn(ProfileFolder folder, AdministratorRight right) {
     switch (folder) {
-        case ProfileFolder::user:
-            return true;
+        case ProfileFolder::user: return true;
         case ProfileFolder::local:
-        case ProfileFolder::network:
-            return right == AdministratorRight::granted;
-        case ProfileFolder::system:
-            return false;
+        case ProfileFolder::network: return right == AdministratorRight::granted;
+        case ProfileFolder::system: return false;
     }
     return false;
 }

@@ -113,71 +113,73 @@ std::optional<Error> checkText(std::string_view text, std::string_view what) {
 
 std::optional<Error> checkEncodable(const Value& value, int depth) {
     switch (value.kind()) {
-    case Kind::dictionary:
-    case Kind::array:
-        if (depth >= kMaxDepth) {
-            return Error{ErrorCode::tooDeep, "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"};
-        }
-        if (const auto* dictionary = value.asDictionary()) {
-            for (const auto& entry : *dictionary) {
-                if (auto error = checkText(entry.key, "a dictionary key")) {
-                    return error;
+        case Kind::dictionary:
+        case Kind::array:
+            if (depth >= kMaxDepth) {
+                return Error{ErrorCode::tooDeep,
+                             "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+            }
+            if (const auto* dictionary = value.asDictionary()) {
+                for (const auto& entry : *dictionary) {
+                    if (auto error = checkText(entry.key, "a dictionary key")) {
+                        return error;
+                    }
+                    if (auto error = checkEncodable(entry.value, depth + 1)) {
+                        return error;
+                    }
                 }
-                if (auto error = checkEncodable(entry.value, depth + 1)) {
-                    return error;
+            } else {
+                for (const auto& element : *value.asArray()) {
+                    if (auto error = checkEncodable(element, depth + 1)) {
+                        return error;
+                    }
                 }
             }
-        } else {
-            for (const auto& element : *value.asArray()) {
-                if (auto error = checkEncodable(element, depth + 1)) {
-                    return error;
-                }
+            return std::nullopt;
+        case Kind::string: return checkText(*value.asString(), "a text value");
+        case Kind::date: {
+            double seconds = value.asDate()->secondsSinceReferenceDate;
+            if (!std::isfinite(seconds) || seconds < kEarliestDate || seconds > kLatestDate) {
+                return unencodable("date " + value.description() + " is outside the writable range");
             }
+            return std::nullopt;
         }
-        return std::nullopt;
-    case Kind::string: return checkText(*value.asString(), "a text value");
-    case Kind::date: {
-        double seconds = value.asDate()->secondsSinceReferenceDate;
-        if (!std::isfinite(seconds) || seconds < kEarliestDate || seconds > kLatestDate) {
-            return unencodable("date " + value.description() + " is outside the writable range");
-        }
-        return std::nullopt;
-    }
-    default: return std::nullopt;
+        default: return std::nullopt;
     }
 }
 
 Node makeNode(const Value& value) {
     switch (value.kind()) {
-    case Kind::dictionary: {
-        Node node(plist_new_dict());
-        for (const auto& entry : *value.asDictionary()) {
-            plist_dict_set_item(node.get(), entry.key.c_str(), makeNode(entry.value).release());
+        case Kind::dictionary: {
+            Node node(plist_new_dict());
+            for (const auto& entry : *value.asDictionary()) {
+                plist_dict_set_item(node.get(), entry.key.c_str(), makeNode(entry.value).release());
+            }
+            return node;
         }
-        return node;
-    }
-    case Kind::array: {
-        Node node(plist_new_array());
-        for (const auto& element : *value.asArray()) {
-            plist_array_append_item(node.get(), makeNode(element).release());
+        case Kind::array: {
+            Node node(plist_new_array());
+            for (const auto& element : *value.asArray()) {
+                plist_array_append_item(node.get(), makeNode(element).release());
+            }
+            return node;
         }
-        return node;
-    }
-    case Kind::string: return Node(plist_new_string(value.asString()->c_str()));
-    case Kind::integer: {
-        auto integer = *value.asInteger();
-        if (integer.isUnsigned() && integer.bits() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-            return makeUnsignedNode(integer.bits());
+        case Kind::string: return Node(plist_new_string(value.asString()->c_str()));
+        case Kind::integer: {
+            auto integer = *value.asInteger();
+            if (integer.isUnsigned() &&
+                integer.bits() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return makeUnsignedNode(integer.bits());
+            }
+            return Node(plist_new_uint(integer.bits()));
         }
-        return Node(plist_new_uint(integer.bits()));
-    }
-    case Kind::real: return Node(plist_new_real(*value.asDouble()));
-    case Kind::boolean: return Node(plist_new_bool(*value.asBool() ? 1 : 0));
-    case Kind::data: {
-        const auto& data = *value.asData();
-        return Node(plist_new_data(reinterpret_cast<const char*>(data.data()), data.size()));
-    }
-    case Kind::date: return makeDateNode(*value.asDate());
+        case Kind::real: return Node(plist_new_real(*value.asDouble()));
+        case Kind::boolean: return Node(plist_new_bool(*value.asBool() ? 1 : 0));
+        case Kind::data: {
+            const auto& data = *value.asData();
+            return Node(plist_new_data(reinterpret_cast<const char*>(data.data()), data.size()));
+        }
+        case Kind::date: return makeDateNode(*value.asDate());
     }
     return Node();
 }
@@ -242,52 +244,55 @@ Expected<Value, Error> makeValue(plist_t node, int depth) {
     }
     auto type = plist_get_node_type(node);
     if ((type == PLIST_ARRAY || type == PLIST_DICT) && depth >= kMaxDepth) {
-        return unexpected(Error{ErrorCode::tooDeep, "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"});
+        return unexpected(
+            Error{ErrorCode::tooDeep, "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"});
     }
     switch (type) {
-    case PLIST_DICT: return makeDictionary(node, depth);
-    case PLIST_ARRAY: return makeArray(node, depth);
-    case PLIST_BOOLEAN: {
-        std::uint8_t flag = 0;
-        plist_get_bool_val(node, &flag);
-        return Value(flag != 0);
-    }
-    case PLIST_UINT: {
-        std::uint64_t bits = 0;
-        plist_get_uint_val(node, &bits);
-        if (bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) && isUnsignedNode(node, bits)) {
-            return Value(Integer::fromUnsigned(bits));
+        case PLIST_DICT: return makeDictionary(node, depth);
+        case PLIST_ARRAY: return makeArray(node, depth);
+        case PLIST_BOOLEAN: {
+            std::uint8_t flag = 0;
+            plist_get_bool_val(node, &flag);
+            return Value(flag != 0);
         }
-        return Value(Integer(static_cast<std::int64_t>(bits)));
-    }
-    case PLIST_REAL: {
-        double real = 0;
-        plist_get_real_val(node, &real);
-        return Value(real);
-    }
-    case PLIST_STRING: {
-        std::uint64_t length = 0;
-        const char* text = plist_get_string_ptr(node, &length);
-        std::string string = text ? std::string(text, length) : std::string();
-        if (!isValidUtf8(string)) {
-            return unexpected(malformed("a text value is not valid UTF-8"));
+        case PLIST_UINT: {
+            std::uint64_t bits = 0;
+            plist_get_uint_val(node, &bits);
+            if (bits > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+                isUnsignedNode(node, bits)) {
+                return Value(Integer::fromUnsigned(bits));
+            }
+            return Value(Integer(static_cast<std::int64_t>(bits)));
         }
-        return Value(std::move(string));
-    }
-    case PLIST_DATA: {
-        std::uint64_t length = 0;
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
-        return Value(bytes ? Data(bytes, bytes + length) : Data());
-    }
-    case PLIST_DATE: return Value(Date{exactDateValue(node)});
-    case PLIST_UID: return unexpected(unsupported("keyed-archive references (UID) are not supported"));
-    default: return unexpected(unsupported("the property list holds a value of an unknown type"));
+        case PLIST_REAL: {
+            double real = 0;
+            plist_get_real_val(node, &real);
+            return Value(real);
+        }
+        case PLIST_STRING: {
+            std::uint64_t length = 0;
+            const char* text = plist_get_string_ptr(node, &length);
+            std::string string = text ? std::string(text, length) : std::string();
+            if (!isValidUtf8(string)) {
+                return unexpected(malformed("a text value is not valid UTF-8"));
+            }
+            return Value(std::move(string));
+        }
+        case PLIST_DATA: {
+            std::uint64_t length = 0;
+            const auto* bytes = reinterpret_cast<const std::uint8_t*>(plist_get_data_ptr(node, &length));
+            return Value(bytes ? Data(bytes, bytes + length) : Data());
+        }
+        case PLIST_DATE: return Value(Date{exactDateValue(node)});
+        case PLIST_UID: return unexpected(unsupported("keyed-archive references (UID) are not supported"));
+        default: return unexpected(unsupported("the property list holds a value of an unknown type"));
     }
 }
 
 bool startsWith(std::span<const std::uint8_t> bytes, std::string_view prefix) {
-    return bytes.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), bytes.begin(),
-                                                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    return bytes.size() >= prefix.size() &&
+           std::equal(prefix.begin(), prefix.end(), bytes.begin(),
+                      [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
 }
 
 // libplist refuses a UTF-8 byte-order mark, which some editors write.

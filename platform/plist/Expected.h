@@ -25,8 +25,8 @@ template <class T, class E>
 class Expected {
 public:
     template <class U = T>
-        requires std::is_constructible_v<T, U&&>
-    Expected(U&& value) : _storage(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires std::is_constructible_v<T, U&&> Expected(U&& value)
+        : _storage(std::in_place_index<0>, std::forward<U>(value)) {}
     Expected(Unexpected<E> failure) : _storage(std::in_place_index<1>, std::move(failure.error)) {}
 
     bool hasValue() const { return _storage.index() == 0; }

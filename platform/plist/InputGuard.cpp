@@ -184,45 +184,45 @@ std::optional<ObjectShape> readShape(const BinaryLayout& layout, std::uint64_t o
     at += 1;
     ObjectShape shape;
     switch (type) {
-    case 0x0: shape.payloadSize = 0; break;
-    case 0x1:
-    case 0x2:
-        if (low > 4) {
-            return std::nullopt;
-        }
-        shape.payloadSize = std::uint64_t{1} << low;
-        break;
-    case 0x3: shape.payloadSize = 8; break;
-    case 0x8: shape.payloadSize = low + 1; break;
-    case 0x4:
-    case 0x5:
-    case 0x6:
-    case 0xA:
-    case 0xC:
-    case 0xD: {
-        std::uint64_t count = low;
-        if (low == 0x0F) {
-            auto extended = readExtendedCount(layout, at);
-            if (!extended) {
+        case 0x0: shape.payloadSize = 0; break;
+        case 0x1:
+        case 0x2:
+            if (low > 4) {
                 return std::nullopt;
             }
-            count = *extended;
+            shape.payloadSize = std::uint64_t{1} << low;
+            break;
+        case 0x3: shape.payloadSize = 8; break;
+        case 0x8: shape.payloadSize = low + 1; break;
+        case 0x4:
+        case 0x5:
+        case 0x6:
+        case 0xA:
+        case 0xC:
+        case 0xD: {
+            std::uint64_t count = low;
+            if (low == 0x0F) {
+                auto extended = readExtendedCount(layout, at);
+                if (!extended) {
+                    return std::nullopt;
+                }
+                count = *extended;
+            }
+            // Every count is bounded by the list's size before it is multiplied.
+            if (count > layout.bytes.size()) {
+                return std::nullopt;
+            }
+            if (type == 0x4 || type == 0x5) {
+                shape.payloadSize = count;
+            } else if (type == 0x6) {
+                shape.payloadSize = count * 2;
+            } else {
+                shape.referenceCount = type == 0xD ? count * 2 : count;
+                shape.payloadSize = shape.referenceCount * layout.referenceSize;
+            }
+            break;
         }
-        // Every count is bounded by the list's size before it is multiplied.
-        if (count > layout.bytes.size()) {
-            return std::nullopt;
-        }
-        if (type == 0x4 || type == 0x5) {
-            shape.payloadSize = count;
-        } else if (type == 0x6) {
-            shape.payloadSize = count * 2;
-        } else {
-            shape.referenceCount = type == 0xD ? count * 2 : count;
-            shape.payloadSize = shape.referenceCount * layout.referenceSize;
-        }
-        break;
-    }
-    default: return std::nullopt;
+        default: return std::nullopt;
     }
     shape.payloadStart = at;
     if (shape.payloadSize > layout.offsetTableStart - at) {

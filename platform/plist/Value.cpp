@@ -52,9 +52,7 @@ const Value* Dictionary::find(std::string_view key) const {
     return found == _entries.end() ? nullptr : &found->value;
 }
 
-Value* Dictionary::find(std::string_view key) {
-    return const_cast<Value*>(std::as_const(*this).find(key));
-}
+Value* Dictionary::find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
 std::size_t Dictionary::size() const { return _entries.size(); }
 bool Dictionary::empty() const { return _entries.empty(); }
@@ -130,14 +128,14 @@ bool operator==(const Dictionary& a, const Dictionary& b) {
 
 std::string_view kindName(Kind kind) {
     switch (kind) {
-    case Kind::dictionary: return "dictionary";
-    case Kind::array: return "array";
-    case Kind::string: return "string";
-    case Kind::integer: return "integer";
-    case Kind::real: return "real";
-    case Kind::boolean: return "boolean";
-    case Kind::data: return "data";
-    case Kind::date: return "date";
+        case Kind::dictionary: return "dictionary";
+        case Kind::array: return "array";
+        case Kind::string: return "string";
+        case Kind::integer: return "integer";
+        case Kind::real: return "real";
+        case Kind::boolean: return "boolean";
+        case Kind::data: return "data";
+        case Kind::date: return "date";
     }
     return "unknown";
 }
@@ -231,44 +229,44 @@ std::string realText(double value) {
 
 void describe(const Value& value, std::ostream& out) {
     switch (value.kind()) {
-    case Kind::dictionary: {
-        out << '{';
-        const char* separator = "";
-        for (const auto& entry : *value.asDictionary()) {
-            out << separator;
-            describeString(entry.key, out);
-            out << " = ";
-            describe(entry.value, out);
-            separator = "; ";
+        case Kind::dictionary: {
+            out << '{';
+            const char* separator = "";
+            for (const auto& entry : *value.asDictionary()) {
+                out << separator;
+                describeString(entry.key, out);
+                out << " = ";
+                describe(entry.value, out);
+                separator = "; ";
+            }
+            out << '}';
+            break;
         }
-        out << '}';
-        break;
-    }
-    case Kind::array: {
-        out << '(';
-        const char* separator = "";
-        for (const auto& element : *value.asArray()) {
-            out << separator;
-            describe(element, out);
-            separator = ", ";
+        case Kind::array: {
+            out << '(';
+            const char* separator = "";
+            for (const auto& element : *value.asArray()) {
+                out << separator;
+                describe(element, out);
+                separator = ", ";
+            }
+            out << ')';
+            break;
         }
-        out << ')';
-        break;
-    }
-    case Kind::string: describeString(*value.asString(), out); break;
-    case Kind::integer: out << value.asInteger()->description(); break;
-    case Kind::real: out << realText(*value.asDouble()); break;
-    case Kind::boolean: out << (*value.asBool() ? "true" : "false"); break;
-    case Kind::data: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        out << '<';
-        for (auto byte : *value.asData()) {
-            out << kHex[byte >> 4] << kHex[byte & 0xF];
+        case Kind::string: describeString(*value.asString(), out); break;
+        case Kind::integer: out << value.asInteger()->description(); break;
+        case Kind::real: out << realText(*value.asDouble()); break;
+        case Kind::boolean: out << (*value.asBool() ? "true" : "false"); break;
+        case Kind::data: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out << '<';
+            for (auto byte : *value.asData()) {
+                out << kHex[byte >> 4] << kHex[byte & 0xF];
+            }
+            out << '>';
+            break;
         }
-        out << '>';
-        break;
-    }
-    case Kind::date: out << "date(" << realText(value.asDate()->secondsSinceReferenceDate) << ')'; break;
+        case Kind::date: out << "date(" << realText(value.asDate()->secondsSinceReferenceDate) << ')'; break;
     }
 }
 

@@ -113,11 +113,11 @@ public:
     Value(const char* value) : _storage(std::in_place_type<std::string>, value) {}
     Value(Integer value) : _storage(std::in_place_type<Integer>, value) {}
     template <std::signed_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T value) : _storage(std::in_place_type<Integer>, Integer(std::int64_t{value})) {}
+    requires(!std::same_as<T, bool>) Value(T value)
+        : _storage(std::in_place_type<Integer>, Integer(std::int64_t{value})) {}
     template <std::unsigned_integral T>
-        requires(!std::same_as<T, bool>)
-    Value(T value) : _storage(std::in_place_type<Integer>, Integer::fromUnsigned(value)) {}
+    requires(!std::same_as<T, bool>) Value(T value)
+        : _storage(std::in_place_type<Integer>, Integer::fromUnsigned(value)) {}
     Value(double value) : _storage(std::in_place_type<double>, value) {}
     // A template so that pointers and numbers never turn into Booleans by accident.
     template <std::same_as<bool> T>

@@ -22,18 +22,19 @@ bool booleanReading(const std::optional<plist::Value>& value) {
         return false;
     }
     switch (value->kind()) {
-    case plist::Kind::boolean: return *value->asBool();
-    case plist::Kind::integer: return value->asInteger()->bits() != 0;
-    case plist::Kind::real: {
-        double real = *value->asDouble();
-        return real != 0 && !std::isnan(real);
-    }
-    case plist::Kind::string: {
-        static constexpr std::array<std::string_view, 3> kTrueTexts{"yes", "true", "1"};
-        return std::any_of(kTrueTexts.begin(), kTrueTexts.end(),
-                           [&](std::string_view truth) { return equalsIgnoringAsciiCase(*value->asString(), truth); });
-    }
-    default: return false;
+        case plist::Kind::boolean: return *value->asBool();
+        case plist::Kind::integer: return value->asInteger()->bits() != 0;
+        case plist::Kind::real: {
+            double real = *value->asDouble();
+            return real != 0 && !std::isnan(real);
+        }
+        case plist::Kind::string: {
+            static constexpr std::array<std::string_view, 3> kTrueTexts{"yes", "true", "1"};
+            return std::any_of(kTrueTexts.begin(), kTrueTexts.end(), [&](std::string_view truth) {
+                return equalsIgnoringAsciiCase(*value->asString(), truth);
+            });
+        }
+        default: return false;
     }
 }
 

@@ -141,8 +141,7 @@ void removeAbandonedTemporaries(int folderFd, const std::string& name) {
         if (!entryName.starts_with(prefix)) {
             continue;
         }
-        FileDescriptor candidate(
-            ::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        FileDescriptor candidate(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat info {};
         if (candidate && ::fstat(candidate.get(), &info) == 0 && S_ISREG(info.st_mode) &&
             ::flock(candidate.get(), LOCK_EX | LOCK_NB) == 0) {
@@ -164,8 +163,8 @@ FileDescriptor createTemporary(int folderFd, const std::string& name, std::strin
         for (int i = 0; i < 6; ++i) {
             temporaryName += kLetters[random() % (sizeof(kLetters) - 1)];
         }
-        FileDescriptor fd(::openat(folderFd, temporaryName.c_str(),
-                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        FileDescriptor fd(
+            ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
         if (fd) {
             ::flock(fd.get(), LOCK_EX);
             return fd;
@@ -194,7 +193,9 @@ std::optional<std::string> domainNameProblem(std::string_view domain) {
     for (char c : domain) {
         if (!isAsciiLetterOrDigit(c) && c != '.' && c != '-' && c != '_') {
             return "invalid preference domain " + quoted(domain) + ": contains " +
-                   (c == '/' ? std::string("'/'") : c == '\0' ? std::string("NUL") : "'" + std::string(1, c) + "'");
+                   (c == '/'    ? std::string("'/'")
+                    : c == '\0' ? std::string("NUL")
+                                : "'" + std::string(1, c) + "'");
         }
     }
     if (domain.find("..") != std::string_view::npos) {

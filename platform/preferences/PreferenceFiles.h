@@ -29,8 +29,8 @@ std::optional<std::filesystem::path> defaultPreferencesRoot(std::optional<std::s
                                                             std::optional<std::string_view> home);
 
 // Precondition: the domain passed domainNameProblem().
-std::filesystem::path preferenceFilePath(const std::filesystem::path& root, std::string_view domain,
-                                         UserScope user, HostScope host);
+std::filesystem::path preferenceFilePath(const std::filesystem::path& root, std::string_view domain, UserScope user,
+                                         HostScope host);
 
 // What a preference file holds. `problem` says why a file that exists was read as empty:
 // either the file is damaged (its bytes are not a preference dictionary; a write may

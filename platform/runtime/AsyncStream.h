@@ -139,7 +139,8 @@ public:
                 event.arrival = element->arrival;
                 event.element.emplace(std::move(element->value));
             } else {
-                event.kind = poll == Storage::Poll::ended ? StreamEvent<T>::Kind::ended : StreamEvent<T>::Kind::timedOut;
+                event.kind =
+                    poll == Storage::Poll::ended ? StreamEvent<T>::Kind::ended : StreamEvent<T>::Kind::timedOut;
             }
             return event;
         } else {

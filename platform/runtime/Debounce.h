@@ -43,15 +43,14 @@ runtime::Async<std::optional<T>> DebouncedSequence<T>::next() {
     for (;;) {
         event = co_await _base.nextUntil(arrival + _interval);
         switch (event.kind) {
-        case Kind::element:
-            pending = std::move(event.element);
-            arrival = event.arrival;
-            break;
-        case Kind::timedOut:
-            co_return std::move(pending);
-        case Kind::ended:
-            if (runtime::isCurrentTaskCancelled()) co_return std::nullopt;
-            co_return std::move(pending);
+            case Kind::element:
+                pending = std::move(event.element);
+                arrival = event.arrival;
+                break;
+            case Kind::timedOut: co_return std::move(pending);
+            case Kind::ended:
+                if (runtime::isCurrentTaskCancelled()) co_return std::nullopt;
+                co_return std::move(pending);
         }
     }
 }

@@ -77,8 +77,8 @@ void ZqNotificationCenter::post(const ZqNotification& notification) {
     for (const auto& sequence : sequences) sequence->continuation.yield(notification);
 }
 
-void ZqNotificationCenter::addObserver(const std::shared_ptr<void>& observer, Handler handler,
-                                       ZqNotificationName name, const void* sender) {
+void ZqNotificationCenter::addObserver(const std::shared_ptr<void>& observer, Handler handler, ZqNotificationName name,
+                                       const void* sender) {
     auto observation = std::make_shared<Observation>();
     observation->identity = observer.get();
     observation->observer = observer;
@@ -100,8 +100,7 @@ void ZqNotificationCenter::removeObserver(const void* observer) {
     });
 }
 
-void ZqNotificationCenter::removeObserver(const void* observer, const ZqNotificationName& name,
-                                          const void* sender) {
+void ZqNotificationCenter::removeObserver(const void* observer, const ZqNotificationName& name, const void* sender) {
     std::vector<std::shared_ptr<Observation>> removed;
     std::lock_guard lock(_mutex);
     std::erase_if(_observations, [&](const auto& observation) {
@@ -113,8 +112,7 @@ void ZqNotificationCenter::removeObserver(const void* observer, const ZqNotifica
     });
 }
 
-runtime::AsyncStream<ZqNotification> ZqNotificationCenter::notifications(ZqNotificationName name,
-                                                                         const void* sender) {
+runtime::AsyncStream<ZqNotification> ZqNotificationCenter::notifications(ZqNotificationName name, const void* sender) {
     auto [stream, continuation] = runtime::AsyncStream<ZqNotification>::make(runtime::Buffering::unbounded());
     std::uint64_t id = 0;
     {

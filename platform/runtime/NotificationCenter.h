@@ -34,9 +34,12 @@ public:
     void addObserver(const std::shared_ptr<Observer>& observer, void (Observer::*selector)(const ZqNotification&),
                      ZqNotificationName name, const void* sender = nullptr) {
         std::weak_ptr<Observer> weak = observer;
-        addObserver(observer, [weak, selector](const ZqNotification& notification) {
-            if (auto strong = weak.lock()) ((*strong).*selector)(notification);
-        }, std::move(name), sender);
+        addObserver(
+            observer,
+            [weak, selector](const ZqNotification& notification) {
+                if (auto strong = weak.lock()) ((*strong).*selector)(notification);
+            },
+            std::move(name), sender);
     }
     void addObserver(const std::shared_ptr<void>& observer, Handler handler, ZqNotificationName name,
                      const void* sender = nullptr);

@@ -102,11 +102,12 @@ Displays withMirrorSet(Displays displays, const std::vector<std::int32_t>& ids) 
     // The set shows where its source was, unless it takes in the display with the menu bar:
     // then it stays at the origin, so the menu bar does not move away.
     auto main = menuBarDisplay(displays);
-    bool takesMain = main && std::any_of(displays.begin(), displays.end(), [&](const DisplaySpec& display) {
-        bool inSet = std::find(known.begin(), known.end(), display.id) != known.end() ||
-                     (display.mirrors && std::find(known.begin(), known.end(), *display.mirrors) != known.end());
-        return inSet && (display.id == *main || display.mirrors == *main);
-    });
+    bool takesMain =
+        main && std::any_of(displays.begin(), displays.end(), [&](const DisplaySpec& display) {
+            bool inSet = std::find(known.begin(), known.end(), display.id) != known.end() ||
+                         (display.mirrors && std::find(known.begin(), known.end(), *display.mirrors) != known.end());
+            return inSet && (display.id == *main || display.mirrors == *main);
+        });
     findIn(displays, source)->mirrors.reset();
     if (takesMain) findIn(displays, source)->bounds.origin = {0, 0};
     for (auto& display : displays) {

@@ -30,7 +30,9 @@ void DisplayWorld::indexDisplays() const {
 DisplaySpec* DisplayWorld::find(std::int32_t displayID) {
     // The list is open to change through displays(): an entry that no longer matches, or a
     // miss, makes the index again before it is believed.
-    auto valid = [&](std::size_t position) { return position < _displays.size() && _displays[position].id == displayID; };
+    auto valid = [&](std::size_t position) {
+        return position < _displays.size() && _displays[position].id == displayID;
+    };
     if (auto entry = _positionByID.find(displayID); entry != _positionByID.end() && valid(entry->second)) {
         return &_displays[entry->second];
     }

@@ -14,12 +14,12 @@ namespace sim {
 // How a faulty call answers. Which kinds a call can give is fixed by its fault point
 // (below): a window-server call gives a status, a throwing framework call an error.
 enum class FaultKind {
-    status,     // a non-zero status code instead of success
-    none,       // no answer (an empty optional, a null object)
+    status,       // a non-zero status code instead of success
+    none,         // no answer (an empty optional, a null object)
     falseAnswer,  // false instead of true
-    error,      // a thrown error (or an error handed to a completion)
-    noEffect,   // the call reports success but the state does not change
-    empty,      // an empty list instead of the list
+    error,        // a thrown error (or an error handed to a completion)
+    noEffect,     // the call reports success but the state does not change
+    empty,        // an empty list instead of the list
 };
 
 struct FaultAnswer {

@@ -39,7 +39,7 @@ void Journal::record(std::string framework, std::string call, std::string argume
     slot->texts.clear();
     slot->texts.append(framework).append(call).append(arguments).append(result).append(executorName);
     slot->lengths = {static_cast<std::uint32_t>(framework.size()), static_cast<std::uint32_t>(call.size()),
-                    static_cast<std::uint32_t>(arguments.size()), static_cast<std::uint32_t>(result.size())};
+                     static_cast<std::uint32_t>(arguments.size()), static_cast<std::uint32_t>(result.size())};
 }
 
 JournalEntry Journal::Slot::entry() const {

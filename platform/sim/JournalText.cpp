@@ -13,8 +13,8 @@ std::string journalText(double value) {
 std::string journalText(JvPoint point) { return "(" + journalText(point.x) + ", " + journalText(point.y) + ")"; }
 
 std::string journalText(const JvRect& rect) {
-    return "(" + journalText(rect.origin.x) + ", " + journalText(rect.origin.y) + ", " +
-           journalText(rect.size.width) + ", " + journalText(rect.size.height) + ")";
+    return "(" + journalText(rect.origin.x) + ", " + journalText(rect.origin.y) + ", " + journalText(rect.size.width) +
+           ", " + journalText(rect.size.height) + ")";
 }
 
 std::string journalText(const std::vector<std::int32_t>& values) {

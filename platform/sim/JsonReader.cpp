@@ -25,7 +25,8 @@ template <class T>
 T checkedInteger(const JsonNode& node, const nlohmann::json& value, const char* what) {
     if (value.is_number_unsigned()) {
         auto number = value.get<std::uint64_t>();
-        if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max())) node.fail(std::string("out of range for ") + what);
+        if (number > static_cast<std::uint64_t>(std::numeric_limits<T>::max()))
+            node.fail(std::string("out of range for ") + what);
         return static_cast<T>(number);
     }
     if (value.is_number_integer()) {
@@ -45,9 +46,7 @@ T checkedInteger(const JsonNode& node, const nlohmann::json& value, const char* 
 
 }  // namespace
 
-std::string memberPath(const std::string& parent, std::string_view key) {
-    return parent + "." + std::string(key);
-}
+std::string memberPath(const std::string& parent, std::string_view key) { return parent + "." + std::string(key); }
 
 void JsonNode::fail(std::string message) const {
     throw ScenarioFailure(ScenarioError{_file, _path, std::move(message)});
@@ -89,9 +88,7 @@ float JsonNode::asFloat() const {
     return static_cast<float>(number);
 }
 
-std::string JsonNode::asString() const {
-    return require(&nlohmann::json::is_string, "a string").get<std::string>();
-}
+std::string JsonNode::asString() const { return require(&nlohmann::json::is_string, "a string").get<std::string>(); }
 
 std::string JsonNode::asChoice(std::initializer_list<std::string_view> choices) const {
     auto text = asString();

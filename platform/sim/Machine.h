@@ -12,10 +12,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <typeindex>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <typeindex>
 
 namespace sim {
 

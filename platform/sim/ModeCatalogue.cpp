@@ -35,8 +35,8 @@ public:
             mode.refreshRate = rate;
             mode.isDefault = isDefault && first;
             mode.isNative = isNative;
-            mode.isSafe = std::find(_panel.unsafeRates.begin(), _panel.unsafeRates.end(), rate) ==
-                          _panel.unsafeRates.end();
+            mode.isSafe =
+                std::find(_panel.unsafeRates.begin(), _panel.unsafeRates.end(), rate) == _panel.unsafeRates.end();
             mode.isVRR = variable;
             mode.kinds = kinds;
             if (variable) mode.refreshString = variableRefreshText(rate);
@@ -78,8 +78,8 @@ std::vector<ModeSpec> makeModeCatalogue(const PanelSpec& panel) {
     } else {
         builder.add(native, 1.0f, {0, 5}, true, true);
         builder.add({even(panel.nativeWidth * 0.875), even(panel.nativeHeight * 0.875)}, 1.0f, {0, 5}, false, false);
-        builder.add({even(panel.nativeWidth * 0.6666666666666666), even(panel.nativeHeight * 0.6666666666666666)},
-                    1.0f, {0, 5}, false, false);
+        builder.add({even(panel.nativeWidth * 0.6666666666666666), even(panel.nativeHeight * 0.6666666666666666)}, 1.0f,
+                    {0, 5}, false, false);
         builder.add({1024, 768}, 1.0f, {5}, false, false);
         builder.add({800, 600}, 1.0f, {5}, false, false);
     }
@@ -105,7 +105,9 @@ std::string variableRefreshText(double refreshRate) {
     return "Variable (48 - " + top + ")";
 }
 
-std::int32_t fixedPointRate(double refreshRate) { return static_cast<std::int32_t>(std::lround(refreshRate * 65536.0)); }
+std::int32_t fixedPointRate(double refreshRate) {
+    return static_cast<std::int32_t>(std::lround(refreshRate * 65536.0));
+}
 
 ModeSpec withTexts(ModeSpec mode) {
     if (mode.resolutionString.empty()) mode.resolutionString = resolutionText(mode.width, mode.height);
@@ -124,9 +126,10 @@ namespace sim {
 
 DisplaySpec completedDisplay(DisplaySpec display) {
     if (display.modes.empty()) {
-        PanelSpec panel = display.panel.value_or(
-            PanelSpec{static_cast<std::int32_t>(display.bounds.size.width),
-                      static_cast<std::int32_t>(display.bounds.size.height), false, {60.0}});
+        PanelSpec panel = display.panel.value_or(PanelSpec{static_cast<std::int32_t>(display.bounds.size.width),
+                                                           static_cast<std::int32_t>(display.bounds.size.height),
+                                                           false,
+                                                           {60.0}});
         display.modes = makeModeCatalogue(panel);
         if (swapsAxes(0, display.orientation)) {
             for (auto& mode : display.modes) {

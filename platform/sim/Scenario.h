@@ -22,9 +22,9 @@ namespace sim {
 // by the machine from the numbers ("1920 x 1080", "60 Hertz").
 struct ModeSpec {
     std::int32_t number = 0;
-    std::int32_t width = 0;   // points
-    std::int32_t height = 0;  // points
-    float scale = 1.0f;       // pixels per point: 2 on a high-density panel's scaled modes
+    std::int32_t width = 0;     // points
+    std::int32_t height = 0;    // points
+    float scale = 1.0f;         // pixels per point: 2 on a high-density panel's scaled modes
     double refreshRate = 60.0;  // Hz; 0 for a panel without a fixed rate
     bool isSafe = true;
     bool isDefault = false;
@@ -92,8 +92,8 @@ struct DisplaySpec {
 
     std::optional<PanelSpec> panel;  // used when `modes` is empty
     std::vector<ModeSpec> modes;
-    std::int32_t currentMode = 0;                // 0: the default mode, else the first mode
-    std::optional<std::int32_t> defaultMode;     // none: the mode marked isDefault, if any
+    std::int32_t currentMode = 0;             // 0: the default mode, else the first mode
+    std::optional<std::int32_t> defaultMode;  // none: the mode marked isDefault, if any
 
     std::int32_t orientation = 0;
     bool canChangeOrientation = false;

@@ -17,17 +17,27 @@ class PathTrackingBuilder {
 public:
     PathTrackingBuilder(Json& root, std::string file) : _builder(root, false), _file(std::move(file)) {}
 
-    bool null() { return scalar([&] { return _builder.null(); }); }
-    bool boolean(bool value) { return scalar([&] { return _builder.boolean(value); }); }
-    bool number_integer(Json::number_integer_t value) { return scalar([&] { return _builder.number_integer(value); }); }
+    bool null() {
+        return scalar([&] { return _builder.null(); });
+    }
+    bool boolean(bool value) {
+        return scalar([&] { return _builder.boolean(value); });
+    }
+    bool number_integer(Json::number_integer_t value) {
+        return scalar([&] { return _builder.number_integer(value); });
+    }
     bool number_unsigned(Json::number_unsigned_t value) {
         return scalar([&] { return _builder.number_unsigned(value); });
     }
     bool number_float(Json::number_float_t value, const std::string& text) {
         return scalar([&] { return _builder.number_float(value, text); });
     }
-    bool string(std::string& value) { return scalar([&] { return _builder.string(value); }); }
-    bool binary(Json::binary_t& value) { return scalar([&] { return _builder.binary(value); }); }
+    bool string(std::string& value) {
+        return scalar([&] { return _builder.string(value); });
+    }
+    bool binary(Json::binary_t& value) {
+        return scalar([&] { return _builder.binary(value); });
+    }
 
     bool start_object(std::size_t size) { return open(false) && _builder.start_object(size); }
     bool key(std::string& key) {
@@ -141,10 +151,11 @@ plist::Expected<nlohmann::json, ScenarioError> parseScenarioDocument(std::string
     // nlohmann's out_of_range 406: a number that does not fit a double.
     if (builder.failureId() == 406) {
         // Named at the number's first character.
-        const auto start = builder.failurePosition() + 1 - std::min(builder.failurePosition(), builder.failureToken().size());
-        return plist::unexpected(ScenarioError{file, builder.failurePath(),
-                                               "number out of range (" + builder.failureToken() + ") at " +
-                                                   lineAndColumn(text, start)});
+        const auto start =
+            builder.failurePosition() + 1 - std::min(builder.failurePosition(), builder.failureToken().size());
+        return plist::unexpected(
+            ScenarioError{file, builder.failurePath(),
+                          "number out of range (" + builder.failureToken() + ") at " + lineAndColumn(text, start)});
     }
     return plist::unexpected(
         ScenarioError{file, "$", "not valid JSON at " + lineAndColumn(text, builder.failurePosition())});

@@ -230,10 +230,10 @@ FaultSpec readFault(const JsonNode& node) {
     }
     if (auto answer = reader.field("answer"); answer.isPresent()) {
         auto kind = answer.asChoice({"none", "false", "noEffect", "empty"});
-        fault.answer = FaultAnswer::of(kind == "none"      ? FaultKind::none
-                                       : kind == "false"   ? FaultKind::falseAnswer
-                                       : kind == "empty"   ? FaultKind::empty
-                                                           : FaultKind::noEffect);
+        fault.answer = FaultAnswer::of(kind == "none"    ? FaultKind::none
+                                       : kind == "false" ? FaultKind::falseAnswer
+                                       : kind == "empty" ? FaultKind::empty
+                                                         : FaultKind::noEffect);
         ++answers;
     }
     if (answers != 1) node.fail("a fault gives exactly one of \"status\", \"throw\" or \"answer\"");
@@ -280,7 +280,7 @@ Scenario readScenario(const JsonNode& root) {
 std::string displayPath(std::size_t index) { return "$.displays[" + std::to_string(index) + "]"; }
 
 std::optional<ScenarioError> validateDisplay(const Scenario& scenario, std::size_t index,
-                                            std::set<std::int32_t>& seenIDs) {
+                                             std::set<std::int32_t>& seenIDs) {
     const auto& display = scenario.displays[index];
     auto error = [&](std::string path, std::string message) {
         return ScenarioError{scenario.name, std::move(path), std::move(message)};
@@ -381,7 +381,7 @@ std::string kindOfFile(mode_t mode) {
 // the loader), judged by what it is and by its size before a byte is read. The path is the
 // one the user named, so a link to a scenario is followed.
 plist::Expected<std::string, ScenarioError> readScenarioText(const std::filesystem::path& path,
-                                                               const std::string& file) {
+                                                             const std::string& file) {
     auto refuse = [&](std::string message) { return plist::unexpected(ScenarioError{file, "$", std::move(message)}); };
     auto read = machine::readRegularFile(path, kMaxScenarioBytes, machine::LastLink::follow);
     if (read) return std::string(read->begin(), read->end());

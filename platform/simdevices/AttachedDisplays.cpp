@@ -25,7 +25,9 @@ DisplaySpec attachedDisplaySpec(const DisplayWorld& world, const AttachedDisplay
     spec.isTandel = display.isTandel;
     spec.isBeamora = display.isBeamora;
     spec.panel = PanelSpec{static_cast<std::int32_t>(std::lround(display.size.width * 2)),
-                           static_cast<std::int32_t>(std::lround(display.size.height * 2)), true, {60.0}};
+                           static_cast<std::int32_t>(std::lround(display.size.height * 2)),
+                           true,
+                           {60.0}};
     spec.bounds = {placeAtRightEdge(world.displays(), id), display.size};
     if (display.mirrorsMain) spec.mirrors = menuBarDisplay(world.displays());
     return completedDisplay(spec);

@@ -20,10 +20,10 @@ class Machine;
 struct AttachedDisplay {
     std::optional<std::int32_t> id;  // none: the machine's next free ID
     std::string name;
-    JvSize size{1920, 1080};         // points
+    JvSize size{1920, 1080};  // points
     bool isTandel = false;
     bool isBeamora = false;
-    bool mirrorsMain = false;        // shows the main display's picture instead of extending
+    bool mirrorsMain = false;  // shows the main display's picture instead of extending
     bool operator==(const AttachedDisplay&) const = default;
 };
 

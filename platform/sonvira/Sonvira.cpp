@@ -91,7 +91,8 @@ void DqOutputDeviceDiscoverySession::setDiscoveryMode(std::int64_t mode) {
 
 std::shared_ptr<const DqAvailableOutputDevices> DqOutputDeviceDiscoverySession::availableOutputDevicesObject() const {
     Access access(kFramework, _machine);
-    if (!access) return std::make_shared<const DqAvailableOutputDevices>(std::vector<DqOutputDeviceRef>{},
-                                                                         std::vector<DqOutputDeviceRef>{});
+    if (!access)
+        return std::make_shared<const DqAvailableOutputDevices>(std::vector<DqOutputDeviceRef>{},
+                                                                std::vector<DqOutputDeviceRef>{});
     return access.part().available();
 }

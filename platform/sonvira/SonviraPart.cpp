@@ -33,10 +33,12 @@ void checkReceivers(const JsonNode& list, const std::vector<ReceiverState>& rece
     for (std::size_t i = 0; i < receivers.size(); ++i) {
         auto path = list.path() + "[" + std::to_string(i) + "]";
         if (!ids.insert(receivers[i].deviceID).second)
-            throw ScenarioFailure({list.file(), path + ".id", "receiver \"" + receivers[i].deviceID + "\" is listed twice"});
+            throw ScenarioFailure(
+                {list.file(), path + ".id", "receiver \"" + receivers[i].deviceID + "\" is listed twice"});
         auto wanted = receivers[i].wantedDisplayID;
         if (wanted && (*wanted <= 0 || machine.world().find(*wanted)))
-            throw ScenarioFailure({list.file(), path + ".displayID", "display ID " + std::to_string(*wanted) + " is taken"});
+            throw ScenarioFailure(
+                {list.file(), path + ".displayID", "display ID " + std::to_string(*wanted) + " is taken"});
     }
 }
 
@@ -55,7 +57,8 @@ std::unique_ptr<SonviraPart> SonviraPart::fromScenario(const JsonNode& section, 
         }
         auto list = reader.field("receivers");
         if (list.isPresent()) {
-            list.forEachElement([&](const JsonNode& receiver) { settings.receivers.push_back(readReceiver(receiver)); });
+            list.forEachElement(
+                [&](const JsonNode& receiver) { settings.receivers.push_back(readReceiver(receiver)); });
             checkReceivers(list, settings.receivers, machine);
         }
         if (auto output = reader.field("output"); output.isPresent()) {
@@ -183,7 +186,8 @@ bool SonviraPart::removeReceiver(std::string_view deviceID) {
         if (!findReceiver(deviceID)) return false;
         // A receiver that goes away sends the screen back to the computer.
         if (_settings.outputID == deviceID) change = applyOutput(std::string(kLocalDeviceID));
-        std::erase_if(_settings.receivers, [&](const ReceiverState& receiver) { return receiver.deviceID == deviceID; });
+        std::erase_if(_settings.receivers,
+                      [&](const ReceiverState& receiver) { return receiver.deviceID == deviceID; });
     }
     postAvailableChanged();
     post(change);

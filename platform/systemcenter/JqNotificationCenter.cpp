@@ -88,7 +88,8 @@ void JqNotificationCenterPostNotification(JqNotificationCenterRef center, const 
     for (const auto& registration : targets) {
         runtime::mainQueueAsync([registration, center, object] {
             std::lock_guard gate(registration->gate);
-            if (registration->isOpen) registration->callback(center, registration->observer, registration->name, object);
+            if (registration->isOpen)
+                registration->callback(center, registration->observer, registration->name, object);
         });
     }
 }

@@ -20,8 +20,8 @@ struct JqNotificationCenter;
 using JqNotificationCenterRef = JqNotificationCenter*;
 
 // (centre, observer, name, object). The observer is the one registered, not owned.
-using JqNotificationCallback =
-    std::function<void(JqNotificationCenterRef center, const void* observer, const std::string& name, const void* object)>;
+using JqNotificationCallback = std::function<void(JqNotificationCenterRef center, const void* observer,
+                                                  const std::string& name, const void* object)>;
 
 inline constexpr int kJqNotificationSuspensionBehaviorDrop = 1;
 

@@ -16,7 +16,7 @@ class TandelDevice {
 public:
     struct Values {
         ZqUUID identifier;
-        std::string name;  // may be empty
+        std::string name;                     // may be empty
         bool offersAdditionalDisplay = true;  // extends the desktop rather than mirroring it
         bool isVireonDevice = false;          // a head-worn device
         bool operator==(const Values&) const = default;

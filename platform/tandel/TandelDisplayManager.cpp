@@ -28,9 +28,7 @@ ZqErrorRef faultError(const sim::FaultAnswer& answer) {
                           {ZqLocalizedRecoverySuggestionErrorKey, "Make sure the tablet is nearby and unlocked."}});
 }
 
-std::string deviceArgument(const TandelDevice& device) {
-    return "device=" + device.identifier().uuidString();
-}
+std::string deviceArgument(const TandelDevice& device) { return "device=" + device.identifier().uuidString(); }
 
 }  // namespace
 

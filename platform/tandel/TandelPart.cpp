@@ -58,13 +58,12 @@ std::unique_ptr<TandelPart> TandelPart::fromScenario(const JsonNode& section, Ma
         for (std::size_t i = 0; i < tablets.size(); ++i) {
             auto path = list.path() + "[" + std::to_string(i) + "]";
             if (!identifiers.insert(tablets[i].device.identifier).second)
-                throw ScenarioFailure(
-                    {section.file(), path + ".id",
-                     "tablet " + tablets[i].device.identifier.uuidString() + " is listed twice"});
+                throw ScenarioFailure({section.file(), path + ".id",
+                                       "tablet " + tablets[i].device.identifier.uuidString() + " is listed twice"});
             auto wanted = tablets[i].wantedDisplayID;
             if (wanted && (*wanted <= 0 || machine.world().find(*wanted)))
-                throw ScenarioFailure({section.file(), path + ".displayID",
-                                       "display ID " + std::to_string(*wanted) + " is taken"});
+                throw ScenarioFailure(
+                    {section.file(), path + ".displayID", "display ID " + std::to_string(*wanted) + " is taken"});
         }
     }
     for (auto& tablet : tablets)

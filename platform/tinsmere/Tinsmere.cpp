@@ -23,9 +23,7 @@ plist::Value deviceAnswers(std::string productType, std::int64_t enclosureColor)
                              {kTmQuestionDeviceEnclosureColor, plist::Value(std::to_string(enclosureColor))}};
 }
 
-plist::Value defaultAnswers() {
-    return deviceAnswers("Unitrex14,2", 1);
-}
+plist::Value defaultAnswers() { return deviceAnswers("Unitrex14,2", 1); }
 
 void setAnswers(std::optional<plist::Value> answers) {
     auto& stored = state();

@@ -123,8 +123,8 @@ JvsError JvsGetCurrentDisplayMode(JvsDirectDisplayID display, std::int32_t* mode
 JvsError JvsGetDisplayModeDescriptionOfLength(JvsDirectDisplayID display, std::int32_t modeNumber, void* buffer,
                                               std::size_t length) {
     auto machine = sim::Machine::shared();
-    auto arguments = displayArgument(display) + ", mode=" + std::to_string(modeNumber) +
-                     ", length=" + std::to_string(length);
+    auto arguments =
+        displayArgument(display) + ", mode=" + std::to_string(modeNumber) + ", length=" + std::to_string(length);
     if (auto status = sim::injectedStatus(*machine, "JvsGetDisplayModeDescriptionOfLength", display))
         return journalled(*machine, "JvsGetDisplayModeDescriptionOfLength", arguments, status);
     std::optional<sim::ModeSpec> mode;

@@ -55,8 +55,9 @@ JvsError JvsCompleteDisplayConfiguration(JvsDisplayConfigRef config) {
         auto guard = machine->lock();
         if (machine->world().isOpenTransaction(config)) staged = machine->world().closeTransaction(config);
     }
-    if (!staged) return journalled(*machine, "JvsCompleteDisplayConfiguration", configArgument(config),
-                                   kJvsErrorInvalidOperation);
+    if (!staged)
+        return journalled(*machine, "JvsCompleteDisplayConfiguration", configArgument(config),
+                          kJvsErrorInvalidOperation);
     if (auto status = sim::injectedStatus(*machine, "JvsCompleteDisplayConfiguration", std::nullopt))
         return journalled(*machine, "JvsCompleteDisplayConfiguration", configArgument(config), status);
     // Journalled before the notifications go out, so the journal reads in the order of effects.

@@ -78,7 +78,6 @@ JvsError JvsRemoveNotifyProc(JvsNotifyProc proc, JvsNotificationType type, void*
     char contextText[32];
     std::snprintf(contextText, sizeof contextText, "%p", context);
     bool removed = sim::NotifyProcs::of(*machine)->remove(*machine, proc, type, context);
-    return sim::journalled(*machine, "JvsRemoveNotifyProc",
-                           "type=" + std::to_string(type) + ", context=" + contextText,
+    return sim::journalled(*machine, "JvsRemoveNotifyProc", "type=" + std::to_string(type) + ", context=" + contextText,
                            removed ? kJvsErrorSuccess : kJvsErrorIllegalArgument);
 }

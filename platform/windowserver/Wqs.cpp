@@ -22,8 +22,7 @@ bool readFlag(JvsDirectDisplayID display, const char* call, bool (*read)(const s
 
 JvsError checkConnection(sim::Machine& machine, JvsConnectionID connection) {
     auto guard = machine.lock();
-    return connection == machine.system().windowServer.mainConnectionID ? kJvsErrorSuccess
-                                                                         : kJvsErrorInvalidConnection;
+    return connection == machine.system().windowServer.mainConnectionID ? kJvsErrorSuccess : kJvsErrorInvalidConnection;
 }
 
 std::vector<std::uint8_t> displayPayload(JvsDirectDisplayID display) {
@@ -83,7 +82,8 @@ JvsError WqsGetTVConnectDefaultPolicy(JvsConnectionID connection, WqsTVConnectDe
         return journalled(*machine, "WqsGetTVConnectDefaultPolicy", arguments, status);
     if (auto status = checkConnection(*machine, connection))
         return journalled(*machine, "WqsGetTVConnectDefaultPolicy", arguments, status);
-    if (policy == nullptr) return journalled(*machine, "WqsGetTVConnectDefaultPolicy", arguments, kJvsErrorIllegalArgument);
+    if (policy == nullptr)
+        return journalled(*machine, "WqsGetTVConnectDefaultPolicy", arguments, kJvsErrorIllegalArgument);
     {
         auto guard = machine->lock();
         *policy = machine->system().windowServer.tvConnectPolicy;

@@ -100,8 +100,8 @@ TEST_F(SolidColorImageTest, HoldsTheColourInLittleEndianPremultipliedFirstRowsPa
 }
 
 TEST_F(SolidColorImageTest, WithoutAlphaTheFirstByteOfTheWordIsSkipped) {
-    const auto image = makeSolidColorImage(1, 1, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::no,
-                                           fillWithFallback(1, 1));
+    const auto image =
+        makeSolidColorImage(1, 1, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::no, fillWithFallback(1, 1));
     ASSERT_TRUE(image);
     EXPECT_EQ((*image)->bitmapInfo(), 0x2006u);
     EXPECT_EQ((*image)->bytesPerRow(), 64u);
@@ -165,10 +165,11 @@ TEST_F(SolidColorImageTest, EveryFailureAfterTheMappingGivesTheMemoryBack) {
         lattica::clearFaults();
         kernel::clearMemoryJournal();
         if (row.fault) lattica::setFault(*row.fault, true);
-        const auto draw = row.drawingFails ? tapestrel::DrawStep([&](JvContext&) { return drawingError; })
-                                           : fillWithFallback(4, 4);
+        const auto draw =
+            row.drawingFails ? tapestrel::DrawStep([&](JvContext&) { return drawingError; }) : fillWithFallback(4, 4);
 
-        const auto image = makeSolidColorImage(4, 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::yes, draw);
+        const auto image =
+            makeSolidColorImage(4, 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::yes, draw);
         ASSERT_FALSE(image);
         EXPECT_EQ(callKinds(), row.calls);
         const auto error = tapestrel::bridgedError(image.error());
@@ -185,8 +186,8 @@ TEST_F(SolidColorImageTest, EveryFailureAfterTheMappingGivesTheMemoryBack) {
 
 TEST_F(SolidColorImageTest, AFailedMappingIsAPosixErrorWithoutUserInfo) {
     kernel::setMapFault(ENOMEM);
-    const auto image = makeSolidColorImage(4, 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::yes,
-                                           fillWithFallback(4, 4));
+    const auto image =
+        makeSolidColorImage(4, 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), HasAlpha::yes, fillWithFallback(4, 4));
     ASSERT_FALSE(image);
     const auto& error = std::get<ZqErrorRef>(image.error());
     EXPECT_EQ(error->domain(), ZqPOSIXErrorDomain);
@@ -205,7 +206,7 @@ TEST_F(ImageFileTest, ThumbnailIsBoundedByTheLargerSideAndTurnedUpright) {
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ((*thumbnail)->width(), 300u);
     EXPECT_EQ((*thumbnail)->height(), 400u);
-    EXPECT_TRUE(hasColor(**thumbnail, 150, 20, {220, 0, 0}, 12));   // the left half is now on top
+    EXPECT_TRUE(hasColor(**thumbnail, 150, 20, {220, 0, 0}, 12));  // the left half is now on top
     EXPECT_TRUE(hasColor(**thumbnail, 150, 380, {0, 0, 220}, 12));
 
     const auto image = tapestrel::loadImage(url);

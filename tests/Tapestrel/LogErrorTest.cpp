@@ -33,7 +33,8 @@ TEST(LogError, WritesMessageDomainCodeAndPrivateDescription) {
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].level, ulog::Level::error);
         EXPECT_EQ(lines[0].text, row.expected);
-        EXPECT_EQ(lines[0].format, row.message ? "%{public}s: %{public}s (%ld) %{private}s" : "%{public}s (%ld) %{private}s");
+        EXPECT_EQ(lines[0].format,
+                  row.message ? "%{public}s: %{public}s (%ld) %{private}s" : "%{public}s (%ld) %{private}s");
     }
 }
 

@@ -73,7 +73,8 @@ TEST_F(LogLinesTest, EveryFailedPlaceIsLoggedOnceBeforeTheSolidColour) {
         {"access", kDefault,
          "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + data + userFile},
         {"access", kError,
-         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser + " from the system volume " + data)},
+         readFailure("Failed to load wallpaper image for user with UUID " + kLogUser + " from the system volume " +
+                     data)},
         {"access", kDefault, "Attempting to locate the system associated preboot data volume for " + data + "."},
         {"access", kDefault,
          "Attempting to load wallpaper image for user with UUID " + kLogUser + " from " + kLogPreboot + userFile},
@@ -88,7 +89,8 @@ TEST_F(LogLinesTest, EveryFailedPlaceIsLoggedOnceBeforeTheSolidColour) {
         {"access", kError, readFailure("Failed load of default wallpaper image from " + data + heic)},
         {"access", kDefault, "Attempting to load default wallpaper image from " + data + jpeg},
         {"access", kError, readFailure("Failed load of default wallpaper image from " + data + jpeg)},
-        {"access", kDefault, "All attempts at loading default wallpapers failed. Falling back on a solid color wallpaper."},
+        {"access", kDefault,
+         "All attempts at loading default wallpapers failed. Falling back on a solid color wallpaper."},
     };
     EXPECT_EQ(wallpaperLines(), expected);
 }
@@ -179,7 +181,8 @@ TEST_F(LogLinesTest, PrebootLookupLogsWhichStepFailedAndSkipsTheAttempt) {
         {"a preboot volume without mount point", [](Layout& l) { findDisk(l, "preboot").mountPoint.reset(); },
          "Failed to access the preboot volume"},
     };
-    writePicture(kLogPreboot + "/var/db/Wallpapers/" + kLogUser + "/Wallpaper.png", {PictureFormat::png, 8, 8, {0, 200, 0}});
+    writePicture(kLogPreboot + "/var/db/Wallpapers/" + kLogUser + "/Wallpaper.png",
+                 {PictureFormat::png, 8, 8, {0, 200, 0}});
 
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

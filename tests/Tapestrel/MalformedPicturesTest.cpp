@@ -133,9 +133,9 @@ TEST_F(MalformedPicturesTest, EveryBadFileIsAReadFailureAtTheRightStep) {
 
         const auto thumbnail = tapestrel::loadThumbnail(url, {400, 300});
         ASSERT_FALSE(thumbnail);
-        EXPECT_EQ(thumbnail.error(), tapestrel::Error(row.failsAt == FailsAt::source
-                                                          ? TapestrelError::couldNotCreateImageSource
-                                                          : TapestrelError::couldNotCreateThumbnail));
+        EXPECT_EQ(thumbnail.error(),
+                  tapestrel::Error(row.failsAt == FailsAt::source ? TapestrelError::couldNotCreateImageSource
+                                                                  : TapestrelError::couldNotCreateThumbnail));
     }
 }
 

@@ -71,12 +71,8 @@ std::vector<std::uint8_t> encodePicture(const PictureSpec& spec) {
             result = vips_heifsave_buffer(picture.get(), &buffer, &size, "Q", 90, "compression",
                                           VIPS_FOREIGN_HEIF_COMPRESSION_HEVC, nullptr);
             break;
-        case PictureFormat::jpeg:
-            result = vips_jpegsave_buffer(picture.get(), &buffer, &size, "Q", 95, nullptr);
-            break;
-        case PictureFormat::png:
-            result = vips_pngsave_buffer(picture.get(), &buffer, &size, nullptr);
-            break;
+        case PictureFormat::jpeg: result = vips_jpegsave_buffer(picture.get(), &buffer, &size, "Q", 95, nullptr); break;
+        case PictureFormat::png: result = vips_pngsave_buffer(picture.get(), &buffer, &size, nullptr); break;
     }
     EXPECT_EQ(result, 0) << vips_error_buffer();
     if (result != 0) return {};

@@ -66,8 +66,8 @@ TEST_F(SymlinkResolutionTest, ResolvesOneLevelUnderTheSearchedRootAndLogsIt) {
          "/Volumes/Pre/G/a/running-system.png", false},
         {"an absolute destination only under the root", "/Volumes/Pre/G/a/absolute.png",
          "/Volumes/Pre/G/pictures/only-here.png", true},
-        {"a relative link the kernel follows is kept", "/Volumes/Pre/G/a/relative.png",
-         "/Volumes/Pre/G/a/relative.png", false},
+        {"a relative link the kernel follows is kept", "/Volumes/Pre/G/a/relative.png", "/Volumes/Pre/G/a/relative.png",
+         false},
         {"a dangling relative link is taken from its own folder", "/Volumes/Pre/G/a/gone.png",
          "/Volumes/Pre/G/a/missing/gone.png", true},
         {"a destination outside the root is not followed", "/Volumes/Pre/G/a/escaping.png",
@@ -109,8 +109,7 @@ TEST_F(SymlinkResolutionTest, UserPictureOnThePrebootVolumeIsReadThroughItsLink)
 
 TEST_F(SymlinkResolutionTest, ALinkOutOfTheRootIsAReadFailureNotAFollowedLink) {
     // Neither the machine's kernel nor the lookup may follow it out of the file tree.
-    makeLink("/System/Volumes/Osmira/System/Library/Servira/DefaultDesktop.heic",
-             "../../../../../../../../etc/passwd");
+    makeLink("/System/Volumes/Osmira/System/Library/Servira/DefaultDesktop.heic", "../../../../../../../../etc/passwd");
     writePicture("/System/Volumes/Osmira/System/Library/Servira/DefaultBackground.jpg",
                  {PictureFormat::jpeg, 4, 4, {200, 200, 200}});
     const auto image = tapestrel::defaultWallpaperThumbnail({64, 64});

@@ -4,8 +4,8 @@
 #include "Tapestrel/WallpaperLookup.h"
 
 #include "platform/DirectoryMembership.h"
-#include "platform/Machine.h"
 #include "platform/Keldra.h"
+#include "platform/Machine.h"
 #include "platform/SystemIdentity.h"
 #include "platform/Tinsmere.h"
 #include "platform/preferences/ZqUserDefaults.h"
@@ -54,13 +54,13 @@ const std::map<Place, PlaceInfo>& places() {
         {Place::backgroundOnSystem,
          {"/System/Library/Servira/DefaultBackground.jpg", PictureFormat::jpeg, {0, 250, 250}}},
         {Place::modelOnData,
-         {"/System/Volumes/Osmira/System/Library/Desktop Pictures/Korvo Green.heic", PictureFormat::heic,
+         {"/System/Volumes/Osmira/System/Library/Desktop Pictures/Korvo Green.heic",
+          PictureFormat::heic,
           {120, 60, 0}}},
         {Place::desktopOnData,
          {"/System/Volumes/Osmira/System/Library/Servira/DefaultDesktop.heic", PictureFormat::heic, {0, 120, 60}}},
         {Place::backgroundOnData,
-         {"/System/Volumes/Osmira/System/Library/Servira/DefaultBackground.jpg", PictureFormat::jpeg,
-          {60, 0, 120}}},
+         {"/System/Volumes/Osmira/System/Library/Servira/DefaultBackground.jpg", PictureFormat::jpeg, {60, 0, 120}}},
     };
     return table;
 }
@@ -94,14 +94,16 @@ protected:
 const std::vector<LookupCase>& userCases() {
     static const std::vector<LookupCase> cases{
         {"user picture on the system volume comes first",
-         {{Place::userOnSystem, Content::picture}, {Place::userOnPreboot, Content::picture},
+         {{Place::userOnSystem, Content::picture},
+          {Place::userOnPreboot, Content::picture},
           {Place::desktopOnSystem, Content::picture}},
          Place::userOnSystem},
         {"user picture on the preboot volume when the system volume has none",
          {{Place::userOnPreboot, Content::picture}, {Place::userOnData, Content::picture}},
          Place::userOnPreboot},
         {"an unreadable user picture is passed over for the next place",
-         {{Place::userOnSystem, Content::damaged}, {Place::userOnPreboot, Content::damaged},
+         {{Place::userOnSystem, Content::damaged},
+          {Place::userOnPreboot, Content::damaged},
           {Place::userOnData, Content::picture}},
          Place::userOnData},
         {"no user picture: the model picture in its enclosure colour",
@@ -117,18 +119,21 @@ const std::vector<LookupCase>& userCases() {
          "Unitrex14,2",
          99},
         {"an unreadable HEIC default: the generic JPEG default",
-         {{Place::userOnSystem, Content::damaged}, {Place::desktopOnSystem, Content::damaged},
+         {{Place::userOnSystem, Content::damaged},
+          {Place::desktopOnSystem, Content::damaged},
           {Place::backgroundOnSystem, Content::picture}},
          Place::backgroundOnSystem},
         {"nothing under the system root: the model picture on the data volume",
          {{Place::modelOnData, Content::picture}, {Place::desktopOnData, Content::picture}},
          Place::modelOnData},
         {"the data volume's generic defaults come last",
-         {{Place::modelOnData, Content::damaged}, {Place::desktopOnData, Content::damaged},
+         {{Place::modelOnData, Content::damaged},
+          {Place::desktopOnData, Content::damaged},
           {Place::backgroundOnData, Content::picture}},
          Place::backgroundOnData},
         {"nothing readable anywhere: the solid colour",
-         {{Place::userOnSystem, Content::damaged}, {Place::modelOnSystem, Content::damaged},
+         {{Place::userOnSystem, Content::damaged},
+          {Place::modelOnSystem, Content::damaged},
           {Place::backgroundOnData, Content::damaged}},
          std::nullopt},
     };
@@ -166,7 +171,8 @@ TEST_F(WallpaperLookupTest, ThumbnailUsesTheDefaultsOnlyAndKeepsTheRequestedSize
         {"the user's picture is never the default",
          {{Place::userOnSystem, Content::picture}, {Place::backgroundOnSystem, Content::picture}},
          Place::backgroundOnSystem},
-        {"the model picture first", {{Place::modelOnSystem, Content::picture}, {Place::desktopOnSystem, Content::picture}},
+        {"the model picture first",
+         {{Place::modelOnSystem, Content::picture}, {Place::desktopOnSystem, Content::picture}},
          Place::modelOnSystem},
         {"a damaged model picture: the generic HEIC",
          {{Place::modelOnSystem, Content::damaged}, {Place::desktopOnSystem, Content::picture}},
@@ -211,7 +217,8 @@ TEST_F(WallpaperLookupTest, UnknownUserIdGoesStraightToTheDefaultPicture) {
     const auto lines = lineTexts("access");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Failed to find user with uid 4242: ZqPOSIXErrorDomain (2) <private>");
-    for (const auto& line : lines) EXPECT_EQ(line.find("Attempting to load wallpaper image for user"), std::string::npos);
+    for (const auto& line : lines)
+        EXPECT_EQ(line.find("Attempting to load wallpaper image for user"), std::string::npos);
 }
 
 TEST_F(WallpaperLookupTest, InternalBuildsTakeTheModelFromUserDefaultsOnlyWhenBothKeysHaveTheirKinds) {
@@ -228,13 +235,22 @@ TEST_F(WallpaperLookupTest, InternalBuildsTakeTheModelFromUserDefaultsOnlyWhenBo
         Rgb expected;
     };
     const DefaultsCase cases[] = {
-        {"internal build with both keys: the defaults win", true, plist::Value("Unitrex14,2"), plist::Value(3),
+        {"internal build with both keys: the defaults win",
+         true,
+         plist::Value("Unitrex14,2"),
+         plist::Value(3),
          {250, 120, 0}},
         {"a colour stored as text is ignored", true, plist::Value("Unitrex14,2"), plist::Value("3"), {250, 250, 0}},
-        {"a colour stored as a real number is ignored", true, plist::Value("Unitrex14,2"), plist::Value(3.0),
+        {"a colour stored as a real number is ignored",
+         true,
+         plist::Value("Unitrex14,2"),
+         plist::Value(3.0),
          {250, 250, 0}},
         {"no product type: the device answers", true, std::nullopt, plist::Value(3), {250, 250, 0}},
-        {"not an internal build: the defaults are not read", false, plist::Value("Unitrex14,2"), plist::Value(3),
+        {"not an internal build: the defaults are not read",
+         false,
+         plist::Value("Unitrex14,2"),
+         plist::Value(3),
          {250, 250, 0}},
     };
     for (const auto& row : cases) {
@@ -264,9 +280,10 @@ TEST_F(WallpaperLookupTest, DeviceAnswersThatAreIncompleteOrOfTheWrongKindGiveNo
         {"an answer that is no dictionary", plist::Value("Unitrex14,2"), false},
         {"a colour given as a number", plist::Dictionary{{"ProductType", "Unitrex14,2"}, {"DeviceEnclosureColor", 2}},
          false},
-        {"a colour text that is not decimal", plist::Dictionary{{"ProductType", "Unitrex14,2"}, {"DeviceEnclosureColor", "0x2"}},
+        {"a colour text that is not decimal",
+         plist::Dictionary{{"ProductType", "Unitrex14,2"}, {"DeviceEnclosureColor", "0x2"}}, false},
+        {"a product type given as a number", plist::Dictionary{{"ProductType", 14}, {"DeviceEnclosureColor", "2"}},
          false},
-        {"a product type given as a number", plist::Dictionary{{"ProductType", 14}, {"DeviceEnclosureColor", "2"}}, false},
         {"the product type's case differs", tinsmere::deviceAnswers("unitrex14,2", 2), false},
     };
     for (const auto& row : cases) {
@@ -299,9 +316,9 @@ TEST_F(WallpaperLookupTest, CallersOnSeveralThreadsAtOnceEachGetTheirPicture) {
 
 TEST_F(WallpaperLookupTest, TheDefaultScenarioShipsReadablePicturesForItsDeviceAndUser) {
     machine::setFileRoot(machine::defaultFileRoot());
-    for (const char* path : {"/System/Library/Desktop Pictures/Korvo Blue.heic",
-                             "/System/Library/Servira/DefaultDesktop.heic",
-                             "/System/Library/Servira/DefaultBackground.jpg"}) {
+    for (const char* path :
+         {"/System/Library/Desktop Pictures/Korvo Blue.heic", "/System/Library/Servira/DefaultDesktop.heic",
+          "/System/Library/Servira/DefaultBackground.jpg"}) {
         SCOPED_TRACE(path);
         const auto image = tapestrel::loadImage(ZqURL::fileURLWithPath(path));
         ASSERT_TRUE(image);

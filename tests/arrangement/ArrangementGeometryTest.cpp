@@ -54,8 +54,8 @@ TEST(DisplayCoordinateTest, RoundsHalvesAwayFromZeroAndRefusesNaN) {
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {15.3125, 0, 0, 0.125, 123},   {0, 0, -15.3125, 0.125, -123}, {110, 100, 5.3125, 0.125, 123},
-        {10, 10, 0, 0.1, 0},           {0, 0, kNaN, 0.125, std::nullopt}, {kNaN, 0, 0, 0.125, std::nullopt},
+        {15.3125, 0, 0, 0.125, 123},  {0, 0, -15.3125, 0.125, -123},     {110, 100, 5.3125, 0.125, 123},
+        {10, 10, 0, 0.1, 0},          {0, 0, kNaN, 0.125, std::nullopt}, {kNaN, 0, 0, 0.125, std::nullopt},
         {1, 0, 0, 0.0, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -81,7 +81,8 @@ TEST(DeviceOrderTest, LeftOfTheOriginNearestFirstThenOutwardAndNaNLast) {
     const auto order = [](std::vector<JvRect> rects) {
         std::stable_sort(rects.begin(), rects.end(), deviceOrderBefore);
         std::vector<std::string> out;
-        for (const auto& r : rects) out.push_back(std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)));
+        for (const auto& r : rects)
+            out.push_back(std::to_string(int(r.origin.x)) + "," + std::to_string(int(r.origin.y)));
         return out;
     };
     EXPECT_EQ(order({rect(50, 0, 1, 1), rect(-2000, 0, 1, 1), rect(0, 0, 1, 1), rect(-100, 0, 1, 1)}),
@@ -135,10 +136,10 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
         JvPoint expected;
     };
     const Case cases[] = {
-        {rect(1920, 0, 1000, 800), {10, 0}},    // on the display's right edge
-        {rect(-1000, 0, 1000, 800), {-10, 0}},  // on its left edge
-        {rect(0, 1080, 1000, 800), {0, 10}},    // below it
-        {rect(0, -800, 1000, 800), {0, -10}},   // above it
+        {rect(1920, 0, 1000, 800), {10, 0}},      // on the display's right edge
+        {rect(-1000, 0, 1000, 800), {-10, 0}},    // on its left edge
+        {rect(0, 1080, 1000, 800), {0, 10}},      // below it
+        {rect(0, -800, 1000, 800), {0, -10}},     // above it
         {rect(1920, 1080, 1000, 800), {10, 10}},  // at its bottom-right corner only
         {rect(1920, 5000, 1000, 800), {10, 0}},   // far below, but on the line of its right edge
         {rect(3000, 3000, 10, 10), {0, 0}},
@@ -159,7 +160,7 @@ TEST(PlacementRuleTest, AlongTheBottomMeansSharingTheEdgeWithOverlap) {
     EXPECT_TRUE(liesAlongBottom(rect(1365, 1024, 1920, 1080), tablet));   // overlaps by one point
     EXPECT_FALSE(liesAlongBottom(rect(1366, 1024, 1920, 1080), tablet));  // corner only
     EXPECT_FALSE(liesAlongBottom(rect(0, 1025, 1920, 1080), tablet));
-    EXPECT_FALSE(liesAlongBottom(rect(0, -1080, 1920, 1080), tablet));    // above
+    EXPECT_FALSE(liesAlongBottom(rect(0, -1080, 1920, 1080), tablet));  // above
 }
 
 TEST(TileLookTest, ShadeOpacityAndStackingShift) {
@@ -167,8 +168,8 @@ TEST(TileLookTest, ShadeOpacityAndStackingShift) {
         std::int64_t mirrorsInSet, zOrder;
         double expected;
     };
-    for (const auto& c : {Shade{0, 0, 0.0}, Shade{0, 3, 0.0}, Shade{3, 0, 0.7}, Shade{1, 0, 0.4}, Shade{3, 2, 0.4},
-                          Shade{2, 1, 0.4}}) {
+    for (const auto& c :
+         {Shade{0, 0, 0.0}, Shade{0, 3, 0.0}, Shade{3, 0, 0.7}, Shade{1, 0, 0.4}, Shade{3, 2, 0.4}, Shade{2, 1, 0.4}}) {
         EXPECT_DOUBLE_EQ(mirrorShadeOpacity(c.mirrorsInSet, c.zOrder), c.expected) << c.mirrorsInSet << "/" << c.zOrder;
     }
     EXPECT_DOUBLE_EQ(stackingShift(0), 0);
@@ -207,8 +208,7 @@ TEST(SnapTest, APositionOverlappingAnotherTileIsRefused) {
     EXPECT_FALSE(isValidSnapPosition({100, 10}, {40, 20}, placed));
     EXPECT_EQ(snapPosition(rect(101, 10, 40, 20), placed), (JvPoint{101, -20}));
     // With room between them it sits against A.
-    EXPECT_EQ(snapPosition(rect(101, 10, 40, 20), {rect(0, 0, 100, 100), rect(150, 0, 100, 100)}),
-              (JvPoint{100, 10}));
+    EXPECT_EQ(snapPosition(rect(101, 10, 40, 20), {rect(0, 0, 100, 100), rect(150, 0, 100, 100)}), (JvPoint{100, 10}));
 }
 
 TEST(SnapTest, CornerNotchesOfTilesMeetingAtAStep) {

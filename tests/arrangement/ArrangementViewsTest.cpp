@@ -41,8 +41,8 @@ protected:
 TEST_F(ArrangementViewsTest, TheSheetShowsItsTextsAndReturnClosesIt) {
     startArrangement(sim::rowOfDisplays(2));
     bool presented = true;
-    Driver driver(zentra::View(ArrangementSheet{zentra::Binding<bool>([&] { return presented; },
-                                                                      [&](bool value) { presented = value; })}),
+    Driver driver(zentra::View(ArrangementSheet{
+                      zentra::Binding<bool>([&] { return presented; }, [&](bool value) { presented = value; })}),
                   {700, 500});
     driver.settle();
     EXPECT_TRUE(driver.exists(Query::text("Arrange Displays")));

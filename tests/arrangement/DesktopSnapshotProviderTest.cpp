@@ -72,8 +72,10 @@ protected:
 };
 
 TEST(ThumbnailSizeTest, AQuarterOfTheDisplayAtTheBackingScale) {
-    EXPECT_EQ(thumbnailPixelSize({JvRectMake(-12000, -12000, 480, 270), 2.0}), (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
-    EXPECT_EQ(thumbnailPixelSize({JvRectMake(0, 0, 100.9, 50.5), 1.0}), (std::pair<std::uint32_t, std::uint32_t>{100, 50}));
+    EXPECT_EQ(thumbnailPixelSize({JvRectMake(-12000, -12000, 480, 270), 2.0}),
+              (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
+    EXPECT_EQ(thumbnailPixelSize({JvRectMake(0, 0, 100.9, 50.5), 1.0}),
+              (std::pair<std::uint32_t, std::uint32_t>{100, 50}));
     EXPECT_EQ(thumbnailPixelSize({JvRectMake(0, 0, -1, 0), 2.0}), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
 }
 
@@ -283,7 +285,9 @@ protected:
         pictrel::clearFaults();
         DesktopSnapshotProviderTest::TearDown();
     }
-    std::filesystem::path hostFile(const std::string& machinePath) const { return root->path() / machinePath.substr(1); }
+    std::filesystem::path hostFile(const std::string& machinePath) const {
+        return root->path() / machinePath.substr(1);
+    }
 
     std::unique_ptr<TemporaryFolder> root;
 };

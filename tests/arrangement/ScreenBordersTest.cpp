@@ -58,8 +58,9 @@ TEST_F(ScreenBordersTest, ADisplayAboveTheMainOneHasNoMenuBarAndItsSidesReachPas
     EXPECT_EQ(borders->flippedOriginForGlobalRect(JvRectMake(0, -1080, 1920, 1080)), 1080);
     EXPECT_EQ(borders->menubarHeightForScreenRect(JvRectMake(0, 1080, 0, 0)), 0);
     borders->showDisplayBorders();
-    EXPECT_EQ(framesOf(*borders), (std::array<JvRect, 4>{JvRectMake(0, 1088, 8, 1080), JvRectMake(0, 2152, 1920, 8),
-                                                         JvRectMake(1912, 1088, 8, 1080), JvRectMake(0, 1080, 1920, 8)}));
+    EXPECT_EQ(framesOf(*borders),
+              (std::array<JvRect, 4>{JvRectMake(0, 1088, 8, 1080), JvRectMake(0, 2152, 1920, 8),
+                                     JvRectMake(1912, 1088, 8, 1080), JvRectMake(0, 1080, 1920, 8)}));
 }
 
 TEST_F(ScreenBordersTest, TheWindowSystemShowsFourRedStationaryWindowsJustBelowTheMenuBar) {
@@ -144,7 +145,8 @@ TEST_F(ScreenBordersTest, AFailedPlacementLeavesShownWindowsWhereTheyWere) {
     EXPECT_TRUE(borders->showing());
     EXPECT_EQ(framesOf(*borders), before);
     EXPECT_EQ(sim::windowsOnScreen().size(), 4u);
-    EXPECT_EQ(countMessagesStartingWith("JvsGetDisplayModeDescriptionOfLength failed for display id (1), error = "), 1u);
+    EXPECT_EQ(countMessagesStartingWith("JvsGetDisplayModeDescriptionOfLength failed for display id (1), error = "),
+              1u);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@
 namespace displays {
 namespace {
 
-constexpr std::string_view kAdapting = R"("lucerny": { "ambitint": { "supported": true, "available": true, "enabled": false } })";
+constexpr std::string_view kAdapting =
+    R"("lucerny": { "ambitint": { "supported": true, "available": true, "enabled": false } })";
 
 TEST_F(BrightnessTest, OnlyTheBuiltInDisplayGetsAWhitePointModule) {
     EXPECT_NE(ambitint(1), nullptr);

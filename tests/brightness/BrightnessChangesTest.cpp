@@ -54,9 +54,15 @@ TEST_F(BrightnessTest, ChangesTheManagerCannotRouteLeaveEverythingAlone) {
         {"no value", kLumentisBrightnessKey, 2, std::nullopt, {}},
         {"a text value", kLumentisBrightnessKey, 2, plist::Value("0.1"), {}},
         {"an unknown display", kLumentisBrightnessKey, 99, plist::Value(0.1), {"Could not find display with ID 99."}},
-        {"a display number beyond 32 bits", kLumentisBrightnessKey, (std::int64_t{1} << 32) + 2, plist::Value(0.1),
+        {"a display number beyond 32 bits",
+         kLumentisBrightnessKey,
+         (std::int64_t{1} << 32) + 2,
+         plist::Value(0.1),
          {"Display number 4294967298 is not a display ID; the change is dropped."}},
-        {"a display number below 32 bits", kLumentisBrightnessKey, -(std::int64_t{1} << 32) + 2, plist::Value(0.1),
+        {"a display number below 32 bits",
+         kLumentisBrightnessKey,
+         -(std::int64_t{1} << 32) + 2,
+         plist::Value(0.1),
          {"Display number -4294967294 is not a display ID; the change is dropped."}},
     };
     select(2);
@@ -138,7 +144,8 @@ TEST_F(BrightnessTest, HotPlugFollowsTheBrightnessControls) {
     clearLog();
     lumentis().postHotPlug(2);
     runUntilIdle();
-    EXPECT_EQ(messages(), std::vector<std::string>{"LumentisCanChangeBrightness returned true for display \u201CStudio 27\u201D"});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{"LumentisCanChangeBrightness returned true for display \u201CStudio 27\u201D"});
 
     lumentis().postHotPlug(2, false);
     runUntilIdle();

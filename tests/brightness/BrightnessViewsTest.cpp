@@ -242,7 +242,8 @@ TEST_F(DusklumeViewTest, PrivacySettingsOpensThePageOnceAfterTheSheetCloses) {
     driver.settle();
     driver.pick(Query::text("Schedule"), "Sunset to Sunrise");
     driver.settle();
-    ASSERT_TRUE(driver.exists(Query::text("Dusklume from sunset to sunrise requires location for time zone to be enabled.")));
+    ASSERT_TRUE(
+        driver.exists(Query::text("Dusklume from sunset to sunrise requires location for time zone to be enabled.")));
     driver.click(Query::text("Privacy Settings\u2026"));
     runUntilIdle();
     driver.settle();

@@ -139,7 +139,8 @@ TEST_F(DusklumeTest, SunsetWithoutPermissionRaisesTheLocationAlertAndKeepsTheSet
 
 TEST_F(DusklumeTest, TheAlertsCancelOnlyWhatRaisedThem) {
     // The user has a custom schedule and the shift on; inverted colours are on.
-    startWith(scenario(R"("lucerny": { "eveningShift": { "mode": 2, "enabled": true, "sunSchedulePermitted": false } })"));
+    startWith(
+        scenario(R"("lucerny": { "eveningShift": { "mode": 2, "enabled": true, "sunSchedulePermitted": false } })"));
     invertColors(true);
     const auto model = DusklumeModule::make();
     clearJournal();
@@ -184,10 +185,10 @@ TEST_F(DusklumeTest, AWarmthIsFinalOnlyAtTheEndOfADrag) {
     model->setEveglowStrength(0.4f);
     model->setEveglowStrength(0.6f);
     model->setTracking(false);
-    EXPECT_THAT(sent(), ElementsAre("setStrength:commit: strength=0.2, commit=false",
-                                    "setStrength:commit: strength=0.4, commit=false",
-                                    "setStrength:commit: strength=0.6, commit=false",
-                                    "setStrength:commit: strength=0.6, commit=true"));
+    EXPECT_THAT(
+        sent(),
+        ElementsAre("setStrength:commit: strength=0.2, commit=false", "setStrength:commit: strength=0.4, commit=false",
+                    "setStrength:commit: strength=0.6, commit=false", "setStrength:commit: strength=0.6, commit=true"));
 }
 
 TEST_F(DusklumeTest, ACustomScheduleGoesOutAsHoursAndMinutesAndComesBackAsTodayToTomorrow) {

@@ -7,8 +7,8 @@
 #include "platform/sim/Machine.h"
 #include "platform/windowserver/Jvs.h"
 
-#include <gtest/gtest.h>
 #include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 namespace displays {
 namespace {

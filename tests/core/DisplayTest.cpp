@@ -2,16 +2,16 @@
 #include "core/DisplayModule.h"
 #include "core/DisplaysManager.h"
 #include "core/ModuleMakers.h"
+#include "tests/core/StandInMakers.h"
 #include "tests/support/ChangeCounter.h"
 #include "tests/support/MachineTest.h"
-#include "tests/core/StandInMakers.h"
 
 #include "platform/Lumentis.h"
 #include "platform/Morvane.h"
-#include "platform/morvane/DisplayControl.h"
 #include "platform/halcyra/HalcyraNotifications.h"
 #include "platform/halcyra/ZqImage.h"
 #include "platform/lattica/Image.h"
+#include "platform/morvane/DisplayControl.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 
@@ -159,9 +159,9 @@ TEST_F(DisplayTest, TheBitmapAlreadyShownIsNoChangeOfThePicture) {
     static const std::array<std::uint8_t, 8> bytes{255, 0, 0, 255, 0, 0, 255, 255};
     const auto bitmap = [] {
         auto provider = JvDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), {});
-        return std::shared_ptr<const JvImage>(JvImageCreate(2, 1, 8, 32, 8, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
-                                                            kJvImageAlphaLast, provider, nullptr, false,
-                                                            JvColorRenderingIntent::defaultIntent));
+        return std::shared_ptr<const JvImage>(
+            JvImageCreate(2, 1, 8, 32, 8, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), kJvImageAlphaLast, provider,
+                          nullptr, false, JvColorRenderingIntent::defaultIntent));
     };
     const auto first = bitmap();
     monitor->desktopSnapshotProvider(*monitor->snapshotter(), first);
@@ -295,7 +295,8 @@ TEST_F(DisplayTest, ActivationReachesEveryModule) {
     builtIn->activateModules();
     builtIn->deactivateModules();
     EXPECT_THAT(messages(ulog::Level::info), Contains("-> activate [Displays.BrightnessModule] for Built-in Display"));
-    EXPECT_THAT(messages(ulog::Level::info), Contains("-> deactivate [Displays.BrightnessModule] for Built-in Display"));
+    EXPECT_THAT(messages(ulog::Level::info),
+                Contains("-> deactivate [Displays.BrightnessModule] for Built-in Display"));
 }
 
 class TabletDisplayTest : public MachineTest {

@@ -5,8 +5,8 @@
 namespace {
 
 TEST(DisplaysLocalizedError, AnswersTheErrorObjectsTextsWithAbsentNotEmpty) {
-    const displays::DisplaysLocalizedError withoutReason(ZqError::make(
-        "com.tavrel.tandel", 5, {{ZqLocalizedDescriptionKey, "The tablet could not connect."}}));
+    const displays::DisplaysLocalizedError withoutReason(
+        ZqError::make("com.tavrel.tandel", 5, {{ZqLocalizedDescriptionKey, "The tablet could not connect."}}));
     EXPECT_EQ(withoutReason.errorDescription(), "The tablet could not connect.");
     EXPECT_EQ(withoutReason.failureReason(), std::nullopt);
     EXPECT_EQ(withoutReason.recoverySuggestion(), std::nullopt);

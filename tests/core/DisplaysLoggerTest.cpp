@@ -48,8 +48,7 @@ TEST(DisplaysLogger, ConstantFormShowsProgramTextsWithoutPrivateData) {
     const auto lines = capture.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].format, "%s:%ld %s %{public}s");
-    EXPECT_EQ(lines[0].text,
-              lineText(line, "update()", "-> update [Displays.ResolutionModule] for Built-in Display"));
+    EXPECT_EQ(lines[0].text, lineText(line, "update()", "-> update [Displays.ResolutionModule] for Built-in Display"));
     EXPECT_EQ(lines[1].text,
               "shell/PanorelExtension.cpp:88 revealElement(forKey:) Could not wait for 500 mS: cancelled");
     EXPECT_EQ(lines[1].sourceLine->line, 88);
@@ -79,9 +78,7 @@ TEST(DisplaysLogger, TraceLineIsDebugWithAnEmptyMessage) {
     EXPECT_EQ(lines[0].sourceLine->message, "");
 }
 
-void reportWithoutAFunctionName(int attempt) {
-    displays::log(Level::error, "attempt " + std::to_string(attempt));
-}
+void reportWithoutAFunctionName(int attempt) { displays::log(Level::error, "attempt " + std::to_string(attempt)); }
 
 TEST(DisplaysLogger, FunctionDefaultsToTheCallersShortName) {
     ulog::ScopedCapture capture;
@@ -117,10 +114,8 @@ struct FileCase {
 
 constexpr FileCase kFileCases[] = {
     {"below the root", "/work/main/core/DisplaysManager.cpp", "core/DisplaysManager.cpp"},
-    {"deeper below the root", "/work/main/Tapestrel/Sources/Wallpaper.cpp",
-     "Tapestrel/Sources/Wallpaper.cpp"},
-    {"outside the root keeps module and file", "/elsewhere/build/shell/DisplaysView.cpp",
-     "shell/DisplaysView.cpp"},
+    {"deeper below the root", "/work/main/Tapestrel/Sources/Wallpaper.cpp", "Tapestrel/Sources/Wallpaper.cpp"},
+    {"outside the root keeps module and file", "/elsewhere/build/shell/DisplaysView.cpp", "shell/DisplaysView.cpp"},
     {"a bare file name", "Display.cpp", "Display.cpp"},
     {"relative to a build folder two below the root", "../../core/Display.cpp", "core/Display.cpp"},
     {"relative with a leading dot", "./tests/core/DisplayTest.cpp", "tests/core/DisplayTest.cpp"},
@@ -141,8 +136,7 @@ struct FunctionCase {
 };
 
 constexpr FunctionCase kFunctionCases[] = {
-    {"member without parameters", "void displays::DisplaysManager::rebuildDisplaysList()",
-     "rebuildDisplaysList()"},
+    {"member without parameters", "void displays::DisplaysManager::rebuildDisplaysList()", "rebuildDisplaysList()"},
     {"parameters and qualifiers", "bool displays::Display::isMirrorOf(const displays::Display&) const",
      "isMirrorOf(const displays::Display&)"},
     {"constructor", "displays::DisplaysManager::DisplaysManager()", "DisplaysManager()"},

@@ -9,8 +9,8 @@
 #include "platform/halcyra/ZqImage.h"
 #include "platform/lattica/LatticaControl.h"
 #include "platform/morvane/DisplayControl.h"
-#include "platform/sim/DisplayWorld.h"
 #include "platform/morvane/MorvaneNotifications.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/uuid/ZqUUID.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +158,7 @@ TEST_F(ManagerTest, ADisconnectedDeviceTakesItsDisplaysAlongThoughAConnectedOneS
     ASSERT_EQ(mapKeys(), (Keys{-2, -1, 1, 2, 3}));
 
     machine()->part<sim::CrossdeckPart>().setConnected(*ZqUUID::fromString("0A9B8C7D-6E5F-4A3B-8C1D-2E3F4A5B6C7D"),
-                                                      false);
+                                                       false);
     runUntilIdle();
     EXPECT_EQ(mapKeys(), (Keys{-1, 1, 2, 3}));
 }
@@ -240,8 +240,9 @@ TEST_F(ManagerTest, RebuildWithoutAMenuBarChangesNothing) {
     const auto map = manager().allDisplaysMap();
     manager().rebuildDisplaysList();
     runUntilIdle();
-    EXPECT_EQ(countMessages("Display list was rebuilt before the main display was identified... dropping the notification"),
-              1u);
+    EXPECT_EQ(
+        countMessages("Display list was rebuilt before the main display was identified... dropping the notification"),
+        1u);
     EXPECT_EQ(manager().allDisplaysMap(), map);
     EXPECT_EQ(manager().mainDisplay()->displayID(), 1);
 }

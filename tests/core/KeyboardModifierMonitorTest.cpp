@@ -64,8 +64,8 @@ TEST_F(KeyboardModifierMonitorTest, ReadersHearOnlyOfChangesThatCount) {
 
 TEST_F(KeyboardModifierMonitorTest, WithoutAMonitorFlagsStayEmpty) {
     sim::Machine::reset();
-    sim::Machine::shared()->faults().inject(
-        sim::FaultSpec{"addGlobalMonitorForEventsMatchingMask", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
+    sim::Machine::shared()->faults().inject(sim::FaultSpec{"addGlobalMonitorForEventsMatchingMask", std::nullopt,
+                                                           sim::FaultAnswer::of(sim::FaultKind::none)});
     const auto monitor = KeyboardModifierMonitor::shared();
     EXPECT_FALSE(monitor->eventMonitor());
     sim::pressModifierKeys(ZqEventModifierFlagOption);

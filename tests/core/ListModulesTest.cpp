@@ -97,7 +97,8 @@ TEST_F(ManagerTest, ADisplayWithPresetsGetsNoColourProfile) {
     // Display 1 has presets; 2 and the TV do not; the linked display wants the role picker alone.
     EXPECT_EQ(displaysWith(manager(), ModuleType::colorProfile), (IDs{2, 3}));
     EXPECT_EQ(displaysWith(manager(), ModuleType::presets), (IDs{1}));
-    EXPECT_GE(countMessages("Display \u201CBuilt-in Display\u201D isBeamora: false, isTandel: false, hasPresets: true"), 1u);
+    EXPECT_GE(countMessages("Display \u201CBuilt-in Display\u201D isBeamora: false, isTandel: false, hasPresets: true"),
+              1u);
 }
 
 TEST_F(ManagerTest, ANewMainDisplayHasItsModulesActivatedThoughAnotherIsSelected) {

@@ -25,8 +25,7 @@ const RequestCase kRequestCases[] = {
     {"two lone displays", "B", "A", {}, std::nullopt, {"B", "A"}},
     {"the target already mirrors to C", "B", "A", {"B", "C"}, std::nullopt, {"B", "A", "C"}},
     {"the display is the source of a set with D", "B", "A", {}, Names{"A", "D"}, {"B", "A", "D"}},
-    {"the display is already in the target's set", "B", "A", {"C", "A", "B", "E"}, std::nullopt,
-     {"B", "A", "C", "E"}},
+    {"the display is already in the target's set", "B", "A", {"C", "A", "B", "E"}, std::nullopt, {"B", "A", "C", "E"}},
     {"both sets, overlapping", "B", "A", {"B", "C"}, Names{"A", "C", "D"}, {"B", "A", "C", "D"}},
 };
 

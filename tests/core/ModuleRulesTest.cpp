@@ -38,35 +38,49 @@ const std::vector<WantsCase> kWantsCases = {
      ModuleType::modePicker, true},
     {"a linked display gets no brightness module", withFacts([](ModuleFacts& f) { f.isLinkedDevice = true; }),
      ModuleType::brightness, false},
-    {"a linked display gets no rotation even when rotatable",
-     withFacts([](ModuleFacts& f) { f.isLinkedDevice = true; f.isRotationSupported = true; }), ModuleType::rotation,
-     false},
+    {"a linked display gets no rotation even when rotatable", withFacts([](ModuleFacts& f) {
+         f.isLinkedDevice = true;
+         f.isRotationSupported = true;
+     }),
+     ModuleType::rotation, false},
     {"a local display gets the role picker", localDisplay(), ModuleType::modePicker, true},
     {"every local display gets brightness", localDisplay(), ModuleType::brightness, true},
-    {"a tablet that offers no additional display gets no role picker",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelOffersAdditionalDisplay = false; }),
+    {"a tablet that offers no additional display gets no role picker", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelOffersAdditionalDisplay = false;
+     }),
      ModuleType::modePicker, false},
     {"a tablet display without a connected tablet gets no role picker",
      withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; }), ModuleType::modePicker, false},
-    {"a tablet that offers an additional display gets the role picker",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelOffersAdditionalDisplay = true; }),
+    {"a tablet that offers an additional display gets the role picker", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelOffersAdditionalDisplay = true;
+     }),
      ModuleType::modePicker, true},
-    {"a tablet that offers no additional display gets no tablet module",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelOffersAdditionalDisplay = false; }),
+    {"a tablet that offers no additional display gets no tablet module", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelOffersAdditionalDisplay = false;
+     }),
      ModuleType::tandel, false},
-    {"a tablet that offers an additional display gets the tablet module",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelOffersAdditionalDisplay = true; }),
+    {"a tablet that offers an additional display gets the tablet module", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelOffersAdditionalDisplay = true;
+     }),
      ModuleType::tandel, true},
     {"an ordinary display gets no tablet module", localDisplay(), ModuleType::tandel, false},
     {"a tablet configuration without the exclusive-mode value gives no display modes",
      withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; }), ModuleType::displayModes, false},
     {"a tablet configuration without the exclusive-mode value gives no resolution",
      withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; }), ModuleType::resolution, false},
-    {"a tablet in exclusive mode gets resolution",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelExclusiveMode = true; }),
+    {"a tablet in exclusive mode gets resolution", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelExclusiveMode = true;
+     }),
      ModuleType::resolution, true},
-    {"a tablet whose exclusive mode is off gets no display modes",
-     withFacts([](ModuleFacts& f) { f.isTandelDisplay = true; f.tandelExclusiveMode = false; }),
+    {"a tablet whose exclusive mode is off gets no display modes", withFacts([](ModuleFacts& f) {
+         f.isTandelDisplay = true;
+         f.tandelExclusiveMode = false;
+     }),
      ModuleType::displayModes, false},
     {"an ordinary display gets display modes", localDisplay(), ModuleType::displayModes, true},
     {"presets follow the panel's presets", withFacts([](ModuleFacts& f) { f.hasPresets = true; }), ModuleType::presets,
@@ -79,25 +93,45 @@ const std::vector<WantsCase> kWantsCases = {
     {"the arm64 build never offers HDR", hdrCapable(BuildFlavour::arm64), ModuleType::hdr, false},
     {"the x86-64 build offers HDR when all four hold", hdrCapable(BuildFlavour::x86_64), ModuleType::hdr, true},
     {"no HDR when the window server does not support it",
-     [] { auto f = hdrCapable(BuildFlavour::x86_64); f.hdrSupported = false; return f; }(), ModuleType::hdr, false},
+     [] {
+         auto f = hdrCapable(BuildFlavour::x86_64);
+         f.hdrSupported = false;
+         return f;
+     }(),
+     ModuleType::hdr, false},
     {"no HDR without a built-in high-density panel",
-     [] { auto f = hdrCapable(BuildFlavour::x86_64); f.hasBuiltinCrisplane = false; return f; }(), ModuleType::hdr,
-     false},
+     [] {
+         auto f = hdrCapable(BuildFlavour::x86_64);
+         f.hasBuiltinCrisplane = false;
+         return f;
+     }(),
+     ModuleType::hdr, false},
     {"no HDR on a display without the menu bar",
-     [] { auto f = hdrCapable(BuildFlavour::x86_64); f.hasMenuBar = false; return f; }(), ModuleType::hdr, false},
+     [] {
+         auto f = hdrCapable(BuildFlavour::x86_64);
+         f.hasMenuBar = false;
+         return f;
+     }(),
+     ModuleType::hdr, false},
     {"no HDR unless Option alone was held at launch",
-     [] { auto f = hdrCapable(BuildFlavour::x86_64); f.optionAloneAtLaunch = false; return f; }(), ModuleType::hdr,
-     false},
+     [] {
+         auto f = hdrCapable(BuildFlavour::x86_64);
+         f.optionAloneAtLaunch = false;
+         return f;
+     }(),
+     ModuleType::hdr, false},
     {"HDR mode follows the panel's HDR modes", withFacts([](ModuleFacts& f) { f.hasHDRModes = true; }),
      ModuleType::hdrMode, true},
-    {"rotation follows its rule", withFacts([](ModuleFacts& f) { f.isRotationSupported = true; }),
-     ModuleType::rotation, true},
-    {"underscan follows its rule", withFacts([](ModuleFacts& f) { f.supportsUnderscan = true; }),
-     ModuleType::underscan, true},
-    {"overscan is not underscan", withFacts([](ModuleFacts& f) { f.supportsUnderscan = true; }),
-     ModuleType::overscan, false},
-    {"TV policy on the main display when windows can be mirrored",
-     withFacts([](ModuleFacts& f) { f.supportsWindowMirroring = true; f.hasMenuBar = true; }),
+    {"rotation follows its rule", withFacts([](ModuleFacts& f) { f.isRotationSupported = true; }), ModuleType::rotation,
+     true},
+    {"underscan follows its rule", withFacts([](ModuleFacts& f) { f.supportsUnderscan = true; }), ModuleType::underscan,
+     true},
+    {"overscan is not underscan", withFacts([](ModuleFacts& f) { f.supportsUnderscan = true; }), ModuleType::overscan,
+     false},
+    {"TV policy on the main display when windows can be mirrored", withFacts([](ModuleFacts& f) {
+         f.supportsWindowMirroring = true;
+         f.hasMenuBar = true;
+     }),
      ModuleType::tvDisplayModes, true},
     {"no TV policy off the main display", withFacts([](ModuleFacts& f) { f.supportsWindowMirroring = true; }),
      ModuleType::tvDisplayModes, false},
@@ -138,12 +172,26 @@ const std::vector<RotationCase> kRotationCases = {
      false},
     {"built in and upright, without Option", change(rotatable(), [](RotationFacts& f) { f.isBuiltIn = true; }), false},
     {"built in and already turned, without Option",
-     change(rotatable(), [](RotationFacts& f) { f.isBuiltIn = true; f.orientation = 90; }), true},
+     change(rotatable(),
+            [](RotationFacts& f) {
+                f.isBuiltIn = true;
+                f.orientation = 90;
+            }),
+     true},
     {"built in and upright, Option held, older model",
-     change(rotatable(), [](RotationFacts& f) { f.isBuiltIn = true; f.optionAloneAtLaunch = true; }), true},
+     change(rotatable(),
+            [](RotationFacts& f) {
+                f.isBuiltIn = true;
+                f.optionAloneAtLaunch = true;
+            }),
+     true},
     {"built in and upright, Option held, all-in-one 13 or later",
      change(rotatable(),
-            [](RotationFacts& f) { f.isBuiltIn = true; f.optionAloneAtLaunch = true; f.isUnitrexModel13OrLater = true; }),
+            [](RotationFacts& f) {
+                f.isBuiltIn = true;
+                f.optionAloneAtLaunch = true;
+                f.isUnitrexModel13OrLater = true;
+            }),
      false},
     {"built in and turned, Option held, all-in-one 13 or later",
      change(rotatable(),
@@ -155,9 +203,19 @@ const std::vector<RotationCase> kRotationCases = {
             }),
      true},
     {"the upright source of a mirror set",
-     change(rotatable(), [](RotationFacts& f) { f.isMirrored = true; f.isMirrorMaster = true; }), false},
+     change(rotatable(),
+            [](RotationFacts& f) {
+                f.isMirrored = true;
+                f.isMirrorMaster = true;
+            }),
+     false},
     {"the turned source of a mirror set",
-     change(rotatable(), [](RotationFacts& f) { f.isMirrored = true; f.isMirrorMaster = true; f.orientation = 180; }),
+     change(rotatable(),
+            [](RotationFacts& f) {
+                f.isMirrored = true;
+                f.isMirrorMaster = true;
+                f.orientation = 180;
+            }),
      true},
     {"an upright mirror that is not the source", change(rotatable(), [](RotationFacts& f) { f.isMirrored = true; }),
      true},

@@ -30,7 +30,8 @@ struct TableCase {
 
 // The built-in panel (display 1) carries the menu bar, can turn, and stands upright.
 constexpr TableCase kTableCases[] = {
-    {"upright built-in panel, no keys held", 0, "Unitrex12,1", false, BuildFlavour::x86_64, ModuleType::rotation, false},
+    {"upright built-in panel, no keys held", 0, "Unitrex12,1", false, BuildFlavour::x86_64, ModuleType::rotation,
+     false},
     {"upright built-in panel, Option held, older model", kOption, "Unitrex12,1", false, BuildFlavour::x86_64,
      ModuleType::rotation, true},
     {"Shift does not count against Option alone", kOptionAndShift, "Unitrex12,1", false, BuildFlavour::x86_64,

@@ -44,10 +44,9 @@ public:
 
 template <std::size_t... kIndex>
 void registerModules(std::index_sequence<kIndex...>) {
-    (registerModuleMaker(kAllModuleTypes[kIndex],
-                         [](const DisplayRef& display) {
-                             return std::make_shared<StandInModule<kAllModuleTypes[kIndex]>>(display);
-                         }),
+    (registerModuleMaker(
+         kAllModuleTypes[kIndex],
+         [](const DisplayRef& display) { return std::make_shared<StandInModule<kAllModuleTypes[kIndex]>>(display); }),
      ...);
 }
 

@@ -1,6 +1,6 @@
+#include "core/TessaryDeviceDisplay.h"
 #include "core/DisplayModule.h"
 #include "core/DisplaysManager.h"
-#include "core/TessaryDeviceDisplay.h"
 #include "tests/support/MachineTest.h"
 
 #include "platform/Crossdeck.h"
@@ -43,8 +43,13 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"named external display", [](CrossdeckDisplay::Values& v) { v.displayName = "Reference Monitor"; }, "Reference Monitor"},
-    {"built-in display, named or not", [](CrossdeckDisplay::Values& v) { v.isBuiltIn = true; v.displayName = "Panel"; },
+    {"named external display", [](CrossdeckDisplay::Values& v) { v.displayName = "Reference Monitor"; },
+     "Reference Monitor"},
+    {"built-in display, named or not",
+     [](CrossdeckDisplay::Values& v) {
+         v.isBuiltIn = true;
+         v.displayName = "Panel";
+     },
      "Built-in Display"},
     {"unnamed display that is not built in", [](CrossdeckDisplay::Values&) {}, "Built-in Display"},
 };
@@ -67,7 +72,11 @@ struct MirrorCase {
 
 const MirrorCase kMirrorCases[] = {
     {"a mirror with a primary",
-     [](CrossdeckDisplay::Values& v) { v.isMirror = true; v.mirrorPrimary = CrossdeckDisplayID(8); }, true, false},
+     [](CrossdeckDisplay::Values& v) {
+         v.isMirror = true;
+         v.mirrorPrimary = CrossdeckDisplayID(8);
+     },
+     true, false},
     {"the source of a set", [](CrossdeckDisplay::Values& v) { v.isMirror = true; }, true, true},
     {"outside any set", [](CrossdeckDisplay::Values&) {}, false, false},
 };
@@ -92,12 +101,10 @@ TEST_F(TessaryDeviceDisplayTest, IsATabletScreenWhenTheTypeItStandsForIsATablets
         v.id = CrossdeckDisplayID(1);
         v.isBuiltIn = true;
     });
-    const auto tabletTyped = linkedDisplay([](CrossdeckDisplay::Values& v) {
-        v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.pellin.8");
-    });
-    const auto computerTyped = linkedDisplay([](CrossdeckDisplay::Values& v) {
-        v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.computer");
-    });
+    const auto tabletTyped = linkedDisplay(
+        [](CrossdeckDisplay::Values& v) { v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.pellin.8"); });
+    const auto computerTyped = linkedDisplay(
+        [](CrossdeckDisplay::Values& v) { v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.computer"); });
     const auto plain = linkedDisplay([](CrossdeckDisplay::Values&) {});
     EXPECT_TRUE(make(builtIntoTheTablet)->isPellin());
     EXPECT_TRUE(make(tabletTyped, 0, "com.tavrel.computer")->isPellin());
@@ -121,7 +128,10 @@ TEST_F(TessaryDeviceDisplayTest, ShowsTheHeroPictureAndIgnoresWrites) {
 }
 
 TEST_F(TessaryDeviceDisplayTest, GetsOnlyTheRolePicker) {
-    const auto display = make(linkedDisplay([](CrossdeckDisplay::Values& v) { v.isMain = true; v.isBuiltIn = true; }));
+    const auto display = make(linkedDisplay([](CrossdeckDisplay::Values& v) {
+        v.isMain = true;
+        v.isBuiltIn = true;
+    }));
     display->updateModules();
     ASSERT_EQ(display->typeToModule().size(), 1u);
     EXPECT_TRUE(display->typeToModule().contains(ModuleType::modePicker));

@@ -32,13 +32,16 @@ protected:
     void listen() {
         auto& center = ZqNotificationCenter::defaultCenter();
         for (const auto& name : {kDisplaysWillReconfigureNotification, kDisplaysDidReconfigureNotification}) {
-            center.addObserver(_token, [this](const ZqNotification& notification) {
-                Announcement announcement{notification.name(), manager().isChangingConfiguration(), std::nullopt};
-                if (const auto& info = notification.userInfo()) {
-                    announcement.success = std::get<bool>(info->at(kDisplaysDidReconfigureSuccessKey));
-                }
-                _announcements.push_back(announcement);
-            }, name);
+            center.addObserver(
+                _token,
+                [this](const ZqNotification& notification) {
+                    Announcement announcement{notification.name(), manager().isChangingConfiguration(), std::nullopt};
+                    if (const auto& info = notification.userInfo()) {
+                        announcement.success = std::get<bool>(info->at(kDisplaysDidReconfigureSuccessKey));
+                    }
+                    _announcements.push_back(announcement);
+                },
+                name);
         }
     }
     std::optional<bool> lastSuccess() const {
@@ -67,7 +70,8 @@ TEST_F(TransactionTest, MovesOnlyMovedDisplaysThatMirrorNothing) {
     EXPECT_TRUE(manager().displayStateChangedByRearrangement());
     runUntilIdle();
 
-    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"), (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
+    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"),
+              (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
     EXPECT_EQ(journalArguments("setOriginForJvsDisplay").size(), 1u);
     EXPECT_EQ(journalArguments("setOrigin"), (std::vector<std::string>{"origin=(3520.0, 0.0), display=1"}));
     EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
@@ -149,13 +153,15 @@ TEST_F(TransactionTest, LinkedDisplaysStayPutWithoutALinkedConfiguration) {
     saveAllRects();
     moveDisplay(-1, {3520, 0});
     moveDisplay(2, {1600, 0});
-    failOnce("beginDisplayConfiguration", std::nullopt, sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
+    failOnce("beginDisplayConfiguration", std::nullopt,
+             sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
     manager().applyDisplayConfiguration(true);
     runUntilIdle();
 
     EXPECT_EQ(countMessagesStartingWith("Could not fetch Crossdeck config: "), 1u);
     EXPECT_EQ(journalCount("setOrigin"), 0u);
-    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"), (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
+    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"),
+              (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
     EXPECT_EQ(lastSuccess(), true);
 }
 

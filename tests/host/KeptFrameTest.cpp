@@ -91,7 +91,6 @@ protected:
     std::vector<zentra::paint::PixelRect> _lastDamage;
 };
 
-
 class KeptFrameTest : public KeptFrameFixture, public testing::WithParamInterface<double> {
 protected:
     void SetUp() override {
@@ -132,8 +131,8 @@ TEST_P(KeptFrameTest, TheArrangementSheetOpeningADragStepAndClosingMatchAFullPic
         runtime::runUntilIdle();
         EXPECT_TRUE(repaintMatchesFullPicture("dragged by " + std::to_string(dy))) << "a drag step repaints a part";
     }
-    graph().mouseUp(zentra::MouseEvent{{from.x + 3, from.y + 20.5}, zentra::MouseButton::left,
-                                       zentra::Modifiers::none, 1});
+    graph().mouseUp(
+        zentra::MouseEvent{{from.x + 3, from.y + 20.5}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
     ASSERT_EQ(_session->settle(), std::nullopt);
     repaintMatchesFullPicture("tile dropped");
 

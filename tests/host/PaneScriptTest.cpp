@@ -8,11 +8,11 @@
 
 #include "platform/Morvane.h"
 #include "platform/UnifiedLog.h"
-#include "platform/sim/Machine.h"
 #include "platform/preferences/PreferencesControl.h"
+#include "platform/sim/Machine.h"
+#include "tests/host/PaneScriptFixture.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/host/PaneScriptFixture.h"
 
 #include <stdlib.h>
 
@@ -209,7 +209,8 @@ TEST_F(PaneScriptTest, AClickOnAViewUnderASheetFailsAndSaysSo) {
     EXPECT_EQ(run("click \"Arrange…\""), "");
     EXPECT_TRUE(pane().showArrangementSheet());
     const std::string error = run("click \"Advanced…\"");
-    EXPECT_EQ(error, "test.txt:1: cannot reach “Advanced…”: it is under a sheet, which takes the clicks while it is shown");
+    EXPECT_EQ(error,
+              "test.txt:1: cannot reach “Advanced…”: it is under a sheet, which takes the clicks while it is shown");
     EXPECT_FALSE(pane().showAdvancedSettingsSheet());
 }
 

@@ -52,15 +52,18 @@ protected:
             ::dup2(out, 1);
             ::dup2(out, 2);
             for (const auto& [name, value] : environment) {
-                if (value) ::setenv(name.c_str(), value->c_str(), 1);
-                else ::unsetenv(name.c_str());
+                if (value)
+                    ::setenv(name.c_str(), value->c_str(), 1);
+                else
+                    ::unsetenv(name.c_str());
             }
             ::execv(argv[0], argv.data());
             ::_exit(127);
         }
         Outcome outcome;
         int status = 0;
-        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) outcome.status = WEXITSTATUS(status);
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status))
+            outcome.status = WEXITSTATUS(status);
         std::ifstream in(outputPath);
         std::stringstream text;
         text << in.rdbuf();

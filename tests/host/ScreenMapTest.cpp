@@ -1,12 +1,12 @@
-#include "host/PaneSession.h"
 #include "host/ScreenMap.h"
+#include "host/PaneSession.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 
 #include "platform/halcyra/HalcyraPart.h"
+#include "tests/host/PaneScriptFixture.h"
 #include "tests/support/MachineTest.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/host/PaneScriptFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,10 @@ TEST_F(ScreenMapScriptTest, AHeldTileDragShowsTheRedFrameOnTheMapOfScreensUntilR
     const auto before = (folder / "before.png").string();
     const auto during = (folder / "during.png").string();
     const auto after = (folder / "after.png").string();
-    EXPECT_EQ(run("click \"Arrange…\"\nwait 200ms\nsnapshot " + before + "\ndrag #display-3 by 40 30 hold\ntree\n"
-                  "snapshot " + during),
+    EXPECT_EQ(run("click \"Arrange…\"\nwait 200ms\nsnapshot " + before +
+                  "\ndrag #display-3 by 40 30 hold\ntree\n"
+                  "snapshot " +
+                  during),
               "");
     EXPECT_EQ(sim::windowsOnScreen().size(), 4u);
     const std::string shown = _out.str();

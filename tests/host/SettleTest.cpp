@@ -45,8 +45,9 @@ TEST_F(SettleTest, WorkThatNeverStopsIsReportedInsteadOfRunForever) {
 
     auto byTime = settle({.longestWait = 10s, .mostTimers = 1000});
     ASSERT_TRUE(byTime.has_value());
-    EXPECT_NE(byTime->find("the pane did not settle: after 10s of virtual time and 10 timers, a timer is still due at 11s"),
-              std::string::npos)
+    EXPECT_NE(
+        byTime->find("the pane did not settle: after 10s of virtual time and 10 timers, a timer is still due at 11s"),
+        std::string::npos)
         << *byTime;
     EXPECT_EQ(ticks, 10);
 

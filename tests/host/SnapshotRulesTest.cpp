@@ -38,7 +38,8 @@ TEST(SnapshotRules, APictureThatWouldPassTheLargestSideIsRefusedAndTheMessageSay
 }
 
 TEST(SnapshotRules, OnlyNamesEndingInPngAreSnapshots) {
-    for (const char* good : {"p.png", "dir/pane.png", "PANE.PNG", "a.b.Png"}) EXPECT_EQ(snapshotNameProblem(good), std::nullopt) << good;
+    for (const char* good : {"p.png", "dir/pane.png", "PANE.PNG", "a.b.Png"})
+        EXPECT_EQ(snapshotNameProblem(good), std::nullopt) << good;
     for (const char* bad : {"p.jpg", "pane", ".png", "dir/.png", "pane.png/", "pane.png.txt", ""}) {
         EXPECT_TRUE(snapshotNameProblem(bad).has_value()) << bad;
     }

@@ -85,7 +85,10 @@ TEST(BestDisplayMode, PicksAnExactRateElseTheClosestOfTheSameVariability) {
          12,
          {"Ignoring \u201C1920 x 1080 (60 Hertz)\u201D (fixed vs. variable rate).",
           "Chose mode 12 rate \u201C100 Hertz\u201D as closest to \u201C120 Hertz\u201D."}},
-        {"no candidates", fixed(1, 60.0f), {}, std::nullopt,
+        {"no candidates",
+         fixed(1, 60.0f),
+         {},
+         std::nullopt,
          {"Chose mode nil rate \u201C(nil)\u201D as closest to \u201C60 Hertz\u201D."}},
     };
     for (const auto& c : cases) {
@@ -109,7 +112,7 @@ TEST(BestDisplayMode, FallbackAndChoiceLinesAreAtDefaultLevelAndIgnoringAtDebug)
 
 TEST(RefreshRates, ListsRunFromTheHighestRateWithEqualRatesReversed) {
     // Fixed rates 120, 60, 48 and a second 60, in the platform's order.
-    const std::vector<ModeFacts> modes{fixed(1, 120.0f), fixed(2, 60.0f), fixed(3, 48.0f), fixed(4, 60.0f),
+    const std::vector<ModeFacts> modes{fixed(1, 120.0f),    fixed(2, 60.0f),     fixed(3, 48.0f),   fixed(4, 60.0f),
                                        variable(5, 144.0f), adaptive(6, 120.0f), variable(7, 60.0f)};
     const auto lists = sortRefreshRates(modes);
     EXPECT_EQ(lists.standard, (std::vector<std::size_t>{0, 3, 1, 2}));
@@ -125,7 +128,11 @@ TEST(RefreshRates, PickerRowsShowTheFirstVariableRatesWithDividersBeforeFixedOne
         std::vector<RefreshRow> rows;
     };
     const Case cases[] = {
-        {"two variable and three fixed", 0, 2, 3, {{vrr, 0}, {divider, 0}, {standard, 0}, {standard, 1}, {standard, 2}}},
+        {"two variable and three fixed",
+         0,
+         2,
+         3,
+         {{vrr, 0}, {divider, 0}, {standard, 0}, {standard, 1}, {standard, 2}}},
         {"variable alone needs no divider", 0, 2, 0, {{vrr, 0}}},
         {"adaptive alone needs no divider", 3, 0, 0, {{velomode, 0}}},
         {"all three kinds", 1, 1, 1, {{velomode, 0}, {divider, 0}, {vrr, 0}, {divider, 0}, {standard, 0}}},
@@ -144,9 +151,9 @@ TEST(LowResolution, IsUnder1024By720TurnedWithTheDisplay) {
         bool low;
     };
     const Case cases[] = {
-        {1024, 720, 0, false}, {1023, 900, 0, true},  {1280, 719, 0, true},  {1023, 900, 180, true},
-        {720, 1024, 90, false}, {719, 1200, 90, true}, {800, 1023, 270, true}, {720, 1024, 270, false},
-        {720, 1024, 0, true},
+        {1024, 720, 0, false},  {1023, 900, 0, true},    {1280, 719, 0, true},
+        {1023, 900, 180, true}, {720, 1024, 90, false},  {719, 1200, 90, true},
+        {800, 1023, 270, true}, {720, 1024, 270, false}, {720, 1024, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " at " +
@@ -187,10 +194,10 @@ TEST(ChicletCapability, KindTableFollowsGridListCapabilityAndShowAll) {
         std::int32_t kind;
     };
     const Case cases[] = {
-        {true, false, true, false, 0},  {true, false, true, true, 0},   {true, false, false, true, 0},
-        {true, true, true, false, 1},   {true, true, true, true, 2},    {false, false, true, false, 1},
-        {false, false, true, true, 2},  {false, false, false, false, 0}, {false, false, false, true, 5},
-        {true, true, false, true, 5},   {true, true, false, false, 0},
+        {true, false, true, false, 0}, {true, false, true, true, 0},    {true, false, false, true, 0},
+        {true, true, true, false, 1},  {true, true, true, true, 2},     {false, false, true, false, 1},
+        {false, false, true, true, 2}, {false, false, false, false, 0}, {false, false, false, true, 5},
+        {true, true, false, true, 5},  {true, true, false, false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.prefer << c.list << c.fourK << c.all);
@@ -211,11 +218,17 @@ TEST(ActiveGroup, FollowsTheBuiltInPanelAndTheFourKModeCount) {
         {"external 4K with five", {false, true, 5}, activeGroup4K, "Active display group is fourKGroup"},
         {"external not capable", {false, false, 5}, std::nullopt, std::nullopt},
         {"built-in with two", {true, false, 2}, activeGroupAltCrisplane, "Active display group is altCrisplaneGroup"},
-        {"small, third default", {true, false, 5, true, true}, activeGroupMiniCrisplane,
+        {"small, third default",
+         {true, false, 5, true, true},
+         activeGroupMiniCrisplane,
          "Active display group is miniCrisplaneGroup"},
-        {"small, third not default", {true, false, 5, false, true}, activeGroupMiniAltCrisplane,
+        {"small, third not default",
+         {true, false, 5, false, true},
+         activeGroupMiniAltCrisplane,
          "Active display group is miniAltCrisplaneGroup"},
-        {"large, third not default", {true, false, 5, false, false}, activeGroupAltCrisplane,
+        {"large, third not default",
+         {true, false, 5, false, false},
+         activeGroupAltCrisplane,
          "Active display group is altCrisplaneGroup"},
         {"large, third default keeps the group", {true, false, 5, true, false}, std::nullopt, std::nullopt},
     };
@@ -298,7 +311,9 @@ TEST(ChicletTitles, RowTableForEachDefaultPosition) {
         std::vector<TitleCell> row;
     };
     const Case cases[] = {
-        {"five, default at 2", 5, 2,
+        {"five, default at 2",
+         5,
+         2,
          {{largerText}, {fadeLineLeft, 1}, {defaultTitle}, {fadeLineRight, 1}, {moreSpace}}},
         {"five, default at 0", 5, 0, {{largerText}, {fadeLineRight, 3}, {spacer}, {spacer}, {moreSpace}}},
         {"five, default at 4", 5, 4, {{largerText}, {fadeLineLeft, 3}, {spacer}, {spacer}, {moreSpace}}},

@@ -124,8 +124,9 @@ TEST_F(ModesViewsTest, AnUnsafeRateRaisesTheAlertAndCancelKeepsTheDisplay) {
     auto driver = show<MiscellaneousGroupView>();
     driver.pick(Query::text("Refresh rate"), "144 Hertz");
     ASSERT_TRUE(driver.exists(Query::text("About to change the display mode\u2026")));
-    EXPECT_TRUE(driver.exists(Query::text("If your display becomes black, wait 15 seconds or press the Return key to "
-                                          "return the display\u2019s settings to what they are now.")));
+    EXPECT_TRUE(
+        driver.exists(Query::text("If your display becomes black, wait 15 seconds or press the Return key to "
+                                  "return the display\u2019s settings to what they are now.")));
     driver.click(Query::text("Cancel"));
     advance(1s);
     driver.settle();
@@ -234,8 +235,8 @@ TEST_F(ModesViewsTest, OptionClickSwitchesBetweenGridAndList) {
 
 TEST_F(ModesViewsTest, NoResolutionsMakeNoEmptyGrid) {
     auto scenario = sim::defaultScenario();
-    scenario.faults.push_back({"resolutionsOfType", 2, sim::FaultAnswer::of(sim::FaultKind::empty),
-                               sim::FaultRepeat::always});
+    scenario.faults.push_back(
+        {"resolutionsOfType", 2, sim::FaultAnswer::of(sim::FaultKind::empty), sim::FaultRepeat::always});
     startWith(scenario);
     select(2);
     auto driver = showResolution();
@@ -334,7 +335,8 @@ TEST_F(ModesViewsTest, TheTitleRowFollowsTheDefaultChicletsPlace) {
         const auto& grid = driver.require(Query::kind(zentra::NodeKind::grid));
         ASSERT_GE(grid.children.size(), static_cast<std::size_t>(2 * c.count));
         std::vector<std::string> titles;
-        for (int i = c.count; i < 2 * c.count; ++i) titles.push_back(cellToken(*grid.children[static_cast<std::size_t>(i)]));
+        for (int i = c.count; i < 2 * c.count; ++i)
+            titles.push_back(cellToken(*grid.children[static_cast<std::size_t>(i)]));
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(driver.exists(Query::text("Default")), c.titles[1] == "Default" || c.titles[2] == "Default");
         // A fade line over several cells is one line, from the start of its first cell to
@@ -365,7 +367,8 @@ TEST_F(ModesViewsTest, DynamicResolutionShowsItsToggleAloneWhileItIsOn) {
     select(2);
     auto driver = showResolution();
     ASSERT_TRUE(driver.exists(Query::text("Dynamic resolution")));
-    EXPECT_TRUE(driver.exists(Query::text("Display resolution will automatically match the size of screen share viewer.")));
+    EXPECT_TRUE(
+        driver.exists(Query::text("Display resolution will automatically match the size of screen share viewer.")));
     EXPECT_TRUE(driver.exists(Query::text("Larger Text")));
     driver.toggle(Query::role(zentra::Role::toggle));
     EXPECT_TRUE(display(2)->isDynamicGeometryEnabled());

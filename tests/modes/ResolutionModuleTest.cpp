@@ -51,8 +51,8 @@ sim::Scenario monitorScenario(std::vector<sim::ModeSpec> modes) {
 // One 1920 x 1080 monitor with the menu bar: mode 1 at its full size (the default and
 // current mode), mode 2 at 1280 x 800 and mode 3 at 800 x 600, which is a low resolution.
 sim::Scenario officeScenario() {
-    return monitorScenario({monitorMode(1, 1920, 1080, true), monitorMode(2, 1280, 800, false),
-                            monitorMode(3, 800, 600, false)});
+    return monitorScenario(
+        {monitorMode(1, 1920, 1080, true), monitorMode(2, 1280, 800, false), monitorMode(3, 800, 600, false)});
 }
 
 class ResolutionModuleTest : public ModesTest {
@@ -120,8 +120,8 @@ TEST_F(ResolutionModuleTest, ConfirmingWithNothingPendingOnlyShowsTheCurrentReso
 }
 
 TEST_F(ResolutionModuleTest, AFailedRegistrationStillRegistersTheOtherTypeAndTeardownRemovesBoth) {
-    sim::Machine::shared()->faults().inject({"JvsRegisterNotifyProc", kJvsNotifyDynamicGeometryWillChange,
-                                             sim::FaultAnswer::withStatus(1001)});
+    sim::Machine::shared()->faults().inject(
+        {"JvsRegisterNotifyProc", kJvsNotifyDynamicGeometryWillChange, sim::FaultAnswer::withStatus(1001)});
     clearJournal();
     auto made = std::make_shared<ResolutionModule>(display(1));
     EXPECT_EQ(countMessages("Failed to register for Dynamic Geometry Notifications for \u201COffice 24\u201D"), 1u);

@@ -98,8 +98,9 @@ TEST_F(SheetTest, AddAndImportAreOfferedOnlyWithAFreeSlot) {
 // Sixteen CJK characters fill the display's 32-byte name limit in UTF-16: the editor accepts
 // the name and the window server stores it.
 TEST_F(SheetTest, ASixteenCharacterCJKNameIsSaved) {
-    const std::string name = "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c"
-                             "\u95f4\u5ba1\u9605\u7528";
+    const std::string name =
+        "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c"
+        "\u95f4\u5ba1\u9605\u7528";
     startReference();
     auto& d = openSheet();
     selectRow("Warm Review");
@@ -134,7 +135,8 @@ TEST_F(SheetTest, SaveIsDisabledAndItsShortcutInertWhileANameIsInvalid) {
 
 TEST_F(SheetTest, AFailedInstallKeepsTheSheetOpenWithItsAlert) {
     startReference();
-    machine()->faults().inject({"makeValidWithSettings", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::falseAnswer)});
+    machine()->faults().inject(
+        {"makeValidWithSettings", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::falseAnswer)});
     auto& d = openSheet();
     selectRow("Warm Review");
     d.click(kAdd);
@@ -216,8 +218,8 @@ TEST_F(SheetTest, RemoveAllResetsTheCustomPresets) {
         SCOPED_TRACE(c.name);
         startReference();
         if (c.fails) {
-            machine()->faults().inject({"WqsDisplayFactoryReset", std::nullopt,
-                                        sim::FaultAnswer::of(sim::FaultKind::falseAnswer)});
+            machine()->faults().inject(
+                {"WqsDisplayFactoryReset", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::falseAnswer)});
         }
         auto& d = openSheet();
         d.pick(Query::label("Action menu"), "Remove All\u2026");
@@ -239,17 +241,21 @@ TEST_F(SheetTest, DoneStoresTheTogglesAndCancelPutsThemBack) {
     d.toggle(Query::label("Show in Menu").nth(6));
     // Which toggle is the seventh row's depends on the table: check through the entries.
     bool changed = false;
-    for (const auto* list : {&presets()->nonReferencePresets(), &presets()->referencePresets(), &presets()->customPresets()}) {
-        for (const auto& entry : *list) changed |= entry->shownInMenu() != before.count(int(entry->displayPreset()->presetIndex()));
+    for (const auto* list :
+         {&presets()->nonReferencePresets(), &presets()->referencePresets(), &presets()->customPresets()}) {
+        for (const auto& entry : *list)
+            changed |= entry->shownInMenu() != before.count(int(entry->displayPreset()->presetIndex()));
     }
     ASSERT_TRUE(changed);
     d.click(Query::text("Cancel"));
     EXPECT_FALSE(sheetShown());
     EXPECT_EQ(presets()->readShownPresets(1), before);
     EXPECT_EQ(warm->shownInMenu(), shown);
-    for (const auto* list : {&presets()->nonReferencePresets(), &presets()->referencePresets(), &presets()->customPresets()}) {
+    for (const auto* list :
+         {&presets()->nonReferencePresets(), &presets()->referencePresets(), &presets()->customPresets()}) {
         for (const auto& entry : *list) {
-            EXPECT_EQ(entry->shownInMenu(), before.count(int(entry->displayPreset()->presetIndex())) == 1) << entry->name();
+            EXPECT_EQ(entry->shownInMenu(), before.count(int(entry->displayPreset()->presetIndex())) == 1)
+                << entry->name();
         }
     }
 

@@ -27,7 +27,11 @@ struct PopulateCase {
 };
 
 const PopulateCase kPopulateCases[] = {
-    {"BT.1886 with HDR opens with the boost on", [](PresetRecord& r) { r.transferFunctions = list({1, 4}); }, {},
+    {"BT.1886 with HDR opens with the boost on",
+     [](PresetRecord& r) {
+         r.transferFunctions = list({1, 4});
+     },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_TRUE(m.enableHDR());
          EXPECT_EQ(m.SDRTransferFunction(), TF{1});
@@ -36,41 +40,56 @@ const PopulateCase kPopulateCases[] = {
          EXPECT_EQ(m.presetData().transferFunctions, list({1, 4}));
          EXPECT_EQ(m.presetData().hostSystemGamma, 1.22);
      }},
-    {"HDR alone opens with pure power", [](PresetRecord& r) { r.transferFunctions = list({4}); }, {},
+    {"HDR alone opens with pure power",
+     [](PresetRecord& r) { r.transferFunctions = list({4}); },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.SDRTransferFunction(), TF{0});
          EXPECT_EQ(m.presetData().transferFunctions, list({0, 4}));
          EXPECT_EQ(m.presetData().defaultTransferFunction, TF{0});
      }},
-    {"DICOM opens as pure power", [](PresetRecord& r) { r.transferFunctions = list({3}); }, {},
+    {"DICOM opens as pure power",
+     [](PresetRecord& r) { r.transferFunctions = list({3}); },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.SDRTransferFunction(), TF{0});
          EXPECT_EQ(m.presetData().transferFunctions, list({0}));
          EXPECT_FALSE(m.enableHDR());
      }},
-    {"the second HDR function turns HDR on and is dropped", [](PresetRecord& r) { r.transferFunctions = list({2, 1, 5}); },
+    {"the second HDR function turns HDR on and is dropped",
+     [](PresetRecord& r) {
+         r.transferFunctions = list({2, 1, 5});
+     },
      {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.SDRTransferFunction(), TF{2});
          EXPECT_TRUE(m.enableHDR());
          EXPECT_EQ(m.presetData().transferFunctions, list({2, 4}));
      }},
-    {"no transfer function at all", [](PresetRecord& r) { r.transferFunctions.clear(); }, {},
+    {"no transfer function at all",
+     [](PresetRecord& r) { r.transferFunctions.clear(); },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.SDRTransferFunction(), TF{0});
          EXPECT_EQ(m.presetData().transferFunctions, list({0}));
      }},
-    {"gamut 2 shows and stores as 1", [](PresetRecord& r) { r.colorspace = WqsPresetColorSpace{2}; }, {},
+    {"gamut 2 shows and stores as 1",
+     [](PresetRecord& r) { r.colorspace = WqsPresetColorSpace{2}; },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.colorSpace(), WqsPresetColorSpace{1});
          EXPECT_EQ(m.presetData().colorspace, WqsPresetColorSpace{1});
      }},
-    {"no pure power gives 2.2", [](PresetRecord& r) { r.purePower.reset(); }, {},
+    {"no pure power gives 2.2",
+     [](PresetRecord& r) { r.purePower.reset(); },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.purePowerText(), "2.2");
          EXPECT_EQ(m.presetData().purePower, 2.2);
      }},
-    {"pure power 2.4 gives two decimals", [](PresetRecord& r) { r.purePower = 2.4; }, {},
+    {"pure power 2.4 gives two decimals",
+     [](PresetRecord& r) { r.purePower = 2.4; },
+     {},
      [](const EditPresetViewModel& m) { EXPECT_EQ(m.purePowerText(), "2.40"); }},
     {"a custom white point shows its coordinates",
      [](PresetRecord& r) {
@@ -85,30 +104,39 @@ const PopulateCase kPopulateCases[] = {
          EXPECT_EQ(m.savedCustomWPX(), "0.3127");
          EXPECT_TRUE(m.customWPXTextValid());
      }},
-    {"a standard white point shows its chromaticity", {}, {},
+    {"a standard white point shows its chromaticity",
+     {},
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.customWPXText(), "0.3127");
          EXPECT_EQ(m.customWPYText(), "0.3290");
          EXPECT_EQ(m.presetData().customWhitePointX, 0.3127);
      }},
-    {"white point 2 shows zeros, outside the custom range", [](PresetRecord& r) { r.whitepoint = WqsWhitePoint{2}; }, {},
+    {"white point 2 shows zeros, outside the custom range",
+     [](PresetRecord& r) { r.whitepoint = WqsWhitePoint{2}; },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.customWPXText(), "0.0000");
          EXPECT_EQ(m.customWPYText(), "0.0000");
          EXPECT_FALSE(m.customWPXTextValid());
          EXPECT_FALSE(m.allFieldsValid());
      }},
-    {"no global backlight value turns local dimming on", [](PresetRecord& r) { r.enableGlobalBacklight.reset(); }, {},
+    {"no global backlight value turns local dimming on",
+     [](PresetRecord& r) { r.enableGlobalBacklight.reset(); },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_TRUE(m.enableLocalDimming());
          EXPECT_EQ(m.presetData().enableGlobalBacklight, false);
      }},
-    {"latency: the first offered mode when the record has none", {}, {},
+    {"latency: the first offered mode when the record has none",
+     {},
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.latencyMode(), WqsLatencyMode{0});
          EXPECT_EQ(m.presetData().latencyMode, WqsLatencyMode{0});
      }},
-    {"latency: higher quality when the offered list is empty", {},
+    {"latency: higher quality when the offered list is empty",
+     {},
      [](PresetValidator& v) { v.latencyModes = std::vector<WqsLatencyMode>{}; },
      [](const EditPresetViewModel& m) { EXPECT_EQ(m.latencyMode(), WqsLatencyMode{1}); }},
     {"latency: none offered keeps the record's", [](PresetRecord& r) { r.latencyMode = WqsLatencyMode{1}; },
@@ -125,36 +153,47 @@ const PopulateCase kPopulateCases[] = {
          EXPECT_EQ(m.presetData().perceptualOptimizations, std::nullopt);
      }},
     {"perceptual optimisation: the record's when offered",
-     [](PresetRecord& r) { r.perceptualOptimizations = WqsPerceptualOptimization{1}; }, {},
+     [](PresetRecord& r) { r.perceptualOptimizations = WqsPerceptualOptimization{1}; },
+     {},
      [](const EditPresetViewModel& m) { EXPECT_EQ(m.perceptualOptimization(), WqsPerceptualOptimization{1}); }},
     {"tone mapping on when the record does not disable it",
-     [](PresetRecord& r) { r.disableHostToneMap = false; }, {},
+     [](PresetRecord& r) { r.disableHostToneMap = false; },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_TRUE(m.toneMapHDR());
          EXPECT_EQ(m.presetData().disableHostToneMap, false);
      }},
-    {"tone mapping absent in the record counts as off", {}, {},
+    {"tone mapping absent in the record counts as off",
+     {},
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_FALSE(m.toneMapHDR());
          EXPECT_EQ(m.presetData().disableHostToneMap, true);
      }},
-    {"tone mapping unsupported keeps the record's", {},
+    {"tone mapping unsupported keeps the record's",
+     {},
      [](PresetValidator& v) { v.supportsHostToneMapping = false; },
      [](const EditPresetViewModel& m) { EXPECT_EQ(m.presetData().disableHostToneMap, std::nullopt); }},
-    {"the record's host gamma is not carried over", [](PresetRecord& r) { r.hostSystemGamma = 1.4; }, {},
+    {"the record's host gamma is not carried over",
+     [](PresetRecord& r) { r.hostSystemGamma = 1.4; },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.hostSystemGammaText(), "1.0");
          EXPECT_FALSE(m.applySystemGammaBoost());
          EXPECT_EQ(m.presetData().hostSystemGamma, std::nullopt);
          EXPECT_TRUE(m.hostSystemGammaTextValid());
      }},
-    {"an HDR maximum without HDR is dropped", [](PresetRecord& r) { r.maxHDRLuminance = 1000; }, {},
+    {"an HDR maximum without HDR is dropped",
+     [](PresetRecord& r) { r.maxHDRLuminance = 1000; },
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_EQ(m.HDRLumText(), "1000");
          EXPECT_EQ(m.presetData().maxHDRLuminance, std::nullopt);
          EXPECT_TRUE(m.HDRTextValid());
      }},
-    {"a sound record opens with every field valid", {}, {},
+    {"a sound record opens with every field valid",
+     {},
+     {},
      [](const EditPresetViewModel& m) {
          EXPECT_FALSE(m.nameTextValid());  // "Studio" exists
          EXPECT_TRUE(m.descriptionTextValid());
@@ -200,13 +239,20 @@ const CheckCase kCheckCases[] = {
     {"33 code units are too long", [](auto& m) { m.setNameText(repeated('a', 33)); }, nameFlag, false,
      [](const PresetRecord& r) { EXPECT_EQ(r.name, "Studio"); }},
     {"an empty name", [](auto& m) { m.setNameText(""); }, nameFlag, false, {}},
-    {"an astral character counts four bytes", [](auto& m) { m.setNameText(repeated('a', 31) + "\xF0\x9F\x98\x80"); },
-     nameFlag, false, {}},
+    {"an astral character counts four bytes",
+     [](auto& m) { m.setNameText(repeated('a', 31) + "\xF0\x9F\x98\x80"); },
+     nameFlag,
+     false,
+     {}},
     {"an existing name", [](auto& m) { m.setNameText("Design"); }, nameFlag, false, {}},
     {"an existing name in other case", [](auto& m) { m.setNameText("DESIGN"); }, nameFlag, true, {}},
     {"100 code units reach the description limit", [](auto& m) { m.setDescriptionText(repeated('d', 100)); },
      descriptionFlag, false, [](const PresetRecord& r) { EXPECT_EQ(r.description, "For the studio"); }},
-    {"99 code units stay below it", [](auto& m) { m.setDescriptionText(repeated('d', 99)); }, descriptionFlag, true, {}},
+    {"99 code units stay below it",
+     [](auto& m) { m.setDescriptionText(repeated('d', 99)); },
+     descriptionFlag,
+     true,
+     {}},
     {"an empty description", [](auto& m) { m.setDescriptionText(""); }, descriptionFlag, true,
      [](const PresetRecord& r) { EXPECT_EQ(r.description, ""); }},
     {"custom x at its lower bound",
@@ -220,7 +266,9 @@ const CheckCase kCheckCases[] = {
          m.setWhitePoint(WqsWhitePoint{0});
          m.setCustomWPXText("0.3601");
      },
-     xFlag, false, {}},
+     xFlag,
+     false,
+     {}},
     {"custom x with a trailing space", [](auto& m) { m.setCustomWPXText("0.3 "); }, xFlag, false, {}},
     {"custom x as an exponent", [](auto& m) { m.setCustomWPXText("3e-1"); }, xFlag, true,
      [](const PresetRecord& r) { EXPECT_EQ(r.customWhitePointX, 0.3); }},
@@ -234,7 +282,9 @@ const CheckCase kCheckCases[] = {
          m.setApplySystemGammaBoost(true);
          m.setHostSystemGammaText("1.6");
      },
-     gammaFlag, false, {}},
+     gammaFlag,
+     false,
+     {}},
     {"turning the boost off clears the gamma and its error",
      [](auto& m) {
          m.setHostSystemGammaText("1.6");
@@ -262,7 +312,9 @@ const CheckCase kCheckCases[] = {
          m.setEnableHDR(true);
          m.setHDRLumText("1601");
      },
-     hdrFlag, false, {}},
+     hdrFlag,
+     false,
+     {}},
 };
 
 TEST_F(EditorTest, ChecksAcceptWhatTheLimitsAllowAndKeepTheRecordOtherwise) {

@@ -30,19 +30,24 @@ struct FormCase {
 };
 
 const FormCase kFormCases[] = {
-    {"no HDR range: no HDR toggle, label or field", [](PresetValidator& v) { v.hdrLuminance.reset(); }, {},
+    {"no HDR range: no HDR toggle, label or field",
+     [](PresetValidator& v) { v.hdrLuminance.reset(); },
+     {},
      [](const Driver& d) {
          EXPECT_FALSE(d.exists(kHDRToggle));
          EXPECT_FALSE(d.exists(Query::text("HDR")));
          EXPECT_FALSE(d.exists(Query::identifier("hdrLuminance")));
          EXPECT_TRUE(d.exists(Query::identifier("sdrLuminance")));
      }},
-    {"HDR off: the toggle shows, the field does not", {}, {},
+    {"HDR off: the toggle shows, the field does not",
+     {},
+     {},
      [](const Driver& d) {
          EXPECT_TRUE(d.exists(kHDRToggle));
          EXPECT_FALSE(d.exists(Query::identifier("hdrLuminance")));
      }},
-    {"HDR on: the field shows and local dimming is locked", {},
+    {"HDR on: the field shows and local dimming is locked",
+     {},
      [](EditPresetViewModel& m) {
          m.setEnableLocalDimming(true);
          m.setEnableHDR(true);
@@ -52,27 +57,37 @@ const FormCase kFormCases[] = {
          EXPECT_FALSE(d.isEnabled(kDimming));
          EXPECT_TRUE(d.isEnabled(kHDRToggle));
      }},
-    {"local dimming off locks HDR", {}, {},
+    {"local dimming off locks HDR",
+     {},
+     {},
      [](const Driver& d) {
          EXPECT_FALSE(d.isEnabled(kHDRToggle));
          EXPECT_TRUE(d.isEnabled(kDimming));
      }},
-    {"without a global backlight there is no dimming toggle", [](PresetValidator& v) { v.supportsGlobalBacklight = false; },
+    {"without a global backlight there is no dimming toggle",
+     [](PresetValidator& v) { v.supportsGlobalBacklight = false; },
      {},
      [](const Driver& d) {
          EXPECT_FALSE(d.exists(kDimming));
          EXPECT_FALSE(d.isEnabled(kHDRToggle));
      }},
-    {"without PQ the toggle reads Enable HDR Content", [](PresetValidator& v) { v.supportsPQforHDR = false; }, {},
+    {"without PQ the toggle reads Enable HDR Content",
+     [](PresetValidator& v) { v.supportsPQforHDR = false; },
+     {},
      [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Enable HDR Content"))); }},
-    {"a standard white point locks the coordinates", {}, {},
+    {"a standard white point locks the coordinates",
+     {},
+     {},
      [](const Driver& d) {
          EXPECT_FALSE(d.isEnabled(Query::identifier("whitePointX")));
          EXPECT_FALSE(d.isEnabled(Query::identifier("whitePointY")));
      }},
-    {"a custom white point frees them", {}, [](EditPresetViewModel& m) { m.setWhitePoint(WqsWhitePoint{0}); },
+    {"a custom white point frees them",
+     {},
+     [](EditPresetViewModel& m) { m.setWhitePoint(WqsWhitePoint{0}); },
      [](const Driver& d) { EXPECT_TRUE(d.isEnabled(Query::identifier("whitePointX"))); }},
-    {"a rejected coordinate shows its message and range", {},
+    {"a rejected coordinate shows its message and range",
+     {},
      [](EditPresetViewModel& m) {
          m.setWhitePoint(WqsWhitePoint{0});
          m.setCustomWPXText("0.5");
@@ -81,7 +96,8 @@ const FormCase kFormCases[] = {
          EXPECT_TRUE(d.exists(Query::text("Custom white point X value out of range")));
          EXPECT_TRUE(d.exists(Query::text("0.2800 - 0.3600")));
      }},
-    {"another transfer function hides the pure power field, not its message", {},
+    {"another transfer function hides the pure power field, not its message",
+     {},
      [](EditPresetViewModel& m) {
          m.setPurePowerText("9");
          m.setSDRTransferFunction(WqsEOTFStandard{2});
@@ -92,9 +108,12 @@ const FormCase kFormCases[] = {
          EXPECT_TRUE(d.exists(Query::text("Pure power gamma out of range")));
          EXPECT_TRUE(d.exists(Query::text("1.00 - 2.60")));
      }},
-    {"the gamma field follows the boost", {}, {},
+    {"the gamma field follows the boost",
+     {},
+     {},
      [](const Driver& d) { EXPECT_FALSE(d.isEnabled(Query::identifier("hostSystemGamma"))); }},
-    {"no optimisations offered: no pickers", [](PresetValidator& v) {
+    {"no optimisations offered: no pickers",
+     [](PresetValidator& v) {
          v.latencyModes.reset();
          v.perceptualOptimization.reset();
      },
@@ -103,12 +122,15 @@ const FormCase kFormCases[] = {
          EXPECT_FALSE(d.exists(Query::text("Display Optimization")));
          EXPECT_FALSE(d.exists(Query::text("Backlight Optimization")));
      }},
-    {"only latency modes offered: one picker", [](PresetValidator& v) { v.perceptualOptimization.reset(); }, {},
+    {"only latency modes offered: one picker",
+     [](PresetValidator& v) { v.perceptualOptimization.reset(); },
+     {},
      [](const Driver& d) {
          EXPECT_TRUE(d.exists(Query::text("Display Optimization")));
          EXPECT_FALSE(d.exists(Query::text("Backlight Optimization")));
      }},
-    {"HDR below SDR shows its message", {},
+    {"HDR below SDR shows its message",
+     {},
      [](EditPresetViewModel& m) {
          m.setEnableLocalDimming(true);
          m.setEnableHDR(true);
@@ -119,23 +141,32 @@ const FormCase kFormCases[] = {
          EXPECT_TRUE(d.exists(Query::text("SDR max luminance must not exceed HDR max luminance")));
          EXPECT_FALSE(d.isEnabled(kSave));
      }},
-    {"an empty name says so", {}, [](EditPresetViewModel& m) { m.setNameText(""); },
+    {"an empty name says so",
+     {},
+     [](EditPresetViewModel& m) { m.setNameText(""); },
      [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Preset name cannot be empty"))); }},
-    {"a name over the limit says so", {}, [](EditPresetViewModel& m) { m.setNameText(std::string(33, 'n')); },
+    {"a name over the limit says so",
+     {},
+     [](EditPresetViewModel& m) { m.setNameText(std::string(33, 'n')); },
      [](const Driver& d) { EXPECT_TRUE(d.exists(Query::text("Preset name exceeds maximum length"))); }},
-    {"a taken name says so", {},
+    {"a taken name says so",
+     {},
      [](EditPresetViewModel& m) { m.setNameText("Design"); },
      [](const Driver& d) {
          EXPECT_TRUE(d.exists(Query::text("A preset with this name already exists")));
          EXPECT_FALSE(d.exists(Query::text("Preset name cannot be empty")));
      }},
-    {"an accepted name shows no name message", {}, {},
+    {"an accepted name shows no name message",
+     {},
+     {},
      [](const Driver& d) {
          for (const char* message : {"Preset name cannot be empty", "Preset name exceeds maximum length",
                                      "A preset with this name already exists"})
              EXPECT_FALSE(d.exists(Query::text(message))) << message;
      }},
-    {"the calibration note is absent without such presets", {}, {},
+    {"the calibration note is absent without such presets",
+     {},
+     {},
      [](const Driver& d) {
          EXPECT_FALSE(d.exists(Query::text("This preset uses industry standard calibration space CIE 1931.")));
      }},

@@ -54,8 +54,11 @@ void EditorTest::useCorrections(std::vector<std::pair<std::uint32_t, double>> fa
         for (const auto& [whitePoint, factor] : factors) {
             corrections.push_back({{"whitePoint", whitePoint}, {"calibrationSpace", 0}, {"factor", factor}});
         }
-        scenario.sections["presets"] = {
-            {"displays", {{{"displayID", 1}, {"corrections", corrections}, {"customWhitePointSlope", 0.0}, {"slots", nlohmann::json::array()}}}}};
+        scenario.sections["presets"] = {{"displays",
+                                         {{{"displayID", 1},
+                                           {"corrections", corrections},
+                                           {"customWhitePointSlope", 0.0},
+                                           {"slots", nlohmann::json::array()}}}}};
     });
 }
 

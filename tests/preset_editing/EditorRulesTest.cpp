@@ -73,9 +73,14 @@ TEST(EditorRules, DecimalsAreAcceptedWithinTheClosedRange) {
         std::optional<double> accepted;
     };
     const Case cases[] = {
-        {"lower bound", "0.28", 0.28},    {"upper bound", "0.36", 0.36},   {"just above", "0.3601", std::nullopt},
-        {"exponent", "3e-1", 0.3},        {"nan", "nan", std::nullopt},    {"leading space", " 0.3", std::nullopt},
-        {"trailing space", "0.3 ", std::nullopt}, {"empty", "", std::nullopt},
+        {"lower bound", "0.28", 0.28},
+        {"upper bound", "0.36", 0.36},
+        {"just above", "0.3601", std::nullopt},
+        {"exponent", "3e-1", 0.3},
+        {"nan", "nan", std::nullopt},
+        {"leading space", " 0.3", std::nullopt},
+        {"trailing space", "0.3 ", std::nullopt},
+        {"empty", "", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,9 +95,15 @@ TEST(EditorRules, IntegersAreAcceptedUpToTheCeiling) {
         std::optional<std::int64_t> accepted;
     };
     const Case cases[] = {
-        {"the ceiling", "1500", 1500}, {"above the ceiling", "1501", std::nullopt}, {"lower bound", "400", 400},
-        {"below it", "399", std::nullopt}, {"plus sign", "+500", 500}, {"leading zero", "0500", 500},
-        {"fraction", "500.0", std::nullopt}, {"exponent", "5e2", std::nullopt}, {"leading space", " 500", std::nullopt},
+        {"the ceiling", "1500", 1500},
+        {"above the ceiling", "1501", std::nullopt},
+        {"lower bound", "400", 400},
+        {"below it", "399", std::nullopt},
+        {"plus sign", "+500", 500},
+        {"leading zero", "0500", 500},
+        {"fraction", "500.0", std::nullopt},
+        {"exponent", "5e2", std::nullopt},
+        {"leading space", " 500", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,8 +154,9 @@ TEST(EditorRules, FieldsShowTheShortestTextOfADouble) {
         std::string_view text;
     };
     const Case cases[] = {
-        {"chromaticity", 0.3127, "0.3127"}, {"gamma", 2.2, "2.2"},       {"whole number", 100.0, "100.0"},
-        {"zero", 0.0, "0.0"},               {"very small", 1e-05, "1e-05"}, {"negative", -0.5, "-0.5"},
+        {"chromaticity", 0.3127, "0.3127"}, {"gamma", 2.2, "2.2"},
+        {"whole number", 100.0, "100.0"},   {"zero", 0.0, "0.0"},
+        {"very small", 1e-05, "1e-05"},     {"negative", -0.5, "-0.5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

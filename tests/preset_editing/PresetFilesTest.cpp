@@ -77,7 +77,8 @@ TEST_F(PresetFilesTest, TheProposedFileNameIsOneSafeComponent) {
     auto sheet = sheetModel();
     EXPECT_EQ(sheet->exportDefaultName(), "Studio Monitor (P3-500 nits)");
     for (const auto& entry : presets()->customPresets()) {
-        if (entry->displayPreset()->presetIndex() == 7) sheet->setSelectedPresetID(CustomizePresetsSheetModel::rowID(*entry));
+        if (entry->displayPreset()->presetIndex() == 7)
+            sheet->setSelectedPresetID(CustomizePresetsSheetModel::rowID(*entry));
     }
     EXPECT_EQ(sheet->exportDefaultName(), "-Grade-Final");
     sheet->setSelectedPresetID(std::nullopt);
@@ -100,7 +101,8 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
     const std::string text = "just some notes";
     const Case cases[] = {
         {"a text file", "notes.plist", std::vector<std::uint8_t>(text.begin(), text.end())},
-        {"a preset without its SDR maximum", "partial.plist", std::vector<std::uint8_t>(withoutKey->begin(), withoutKey->end())},
+        {"a preset without its SDR maximum", "partial.plist",
+         std::vector<std::uint8_t>(withoutKey->begin(), withoutKey->end())},
         {"a file past the largest preset", "huge.plist", std::vector<std::uint8_t>(kMaximumPresetFileSize + 1, ' ')},
     };
     for (const auto& c : cases) {

@@ -45,9 +45,7 @@ TEST_F(SheetTest, TheInformationSheetListsWhatIsKnownOfAPreset) {
 }
 
 TEST_F(SheetTest, ThePlainestPresetShowsItsFallbackTexts) {
-    startReference([](nlohmann::json& presets) {
-        presets["displays"][0]["perPresetUserAdjustment"] = true;
-    });
+    startReference([](nlohmann::json& presets) { presets["displays"][0]["perPresetUserAdjustment"] = true; });
     auto& d = openSheet();
     d.click(Query::label("info Warm Review"));
     ASSERT_TRUE(d.exists(Query::text("Gamut and White Point")));

@@ -1,5 +1,5 @@
-#include "presets/PresetOptionLabels.h"
 #include "preset_editing/PresetInfoTexts.h"
+#include "presets/PresetOptionLabels.h"
 
 #include <gtest/gtest.h>
 
@@ -80,9 +80,7 @@ TEST_F(PinnedLocale, PurePowerShowsItsExponent) {
     EXPECT_EQ(transferFunctionText(WqsEOTFStandard{2}, 2.2), labelText(WqsEOTFStandard{2}));
 }
 
-TEST_F(PinnedLocale, CreatedDatesUseTheNumericDateAndShortTime) {
-    EXPECT_EQ(createdText(0), "1/1/70, 12:00\u202FAM");
-}
+TEST_F(PinnedLocale, CreatedDatesUseTheNumericDateAndShortTime) { EXPECT_EQ(createdText(0), "1/1/70, 12:00\u202FAM"); }
 
 }  // namespace
 }  // namespace displays

@@ -98,7 +98,11 @@ const DecimalCase kDecimalCases[] = {
     {"comma as decimal point", "2,2", std::nullopt},
     {"a letter after the number", "2.2x", std::nullopt},
     {"sign alone", "-", std::nullopt},
-    {"inner NUL", std::string_view("2\0" "5", 3), std::nullopt},
+    {"inner NUL",
+     std::string_view("2\0"
+                      "5",
+                      3),
+     std::nullopt},
 };
 
 TEST(PresetTextRules, ReadsDecimalTextsAsTheCLibraryDoesInTheCLocale) {

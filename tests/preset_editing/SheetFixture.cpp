@@ -39,15 +39,14 @@ void SheetTest::TearDown() {
 }
 
 void SheetTest::startReference(const std::function<void(nlohmann::json& presets)>& edit) {
-    auto scenario = sim::loadScenarioFile(std::filesystem::path(PRESET_EDITING_SCENARIOS_DIR) / "reference-display.json");
+    auto scenario =
+        sim::loadScenarioFile(std::filesystem::path(PRESET_EDITING_SCENARIOS_DIR) / "reference-display.json");
     ASSERT_TRUE(scenario.hasValue()) << scenario.error().text();
     if (edit) edit(scenario->sections["presets"]);
     startWith(*scenario);
 }
 
-std::shared_ptr<PresetsModule> SheetTest::presets() {
-    return module<PresetsModule>(1, ModuleType::presets);
-}
+std::shared_ptr<PresetsModule> SheetTest::presets() { return module<PresetsModule>(1, ModuleType::presets); }
 
 zentra::Driver& SheetTest::openSheet() {
     _shown = presets();

@@ -32,10 +32,8 @@ TEST(PresetListEntryDecodeTest, TheSliderMaximumReplacesTheSDRMaximumWhenItIsAnE
         std::int64_t expected;
     };
     const std::vector<Case> cases{
-        {"no slider value", std::nullopt, 400},
-        {"integer", plist::Value(1000), 1000},
-        {"integral real", plist::Value(1000.0), 1000},
-        {"fraction", plist::Value(1000.5), 400},
+        {"no slider value", std::nullopt, 400},        {"integer", plist::Value(1000), 1000},
+        {"integral real", plist::Value(1000.0), 1000}, {"fraction", plist::Value(1000.5), 400},
         {"text", plist::Value("1000"), 400},
     };
     for (const auto& c : cases) {
@@ -150,7 +148,8 @@ TEST_F(EntryTest, UserAdjustmentInfoNeedsAFiniteTimestampAndADescription) {
         {"epoch", plist::Value(plist::Dictionary{{"UserAdjustmentTimeStamp", 0}, {"UserAdjustmentDescription", "d"}}),
          PresetUserAdjustmentInfo{0.0, "d"}, nullptr},
         {"none", std::nullopt, std::nullopt, nullptr},
-        {"not a dictionary", plist::Value(plist::Array{}), std::nullopt, "failed to get UA from preset 6 with valid UA"},
+        {"not a dictionary", plist::Value(plist::Array{}), std::nullopt,
+         "failed to get UA from preset 6 with valid UA"},
         {"text timestamp",
          plist::Value(plist::Dictionary{{"UserAdjustmentTimeStamp", "0"}, {"UserAdjustmentDescription", "d"}}),
          std::nullopt, "failed to get UA timestamp from preset 6 with valid UA"},

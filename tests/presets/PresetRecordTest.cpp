@@ -1,5 +1,5 @@
-#include "presets/PresetDocument.h"
 #include "presets/PresetRecord.h"
+#include "presets/PresetDocument.h"
 
 #include "platform/plist/Coding.h"
 
@@ -78,12 +78,23 @@ PresetRecord readBack(const PresetRecord& record) {
 }
 
 TEST(PresetRecordTest, CodingKeysRoundTripAndUnknownTextsHaveNone) {
-    const std::vector<std::string_view> expected{
-        "PresetExportVersion", "PresetName", "PresetDescription", "PresetColorSpace", "PresetWhitePoint",
-        "PresetCustomWhitePointX", "PresetCustomWhitePointY", "PresetSupportedTransferFunctions",
-        "PresetDefaultTransferFunction", "PresetPurePowerGamma", "PresetHostSystemGamma", "PresetDefaultLatencyMode",
-        "PresetMaxSDRLuminance", "PresetMaxHDRLuminance", "PresetEnableGlobalBacklight", "PresetDisableHostToneMap",
-        "PresetPerceptualOptimizations"};
+    const std::vector<std::string_view> expected{"PresetExportVersion",
+                                                 "PresetName",
+                                                 "PresetDescription",
+                                                 "PresetColorSpace",
+                                                 "PresetWhitePoint",
+                                                 "PresetCustomWhitePointX",
+                                                 "PresetCustomWhitePointY",
+                                                 "PresetSupportedTransferFunctions",
+                                                 "PresetDefaultTransferFunction",
+                                                 "PresetPurePowerGamma",
+                                                 "PresetHostSystemGamma",
+                                                 "PresetDefaultLatencyMode",
+                                                 "PresetMaxSDRLuminance",
+                                                 "PresetMaxHDRLuminance",
+                                                 "PresetEnableGlobalBacklight",
+                                                 "PresetDisableHostToneMap",
+                                                 "PresetPerceptualOptimizations"};
     ASSERT_EQ(expected.size(), PresetRecord::kCodingKeyCount);
     for (std::size_t i = 0; i < expected.size(); ++i) {
         auto key = static_cast<Key>(i);
@@ -199,10 +210,10 @@ TEST(PresetRecordTest, WrongTypesFailForRequiredAndOptionalKeys) {
         {Key::name, 5},
         {Key::description, true},
         {Key::colorspace, "P3"},
-        {Key::colorspace, -1},                                       // not unsigned
+        {Key::colorspace, -1},                                        // not unsigned
         {Key::colorspace, plist::Integer::fromUnsigned(1ull << 32)},  // beyond 32 bits
         {Key::whitepoint, 3.5},
-        {Key::transferFunctions, 0},                                 // a number, not an array
+        {Key::transferFunctions, 0},  // a number, not an array
         {Key::transferFunctions, plist::Array{0, "1"}},
         {Key::transferFunctions, plist::Array{0, std::int64_t{1} << 33}},
         {Key::defaultTransferFunction, plist::Array{}},
@@ -212,7 +223,7 @@ TEST(PresetRecordTest, WrongTypesFailForRequiredAndOptionalKeys) {
         {Key::purePower, false},
         {Key::latencyMode, 1.5},
         {Key::maxHDRLuminance, "1000"},
-        {Key::enableGlobalBacklight, 1},                             // a number is never a Boolean
+        {Key::enableGlobalBacklight, 1},  // a number is never a Boolean
         {Key::disableHostToneMap, "yes"},
         {Key::perceptualOptimizations, -3},
     };
@@ -229,8 +240,8 @@ TEST(PresetRecordTest, WrongTypesFailForRequiredAndOptionalKeys) {
 
 TEST(PresetRecordTest, NumbersThatConvertExactlyAreAccepted) {
     auto dictionary = bareRecord().encoded();
-    dictionary.set("PresetMaxSDRLuminance", 400.0);             // an integral real
-    dictionary.set("PresetPurePowerGamma", 2);                  // an integer as a real
+    dictionary.set("PresetMaxSDRLuminance", 400.0);                // an integral real
+    dictionary.set("PresetPurePowerGamma", 2);                     // an integer as a real
     dictionary.set("PresetColorSpace", std::int64_t{4294967295});  // the largest raw value
     auto read = PresetRecord::decode(dictionary);
     ASSERT_TRUE(read.hasValue()) << read.error().description;

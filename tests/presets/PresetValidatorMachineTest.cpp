@@ -49,9 +49,9 @@ TEST_F(PresetValidatorMachineTest, CustomWhitePointWithoutBothCoordinatesAnswers
     ASSERT_TRUE(validator.hasValue());
     clearJournal();
     clearLog();
-    EXPECT_EQ(validator->luminanceCorrectionFactor(WqsWhitePoint::custom, 0.3, std::nullopt,
-                                                   WqsCalibrationSpace::cie1931),
-              1.0);
+    EXPECT_EQ(
+        validator->luminanceCorrectionFactor(WqsWhitePoint::custom, 0.3, std::nullopt, WqsCalibrationSpace::cie1931),
+        1.0);
     EXPECT_EQ(journalCount("WqsDisplayLuminanceCorrectionFactor"), 0u);
     ASSERT_EQ(messages(ulog::Level::error).size(), 1u);
     EXPECT_EQ(messages(ulog::Level::error)[0],

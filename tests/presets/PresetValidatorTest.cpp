@@ -29,8 +29,8 @@ TEST(PresetValidatorTest, ReadsEveryLimit) {
     EXPECT_EQ(v.customLimitsDict, plist::Value(fullPresetLimits()));
     EXPECT_EQ(v.nameMaxBytes, 32);
     EXPECT_EQ(v.descriptionMaxBytes, 128);
-    EXPECT_EQ(v.colorspaces, (std::vector{WqsPresetColorSpace::p3, WqsPresetColorSpace::rec709sRGB,
-                                          WqsPresetColorSpace::bt2020}));
+    EXPECT_EQ(v.colorspaces,
+              (std::vector{WqsPresetColorSpace::p3, WqsPresetColorSpace::rec709sRGB, WqsPresetColorSpace::bt2020}));
     EXPECT_EQ(v.whitepoints, (std::vector{WqsWhitePoint::custom, WqsWhitePoint::d50, WqsWhitePoint::d65}));
     EXPECT_EQ(v.customWhitePointX, (LimitRange<double>{0.25, 0.40}));
     EXPECT_EQ(v.customWhitePointY, (LimitRange<double>{0.25, 0.40}));
@@ -81,8 +81,8 @@ TEST(PresetValidatorTest, FailuresInReadingOrder) {
     };
     const auto full = fullPresetLimits();
     const std::vector<Case> cases{
-        {"no dictionary", std::nullopt, JqTarnError::castFailure("JqDictionary", "a string-keyed dictionary of objects",
-                                                                 "CustomPresetNameBytes")},
+        {"no dictionary", std::nullopt,
+         JqTarnError::castFailure("JqDictionary", "a string-keyed dictionary of objects", "CustomPresetNameBytes")},
         {"not a dictionary", plist::Value(plist::Array{1}),
          JqTarnError::castFailure("JqDictionary", "a string-keyed dictionary of objects", "CustomPresetNameBytes")},
         {"empty dictionary", plist::Value(plist::Dictionary{}), JqTarnError::missingKey("CustomPresetNameBytes")},
@@ -100,14 +100,15 @@ TEST(PresetValidatorTest, FailuresInReadingOrder) {
          JqTarnError::castFailure("real", "an integer", "CustomPresetSDRLuminanceMax")},
         {"a number for a Boolean", plist::Value(with(full, "CustomPresetSupportsPQ", 1)),
          JqTarnError::castFailure("integer", "a Boolean", "CustomPresetSupportsPQ")},
-        {"an element beyond 32 bits", plist::Value(with(full, "CustomPresetEOTFs", plist::Array{0, std::int64_t{1} << 32})),
+        {"an element beyond 32 bits",
+         plist::Value(with(full, "CustomPresetEOTFs", plist::Array{0, std::int64_t{1} << 32})),
          JqTarnError::castFailure("array", "an array of numbers", "CustomPresetEOTFs")},
         {"a negative element", plist::Value(with(full, "CustomPresetWhitePoints", plist::Array{-1})),
          JqTarnError::castFailure("array", "an array of numbers", "CustomPresetWhitePoints")},
         {"a bad optional array", plist::Value(with(full, "CustomPresetLatencyModes", "fast")),
          JqTarnError::castFailure("string", "an array of numbers", "CustomPresetLatencyModes")},
-        {"a bad lone HDR bound", plist::Value(with(without(full, {"CustomPresetHDRLuminanceMax"}),
-                                                   "CustomPresetHDRLuminanceMin", true)),
+        {"a bad lone HDR bound",
+         plist::Value(with(without(full, {"CustomPresetHDRLuminanceMax"}), "CustomPresetHDRLuminanceMin", true)),
          JqTarnError::castFailure("boolean", "an integer", "CustomPresetHDRLuminanceMin")},
     };
     for (const auto& c : cases) {
@@ -147,8 +148,9 @@ TEST(PresetValidatorTest, TypedLookupsAnswerNoneForAMissingKeyOrEmptyDictionary)
     EXPECT_EQ(*flag, true);
     EXPECT_FALSE(PresetValidator::typedValue<std::int64_t>("CustomPresetSupportsPQ", plist::Value(fullPresetLimits()))
                      .hasValue());
-    auto array = PresetValidator::enumArray("CustomPresetEOTFs", plist::Value(with(fullPresetLimits(), "CustomPresetEOTFs",
-                                                                                  plist::Array{4294967295.0, 3})));
+    auto array = PresetValidator::enumArray(
+        "CustomPresetEOTFs",
+        plist::Value(with(fullPresetLimits(), "CustomPresetEOTFs", plist::Array{4294967295.0, 3})));
     ASSERT_TRUE(array.hasValue());
     EXPECT_EQ(*array, (std::vector<std::uint32_t>{4294967295u, 3}));
 }

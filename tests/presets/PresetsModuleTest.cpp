@@ -37,8 +37,12 @@ nlohmann::json customSlot(const std::string& name) {
     return {{"group", 3},
             {"writable", true},
             {"settings",
-             {{"PresetName", name}, {"PresetDescription", ""}, {"PresetColorSpace", 0}, {"PresetWhitePoint", 3},
-              {"PresetSupportedTransferFunctions", {0}}, {"PresetDefaultTransferFunction", 0},
+             {{"PresetName", name},
+              {"PresetDescription", ""},
+              {"PresetColorSpace", 0},
+              {"PresetWhitePoint", 3},
+              {"PresetSupportedTransferFunctions", {0}},
+              {"PresetDefaultTransferFunction", 0},
               {"PresetMaxSDRLuminance", 100}}}};
 }
 
@@ -123,8 +127,8 @@ TEST_F(PresetsTest, DefaultPresetOfAnotherGroupIsListedOnceFirst) {
     EXPECT_EQ(names(module->nonReferencePresets()),
               (Strings{"HDR Video (P3-ST 2084)", "Reference XDR (P3-1600 nits)", "Studio Monitor (P3-500 nits)"}));
     EXPECT_TRUE(module->nonReferencePresets()[0]->shownInMenu());
-    EXPECT_EQ(names(module->referencePresets()),
-              (Strings{"Broadcast Video (BT.709-BT.1886)", "Medical Imaging (DICOM)", "Medical Imaging Grayscale (DICOM)"}));
+    EXPECT_EQ(names(module->referencePresets()), (Strings{"Broadcast Video (BT.709-BT.1886)", "Medical Imaging (DICOM)",
+                                                          "Medical Imaging Grayscale (DICOM)"}));
 }
 
 TEST_F(PresetsTest, DefaultPresetOutsideTheValidSlotsStaysFirstAndIsNotShown) {
@@ -165,7 +169,8 @@ TEST_F(PresetsTest, ShownPresetsThatAreNoDictionaryAreRemovedOnReading) {
 }
 
 TEST_F(PresetsTest, WritingShownPresetsKeepsOtherDisplaysAndRemovesAnEmptySet) {
-    storeShownPresets(plist::Dictionary{{"displayID-00000001", plist::Array{4}}, {"displayID-0000002A", plist::Array{1}}});
+    storeShownPresets(
+        plist::Dictionary{{"displayID-00000001", plist::Array{4}}, {"displayID-0000002A", plist::Array{1}}});
     startReference();
     auto module = presets();
     module->writeShownPresets({}, 1);
@@ -183,9 +188,9 @@ TEST_F(PresetsTest, WritingShownPresetsKeepsOtherDisplaysAndRemovesAnEmptySet) {
 TEST_F(PresetsTest, UpdateShownPresetsStoresTheSlotsOfTheShownEntries) {
     startReference();
     auto module = presets();
-    module->nonReferencePresets()[0]->setShownInMenu(true);   // slot 0
-    module->referencePresets()[1]->setShownInMenu(true);      // slot 3
-    module->customPresets()[1]->setShownInMenu(true);         // slot 6, made invalid below
+    module->nonReferencePresets()[0]->setShownInMenu(true);  // slot 0
+    module->referencePresets()[1]->setShownInMenu(true);     // slot 3
+    module->customPresets()[1]->setShownInMenu(true);        // slot 6, made invalid below
     ASSERT_TRUE(slot(6)->makeInvalid());
     module->updateShownPresets();
     auto stored = storedShownPresets();
@@ -298,9 +303,8 @@ TEST_F(PresetsTest, InstallRefusedByTheDisplayAnswersFalse) {
     machine()->faults().inject({"makeValidWithSettings", 1, sim::FaultAnswer::of(sim::FaultKind::falseAnswer)});
     bool installed = true;
     auto module = presets();
-    runtime::Task<>::onMain([&]() -> runtime::Async<void> {
-        installed = co_await module->install(PresetListEntry::fallbackRecord());
-    });
+    runtime::Task<>::onMain(
+        [&]() -> runtime::Async<void> { installed = co_await module->install(PresetListEntry::fallbackRecord()); });
     runUntilIdle();
     EXPECT_FALSE(installed);
 }
@@ -391,9 +395,8 @@ TEST_F(ClinoraTest, AnIdentifierShorterThanSixteenBytesIsNoMatch) {
 }
 
 TEST_F(ClinoraTest, SubtitleGivesTheLastCalibrationDateInTheUsersTimeZone) {
-    startReference([](nlohmann::json& presets) {
-        slotsOf(presets)[4]["userAdjustment"]["UserAdjustmentTimeStamp"] = 0;
-    });
+    startReference(
+        [](nlohmann::json& presets) { slotsOf(presets)[4]["userAdjustment"]["UserAdjustmentTimeStamp"] = 0; });
     auto module = activate(4);
     auto text = module->calibrationDateText();
     ASSERT_TRUE(text.has_value());
@@ -431,9 +434,9 @@ TEST_F(ClinoraTest, SubtitleWithoutAUsableTimestampAsksForCalibration) {
                   " **Calibration Required**\nThis display needs routine medical imaging calibration to enable "
                   "diagnostic use. For more details, check availability in your region and your organization’s "
                   "requirements.");
-        EXPECT_EQ(countMessagesStartingWith(
-                      "failed to get time interval from an existing user adjustment dictionary: "),
-                  c.logs ? 1u : 0u);
+        EXPECT_EQ(
+            countMessagesStartingWith("failed to get time interval from an existing user adjustment dictionary: "),
+            c.logs ? 1u : 0u);
     }
 }
 

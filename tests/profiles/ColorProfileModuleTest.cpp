@@ -165,12 +165,11 @@ TEST_F(ColorProfileModuleTest, EveryDisplayOfEveryShippedScenarioHasACurrentProf
 TEST_F(ColorProfileModuleTest, RegisteredFactoryAndCustomProfilesAreReadInBothShapes) {
     install(std::string(kLocalFolder) + "/factory.icc", displayProfile("Factory", made(kVendor)));
     install(std::string(kUserFolder) + "/custom.icc", displayProfile("Custom", std::nullopt));
-    colorSection()["displays"] = {{{"id", 1},
-                                   {"factoryProfiles",
-                                    {{{"key", "1"}, {"url", std::string(kLocalFolder) + "/factory.icc"}},
-                                     {{"key", "2"}, {"url", "/gone.icc"}}}},
-                                   {"customProfiles",
-                                    {{{"key", "1"}, {"url", std::string(kUserFolder) + "/custom.icc"}, {"shape", "url"}}}}}};
+    colorSection()["displays"] = {
+        {{"id", 1},
+         {"factoryProfiles",
+          {{{"key", "1"}, {"url", std::string(kLocalFolder) + "/factory.icc"}}, {{"key", "2"}, {"url", "/gone.icc"}}}},
+         {"customProfiles", {{{"key", "1"}, {"url", std::string(kUserFolder) + "/custom.icc"}, {"shape", "url"}}}}}};
     start();
     const auto colors = module();
     ASSERT_EQ(colors->factoryProfiles().size(), 1u);
@@ -191,18 +190,32 @@ struct ChoiceCase {
     std::optional<std::int64_t> failingScope;  // fault on the write of this scope (0 user, 1 all)
     std::vector<std::string> expectedScopes;   // the scopes the journal shows, in order
     std::vector<std::string> expectedResults;
-    const char* expectedError;                 // "" for none
+    const char* expectedError;  // "" for none
 };
 
 TEST_F(ColorProfileModuleTest, ChoosingAProfileWritesTheUserThenEveryUserForSharedFiles) {
     const ChoiceCase cases[] = {
         {"user folder: one write", kUserFolder, false, std::nullopt, {"current user"}, {"true"}, ""},
-        {"system folder: both writes", kSystemFolder, true, std::nullopt, {"current user", "any user"},
-         {"true", "true"}, ""},
-        {"computer folder without the right: second refused", kLocalFolder, false, std::nullopt,
-         {"current user", "any user"}, {"true", "false"},
+        {"system folder: both writes",
+         kSystemFolder,
+         true,
+         std::nullopt,
+         {"current user", "any user"},
+         {"true", "true"},
+         ""},
+        {"computer folder without the right: second refused",
+         kLocalFolder,
+         false,
+         std::nullopt,
+         {"current user", "any user"},
+         {"true", "false"},
          "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles for all failed"},
-        {"first write fails: no second", kSystemFolder, true, 0, {"current user"}, {"false"},
+        {"first write fails: no second",
+         kSystemFolder,
+         true,
+         0,
+         {"current user"},
+         {"false"},
          "makeProfileForDisplay: PigmentorDeviceSetCustomProfiles failed"},
     };
     for (const auto& c : cases) {
@@ -272,9 +285,10 @@ TEST_F(ColorProfileModuleTest, ARepositoryNotificationRebuildsTheLists) {
     ChangeCounter changes([&] { (void)colors->profiles(); });
     auto spec = displayProfile("B2 New Match", made(kVendor, kProduct));
     ASSERT_TRUE(machine()->part<sim::PigmentorPart>().installProfile(std::string(kUserFolder) + "/b2.icc",
-                                                                      pigmentor::makeProfileBytes(spec)));
+                                                                     pigmentor::makeProfileBytes(spec)));
     runUntilIdle();
-    EXPECT_EQ(names(colors->currentDisplayProfiles()), (Strings{"A Match", "B Any Model", "B2 New Match", "M Other Serial"}));
+    EXPECT_EQ(names(colors->currentDisplayProfiles()),
+              (Strings{"A Match", "B Any Model", "B2 New Match", "M Other Serial"}));
     EXPECT_GE(changes.count(), 1);
     EXPECT_EQ(countMessages("Received a kPigmentorProfileRepositoryChangeNotification"), 1u);
 }

@@ -58,7 +58,8 @@ TEST_F(ColorProfileTest, TheDisplayPathIsStandardizedWithTheHomeFolderAsTilde) {
     const auto home = record("/Users/ada//Library/./Pigmentor/Profiles/studio.icc");
     ASSERT_TRUE(home);
     EXPECT_EQ(home->displayPath(), "~/Library/Pigmentor/Profiles/studio.icc");
-    EXPECT_EQ(record(std::string(kLocalFolder) + "/shared.icc")->displayPath(), "/Library/Pigmentor/Profiles/shared.icc");
+    EXPECT_EQ(record(std::string(kLocalFolder) + "/shared.icc")->displayPath(),
+              "/Library/Pigmentor/Profiles/shared.icc");
     ColorProfile withoutPath = *home;
     withoutPath.profileURL = JqURL::withoutPath("x-display-profile:1");
     EXPECT_EQ(withoutPath.displayPath(), "");

@@ -60,7 +60,8 @@ TEST_F(DeletableRuleTest, TheDeleteButtonAndTheRemovalFollowOneRule) {
         colorSection()["administrator"] = c.administrator;
         start();
         const auto colors = module();
-        auto entry = ColorProfileListEntry{ColorProfile::make(PigmentorProfileCreateWithURL(JqURL::fileURL(c.path), nullptr))};
+        auto entry =
+            ColorProfileListEntry{ColorProfile::make(PigmentorProfileCreateWithURL(JqURL::fileURL(c.path), nullptr))};
         if (!entry.colorProfile) {
             // A folder is no profile: stand in a record whose URL names it.
             entry = *entryAt(user + "/user.icc");

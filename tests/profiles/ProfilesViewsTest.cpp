@@ -85,7 +85,8 @@ TEST_F(ProfilesViewsTest, ThePickerListsTheProfilesWithADividerAndTheCustomizeIt
     startWithProfiles();
     auto driver = show();
     EXPECT_TRUE(driver.exists(Query::identifier("profileSection")));
-    EXPECT_EQ(optionTitles(driver), (Strings{"Studio Match", "--", "User Profile", "System Profile", "Customize\u2026"}));
+    EXPECT_EQ(optionTitles(driver),
+              (Strings{"Studio Match", "--", "User Profile", "System Profile", "Customize\u2026"}));
     EXPECT_EQ(shownTitle(driver), "Studio Match");
 }
 

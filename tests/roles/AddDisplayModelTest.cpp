@@ -49,7 +49,8 @@ protected:
     static std::vector<std::string> requests() {
         std::vector<std::string> seen;
         for (const auto& entry : machine()->journal().entries()) {
-            if (entry.call == "setOutputDevice" || entry.call == "connectToDevice" || entry.call == "disconnectFromDevice")
+            if (entry.call == "setOutputDevice" || entry.call == "connectToDevice" ||
+                entry.call == "disconnectFromDevice")
                 seen.push_back(entry.call + " " + entry.arguments);
         }
         return seen;

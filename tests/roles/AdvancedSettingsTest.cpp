@@ -24,8 +24,8 @@ protected:
         notify_service::reset();
     }
     static void storeHandOver(std::optional<plist::Value> advertising, std::optional<plist::Value> receiving) {
-        JqPreferencesSetValue(Controller::kWeftlineActivityAdvertisingAllowedKey, advertising, Controller::kWeftlineDomain,
-                              kJqPreferencesCurrentUser, kJqPreferencesCurrentHost);
+        JqPreferencesSetValue(Controller::kWeftlineActivityAdvertisingAllowedKey, advertising,
+                              Controller::kWeftlineDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost);
         JqPreferencesSetValue(Controller::kWeftlineActivityReceivingAllowedKey, receiving, Controller::kWeftlineDomain,
                               kJqPreferencesCurrentUser, kJqPreferencesCurrentHost);
         JqPreferencesSynchronize(Controller::kWeftlineDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost);
@@ -33,7 +33,8 @@ protected:
     static std::size_t posts() {
         std::size_t count = 0;
         for (const auto& entry : notify_service::journal())
-            if (entry.call == notify_service::Call::post && entry.name == Controller::kActivityContinuationChangedNotification)
+            if (entry.call == notify_service::Call::post &&
+                entry.name == Controller::kActivityContinuationChangedNotification)
                 ++count;
         return count;
     }

@@ -1,5 +1,5 @@
-#include "roles/AddDisplayMenuView.h"
 #include "roles/RoleMenu.h"
+#include "roles/AddDisplayMenuView.h"
 
 #include "platform/basilon/LocalizedCompare.h"
 #include "platform/crossdeck/CrossdeckDevice.h"
@@ -57,13 +57,17 @@ std::vector<MenuCase> menuCases() {
     const auto tv = local(3, "Hall TV");
     std::vector<MenuCase> cases;
 
-    cases.push_back({"two displays, the main one", factsFor({builtIn, desk}, 0, true),
+    cases.push_back({"two displays, the main one",
+                     factsFor({builtIn, desk}, 0, true),
                      {"Main display", "Extended display", "Mirror for Desk Monitor"}});
-    cases.push_back({"two displays, the other one", factsFor({builtIn, desk}, 1, false),
+    cases.push_back({"two displays, the other one",
+                     factsFor({builtIn, desk}, 1, false),
                      {"Main display", "Extended display", "Mirror for Built-in Display"}});
-    cases.push_back({"three displays, the main one", factsFor({builtIn, desk, tv}, 0, true),
+    cases.push_back({"three displays, the main one",
+                     factsFor({builtIn, desk, tv}, 0, true),
                      {"Main display", "Mirror for Desk Monitor", "Mirror for Hall TV"}});
-    cases.push_back({"three displays, another one", factsFor({builtIn, desk, tv}, 1, false),
+    cases.push_back({"three displays, another one",
+                     factsFor({builtIn, desk, tv}, 1, false),
                      {"Main display", "Extended display", "Mirror for Built-in Display", "Mirror for Hall TV"}});
 
     {  // 2 mirrors 1 (the source, with the menu bar).
@@ -88,14 +92,16 @@ std::vector<MenuCase> menuCases() {
         cases.push_back({"the source of a mirror set",
                          ofSource,
                          {"Main display", "Mirror for Desk Monitor", "Mirror for Hall TV", "--", "Stop Mirroring"}});
-        cases.push_back({"another display never mirrors onto a source", factsFor({source, mirror, tv}, 2, false),
+        cases.push_back({"another display never mirrors onto a source",
+                         factsFor({source, mirror, tv}, 2, false),
                          {"Main display", "Extended display", "Mirror for Desk Monitor"}});
     }
 
-    cases.push_back({"a linked device offers only the display with its menu bar",
-                     factsFor({builtIn, linkedDisplay(-2, "Sketch Pellin", false), linkedDisplay(-1, "Sketch Pellin", true)},
-                              0, true),
-                     {"Main display", "[s]Mirror or extend Sketch Pellin"}});
+    cases.push_back(
+        {"a linked device offers only the display with its menu bar",
+         factsFor({builtIn, linkedDisplay(-2, "Sketch Pellin", false), linkedDisplay(-1, "Sketch Pellin", true)}, 0,
+                  true),
+         {"Main display", "[s]Mirror or extend Sketch Pellin"}});
     cases.push_back({"the main display with a linked display as the only other offers no extending",
                      factsFor({builtIn, linkedDisplay(-1, "Sketch Pellin", true)}, 0, true),
                      {"Main display", "[s]Mirror or extend Sketch Pellin"}});
@@ -122,13 +128,15 @@ std::vector<MenuCase> menuCases() {
                          {"[s]Linked keyboard and mouse", "--", "[s]Main display", "[s]Extended display",
                           "Mirror for Built-in Display"}});
         auto other = factsFor({builtIn, tablet}, 0, true);
-        cases.push_back({"a mirror target carries the symbol when it is remote itself", other,
+        cases.push_back({"a mirror target carries the symbol when it is remote itself",
+                         other,
                          {"Main display", "Extended display", "[s]Mirror for Sketch Pellin"}});
     }
     {
         auto facts = factsFor({builtIn, desk}, 1, false);
         facts.settingsView = false;
-        cases.push_back({"a tile menu uses title case", facts,
+        cases.push_back({"a tile menu uses title case",
+                         facts,
                          {"Main Display", "Extended Display", "Mirror for Built-in Display"}});
     }
     {  // The main display of a mirror set with two displays offers no extended item.
@@ -139,8 +147,8 @@ std::vector<MenuCase> menuCases() {
         auto facts = factsFor({source, mirror}, 0, true);
         facts.isMirrorMaster = true;
         facts.display.isMirrored = true;
-        cases.push_back({"the main source of a pair", facts,
-                         {"Main display", "Mirror for Desk Monitor", "--", "Stop Mirroring"}});
+        cases.push_back(
+            {"the main source of a pair", facts, {"Main display", "Mirror for Desk Monitor", "--", "Stop Mirroring"}});
     }
     return cases;
 }

@@ -35,9 +35,15 @@ sim::Scenario RolesTest::linkedTabletScenario() {
 }
 
 std::vector<std::string> RolesTest::roleCalls() {
-    static const std::set<std::string> calls{"connect",          "disconnect",         "setOutputDevice",
-                                             "connectToDevice",  "disconnectFromDevice", "createMirrorSet",
-                                             "stopMirroringForDisplay", "setMirrorMaster", "JvsConfigureDisplayOrigin"};
+    static const std::set<std::string> calls{"connect",
+                                             "disconnect",
+                                             "setOutputDevice",
+                                             "connectToDevice",
+                                             "disconnectFromDevice",
+                                             "createMirrorSet",
+                                             "stopMirroringForDisplay",
+                                             "setMirrorMaster",
+                                             "JvsConfigureDisplayOrigin"};
     std::vector<std::string> seen;
     for (const auto& entry : machine()->journal().entries()) {
         if (!calls.contains(entry.call)) continue;

@@ -200,7 +200,8 @@ TEST_F(RolesViewsTest, TabletRowsShowForATabletDisplayOnly) {
 class AdvancedSheetTest : public RolesViewsTest {
 protected:
     Driver showSheet() {
-        return Driver(zentra::View(AdvancedSettingsView{DisplayAdvancedSettingsController::shared(), [] {}}), {600, 500});
+        return Driver(zentra::View(AdvancedSettingsView{DisplayAdvancedSettingsController::shared(), [] {}}),
+                      {600, 500});
     }
 };
 

@@ -64,8 +64,12 @@ TEST_F(TandelOptionsTest, WritesStoreOnlyTheValueThatDiffersFromTheDefault) {
         {"a strip at the bottom removes the top key", {{"fendrowTop", true}}, Key::fendrowTop, false, {}, true},
         {"the bottom again writes nothing", {}, Key::fendrowTop, false, {}, false},
         {"double tap on stores true", {}, Key::doubleTapEnabled, true, {{"doubleTapEnabled", true}}, true},
-        {"a stored default counts as the default", {{"sidebarRight", false}}, Key::sidebarRight, false,
-         {{"sidebarRight", false}}, false},
+        {"a stored default counts as the default",
+         {{"sidebarRight", false}},
+         Key::sidebarRight,
+         false,
+         {{"sidebarRight", false}},
+         false},
     };
     start();
     const auto settings = TandelSettings::shared();

@@ -60,9 +60,9 @@ protected:
 };
 
 TEST(DeepLinkAnchorKey, RawValuesAreTheCaseNamesInOrderAndMatchExactly) {
-    const char* names[] = {"advancedSection",      "ambienceSection", "arrangementSection", "characteristicSection",
-                           "displaysSection",      "miscellaneousSection", "dusklumeSection", "profileSection",
-                           "resolutionSection",    "tandelSection"};
+    const char* names[] = {"advancedSection",   "ambienceSection",      "arrangementSection", "characteristicSection",
+                           "displaysSection",   "miscellaneousSection", "dusklumeSection",    "profileSection",
+                           "resolutionSection", "tandelSection"};
     ASSERT_EQ(std::size(names), kAllDeepLinkAnchorKeys.size());
     std::unordered_set<DeepLinkAnchorKey> seen;
     for (std::size_t index = 0; index < kAllDeepLinkAnchorKeys.size(); ++index) {
@@ -87,8 +87,9 @@ TEST(DeepLinkAnchorKey, RawValuesAreTheCaseNamesInOrderAndMatchExactly) {
 class DeepLinkModifierTest : public RuntimeTest {};
 
 TEST_F(DeepLinkModifierTest, ASectionGetsTheKeysIdentityAndAccessibilityIdentifier) {
-    zentra::Driver driver(zentra::VStack({DeepLinkModifier{DeepLinkAnchorKey::tandelSection}.apply(zentra::Text("Tablet")),
-                                          DeepLinkModifier{DeepLinkAnchorKey::profileSection}.apply(zentra::Text("Profile"))}));
+    zentra::Driver driver(
+        zentra::VStack({DeepLinkModifier{DeepLinkAnchorKey::tandelSection}.apply(zentra::Text("Tablet")),
+                        DeepLinkModifier{DeepLinkAnchorKey::profileSection}.apply(zentra::Text("Profile"))}));
     const zentra::Node& tablet = driver.require(zentra::Query::identifier("tandelSection"));
     ASSERT_TRUE(tablet.explicitId);
     EXPECT_EQ(*tablet.explicitId, zentra::ViewId("tandelSection"));
@@ -99,9 +100,9 @@ TEST_F(DeepLinkModifierTest, ASectionGetsTheKeysIdentityAndAccessibilityIdentifi
 
 TEST_F(DeepLinkTest, EveryScrollKeyLogsAndBecomesTheScrollTargetOnMain) {
     const DeepLinkAnchorKey scrollKeys[] = {
-        DeepLinkAnchorKey::ambienceSection,  DeepLinkAnchorKey::characteristicSection,
-        DeepLinkAnchorKey::displaysSection,  DeepLinkAnchorKey::miscellaneousSection,
-        DeepLinkAnchorKey::profileSection,   DeepLinkAnchorKey::resolutionSection,
+        DeepLinkAnchorKey::ambienceSection, DeepLinkAnchorKey::characteristicSection,
+        DeepLinkAnchorKey::displaysSection, DeepLinkAnchorKey::miscellaneousSection,
+        DeepLinkAnchorKey::profileSection,  DeepLinkAnchorKey::resolutionSection,
         DeepLinkAnchorKey::tandelSection,
     };
     for (const auto key : scrollKeys) {
@@ -210,8 +211,9 @@ TEST_F(DeepLinkTest, AFailedWaitLogsAndLeavesTheSheetShut) {
 }
 
 TEST_F(DeepLinkTest, UnknownKeysLogAnErrorAndChangeNothing) {
-    const std::string keys[] = {"ResolutionSection", " resolutionSection", "resolutionSection ", "", "r\u00E9solution",
-                                std::string("profileSection\0", 15)};
+    const std::string keys[] = {"ResolutionSection",  " resolutionSection",
+                                "resolutionSection ", "",
+                                "r\u00E9solution",    std::string("profileSection\0", 15)};
     for (const auto& key : keys) {
         SCOPED_TRACE(key);
         restart(sim::defaultScenario());
@@ -245,17 +247,24 @@ TEST_F(DeepLinkTest, OpenParametersAreDecodedAsTheKeyUnchanged) {
         DeepLinkAnchorKey target;
     };
     const Row rows[] = {
-        {"a scroll key", "resolutionSection",
+        {"a scroll key",
+         "resolutionSection",
          {received, requestLine("resolutionSection"), scrollLine("resolutionSection")},
          DeepLinkAnchorKey::resolutionSection},
         {"no bytes", "", {received, {Level::error, "dataSize is 0"}, keyIsNil}, DeepLinkAnchorKey::displaysSection},
-        {"a trailing zero byte", std::string("profileSection\0", 15),
+        {"a trailing zero byte",
+         std::string("profileSection\0", 15),
          {received, {Level::error, "Received unknown key " + inQuotes(std::string("profileSection\0", 15))}},
          DeepLinkAnchorKey::displaysSection},
-        {"a leading blank", " profileSection", {received, {Level::error, "Received unknown key \u201C profileSection\u201D"}},
+        {"a leading blank",
+         " profileSection",
+         {received, {Level::error, "Received unknown key \u201C profileSection\u201D"}},
          DeepLinkAnchorKey::displaysSection},
         {"invalid UTF-8", "profile\xC3\x28Section", {received, keyIsNil}, DeepLinkAnchorKey::displaysSection},
-        {"a cut multi-byte character", "profileSection\xE2\x80", {received, keyIsNil}, DeepLinkAnchorKey::displaysSection},
+        {"a cut multi-byte character",
+         "profileSection\xE2\x80",
+         {received, keyIsNil},
+         DeepLinkAnchorKey::displaysSection},
         {"an overlong form", "\xC0\xAF", {received, keyIsNil}, DeepLinkAnchorKey::displaysSection},
     };
     for (const auto& row : rows) {
@@ -280,14 +289,22 @@ TEST_F(DeepLinkTest, ADamagedDescriptorIsRefusedBeforeAnythingIsAllocatedOrCopie
         std::size_t copies;
     };
     const Row rows[] = {
-        {"a negative size", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(-1)},
-         {received, {Level::error, "dataSize is 0"}, keyIsNil}, 0},
-        {"a size beyond any key", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(kMaximumOpenParameterSize + 1)},
-         {received, {Level::error, "dataSize 4097 is over the limit of 4096 bytes"}, keyIsNil}, 0},
-        {"an impossible size", {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(std::int64_t{1} << 62)},
-         {received, {Level::error, "dataSize 4611686018427387904 is over the limit of 4096 bytes"}, keyIsNil}, 0},
-        {"a failed copy", {"TqGetDescData", std::nullopt, sim::FaultAnswer::withStatus(-1701)},
-         {received, {Level::error, "Failed to copy the descriptor data: status -1701"}, keyIsNil}, 1},
+        {"a negative size",
+         {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(-1)},
+         {received, {Level::error, "dataSize is 0"}, keyIsNil},
+         0},
+        {"a size beyond any key",
+         {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(kMaximumOpenParameterSize + 1)},
+         {received, {Level::error, "dataSize 4097 is over the limit of 4096 bytes"}, keyIsNil},
+         0},
+        {"an impossible size",
+         {"TqGetDescDataSize", std::nullopt, sim::FaultAnswer::withStatus(std::int64_t{1} << 62)},
+         {received, {Level::error, "dataSize 4611686018427387904 is over the limit of 4096 bytes"}, keyIsNil},
+         0},
+        {"a failed copy",
+         {"TqGetDescData", std::nullopt, sim::FaultAnswer::withStatus(-1701)},
+         {received, {Level::error, "Failed to copy the descriptor data: status -1701"}, keyIsNil},
+         1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);

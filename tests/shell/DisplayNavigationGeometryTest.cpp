@@ -70,7 +70,9 @@ TEST(DisplayNavigationGeometry, FitsATabletPictureBesideItsSidebarAndTouchStrip)
     };
     const zentra::Size frame{199, 150};
     const Case cases[] = {
-        {"sidebar and touch strip: the height is tighter", {true, true, false, true, false}, {400, 300},
+        {"sidebar and touch strip: the height is tighter",
+         {true, true, false, true, false},
+         {400, 300},
          {184.8920863309352, 138.6690647482014}},
         {"sidebar alone: the width is tighter", {true, true, false, false, false}, {400, 300}, {186, 139.5}},
         {"neither", {true, false, false, false, false}, {400, 300}, {199, 149.25}},
@@ -119,10 +121,8 @@ TEST(DisplayNavigationGeometry, SizesItemsByCountAndPreviewWidth) {
         double width;
     };
     const Case cases[] = {
-        {"a single item, narrow preview", 1, 80.2, 300},
-        {"a single item, wide preview", 1, 420, 300},
-        {"several, narrow preview", 3, 80.2, 120},
-        {"several, wider preview rounds up", 2, 150.2, 151},
+        {"a single item, narrow preview", 1, 80.2, 300}, {"a single item, wide preview", 1, 420, 300},
+        {"several, narrow preview", 3, 80.2, 120},       {"several, wider preview rounds up", 2, 150.2, 151},
         {"several, whole width", 2, 150, 150},
     };
     for (const auto& c : cases) {

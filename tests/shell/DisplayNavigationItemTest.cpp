@@ -58,8 +58,11 @@ TEST_F(DisplayNavigationItemTest, TakesTheCurrentPreviewThenTheOneBeforeThenTheG
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto fresh = DisplayNavigationState::make();
-        if (c.current) fresh->providedDisplayPreviews[2] = fresh->crossdeckDisplayPreviews[CrossdeckDisplayID(7)] = preview(1);
-        if (c.old) fresh->oldProvidedDisplayPreviews[2] = fresh->oldCrossdeckDisplayPreviews[CrossdeckDisplayID(7)] = preview(2);
+        if (c.current)
+            fresh->providedDisplayPreviews[2] = fresh->crossdeckDisplayPreviews[CrossdeckDisplayID(7)] = preview(1);
+        if (c.old)
+            fresh->oldProvidedDisplayPreviews[2] = fresh->oldCrossdeckDisplayPreviews[CrossdeckDisplayID(7)] =
+                preview(2);
         const double expected = c.cornerRadius < 0 ? fresh->generic().cornerRadius : c.cornerRadius;
         EXPECT_EQ(DisplayNavigationItem::make(local(2), fresh)->cornerRadius, expected);
         EXPECT_EQ(DisplayNavigationItem::make(korvo, fresh)->cornerRadius, expected);

@@ -107,12 +107,12 @@ TEST_F(DisplayNavigationPreviews, OneMissingLargePreviewMakesEveryDisplayUseSmal
 
     EXPECT_EQ(state->displayPreviewSize(), Size::small);
     EXPECT_EQ(journalArguments("displayEnclosurePreview"), (std::vector<std::string>{
-                                  "size=1, display=1, fallback=false, orientation=0",
-                                  "size=1, display=2, fallback=false, orientation=0",
-                                  "size=0, display=1, fallback=false, orientation=0",
-                                  "size=0, display=2, fallback=false, orientation=0",
-                                  "size=0, type=\"com.tavrel.korvo\", orientation=180",
-                              }));
+                                                               "size=1, display=1, fallback=false, orientation=0",
+                                                               "size=1, display=2, fallback=false, orientation=0",
+                                                               "size=0, display=1, fallback=false, orientation=0",
+                                                               "size=0, display=2, fallback=false, orientation=0",
+                                                               "size=0, type=\"com.tavrel.korvo\", orientation=180",
+                                                           }));
     ASSERT_EQ(state->providedDisplayPreviews.size(), 2u);
     EXPECT_EQ(state->providedDisplayPreviews.at(1).size, Size::small);
     EXPECT_EQ(state->crossdeckDisplayPreviews.at(CrossdeckDisplayID(7)).size, Size::small);
@@ -121,17 +121,19 @@ TEST_F(DisplayNavigationPreviews, OneMissingLargePreviewMakesEveryDisplayUseSmal
 TEST_F(DisplayNavigationPreviews, ATabletWithoutALargePreviewTakesTheSmallOneWithoutFailingThePass) {
     const auto tablet = linked([](auto&) {}, "com.tavrel.pellin.8");
     // Only the first asking, the tablet's large preview, finds nothing.
-    sim::Machine::shared()->faults().inject({"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
+    sim::Machine::shared()->faults().inject(
+        {"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
     clearJournal();
 
     refreshDisplayPreviews(state, {tablet, local(1)});
 
     EXPECT_EQ(state->displayPreviewSize(), Size::large);
-    EXPECT_EQ(journalArguments("displayEnclosurePreview"), (std::vector<std::string>{
-                                  "size=1, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
-                                  "size=0, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
-                                  "size=1, display=1, fallback=false, orientation=0",
-                              }));
+    EXPECT_EQ(journalArguments("displayEnclosurePreview"),
+              (std::vector<std::string>{
+                  "size=1, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
+                  "size=0, type=\"com.tavrel.pellin.8\", fallback=false, orientation=0",
+                  "size=1, display=1, fallback=false, orientation=0",
+              }));
     EXPECT_EQ(state->crossdeckDisplayPreviews.at(CrossdeckDisplayID(7)).size, Size::small);
     EXPECT_EQ(state->providedDisplayPreviews.at(1).size, Size::large);
 }
@@ -146,13 +148,27 @@ TEST_F(DisplayNavigationPreviews, LinkedDisplaysFallBackFromTypeToVendorAndProdu
     };
     const Case cases[] = {
         {"by vendor and product",
-         [](auto& v) { v.vendorID = 4268; v.productID = 41337; }, std::nullopt,
-         {"size=1, vendor=4268, product=41337, fallback=false, orientation=0"}, Size::large},
+         [](auto& v) {
+             v.vendorID = 4268;
+             v.productID = 41337;
+         },
+         std::nullopt,
+         {"size=1, vendor=4268, product=41337, fallback=false, orientation=0"},
+         Size::large},
         {"neither type nor both IDs: the item type in the second pass",
-         [](auto& v) { v.vendorID = 4268; v.orientation = CrossdeckDisplayOrientation::left; }, std::nullopt,
-         {"size=0, type=\"public.item\", orientation=90"}, Size::small},
+         [](auto& v) {
+             v.vendorID = 4268;
+             v.orientation = CrossdeckDisplayOrientation::left;
+         },
+         std::nullopt,
+         {"size=0, type=\"public.item\", orientation=90"},
+         Size::small},
         {"a pair the catalogue lacks: the item type after it",
-         [](auto& v) { v.vendorID = 4268; v.productID = 0; }, std::nullopt,
+         [](auto& v) {
+             v.vendorID = 4268;
+             v.productID = 0;
+         },
+         std::nullopt,
          {"size=1, vendor=4268, product=0, fallback=false, orientation=0",
           "size=0, vendor=4268, product=0, fallback=false, orientation=0",
           "size=0, type=\"public.item\", orientation=0"},

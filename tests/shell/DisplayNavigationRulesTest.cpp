@@ -30,11 +30,8 @@ TEST(DisplayNavigationOrientation, TurnsLinkedOrientationsIntoDegrees) {
         XwDisplayEnclosurePreviewOrientation degrees;
     };
     const Case cases[] = {
-        {"none", std::nullopt, 0},
-        {"up", Orientation::up, 0},
-        {"left", Orientation::left, 90},
-        {"right", Orientation::right, 180},
-        {"down", Orientation::down, 270},
+        {"none", std::nullopt, 0},          {"up", Orientation::up, 0},       {"left", Orientation::left, 90},
+        {"right", Orientation::right, 180}, {"down", Orientation::down, 270},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,9 +72,17 @@ TEST_F(DisplayNavigationRulesTest, TypeIdentifierIsTheDisplaysOwnElseItsConnecte
          [](CrossdeckDisplay::Values& v) { v.typeIdentifier = KrType::typeWithIdentifier("com.tavrel.korvo"); },
          "com.tavrel.korvo"},
         {"built in, owned by a connected device",
-         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); v.isBuiltIn = true; }, "com.tavrel.pellin.8"},
+         [](CrossdeckDisplay::Values& v) {
+             v.id = CrossdeckDisplayID(1);
+             v.isBuiltIn = true;
+         },
+         "com.tavrel.pellin.8"},
         {"built in, owned by no device",
-         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(99); v.isBuiltIn = true; }, std::nullopt},
+         [](CrossdeckDisplay::Values& v) {
+             v.id = CrossdeckDisplayID(99);
+             v.isBuiltIn = true;
+         },
+         std::nullopt},
         {"not built in", [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); }, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -102,7 +107,10 @@ TEST_F(DisplayNavigationRulesTest, EveryTabletQuestionAgreesWithTheOneRule) {
     auto none = [](CrossdeckDisplay::Values&) {};
     // The default machine's connected tablet ("com.tavrel.pellin.8") carries the built-in
     // linked display 1.
-    auto carriedByTheTablet = [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); v.isBuiltIn = true; };
+    auto carriedByTheTablet = [](CrossdeckDisplay::Values& v) {
+        v.id = CrossdeckDisplayID(1);
+        v.isBuiltIn = true;
+    };
     const Case cases[] = {
         {"a tablet model's own type", "com.tavrel.pellin.8", none, true},
         {"the tablet type itself", "com.tavrel.pellin", none, true},
@@ -111,7 +119,11 @@ TEST_F(DisplayNavigationRulesTest, EveryTabletQuestionAgreesWithTheOneRule) {
         {"no type of its own, built into the connected tablet", std::nullopt, carriedByTheTablet, true},
         {"its own type wins over the device that carries it", "com.tavrel.korvo", carriedByTheTablet, false},
         {"no type, built into no known device", std::nullopt,
-         [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(99); v.isBuiltIn = true; }, false},
+         [](CrossdeckDisplay::Values& v) {
+             v.id = CrossdeckDisplayID(99);
+             v.isBuiltIn = true;
+         },
+         false},
         {"no type, not built in", std::nullopt, [](CrossdeckDisplay::Values& v) { v.id = CrossdeckDisplayID(1); },
          false},
     };

@@ -1,5 +1,5 @@
-#include "shell/DisplayNavigationPreviews.h"
 #include "shell/DisplayNavigationState.h"
+#include "shell/DisplayNavigationPreviews.h"
 #include "shell/DisplayNavigationViews.h"
 
 #include "core/Display.h"
@@ -60,7 +60,8 @@ TEST_F(DisplayNavigationStateTest, TheGenericPreviewIsAskedForOnceAtSizeZero) {
 
 TEST_F(DisplayNavigationStateTest, AGenericPreviewThePlatformCannotMakeLeavesAnEmptyOne) {
     auto state = DisplayNavigationState::make();
-    sim::Machine::shared()->faults().inject({"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
+    sim::Machine::shared()->faults().inject(
+        {"displayEnclosurePreview", std::nullopt, sim::FaultAnswer::of(sim::FaultKind::none)});
     EXPECT_EQ(state->generic().icon, nullptr);
     EXPECT_EQ(messages(ulog::Level::error), std::vector<std::string>{"No generic display preview"});
 }

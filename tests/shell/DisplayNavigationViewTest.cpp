@@ -46,7 +46,9 @@ protected:
             .mainContent = [] { return zentra::Text("Page"); },
         };
         if (titles != Titles::none)
-            navigation.titleContent = [](const DisplayRef& d) { return zentra::Text("Title " + std::to_string(d->id())); };
+            navigation.titleContent = [](const DisplayRef& d) {
+                return zentra::Text("Title " + std::to_string(d->id()));
+            };
         if (titles == Titles::both) {
             navigation.subtitleContent = [](const DisplayRef& d) -> std::optional<zentra::View> {
                 if (d->id() == 2) return std::nullopt;

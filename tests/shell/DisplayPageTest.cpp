@@ -51,8 +51,8 @@ bool shows(Driver& driver, const std::string& type) {
 class DisplayPageTest : public ManagerTest {
 protected:
     DisplayOptionsView page(std::function<zentra::View()> sections = {}) {
-        return DisplayOptionsView{DusklumeModule::make(), DisplaysManager::shared(),
-                                  PanorelExtension::shared(), std::move(sections)};
+        return DisplayOptionsView{DusklumeModule::make(), DisplaysManager::shared(), PanorelExtension::shared(),
+                                  std::move(sections)};
     }
     void startWithTwoDisplays() {
         startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
@@ -155,19 +155,20 @@ TEST_F(DisplayPageTest, TheSectionsStandInPageOrder) {
     for (const auto& type : customTypes(driver)) {
         if (type.ends_with("GroupView") || type.ends_with("Group")) sections.push_back(type);
     }
-    EXPECT_EQ(sections, (std::vector<std::string>{
-                            "ResolutionGroupView", "TandelGroupView", "AmbienceGroupView", "ProfileGroupView",
-                            "MiscellaneousGroupView", "CharacteristicGroupView", "TVDisplayModesGroup"}));
+    EXPECT_EQ(sections, (std::vector<std::string>{"ResolutionGroupView", "TandelGroupView", "AmbienceGroupView",
+                                                  "ProfileGroupView", "MiscellaneousGroupView",
+                                                  "CharacteristicGroupView", "TVDisplayModesGroup"}));
 }
 
 // Tall sections carrying the deep-link marker, in the place of the stand-in sections.
 zentra::View markedSections() {
     std::vector<zentra::View> sections;
-    for (const auto key : {DeepLinkAnchorKey::resolutionSection, DeepLinkAnchorKey::ambienceSection,
-                           DeepLinkAnchorKey::profileSection, DeepLinkAnchorKey::miscellaneousSection,
-                           DeepLinkAnchorKey::characteristicSection}) {
+    for (const auto key :
+         {DeepLinkAnchorKey::resolutionSection, DeepLinkAnchorKey::ambienceSection, DeepLinkAnchorKey::profileSection,
+          DeepLinkAnchorKey::miscellaneousSection, DeepLinkAnchorKey::characteristicSection}) {
         std::vector<zentra::View> rows;
-        for (int row = 0; row < 6; ++row) rows.push_back(zentra::Text(std::string(rawValue(key)) + " row " + std::to_string(row)));
+        for (int row = 0; row < 6; ++row)
+            rows.push_back(zentra::Text(std::string(rawValue(key)) + " row " + std::to_string(row)));
         sections.push_back(DeepLinkModifier{key}.apply(zentra::Section(std::move(rows))));
     }
     return zentra::Group(std::move(sections));
@@ -272,9 +273,8 @@ TEST_F(ConfirmationTest, AnyOtherCloseOfTheDialogRevertsAtOnce) {
             driver->settle();
         } else {
             reverted.clear();
-            manager().requestConfirmation(display(2), [this](const DisplayRef& restored) {
-                reverted.push_back(restored->displayID());
-            });
+            manager().requestConfirmation(
+                display(2), [this](const DisplayRef& restored) { reverted.push_back(restored->displayID()); });
             manager().confirmIfNeeded();
             driver->settle();
             ASSERT_TRUE(dialogShown());

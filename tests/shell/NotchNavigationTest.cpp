@@ -90,7 +90,8 @@ protected:
         for (auto identity : driver.findAll(Query::kind(NodeKind::button))) {
             visit(*driver.node(identity), [&](const Node& node) {
                 if (const auto* image = node.as<zentra::ImageContent>()) {
-                    if (const auto* symbol = std::get_if<zentra::SymbolImage>(&image->source)) names.push_back(symbol->name);
+                    if (const auto* symbol = std::get_if<zentra::SymbolImage>(&image->source))
+                        names.push_back(symbol->name);
                 }
             });
         }
@@ -238,7 +239,8 @@ TEST_F(NotchNavigationView, PageButtonsPageByTheVisibleWidthLessThirtyAndStopAtT
 }
 
 TEST_F(NotchNavigationView, APagePressWithoutAReaderDoesNothing) {
-    NotchTopNavigation<Tile> strip(tiles(6), state, 0, 0, {}, zentra::Binding<std::optional<Tile>>::constant(std::nullopt));
+    NotchTopNavigation<Tile> strip(tiles(6), state, 0, 0, {},
+                                   zentra::Binding<std::optional<Tile>>::constant(std::nullopt));
     ASSERT_FALSE(state->scrollReader().has_value());
     strip.scrollRight(270);
     strip.scrollLeft(270);

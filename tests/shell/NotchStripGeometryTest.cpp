@@ -1,5 +1,5 @@
-#include "shell/NotchNavigationViews.h"
 #include "shell/NotchStripGeometry.h"
+#include "shell/NotchNavigationViews.h"
 
 #include "platform/zentra/core/Image.h"
 #include "tests/support/RuntimeTest.h"
@@ -152,11 +152,11 @@ TEST_F(NotchArtwork, TheMaskLetsTheContentThroughOnlyInsideTheNotch) {
         const int px = static_cast<int>(x * mask->scale), py = static_cast<int>(y * mask->scale);
         return mask->pixels[static_cast<std::size_t>(py * mask->width + px)] >> 24;
     };
-    EXPECT_EQ(alpha(0.5, 0.5), 255u);   // top corners: the notch background shows
-    EXPECT_EQ(alpha(19.5, 10.5), 255u); // bottom corners, outside the notch
+    EXPECT_EQ(alpha(0.5, 0.5), 255u);    // top corners: the notch background shows
+    EXPECT_EQ(alpha(19.5, 10.5), 255u);  // bottom corners, outside the notch
     EXPECT_EQ(alpha(0.5, 10.5), 255u);
-    EXPECT_EQ(alpha(10, 10.5), 0u);     // bottom middle: the content shows through
-    EXPECT_EQ(alpha(10, 1), 255u);      // above the notch's top
+    EXPECT_EQ(alpha(10, 10.5), 0u);  // bottom middle: the content shows through
+    EXPECT_EQ(alpha(10, 1), 255u);   // above the notch's top
 }
 
 }  // namespace

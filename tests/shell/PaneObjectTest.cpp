@@ -98,8 +98,8 @@ TEST_F(PaneObjectTest, DiscoveryIsDetailedExactlyWhenWindowActiveSelectedAndVisi
         const auto modes = modesSent();
         ASSERT_FALSE(modes.empty());
         EXPECT_EQ(modes.back(), row.mode);
-        const char* expected = std::string(row.mode) == "2" ? "Setting discoveryMode to .detailed"
-                                                            : "Setting discoveryMode to .presence";
+        const char* expected =
+            std::string(row.mode) == "2" ? "Setting discoveryMode to .detailed" : "Setting discoveryMode to .presence";
         EXPECT_EQ(lines().back(), (Line{Level::info, expected}));
     }
 }
@@ -155,8 +155,9 @@ TEST_F(PaneObjectTest, SelectionFromAnotherThreadLogsThereAndChangesStateOnMain)
         pane->revealElement("profileSection");
     });
     host.join();
-    EXPECT_EQ(messages(), (Strings{"Displays is being selected", "Received request to reveal \u201CprofileSection\u201D",
-                                   "Setting scroll target to \u201CprofileSection\u201D"}));
+    EXPECT_EQ(messages(),
+              (Strings{"Displays is being selected", "Received request to reveal \u201CprofileSection\u201D",
+                       "Setting scroll target to \u201CprofileSection\u201D"}));
     EXPECT_FALSE(pane->isSelected());
     EXPECT_EQ(pane->scrollTarget(), DeepLinkAnchorKey::displaysSection);
     runUntilIdle();
@@ -267,10 +268,9 @@ TEST_F(PaneObjectTest, ThePaneAnswersExactlyTheSelectorsItImplements) {
         SCOPED_TRACE(selector);
         EXPECT_TRUE(contract.respondsToSelector(selector));
     }
-    for (const char* selector :
-         {"willSelect:", "willSelectWithSidebarItemWithUUID:", "willSelectWithRevealElementKey:",
-          "willSelectWithNavigationPath:", "isCloudSyncEnabled:", "setCloudSyncEnabled:", "openDocumentWithUrl:",
-          "setNavigationWithPath:", "popNavigationStack", "undoLast"}) {
+    for (const char* selector : {"willSelect:", "willSelectWithSidebarItemWithUUID:", "willSelectWithRevealElementKey:",
+                                 "willSelectWithNavigationPath:", "isCloudSyncEnabled:", "setCloudSyncEnabled:",
+                                 "openDocumentWithUrl:", "setNavigationWithPath:", "popNavigationStack", "undoLast"}) {
         SCOPED_TRACE(selector);
         EXPECT_FALSE(contract.respondsToSelector(selector));
     }

@@ -34,7 +34,9 @@ constexpr const char* kWaiting = "Gathering displays data…";
 
 class RootViewTest : public ManagerTest {
 protected:
-    zentra::View rootView() { return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}); }
+    zentra::View rootView() {
+        return zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()});
+    }
 
     // Connects a display and lets the debounced rebuild run.
     void plugIn(sim::DisplaySpec spec) {

@@ -47,9 +47,7 @@ struct MeasuredBox {
     std::shared_ptr<std::vector<double>> seen;
 
     zentra::View body() const {
-        auto box = zentra::ColorView(zentra::Color::black())
-                       .frame(width.get(), 30)
-                       .accessibilityIdentifier("box");
+        auto box = zentra::ColorView(zentra::Color::black()).frame(width.get(), 30).accessibilityIdentifier("box");
         auto measured = modifier(box, GeometryPreferenceReader<WidthKey>{
                                           [](const zentra::GeometryProxy& geometry) { return geometry.size().width; }});
         auto seen = this->seen;
@@ -87,7 +85,8 @@ struct NameForm {
     std::shared_ptr<NameModel> model;
     zentra::View body() const {
         auto generation = zentra::Text("generation " + std::to_string(model->_generation.get()));
-        return zentra::VStack({generation, zentra::View(TextFieldRepresentable(notara::bind(model, model->_name), nullptr, 21))});
+        return zentra::VStack(
+            {generation, zentra::View(TextFieldRepresentable(notara::bind(model, model->_name), nullptr, 21))});
     }
 };
 

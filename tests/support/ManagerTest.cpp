@@ -47,5 +47,6 @@ void ManagerTest::moveDisplay(displays::DisplayID displayID, JvPoint origin) {
 }
 
 void ManagerTest::saveAllRects() {
-    for (const auto& [displayID, display] : _manager->allDisplaysMap()) display->setSavedScreenRect(display->screenRect());
+    for (const auto& [displayID, display] : _manager->allDisplaysMap())
+        display->setSavedScreenRect(display->screenRect());
 }

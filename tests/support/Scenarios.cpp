@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-sim::DisplaySpec plainDisplay(int displayID, std::optional<std::string> name, JvRect bounds, std::optional<int> mirrors) {
+sim::DisplaySpec plainDisplay(int displayID, std::optional<std::string> name, JvRect bounds,
+                              std::optional<int> mirrors) {
     sim::DisplaySpec display;
     display.id = displayID;
     display.name = std::move(name);

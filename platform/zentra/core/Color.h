@@ -35,11 +35,30 @@ enum class ColorSchemeContrast { standard, increased };
 
 // The platform's named colours; their values depend on scheme and contrast (SystemColors.h).
 enum class SystemColor {
-    red, orange, yellow, green, blue, gray, accent,
-    label, secondaryLabel, tertiaryLabel, quaternaryLabel, quinaryLabel,
-    windowBackground, controlBackground, groupedBackground, separator, control, controlText,
-    selectedContent, selectedContentBackground, unemphasizedSelectedContentBackground,
-    placeholderText, link, shadow
+    red,
+    orange,
+    yellow,
+    green,
+    blue,
+    gray,
+    accent,
+    label,
+    secondaryLabel,
+    tertiaryLabel,
+    quaternaryLabel,
+    quinaryLabel,
+    windowBackground,
+    controlBackground,
+    groupedBackground,
+    separator,
+    control,
+    controlText,
+    selectedContent,
+    selectedContentBackground,
+    unemphasizedSelectedContentBackground,
+    placeholderText,
+    link,
+    shadow
 };
 
 // The levels of the foreground style: primary is the environment's foreground colour, the

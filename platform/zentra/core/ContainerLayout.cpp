@@ -39,10 +39,13 @@ void frameTransparent(const std::vector<Node*>& transparent, std::optional<Rect>
         Rect box;
         for (auto& child : node.children) {
             if (child->frame.width <= 0 && child->frame.height <= 0) continue;
-            if (!any) box = child->frame;
+            if (!any)
+                box = child->frame;
             else {
-                const double minX = std::min(box.minX(), child->frame.minX()), minY = std::min(box.minY(), child->frame.minY());
-                const double maxX = std::max(box.maxX(), child->frame.maxX()), maxY = std::max(box.maxY(), child->frame.maxY());
+                const double minX = std::min(box.minX(), child->frame.minX()),
+                             minY = std::min(box.minY(), child->frame.minY());
+                const double maxX = std::max(box.maxX(), child->frame.maxX()),
+                             maxY = std::max(box.maxY(), child->frame.maxY());
                 box = {minX, minY, maxX - minX, maxY - minY};
             }
             any = true;
@@ -168,8 +171,8 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
     const EdgeInsets margins = form ? formMargins(node) : EdgeInsets{};
     std::vector<Node*> items;
     collect(node, items, result.transparent);
-    const std::optional<double> inner = finite(p.width) ? std::optional(std::max(*p.width - margins.leading - margins.trailing, 0.0))
-                                                        : std::nullopt;
+    const std::optional<double> inner =
+        finite(p.width) ? std::optional(std::max(*p.width - margins.leading - margins.trailing, 0.0)) : std::nullopt;
     std::vector<Size> sizes;
     double height = margins.top + margins.bottom, width = 0;
     bool first = true;
@@ -184,7 +187,8 @@ ContainerArrangement arrangeFormOrList(LayoutEngine& engine, Node& node, Propose
         width = std::max(width, s.width + rowInsetH);
         first = false;
     }
-    result.size = {finite(p.width).value_or(width + margins.leading + margins.trailing), finite(p.height).value_or(height)};
+    result.size = {finite(p.width).value_or(width + margins.leading + margins.trailing),
+                   finite(p.height).value_or(height)};
 
     const Rect box = boxFor(p, result.size, origin);
     const double itemWidth = inner.value_or(std::max(box.width - margins.leading - margins.trailing, 0.0));
@@ -312,8 +316,8 @@ ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize
             const Rect cell{x + kTableCellPadding, y, std::max(w - 2 * kTableCellPadding, 0.0), kTableRowHeight};
             Node& content = *row->children[c];
             const Size s = engine.measure(content, {cell.width, kTableRowHeight});
-            result.slots.push_back(
-                Slot::at(&content, {cell.x, cell.y + (cell.height - s.height) / 2, std::min(s.width, cell.width), s.height}));
+            result.slots.push_back(Slot::at(
+                &content, {cell.x, cell.y + (cell.height - s.height) / 2, std::min(s.width, cell.width), s.height}));
             x += w;
         }
         y += kTableRowHeight;
@@ -348,8 +352,8 @@ ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, Pro
     result.slots.push_back(
         Slot::at(node.children[0].get(), {box.x, box.y + (box.height - label.height) / 2, label.width, label.height}));
     const double x = node.style.inForm ? box.maxX() - content.width : box.x + label.width + kLabelGap;
-    result.slots.push_back(
-        Slot::at(node.children[1].get(), {x, box.y + (box.height - content.height) / 2, content.width, content.height}));
+    result.slots.push_back(Slot::at(node.children[1].get(),
+                                    {x, box.y + (box.height - content.height) / 2, content.width, content.height}));
     return result;
 }
 
@@ -359,7 +363,8 @@ ContainerArrangement arrangeGroupBox(LayoutEngine& engine, Node& node, ProposedS
     std::optional<double> inner = p.width;
     if (inner) inner = std::max(*inner - 2 * kRowHorizontalPadding, 0.0);
     const Size s = node.children.empty() ? Size{} : engine.measure(*node.children[0], {inner, std::nullopt});
-    result.size = {s.width + 2 * kRowHorizontalPadding, finite(p.height).value_or(s.height + 2 * kRowHorizontalPadding)};
+    result.size = {s.width + 2 * kRowHorizontalPadding,
+                   finite(p.height).value_or(s.height + 2 * kRowHorizontalPadding)};
     if (node.children.empty()) return result;
 
     const Rect box = boxFor(p, result.size, origin);
@@ -385,7 +390,8 @@ ContainerArrangement arrangeGrid(LayoutEngine& engine, Node& node, ProposedSize 
         const std::size_t start = row * spec->columns;
         const std::size_t end = std::min(start + spec->columns, node.children.size());
         double rowHeight = 0;
-        for (std::size_t i = start; i < end; ++i) rowHeight = std::max(rowHeight, engine.measure(*node.children[i], {column, std::nullopt}).height);
+        for (std::size_t i = start; i < end; ++i)
+            rowHeight = std::max(rowHeight, engine.measure(*node.children[i], {column, std::nullopt}).height);
         height += rowHeight + (row > 0 ? spacing : 0);
         rowHeights.push_back(rowHeight);
     }
@@ -398,7 +404,8 @@ ContainerArrangement arrangeGrid(LayoutEngine& engine, Node& node, ProposedSize 
         const std::size_t end = std::min(start + spec->columns, node.children.size());
         for (std::size_t i = start; i < end; ++i) {
             const Rect cell{box.x + double(i - start) * (column + spacing), y, column, rowHeights[row]};
-            result.slots.push_back(Slot::aligned(node.children[i].get(), cell, Alignment::center(), {column, std::nullopt}));
+            result.slots.push_back(
+                Slot::aligned(node.children[i].get(), cell, Alignment::center(), {column, std::nullopt}));
         }
         y += rowHeights[row] + spacing;
     }

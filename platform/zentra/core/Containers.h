@@ -33,7 +33,7 @@ struct TableColumn {
 struct ErasedTable {
     std::vector<std::string> titles;
     std::vector<std::optional<double>> widths;
-    std::vector<ViewId> rowIds;  // an empty id: a row that cannot be selected (a section header)
+    std::vector<ViewId> rowIds;            // an empty id: a row that cannot be selected (a section header)
     std::vector<std::vector<View>> cells;  // per row, per column
     std::optional<Binding<std::optional<ViewId>>> selection;
 };

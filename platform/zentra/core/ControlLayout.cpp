@@ -36,7 +36,8 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
     switch (node.kind) {
         case NodeKind::toggle: {
             const auto* toggle = node.as<ToggleContent>();
-            if (toggle->style == ToggleStyleKind::checkbox) return [](auto) { return Size{kCheckboxSize, kCheckboxSize}; };
+            if (toggle->style == ToggleStyleKind::checkbox)
+                return [](auto) { return Size{kCheckboxSize, kCheckboxSize}; };
             return [](auto) { return Size{kSwitchWidth, kSwitchHeight}; };
         }
         case NodeKind::picker: {
@@ -44,9 +45,11 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
             if (picker->style == PickerStyleKind::menu) {
                 double widest = 0;
                 for (const auto& option : picker->options) {
-                    if (!option.isDivider && !option.isSectionHeader) widest = std::max(widest, titleWidth(option.title, node.style.font));
+                    if (!option.isDivider && !option.isSectionHeader)
+                        widest = std::max(widest, titleWidth(option.title, node.style.font));
                 }
-                const double width = std::max(kPopUpMinimumWidth, std::ceil(widest) + 2 * kButtonPadding + kPopUpIndicator);
+                const double width =
+                    std::max(kPopUpMinimumWidth, std::ceil(widest) + 2 * kButtonPadding + kPopUpIndicator);
                 return [width](auto) { return Size{width, kControlHeight}; };
             }
             if (picker->style == PickerStyleKind::segmented) {
@@ -78,13 +81,16 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
                     if (layout::isEmpty(*node.children[i])) continue;
                     ends += engine.measure(*node.children[i], {}).width + kIconGap;
                 }
-                const double track = std::max(finite(width).value_or(kSliderIdealTrack + ends) - ends, kSliderMinimumTrack);
+                const double track =
+                    std::max(finite(width).value_or(kSliderIdealTrack + ends) - ends, kSliderMinimumTrack);
                 const double height = kControlHeight + (node.as<SliderContent>()->ticks.empty() ? 0 : kSliderTickBand);
                 return Size{track + ends, height};
             };
         }
         case NodeKind::textField:
-            return [](std::optional<double> width) { return Size{finite(width).value_or(kTextFieldIdealWidth), kControlHeight}; };
+            return [](std::optional<double> width) {
+                return Size{finite(width).value_or(kTextFieldIdealWidth), kControlHeight};
+            };
         case NodeKind::datePicker: return [](auto) { return Size{kTimeFieldWidth, kControlHeight}; };
         default: return [](auto) { return Size{}; };
     }
@@ -100,9 +106,12 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
     const Size controlIdeal = sizer(std::nullopt);
     const double gap = label ? (inForm ? kFormRowGap : kLabelGap) : 0;
     double width;
-    if (frame) width = frame->width;
-    else if (inForm || flexible) width = finite(p.width).value_or(labelIdeal.width + gap + controlIdeal.width);
-    else width = std::min(finite(p.width).value_or(kInfinity), labelIdeal.width + gap + controlIdeal.width);
+    if (frame)
+        width = frame->width;
+    else if (inForm || flexible)
+        width = finite(p.width).value_or(labelIdeal.width + gap + controlIdeal.width);
+    else
+        width = std::min(finite(p.width).value_or(kInfinity), labelIdeal.width + gap + controlIdeal.width);
     const Size control = flexible ? sizer(std::max(width - labelIdeal.width - gap, 0.0)) : controlIdeal;
     const double labelWidth = std::max(width - gap - control.width, 0.0);
     const Size labelSize = label ? engine.measure(*label, {labelWidth, std::nullopt}) : Size{};
@@ -110,8 +119,8 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
     if (frame) {
         const double top = frame->y;
         if (label) {
-            engine.place(*label, {frame->x, top + (frame->height - labelSize.height) / 2, std::min(labelSize.width, labelWidth),
-                                  labelSize.height});
+            engine.place(*label, {frame->x, top + (frame->height - labelSize.height) / 2,
+                                  std::min(labelSize.width, labelWidth), labelSize.height});
         } else if (!node.children.empty()) {
             engine.place(*node.children[0], {frame->x, frame->y, 0, 0});
         }
@@ -170,8 +179,10 @@ Size menuRowSize(LayoutEngine& engine, Node& node, ProposedSize p) {
 void placeMenuRow(LayoutEngine& engine, Node& node, Rect frame) {
     if (node.children.empty()) return;
     Node& label = *node.children[0];
-    const Size size = engine.measure(label, {std::max(frame.width - kMenuCheckColumn - kMenuTrailingPadding, 0.0), std::nullopt});
-    engine.place(label, {frame.x + kMenuCheckColumn, frame.y + (frame.height - size.height) / 2, size.width, size.height});
+    const Size size =
+        engine.measure(label, {std::max(frame.width - kMenuCheckColumn - kMenuTrailingPadding, 0.0), std::nullopt});
+    engine.place(label,
+                 {frame.x + kMenuCheckColumn, frame.y + (frame.height - size.height) / 2, size.width, size.height});
     for (std::size_t i = 1; i < node.children.size(); ++i) engine.place(*node.children[i], {frame.x, frame.y, 0, 0});
 }
 
@@ -223,10 +234,8 @@ Size LayoutEngine::measureControl(Node& node, ProposedSize p) {
         case NodeKind::picker:
         case NodeKind::slider:
         case NodeKind::textField:
-        case NodeKind::datePicker:
-            return arrange(*this, node, p, sizerFor(*this, node), nullptr, nullptr);
-        default:
-            return node.children.empty() ? Size{} : measure(*node.children[0], p);
+        case NodeKind::datePicker: return arrange(*this, node, p, sizerFor(*this, node), nullptr, nullptr);
+        default: return node.children.empty() ? Size{} : measure(*node.children[0], p);
     }
 }
 
@@ -241,7 +250,8 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
             if (node.children.empty()) return;
             Node& label = *node.children[0];
             if (!isBordered(node)) return place(label, frame);
-            const Rect inner{frame.x + kButtonPadding, frame.y, std::max(frame.width - 2 * kButtonPadding, 0.0), frame.height};
+            const Rect inner{frame.x + kButtonPadding, frame.y, std::max(frame.width - 2 * kButtonPadding, 0.0),
+                             frame.height};
             const Size size = measure(label, {inner.width, std::nullopt});
             place(label, layout::aligned(inner, size, Alignment::center(), node.style.layoutDirection));
             return;
@@ -249,7 +259,8 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
         case NodeKind::menu: {
             if (node.children.empty()) return;
             const Size size = measure(*node.children[0], {});
-            place(*node.children[0], {frame.x + kButtonPadding, frame.y + (frame.height - size.height) / 2, size.width, size.height});
+            place(*node.children[0],
+                  {frame.x + kButtonPadding, frame.y + (frame.height - size.height) / 2, size.width, size.height});
             return;
         }
         case NodeKind::pickerOption: {
@@ -279,7 +290,8 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
                     }
                 } else if (picker->style == PickerStyleKind::segmented) {
                     std::size_t count = 0;
-                    for (std::size_t i = 1; i < node.children.size(); ++i) count += node.children[i]->kind == NodeKind::pickerOption;
+                    for (std::size_t i = 1; i < node.children.size(); ++i)
+                        count += node.children[i]->kind == NodeKind::pickerOption;
                     const double width = count ? control.width / double(count) : 0;
                     double x = control.x;
                     for (std::size_t i = 1; i < node.children.size(); ++i) {
@@ -292,7 +304,8 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
                         option.clip = clip();
                         if (!option.children.empty()) {
                             const Size s = measure(*option.children[0], {});
-                            place(*option.children[0], layout::aligned(option.frame, s, Alignment::center(), LayoutDirection::leftToRight));
+                            place(*option.children[0],
+                                  layout::aligned(option.frame, s, Alignment::center(), LayoutDirection::leftToRight));
                         }
                         x += width;
                     }
@@ -308,7 +321,8 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
                 }
                 if (node.children.size() > 2 && !layout::isEmpty(*node.children[2])) {
                     const Size s = measure(*node.children[2], {});
-                    place(*node.children[2], {track.maxX() - s.width, track.y + (kControlHeight - s.height) / 2, s.width, s.height});
+                    place(*node.children[2],
+                          {track.maxX() - s.width, track.y + (kControlHeight - s.height) / 2, s.width, s.height});
                     track.width -= s.width + kIconGap;
                 }
                 node.controlFrame = track;

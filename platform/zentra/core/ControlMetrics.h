@@ -7,13 +7,13 @@
 namespace zentra::metrics {
 
 inline constexpr double kControlHeight = 22;
-inline constexpr double kButtonPadding = 10;        // left and right of a bordered button's label
+inline constexpr double kButtonPadding = 10;  // left and right of a bordered button's label
 inline constexpr double kSwitchWidth = 32;
 inline constexpr double kSwitchHeight = 18;
 inline constexpr double kCheckboxSize = 14;
-inline constexpr double kLabelGap = 8;              // between a control's label and the control
-inline constexpr double kIconGap = 6;               // between an icon and its title
-inline constexpr double kPopUpIndicator = 18;       // the pop-up button's chevron column
+inline constexpr double kLabelGap = 8;         // between a control's label and the control
+inline constexpr double kIconGap = 6;          // between an icon and its title
+inline constexpr double kPopUpIndicator = 18;  // the pop-up button's chevron column
 inline constexpr double kPopUpMinimumWidth = 60;
 inline constexpr double kSegmentPadding = 12;
 inline constexpr double kRadioSpacing = 6;
@@ -28,7 +28,7 @@ inline constexpr double kHelpButtonSize = 22;
 inline constexpr double kSpinnerSize = 16;
 inline constexpr double kProgressBarHeight = 6;
 inline constexpr double kProgressBarIdealWidth = 160;
-inline constexpr double kSymbolScale = 1.1;         // a symbol's height per point of its font
+inline constexpr double kSymbolScale = 1.1;  // a symbol's height per point of its font
 
 inline constexpr double kFormMargin = 20;
 inline constexpr double kSectionSpacing = 16;
@@ -36,7 +36,7 @@ inline constexpr double kSectionHeaderGap = 6;
 inline constexpr double kRowVerticalPadding = 8;
 inline constexpr double kRowHorizontalPadding = 10;
 inline constexpr double kSectionCornerRadius = 8;
-inline constexpr double kFormRowGap = 16;           // between a row's label and its control
+inline constexpr double kFormRowGap = 16;  // between a row's label and its control
 
 inline constexpr double kListRowVerticalPadding = 4;
 inline constexpr double kListRowHorizontalPadding = 8;
@@ -53,7 +53,7 @@ inline constexpr double kMenuTrailingPadding = 16;
 inline constexpr double kAlertWidth = 260;
 inline constexpr double kPanelPadding = 20;
 inline constexpr double kSheetMinimumWidth = 300;
-inline constexpr double kSheetMargin = 40;          // kept free around a sheet inside the window
+inline constexpr double kSheetMargin = 40;  // kept free around a sheet inside the window
 inline constexpr double kToolbarSpacing = 12;
 inline constexpr double kFilePanelWidth = 420;
 inline constexpr double kPopoverGap = 6;

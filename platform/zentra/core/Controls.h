@@ -42,7 +42,11 @@ PickerEntry<T> Option(std::string title, T tag, View label = View()) {
     return e;
 }
 template <class T>
-PickerEntry<T> PickerDivider() { PickerEntry<T> e; e.kind = PickerEntry<T>::Kind::divider; return e; }
+PickerEntry<T> PickerDivider() {
+    PickerEntry<T> e;
+    e.kind = PickerEntry<T>::Kind::divider;
+    return e;
+}
 template <class T>
 PickerEntry<T> PickerSection(std::string header, std::vector<PickerEntry<T>> entries) {
     PickerEntry<T> e;

@@ -36,7 +36,9 @@ class GraphicsContext {
 public:
     explicit GraphicsContext(std::function<ResolvedPaint(const Paint&)> resolve) : _resolve(std::move(resolve)) {}
 
-    void fill(const Path& path, const Paint& paint) { _commands.push_back(FillCommand{path, _resolve(paint), path.bounds()}); }
+    void fill(const Path& path, const Paint& paint) {
+        _commands.push_back(FillCommand{path, _resolve(paint), path.bounds()});
+    }
     void stroke(const Path& path, const Paint& paint, StrokeStyle style = {}) {
         _commands.push_back(StrokeCommand{path, _resolve(paint), std::move(style), path.bounds()});
     }

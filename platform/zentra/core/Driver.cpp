@@ -31,8 +31,8 @@ std::string joined(const Node& node) {
 }
 
 bool isLabelledControl(NodeKind kind) {
-    return kind == NodeKind::button || kind == NodeKind::toggle || kind == NodeKind::picker || kind == NodeKind::slider ||
-           kind == NodeKind::link || kind == NodeKind::menu || kind == NodeKind::datePicker;
+    return kind == NodeKind::button || kind == NodeKind::toggle || kind == NodeKind::picker ||
+           kind == NodeKind::slider || kind == NodeKind::link || kind == NodeKind::menu || kind == NodeKind::datePicker;
 }
 
 std::string accessibilityLabel(const Node& node) {
@@ -203,20 +203,20 @@ void Driver::toggle(const Query& query) { clickAt(clickPoint(resolve(query, Node
 
 void Driver::pick(const Query& query, const std::string& option) {
     const Node& match = require(query);
-    const bool isMenu = match.kind == NodeKind::menu ||
-                        [&] {
-                            auto path = routing::pathTo(_graph->state(), match.identity);
-                            for (auto* n : path) {
-                                if (n->kind == NodeKind::menu) return true;
-                            }
-                            return false;
-                        }();
+    const bool isMenu = match.kind == NodeKind::menu || [&] {
+        auto path = routing::pathTo(_graph->state(), match.identity);
+        for (auto* n : path) {
+            if (n->kind == NodeKind::menu) return true;
+        }
+        return false;
+    }();
     const Node& control = resolve(query, isMenu ? NodeKind::menu : NodeKind::picker);
     const auto* picker = control.as<PickerContent>();
     if (isMenu || (picker && picker->style == PickerStyleKind::menu)) {
         clickAt(clickPoint(control));
         const auto layers = _graph->layers();
-        if (layers.empty() || layers.back()->kind != LayerKind::menu) throw std::runtime_error("no menu opened:\n" + dump());
+        if (layers.empty() || layers.back()->kind != LayerKind::menu)
+            throw std::runtime_error("no menu opened:\n" + dump());
         std::vector<const Node*> rows;
         search(*layers.back()->root, Query::text(option), rows);
         if (rows.empty()) throw std::runtime_error("the menu has no \"" + option + "\":\n" + dump());

@@ -4,8 +4,8 @@
 #include "platform/zentra/core/Node.h"
 
 #include <any>
-#include <cstddef>
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -111,17 +111,28 @@ void openURLWithSystem(const std::string& url);
 
 enum class Material { menu, sidebar, headerView, windowBackground };
 
-struct DismissKey { using Value = DismissAction; static Value defaultValue() { return {}; } };
+struct DismissKey {
+    using Value = DismissAction;
+    static Value defaultValue() { return {}; }
+};
 struct OpenURLKey {
     using Value = OpenURLAction;
-    static Value defaultValue() { return {[](const std::string& url) { openURLWithSystem(url); }}; }
+    static Value defaultValue() {
+        return {[](const std::string& url) { openURLWithSystem(url); }};
+    }
 };
-struct ColorSchemeKey { using Value = ColorScheme; static Value defaultValue() { return ColorScheme::light; } };
+struct ColorSchemeKey {
+    using Value = ColorScheme;
+    static Value defaultValue() { return ColorScheme::light; }
+};
 struct ColorSchemeContrastKey {
     using Value = ColorSchemeContrast;
     static Value defaultValue() { return ColorSchemeContrast::standard; }
 };
-struct IsEnabledKey { using Value = bool; static Value defaultValue() { return true; } };
+struct IsEnabledKey {
+    using Value = bool;
+    static Value defaultValue() { return true; }
+};
 struct LayoutDirectionKey {
     using Value = LayoutDirection;
     static Value defaultValue() { return LayoutDirection::leftToRight; }
@@ -136,6 +147,9 @@ struct WithCurrentWindowKey {
     static Value defaultValue() { return {}; }
 };
 // Whether the view stands inside a presented sheet (set by the toolkit).
-struct IsPresentedKey { using Value = bool; static Value defaultValue() { return false; } };
+struct IsPresentedKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
 
 }  // namespace zentra

@@ -130,8 +130,7 @@ void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
     ++record.evaluations;
     const ViewDesc* desc = nullptr;
     EnvironmentValues env = record.environment;
-    EvalContext context{&graph, node.identity, record.view->address(), record.view->size(), &env,
-                        currentEvalContext()};
+    EvalContext context{&graph, node.identity, record.view->address(), record.view->size(), &env, currentEvalContext()};
     currentEvalContext() = &context;
     std::unique_ptr<Node> child;
     auto weakGraph = graph.self;
@@ -222,9 +221,7 @@ void recordChanges(GraphState& graph, Node& node, const Attributes& attrs) {
 
 void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
     switch (desc.kind) {
-        case NodeKind::custom:
-            buildCustom(graph, node, desc, env, depth);
-            return;
+        case NodeKind::custom: buildCustom(graph, node, desc, env, depth); return;
         case NodeKind::text: {
             TextContent text = std::any_cast<const detail::TextSpec&>(desc.spec).text;
             text.lineLimit = env.get<detail::LineLimitKey>();
@@ -319,15 +316,16 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
         }
         case NodeKind::scrollView: {
             const auto& spec = std::any_cast<const detail::ScrollSpec&>(desc.spec);
-            node.content = ScrollContent{spec.axes.horizontal, spec.axes.vertical, spec.showsIndicators,
-                                         graph.scrollOffsets[node.identity], {}};
+            node.content = ScrollContent{
+                spec.axes.horizontal, spec.axes.vertical, spec.showsIndicators, graph.scrollOffsets[node.identity], {}};
             break;
         }
         case NodeKind::scrollReader: {
             const auto& spec = std::any_cast<const detail::ScrollReaderSpec&>(desc.spec);
             ScrollViewProxy proxy(graph.self, node.identity);
             node.behaviors->scrollProxy = proxy;
-            View content = detail::closureView("ScrollViewReader", [make = spec.content, proxy] { return make(proxy); });
+            View content =
+                detail::closureView("ScrollViewReader", [make = spec.content, proxy] { return make(proxy); });
             node.children.push_back(build(graph, content, childIdentity(node.identity, 0, 5), env, depth));
             return;
         }
@@ -338,7 +336,8 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
             const auto& spec = std::any_cast<const detail::ToolbarSpec&>(desc.spec);
             node.children.push_back(build(graph, desc.children[0], childIdentity(node.identity, 0, 7), env, depth));
             for (std::size_t i = 1; i < desc.children.size(); ++i) {
-                const auto placement = i - 1 < spec.placements.size() ? spec.placements[i - 1] : ToolbarPlacement::automatic;
+                const auto placement =
+                    i - 1 < spec.placements.size() ? spec.placements[i - 1] : ToolbarPlacement::automatic;
                 node.children.push_back(build(graph, desc.children[i], childIdentity(node.identity, i, 7),
                                               env.with<detail::ToolbarPlacementKey>(placement), depth));
             }

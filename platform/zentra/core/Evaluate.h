@@ -13,8 +13,8 @@ namespace zentra::evaluation {
 std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity,
                             const EnvironmentValues& environment, int depth);
 // Builds `children` into `node`, groups flattened, each with its slot's identity.
-void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node, const EnvironmentValues& environment,
-                   int depth);
+void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node,
+                   const EnvironmentValues& environment, int depth);
 // Builds a control's node (button to link); false for other kinds.
 bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, const EnvironmentValues& environment,
                   int depth);

@@ -40,11 +40,14 @@ void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         for (std::size_t i = 0; i < picker.entries.size(); ++i) {
             const auto& entry = picker.entries[i];
             View row;
-            if (entry.info.isDivider) row = detail::makeView(NodeKind::divider, {});
-            else if (entry.info.isSectionHeader) row = Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
-            else row = detail::makeView(NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
-                                        {detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title)
-                                                                                               : entry.label});
+            if (entry.info.isDivider)
+                row = detail::makeView(NodeKind::divider, {});
+            else if (entry.info.isSectionHeader)
+                row = Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
+            else
+                row = detail::makeView(
+                    NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
+                    {detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title) : entry.label});
             auto option = build(graph, row, childIdentity(node.identity, i + 1, 2), env, depth);
             if (option->kind == NodeKind::pickerOption) {
                 option->content = PickerOptionContent{i, entry.info.isSelected};
@@ -91,8 +94,8 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
         }
         case NodeKind::toggle: {
             const auto& spec = std::any_cast<const detail::ToggleSpec&>(desc.spec);
-            node.content = ToggleContent{spec.isOn.get(), env.get<detail::ToggleStyleKey>(),
-                                         env.get<detail::LabelsHiddenKey>()};
+            node.content =
+                ToggleContent{spec.isOn.get(), env.get<detail::ToggleStyleKey>(), env.get<detail::LabelsHiddenKey>()};
             break;
         }
         case NodeKind::picker: buildPicker(graph, node, desc, env, depth); return true;
@@ -148,8 +151,7 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
             buildChildren(graph, desc.children, node, linkEnv, depth);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
     buildChildren(graph, desc.children, node, env, depth);
     return true;

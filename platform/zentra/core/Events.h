@@ -33,8 +33,21 @@ struct MouseEvent {
 };
 
 enum class Key {
-    returnKey, escape, tab, space, backspace, deleteForward,
-    left, right, up, down, home, end, pageUp, pageDown, character
+    returnKey,
+    escape,
+    tab,
+    space,
+    backspace,
+    deleteForward,
+    left,
+    right,
+    up,
+    down,
+    home,
+    end,
+    pageUp,
+    pageDown,
+    character
 };
 
 // A key press; typed text that is not a shortcut arrives through textInput as well.

@@ -30,7 +30,9 @@ std::string escapeMarkup(std::string_view text) {
 }  // namespace
 
 // Stacks and structure.
-View VStack(std::vector<View> children) { return VStack(HorizontalAlignment::center, std::nullopt, std::move(children)); }
+View VStack(std::vector<View> children) {
+    return VStack(HorizontalAlignment::center, std::nullopt, std::move(children));
+}
 View VStack(HorizontalAlignment alignment, std::optional<double> spacing, std::vector<View> children) {
     detail::StackSpec spec;
     spec.horizontal = alignment;
@@ -90,11 +92,15 @@ View MarkdownText(const std::string& source) {
     return makeView(NodeKind::text, detail::TextSpec{std::move(content)});
 }
 
-View Image(std::string assetName) { return makeView(NodeKind::image, detail::ImageSpec{NamedImage{std::move(assetName)}}); }
+View Image(std::string assetName) {
+    return makeView(NodeKind::image, detail::ImageSpec{NamedImage{std::move(assetName)}});
+}
 View SystemImage(std::string symbolName) {
     return makeView(NodeKind::image, detail::ImageSpec{SymbolImage{std::move(symbolName)}});
 }
-View Image(std::shared_ptr<const Bitmap> bitmap) { return makeView(NodeKind::image, detail::ImageSpec{std::move(bitmap)}); }
+View Image(std::shared_ptr<const Bitmap> bitmap) {
+    return makeView(NodeKind::image, detail::ImageSpec{std::move(bitmap)});
+}
 
 View Label(std::string title, std::string systemImage) {
     return Label(Text(std::move(title)), SystemImage(std::move(systemImage)));
@@ -111,7 +117,8 @@ View Fill(Shape shape, Paint paint) {
     return makeView(NodeKind::shape, detail::ShapeSpec{std::move(shape), std::move(paint), {}, {}, false});
 }
 View Stroke(Shape shape, Paint paint, StrokeStyle style) {
-    return makeView(NodeKind::shape, detail::ShapeSpec{std::move(shape), {}, std::move(paint), std::move(style), false});
+    return makeView(NodeKind::shape,
+                    detail::ShapeSpec{std::move(shape), {}, std::move(paint), std::move(style), false});
 }
 View StrokeBorder(Shape shape, Paint paint, StrokeStyle style) {
     return makeView(NodeKind::shape, detail::ShapeSpec{std::move(shape), {}, std::move(paint), std::move(style), true});
@@ -147,20 +154,23 @@ View Menu(std::string title, std::function<View()> content) {
     return makeView(NodeKind::menu, detail::MenuSpec{std::move(content), title}, {Text(title)});
 }
 View TextField(std::string placeholder, Binding<std::string> text, std::optional<TextFormatter> formatter) {
-    return makeView(NodeKind::textField, detail::TextFieldSpec{std::move(placeholder), std::move(text), std::move(formatter)});
+    return makeView(NodeKind::textField,
+                    detail::TextFieldSpec{std::move(placeholder), std::move(text), std::move(formatter)});
 }
 View DatePicker(std::string title, Binding<TimeOfDay> time) {
     View label = Text(title);
-    return makeView(NodeKind::datePicker, detail::DatePickerSpec{std::move(title), std::move(time)}, {std::move(label)});
+    return makeView(NodeKind::datePicker, detail::DatePickerSpec{std::move(title), std::move(time)},
+                    {std::move(label)});
 }
 View Link(std::string title, std::string url) {
     return makeView(NodeKind::link, detail::LinkSpec{std::move(url), false}, {Text(std::move(title))});
 }
 View HelpLink(std::string anchor) {
-    return makeView(NodeKind::link, detail::LinkSpec{"help:anchor=" + anchor, true}, {})
-        .accessibilityLabel("Help");
+    return makeView(NodeKind::link, detail::LinkSpec{"help:anchor=" + anchor, true}, {}).accessibilityLabel("Help");
 }
-View ProgressView(std::optional<double> fraction) { return makeView(NodeKind::progress, detail::ProgressSpec{fraction}); }
+View ProgressView(std::optional<double> fraction) {
+    return makeView(NodeKind::progress, detail::ProgressSpec{fraction});
+}
 
 // Containers.
 View Form(std::vector<View> content, View footer) {
@@ -181,7 +191,9 @@ View Section(std::vector<View> content, View header, View footer) {
 View Section(std::string header, std::vector<View> content) {
     return Section(std::move(content), Text(std::move(header)));
 }
-View LabeledContent(std::string label, View content) { return LabeledContent(Text(std::move(label)), std::move(content)); }
+View LabeledContent(std::string label, View content) {
+    return LabeledContent(Text(std::move(label)), std::move(content));
+}
 View LabeledContent(View label, View content) {
     return makeView(NodeKind::labeledContent, {}, {std::move(label), std::move(content)});
 }

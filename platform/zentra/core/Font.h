@@ -10,7 +10,17 @@
 namespace zentra {
 
 enum class TextStyle {
-    largeTitle, title, title2, title3, headline, subheadline, body, callout, footnote, caption, caption2
+    largeTitle,
+    title,
+    title2,
+    title3,
+    headline,
+    subheadline,
+    body,
+    callout,
+    footnote,
+    caption,
+    caption2
 };
 
 enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold, heavy, black };
@@ -39,10 +49,22 @@ struct Font {
     static const Font body, headline, subheadline, callout, footnote, caption, caption2, title, title2, title3,
         largeTitle;
 
-    Font weighted(FontWeight w) const { Font f = *this; f.weight = w; return f; }
+    Font weighted(FontWeight w) const {
+        Font f = *this;
+        f.weight = w;
+        return f;
+    }
     Font bold() const { return weighted(FontWeight::bold); }
-    Font leadingTight() const { Font f = *this; f.tightLeading = true; return f; }
-    Font monospaced() const { Font f = *this; f.design = FontDesign::monospaced; return f; }
+    Font leadingTight() const {
+        Font f = *this;
+        f.tightLeading = true;
+        return f;
+    }
+    Font monospaced() const {
+        Font f = *this;
+        f.design = FontDesign::monospaced;
+        return f;
+    }
 };
 
 inline const Font Font::body{TextStyle::body};

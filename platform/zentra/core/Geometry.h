@@ -65,8 +65,16 @@ enum class Axis { horizontal, vertical };
 
 enum class Edge { top, leading, bottom, trailing };
 // A set of edges, for padding and ignored safe areas.
-enum class Edges : unsigned { none = 0, top = 1, leading = 2, bottom = 4, trailing = 8,
-                              horizontal = 2 | 8, vertical = 1 | 4, all = 15 };
+enum class Edges : unsigned {
+    none = 0,
+    top = 1,
+    leading = 2,
+    bottom = 4,
+    trailing = 8,
+    horizontal = 2 | 8,
+    vertical = 1 | 4,
+    all = 15
+};
 constexpr Edges operator|(Edges a, Edges b) { return Edges(unsigned(a) | unsigned(b)); }
 constexpr bool contains(Edges set, Edges edge) { return (unsigned(set) & unsigned(edge)) != 0; }
 
@@ -131,10 +139,8 @@ inline std::optional<double> across(const ProposedSize& p, Axis axis) {
 inline Size makeSize(double alongValue, double acrossValue, Axis axis) {
     return axis == Axis::horizontal ? Size{alongValue, acrossValue} : Size{acrossValue, alongValue};
 }
-inline ProposedSize makeProposal(std::optional<double> alongValue, std::optional<double> acrossValue,
-                                 Axis axis) {
-    return axis == Axis::horizontal ? ProposedSize{alongValue, acrossValue}
-                                    : ProposedSize{acrossValue, alongValue};
+inline ProposedSize makeProposal(std::optional<double> alongValue, std::optional<double> acrossValue, Axis axis) {
+    return axis == Axis::horizontal ? ProposedSize{alongValue, acrossValue} : ProposedSize{acrossValue, alongValue};
 }
 inline Axis otherAxis(Axis axis) { return axis == Axis::horizontal ? Axis::vertical : Axis::horizontal; }
 

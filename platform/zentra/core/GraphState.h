@@ -38,7 +38,9 @@ struct Behaviors {
 
     const detail::Attributes& attrs() const { return desc->attrs; }
     template <class T>
-    const T* spec() const { return std::any_cast<T>(&desc->spec); }
+    const T* spec() const {
+        return std::any_cast<T>(&desc->spec);
+    }
 };
 
 // One evaluated custom view (or toolkit boundary): the value its body last ran on, where it
@@ -71,7 +73,7 @@ struct LayerRecord {
     Identity contentIdentity;
     std::function<View()> content;
     EnvironmentValues environment;
-    detail::PresentationSpec spec;  // alerts and file panels
+    detail::PresentationSpec spec;   // alerts and file panels
     std::shared_ptr<void> panelBox;  // the file panel's path field
     // A sheet's top edge while shown in a window of this size: a sheet that grows or shrinks
     // (a validation line comes or goes) stays where it opened instead of moving its top edge.
@@ -92,7 +94,7 @@ struct LiveRecord {
 // A press that became a drag: of a slider's thumb, or of a view with a drag gesture.
 struct DragSession {
     Identity target;
-    Point start;     // window coordinates
+    Point start;  // window coordinates
     bool started = false;
     bool isSlider = false;
     double knobGrab = 0;  // a slider's knob taken off its centre: where the pointer holds it

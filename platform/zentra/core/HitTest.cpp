@@ -34,14 +34,13 @@ bool search(Node& node, Point point, std::vector<Node*>& path) {
     // Plain stacks and wrappers are not hit themselves, only what they hold; shapes, text,
     // controls and views with handlers are. A positioned or offset view's wrapper keeps the
     // place it was offered (for .position the whole parent), which it does not cover.
-    const bool transparent = (node.kind == NodeKind::vstack || node.kind == NodeKind::hstack ||
-                              node.kind == NodeKind::zstack || node.kind == NodeKind::custom ||
-                              node.kind == NodeKind::empty || node.kind == NodeKind::root ||
-                              node.kind == NodeKind::padding || node.kind == NodeKind::frame ||
-                              node.kind == NodeKind::spacer || node.kind == NodeKind::position ||
-                              node.kind == NodeKind::offset) &&
-                             !attrs.contentShape && attrs.taps.empty() && !attrs.drag && attrs.onHover.empty() &&
-                             !attrs.contextMenu && !attrs.focusable;
+    const bool transparent =
+        (node.kind == NodeKind::vstack || node.kind == NodeKind::hstack || node.kind == NodeKind::zstack ||
+         node.kind == NodeKind::custom || node.kind == NodeKind::empty || node.kind == NodeKind::root ||
+         node.kind == NodeKind::padding || node.kind == NodeKind::frame || node.kind == NodeKind::spacer ||
+         node.kind == NodeKind::position || node.kind == NodeKind::offset) &&
+        !attrs.contentShape && attrs.taps.empty() && !attrs.drag && attrs.onHover.empty() && !attrs.contextMenu &&
+        !attrs.focusable;
     if (!transparent && hittable(node, point)) return true;
     path.pop_back();
     return false;
@@ -91,7 +90,6 @@ Node* topLayerRoot(GraphState& graph, bool modalOnly) {
     return nullptr;
 }
 
-
 void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<Node*>& out) {
     if (node.state.isHidden) return;
     if (match(node)) out.push_back(&node);
@@ -128,7 +126,8 @@ std::vector<Node*> pathTo(GraphState& graph, Identity identity) {
 double sliderValue(const SliderContent& slider, const Rect& track, double x) {
     const double span = slider.maximum - slider.minimum;
     double value = slider.minimum + metrics::sliderFractionAt(track.x, track.width, x) * span;
-    if (slider.step && *slider.step > 0) value = slider.minimum + std::round((value - slider.minimum) / *slider.step) * *slider.step;
+    if (slider.step && *slider.step > 0)
+        value = slider.minimum + std::round((value - slider.minimum) / *slider.step) * *slider.step;
     return std::clamp(value, std::min(slider.minimum, slider.maximum), std::max(slider.minimum, slider.maximum));
 }
 
@@ -139,7 +138,8 @@ void setSliderValue(GraphState& graph, Node& slider, double value) {
     if (content->step && *content->step > 0) {
         value = content->minimum + std::round((value - content->minimum) / *content->step) * *content->step;
     }
-    value = std::clamp(value, std::min(content->minimum, content->maximum), std::max(content->minimum, content->maximum));
+    value =
+        std::clamp(value, std::min(content->minimum, content->maximum), std::max(content->minimum, content->maximum));
     auto binding = spec->value;
     auto editing = spec->options.onEditingChanged;
     if (editing) editing(true);
@@ -195,18 +195,14 @@ void activate(GraphState& graph, const std::vector<Node*>& path, Node& node) {
             return;
         }
         case NodeKind::picker:
-        case NodeKind::menu:
-            presentation::openMenu(graph, node, node.controlFrame, false);
-            return;
+        case NodeKind::menu: presentation::openMenu(graph, node, node.controlFrame, false); return;
         case NodeKind::link: {
             const std::string url = node.as<LinkContent>()->url;
             env.get<OpenURLKey>()(url);
             return;
         }
         case NodeKind::textField:
-        case NodeKind::datePicker:
-            moveFocus(graph, node.identity);
-            return;
+        case NodeKind::datePicker: moveFocus(graph, node.identity); return;
         default: break;
     }
     const auto& attrs = attrsOf(node);
@@ -236,7 +232,8 @@ void activate(GraphState& graph, const std::vector<Node*>& path, Node& node) {
 void decorate(GraphState& graph) {
     auto visit = [&](Node& node) {
         node.state.isPressed = graph.pressed && *graph.pressed == node.identity;
-        node.state.isHovered = std::find(graph.hoverChain.begin(), graph.hoverChain.end(), node.identity) != graph.hoverChain.end();
+        node.state.isHovered =
+            std::find(graph.hoverChain.begin(), graph.hoverChain.end(), node.identity) != graph.hoverChain.end();
         node.state.isHovered = node.state.isHovered || (graph.menuHighlight && *graph.menuHighlight == node.identity);
         // A focus that followed a click shows no ring (a text field's caret and a time
         // picker's field show where typing goes whatever moved the focus there).
@@ -264,7 +261,8 @@ void decorate(GraphState& graph) {
         evaluation::forEachNode(*layer->layer.root, visit);
         if (layer->layer.kind == LayerKind::alert || layer->layer.kind == LayerKind::confirmationDialog) {
             std::vector<Node*> buttons;
-            collect(*layer->layer.root, [](Node& n) { return n.kind == NodeKind::button; }, buttons);
+            collect(
+                *layer->layer.root, [](Node& n) { return n.kind == NodeKind::button; }, buttons);
             const bool explicitDefault = std::any_of(buttons.begin(), buttons.end(),
                                                      [](Node* b) { return b->as<ButtonContent>()->isDefaultAction; });
             for (Node* button : buttons) {

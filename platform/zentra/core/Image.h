@@ -34,8 +34,12 @@ struct Bitmap {
     }
 };
 
-struct NamedImage { std::string name; };
-struct SymbolImage { std::string name; };
+struct NamedImage {
+    std::string name;
+};
+struct SymbolImage {
+    std::string name;
+};
 using ImageSource = std::variant<NamedImage, SymbolImage, std::shared_ptr<const Bitmap>>;
 
 enum class ContentMode { fit, fill };

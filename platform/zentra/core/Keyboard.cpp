@@ -119,7 +119,8 @@ bool tabWithinTimePicker(GraphState& graph, bool backwards) {
 // is not a cancel button is the default and the cancel-role button is the cancel one.
 Node* shortcutButton(GraphState& graph, bool isDefault) {
     std::vector<Node*> buttons;
-    collect(keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
+    collect(
+        keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
     for (Node* button : buttons) {
         const auto* content = button->as<ButtonContent>();
         if (isDefault ? content->isDefaultAction : content->isCancelAction) return button;
@@ -388,10 +389,22 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
                 editText(graph, std::move(edited), editing.caret);
                 return true;
             }
-            case Key::left: editing.caret = previousCharacter(editing.text, editing.caret); graph.requestLayout(); return true;
-            case Key::right: editing.caret = nextCharacter(editing.text, editing.caret); graph.requestLayout(); return true;
-            case Key::home: editing.caret = 0; graph.requestLayout(); return true;
-            case Key::end: editing.caret = editing.text.size(); graph.requestLayout(); return true;
+            case Key::left:
+                editing.caret = previousCharacter(editing.text, editing.caret);
+                graph.requestLayout();
+                return true;
+            case Key::right:
+                editing.caret = nextCharacter(editing.text, editing.caret);
+                graph.requestLayout();
+                return true;
+            case Key::home:
+                editing.caret = 0;
+                graph.requestLayout();
+                return true;
+            case Key::end:
+                editing.caret = editing.text.size();
+                graph.requestLayout();
+                return true;
             case Key::returnKey: {
                 const Identity field = editing.field;
                 commitEditing(graph);
@@ -477,7 +490,8 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
         }
         case Key::character: {
             std::vector<Node*> buttons;
-            collect(keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
+            collect(
+                keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
             for (Node* button : buttons) {
                 const auto& shortcut = attrsOf(*button).shortcut;
                 if (shortcut && shortcut->kind == KeyboardShortcut::Kind::key && shortcut->key == event.characters &&

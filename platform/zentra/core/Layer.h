@@ -14,12 +14,12 @@ enum class LayerKind { sheet, alert, confirmationDialog, popover, menu, filePane
 // topmost modal layer takes the keyboard and the clicks. Main actor only.
 struct Layer {
     LayerKind kind = LayerKind::sheet;
-    Identity presenter;       // the node whose modifier presented it
+    Identity presenter;          // the node whose modifier presented it
     std::unique_ptr<Node> root;  // laid out in window coordinates
-    Rect frame;               // the panel's box (the root's frame)
-    Rect anchor;              // popovers and menus: the presenting control's frame
-    bool isModal = true;      // sheets, alerts and file panels dim and block what is below
-    std::string title;        // alerts, dialogs and file panels: for listing what is presented
+    Rect frame;                  // the panel's box (the root's frame)
+    Rect anchor;                 // popovers and menus: the presenting control's frame
+    bool isModal = true;         // sheets, alerts and file panels dim and block what is below
+    std::string title;           // alerts, dialogs and file panels: for listing what is presented
 };
 
 }  // namespace zentra

@@ -96,10 +96,8 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::custom:
         case NodeKind::scrollReader:
         case NodeKind::formRow:
-        case NodeKind::tableCell:
-            return node.children.empty() ? Size{} : measure(*node.children[0], p);
-        case NodeKind::empty:
-            return node.children.empty() ? Size{} : measureStack(node, p, Axis::vertical);
+        case NodeKind::tableCell: return node.children.empty() ? Size{} : measure(*node.children[0], p);
+        case NodeKind::empty: return node.children.empty() ? Size{} : measureStack(node, p, Axis::vertical);
         case NodeKind::vstack: return measureStack(node, p, Axis::vertical);
         case NodeKind::hstack: return measureStack(node, p, Axis::horizontal);
         case NodeKind::zstack: {
@@ -113,7 +111,8 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         }
         case NodeKind::spacer: {
             const double minimum = behaviors->spec<detail::SpacerSpec>()->minLength.value_or(8);
-            return {std::max(finite(p.width).value_or(minimum), minimum), std::max(finite(p.height).value_or(minimum), minimum)};
+            return {std::max(finite(p.width).value_or(minimum), minimum),
+                    std::max(finite(p.height).value_or(minimum), minimum)};
         }
         case NodeKind::divider: return {finite(p.width).value_or(0), 1};
         case NodeKind::text: {
@@ -123,11 +122,11 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::image: return imageSize(node, p);
         case NodeKind::shape:
         case NodeKind::canvas:
-        case NodeKind::geometryReader:
-            return greedySize(p);
+        case NodeKind::geometryReader: return greedySize(p);
         case NodeKind::progress: {
             const auto* progress = node.as<ProgressContent>();
-            if (progress->fraction) return {finite(p.width).value_or(metrics::kProgressBarIdealWidth), metrics::kProgressBarHeight};
+            if (progress->fraction)
+                return {finite(p.width).value_or(metrics::kProgressBarIdealWidth), metrics::kProgressBarHeight};
             return {metrics::kSpinnerSize, metrics::kSpinnerSize};
         }
         case NodeKind::padding:
@@ -136,13 +135,13 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::toolbar: return measureArrangedWrapper(node, p);
         case NodeKind::fixedSize: {
             const auto& spec = *behaviors->spec<detail::FixedSizeSpec>();
-            return measure(*node.children[0], {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
+            return measure(*node.children[0],
+                           {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
         }
         case NodeKind::offset:
         case NodeKind::background:
         case NodeKind::overlay:
-        case NodeKind::mask:
-            return measure(*node.children[0], p);
+        case NodeKind::mask: return measure(*node.children[0], p);
         case NodeKind::position: {
             const Size child = measure(*node.children[0], p);
             return {finite(p.width).value_or(child.width), finite(p.height).value_or(child.height)};
@@ -195,7 +194,8 @@ void LayoutEngine::place(Node& node, Rect frame) {
         case NodeKind::scrollReader:
         case NodeKind::formRow:
         case NodeKind::tableCell:
-            for (auto& child : node.children) placeChildAt(*child, frame, Alignment::center(), ProposedSize::of(frame.size()));
+            for (auto& child : node.children)
+                placeChildAt(*child, frame, Alignment::center(), ProposedSize::of(frame.size()));
             break;
         case NodeKind::vstack: placeStack(node, frame, Axis::vertical); break;
         case NodeKind::empty:
@@ -204,7 +204,8 @@ void LayoutEngine::place(Node& node, Rect frame) {
         case NodeKind::hstack: placeStack(node, frame, Axis::horizontal); break;
         case NodeKind::zstack: {
             const auto* spec = node.behaviors->spec<detail::StackSpec>();
-            for (auto& child : node.children) placeChildAt(*child, frame, spec->alignment, ProposedSize::of(frame.size()));
+            for (auto& child : node.children)
+                placeChildAt(*child, frame, spec->alignment, ProposedSize::of(frame.size()));
             break;
         }
         case NodeKind::geometryReader: buildGeometryContent(node, frame); break;
@@ -224,7 +225,8 @@ void LayoutEngine::place(Node& node, Rect frame) {
             Size size = measure(content, {scroll->horizontal ? std::nullopt : std::optional(frame.width),
                                           scroll->vertical ? std::nullopt : std::optional(frame.height)});
             size.height += bars.top + bars.bottom;
-            scroll->contentSize = {scroll->horizontal ? size.width : frame.width, scroll->vertical ? size.height : frame.height};
+            scroll->contentSize = {scroll->horizontal ? size.width : frame.width,
+                                   scroll->vertical ? size.height : frame.height};
             Point& offset = _graph.scrollOffsets[node.identity];
             offset.x = scroll->horizontal ? std::clamp(offset.x, 0.0, std::max(size.width - frame.width, 0.0)) : 0;
             offset.y = scroll->vertical ? std::clamp(offset.y, 0.0, std::max(size.height - frame.height, 0.0)) : 0;
@@ -274,8 +276,8 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
         case NodeKind::position: {
             const auto* spec = behaviors.spec<detail::OffsetSpec>();
             const Size size = measure(*node.children[0], ProposedSize::of(frame.size()));
-            place(*node.children[0], {frame.x + spec->x - size.width / 2, frame.y + spec->y - size.height / 2, size.width,
-                                      size.height});
+            place(*node.children[0],
+                  {frame.x + spec->x - size.width / 2, frame.y + spec->y - size.height / 2, size.width, size.height});
             break;
         }
         case NodeKind::aspectRatio:
@@ -308,11 +310,12 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
         for (auto& child : node.children) evaluation::forEachNode(*child, [&](Node& n) { _cache.erase(&n); });
         View content = detail::closureView("GeometryReader", [make = spec->content, proxy] { return make(proxy); });
         node.children.clear();
-        node.children.push_back(evaluation::build(_graph, content, childIdentity(node.identity, 0, 6),
-                                                  node.behaviors->environment, 0));
+        node.children.push_back(
+            evaluation::build(_graph, content, childIdentity(node.identity, 0, 6), node.behaviors->environment, 0));
         _graph.geometryBuilds[node.identity] = frame;
     }
-    for (auto& child : node.children) placeChildAt(*child, frame, Alignment::topLeading(), ProposedSize::of(frame.size()));
+    for (auto& child : node.children)
+        placeChildAt(*child, frame, Alignment::topLeading(), ProposedSize::of(frame.size()));
 }
 
 double LayoutEngine::firstBaseline(Node& node, Size size) {

@@ -25,8 +25,10 @@ std::optional<Reported> reported(const Node& node, std::type_index key) {
     for (const auto& child : node.children) {
         auto value = reported(*child, key);
         if (!value) continue;
-        if (!result) result = std::move(value);
-        else result->reduce(result->value, value->value);
+        if (!result)
+            result = std::move(value);
+        else
+            result->reduce(result->value, value->value);
     }
     return result;
 }
@@ -49,8 +51,10 @@ void startTask(LiveRecord& live, std::size_t i, const detail::TaskSpec& spec) {
 template <class Map>
 void dropGone(Map& map, const std::unordered_map<Identity, Node*>& index) {
     for (auto it = map.begin(); it != map.end();) {
-        if (!index.contains(it->first)) it = map.erase(it);
-        else ++it;
+        if (!index.contains(it->first))
+            it = map.erase(it);
+        else
+            ++it;
     }
 }
 
@@ -85,8 +89,10 @@ void run(GraphState& graph) {
     dropGone(graph.scrollOffsets, graph.index);
     dropGone(graph.geometryBuilds, graph.index);
     for (auto it = graph.requests.begin(); it != graph.requests.end();) {
-        if (!graph.index.contains(Identity{it->first.first})) it = graph.requests.erase(it);
-        else ++it;
+        if (!graph.index.contains(Identity{it->first.first}))
+            it = graph.requests.erase(it);
+        else
+            ++it;
     }
     if (graph.focused && !graph.index.contains(*graph.focused)) graph.focused.reset();
     if (graph.pressed && !graph.index.contains(*graph.pressed)) graph.pressed.reset();

@@ -25,7 +25,9 @@ std::map<std::string, std::shared_ptr<const Bitmap>>& assets() {
 }
 }  // namespace
 
-void registerAsset(const std::string& name, std::shared_ptr<const Bitmap> bitmap) { assets()[name] = std::move(bitmap); }
+void registerAsset(const std::string& name, std::shared_ptr<const Bitmap> bitmap) {
+    assets()[name] = std::move(bitmap);
+}
 
 std::shared_ptr<const Bitmap> asset(const std::string& name) {
     auto it = assets().find(name);

@@ -139,9 +139,13 @@ struct Node {
     MeasureMemo measured;
 
     template <class T>
-    const T* as() const { return std::get_if<T>(&content); }
+    const T* as() const {
+        return std::get_if<T>(&content);
+    }
     template <class T>
-    T* as() { return std::get_if<T>(&content); }
+    T* as() {
+        return std::get_if<T>(&content);
+    }
 };
 
 // Children in the order they are drawn: backgrounds before what they decorate, then by

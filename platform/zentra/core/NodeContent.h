@@ -33,10 +33,10 @@ struct InlineSymbol {
 };
 
 struct TextContent {
-    std::string text;    // plain text, as the driver finds it
-    std::string markup;  // Pango markup for bold runs and line breaks; empty when plain
+    std::string text;                   // plain text, as the driver finds it
+    std::string markup;                 // Pango markup for bold runs and line breaks; empty when plain
     std::vector<InlineSymbol> symbols;  // in offset order; plain texts only
-    int lineLimit = 0;   // 0: no limit
+    int lineLimit = 0;                  // 0: no limit
     TruncationMode truncation = TruncationMode::tail;
     TextAlignment alignment = TextAlignment::leading;
 };
@@ -75,8 +75,8 @@ struct ButtonContent {
     ButtonStyleKind style = ButtonStyleKind::automatic;
     bool isDefaultAction = false;  // carries the Return shortcut: drawn prominent
     bool isCancelAction = false;
-    bool flexibleWidth = false;    // the label stretches to the frame
-    bool capsule = false;          // capsule border shape
+    bool flexibleWidth = false;  // the label stretches to the frame
+    bool capsule = false;        // capsule border shape
 };
 
 struct ToggleContent {
@@ -169,10 +169,9 @@ struct PlatformViewContent {
     std::string className;  // the bridged platform view, e.g. "ZqTextField"
 };
 
-using NodeContent =
-    std::variant<std::monostate, TextContent, ImageContent, ShapeContent, CanvasContent, ProgressContent,
-                 ButtonContent, ToggleContent, PickerContent, PickerOptionContent, SliderContent, MenuContent,
-                 MenuItemContent, TextFieldContent, DatePickerContent, LinkContent, ScrollContent,
-                 SectionContent, TableContent, PlatformViewContent>;
+using NodeContent = std::variant<std::monostate, TextContent, ImageContent, ShapeContent, CanvasContent,
+                                 ProgressContent, ButtonContent, ToggleContent, PickerContent, PickerOptionContent,
+                                 SliderContent, MenuContent, MenuItemContent, TextFieldContent, DatePickerContent,
+                                 LinkContent, ScrollContent, SectionContent, TableContent, PlatformViewContent>;
 
 }  // namespace zentra

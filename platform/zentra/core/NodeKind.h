@@ -10,17 +10,61 @@ namespace zentra {
 
 enum class NodeKind {
     // structure
-    root, custom, empty, vstack, hstack, zstack, grid, spacer, divider,
+    root,
+    custom,
+    empty,
+    vstack,
+    hstack,
+    zstack,
+    grid,
+    spacer,
+    divider,
     // content
-    text, label, image, shape, canvas, progress,
+    text,
+    label,
+    image,
+    shape,
+    canvas,
+    progress,
     // controls
-    button, toggle, picker, pickerOption, slider, menu, menuItem, textField, datePicker, link,
+    button,
+    toggle,
+    picker,
+    pickerOption,
+    slider,
+    menu,
+    menuItem,
+    textField,
+    datePicker,
+    link,
     // containers
-    form, section, formRow, labeledContent, list, listRow, table, tableRow, tableCell, tableHeader,
-    scrollView, scrollReader, geometryReader, groupBox,
+    form,
+    section,
+    formRow,
+    labeledContent,
+    list,
+    listRow,
+    table,
+    tableRow,
+    tableCell,
+    tableHeader,
+    scrollView,
+    scrollReader,
+    geometryReader,
+    groupBox,
     // wrappers
-    padding, frame, fixedSize, offset, position, aspectRatio, background, overlay, mask,
-    safeAreaInset, toolbar, platformView
+    padding,
+    frame,
+    fixedSize,
+    offset,
+    position,
+    aspectRatio,
+    background,
+    overlay,
+    mask,
+    safeAreaInset,
+    toolbar,
+    platformView
 };
 
 std::string_view kindName(NodeKind kind);

@@ -28,8 +28,7 @@ bool isControl(const Node& node) {
         case NodeKind::link:
         case NodeKind::textField:
         case NodeKind::datePicker:
-        case NodeKind::tableRow:
-            return true;
+        case NodeKind::tableRow: return true;
         case NodeKind::picker: {
             const auto* picker = node.as<PickerContent>();
             return picker && picker->style == PickerStyleKind::menu;
@@ -249,12 +248,13 @@ void mouseMoved(GraphState& graph, Point location) {
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         const std::string help = (*it)->accessibility.help;
         if (help.empty()) continue;
-        graph.tooltipTimer = runtime::scheduleAfter(kTooltipDelay, runtime::mainExecutor(), [weak = graph.self, help, location] {
-            if (auto strong = weak.lock()) {
-                strong->state().tooltip = Tooltip{help, location};
-                strong->state().requestLayout();
-            }
-        });
+        graph.tooltipTimer =
+            runtime::scheduleAfter(kTooltipDelay, runtime::mainExecutor(), [weak = graph.self, help, location] {
+                if (auto strong = weak.lock()) {
+                    strong->state().tooltip = Tooltip{help, location};
+                    strong->state().requestLayout();
+                }
+            });
         break;
     }
 }

@@ -125,7 +125,8 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
                    std::shared_ptr<detail::StateBox<std::string>> folder) {
     const bool exporting = spec.kind == PresentationKind::fileExporter;
     auto weak = graph.self;
-    Binding<std::string> pathBinding([path] { return path->get(); }, [path](std::string v) { path->set(std::move(v)); });
+    Binding<std::string> pathBinding([path] { return path->get(); },
+                                     [path](std::string v) { path->set(std::move(v)); });
     const bool hasPath = !path->get().empty();
     const std::string shown = folder->get();
     auto chosen = [path, folder] {
@@ -184,9 +185,11 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     root->kind = NodeKind::root;
     root->identity = layer.contentIdentity;
     root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});
-    const char* name = layer.layer.kind == LayerKind::sheet ? "Sheet" : layer.layer.kind == LayerKind::menu ? "Menu" : "Panel";
-    root->children.push_back(evaluation::build(graph, detail::closureView(name, layer.content), boundary,
-                                               layer.environment, 1));
+    const char* name = layer.layer.kind == LayerKind::sheet  ? "Sheet"
+                       : layer.layer.kind == LayerKind::menu ? "Menu"
+                                                             : "Panel";
+    root->children.push_back(
+        evaluation::build(graph, detail::closureView(name, layer.content), boundary, layer.environment, 1));
     layer.layer.root = std::move(root);
 }
 
@@ -202,13 +205,12 @@ void present(GraphState& graph, PresentationKey key, PresentationRequest& reques
     layer->onDismiss = spec.onDismiss;
     layer->spec = spec;
     layer->contentIdentity = childIdentity(Identity{key.first}, kLayerSlot + key.second, std::uint64_t(spec.kind));
-    EnvironmentValues env = request.environment.with<DismissKey>(DismissAction{closer(graph, key)}).with<IsPresentedKey>(true);
+    EnvironmentValues env =
+        request.environment.with<DismissKey>(DismissAction{closer(graph, key)}).with<IsPresentedKey>(true);
     if (Node* presenter = graph.find(Identity{key.first})) layer->layer.anchor = presenter->frame;
     switch (spec.kind) {
         case PresentationKind::sheet:
-        case PresentationKind::popover:
-            layer->content = spec.content;
-            break;
+        case PresentationKind::popover: layer->content = spec.content; break;
         case PresentationKind::alert:
         case PresentationKind::confirmationDialog:
             env = env.with<detail::CloseOnActionKey>(closer(graph, key)).with<detail::InAlertKey>(true);
@@ -252,12 +254,18 @@ std::size_t indexOf(GraphState& graph, const LayerRecord* layer) {
 View menuContent(Node& presenter, bool isContextMenu) {
     const auto& attrs = presenter.behaviors->attrs();
     if (isContextMenu) return attrs.contextMenu ? attrs.contextMenu() : View();
-    if (const auto* menu = presenter.behaviors->spec<detail::MenuSpec>()) return menu->content ? menu->content() : View();
+    if (const auto* menu = presenter.behaviors->spec<detail::MenuSpec>())
+        return menu->content ? menu->content() : View();
     if (const auto* picker = presenter.behaviors->spec<detail::PickerSpec>()) {
         std::vector<View> rows;
         for (const auto& entry : picker->picker.entries) {
-            if (entry.info.isDivider) rows.push_back(Divider());
-            else if (entry.info.isSectionHeader) rows.push_back(Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary).padding(Edges::leading, metrics::kMenuCheckColumn));
+            if (entry.info.isDivider)
+                rows.push_back(Divider());
+            else if (entry.info.isSectionHeader)
+                rows.push_back(Text(entry.info.title)
+                                   .font(Font::subheadline)
+                                   .foregroundStyle(HierarchicalLevel::secondary)
+                                   .padding(Edges::leading, metrics::kMenuCheckColumn));
             else {
                 View label = detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title) : entry.label;
                 View row = Button(label, entry.choose).disabled(!entry.info.isEnabled);
@@ -292,7 +300,8 @@ void dismissKey(GraphState& graph, PresentationKey key) {
     }
     // Not shown (any more): still let the flag read false.
     auto request = graph.requests.find(key);
-    if (request != graph.requests.end() && request->second.spec.isPresented && request->second.spec.isPresented->get()) {
+    if (request != graph.requests.end() && request->second.spec.isPresented &&
+        request->second.spec.isPresented->get()) {
         request->second.presented = false;
         request->second.spec.isPresented->set(false);
     }
@@ -417,7 +426,8 @@ void layoutLayers(GraphState& graph) {
                 const double maxWidth = std::max(window.width - 2 * metrics::kSheetMargin, 0.0);
                 const double maxHeight = std::max(window.height - 2 * metrics::kSheetMargin, 0.0);
                 const Size ideal = engine.measure(root, {});
-                const double width = std::clamp(std::max(ideal.width, metrics::kSheetMinimumWidth), 0.0, std::max(maxWidth, 1.0));
+                const double width =
+                    std::clamp(std::max(ideal.width, metrics::kSheetMinimumWidth), 0.0, std::max(maxWidth, 1.0));
                 const Size size = engine.measure(root, {width, std::nullopt});
                 // A new window size places the sheet afresh.
                 if (record->sheetWindow != window) {
@@ -477,8 +487,10 @@ bool answerFilePanel(GraphState& graph, const std::string& path) {
     FileResult result;
     if (spec.kind == PresentationKind::fileExporter) {
         const std::string error = spec.document ? writeDocument(*spec.document, path) : "There is no document to save.";
-        if (error.empty()) result.path = path;
-        else result.error = error;
+        if (error.empty())
+            result.path = path;
+        else
+            result.error = error;
     } else if (std::filesystem::exists(path)) {
         result.path = path;
     } else {

@@ -41,11 +41,14 @@ void flatten(const Path& path, std::vector<std::vector<Point>>& polygons) {
             if (!arc->clockwise && sweep > 0) sweep -= 2 * std::numbers::pi;
             const Point start{arc->center.x + arc->radius * std::cos(arc->startAngle),
                               arc->center.y + arc->radius * std::sin(arc->startAngle)};
-            if (polygons.empty()) startPolygon(start);
-            else polygons.back().push_back(start);
+            if (polygons.empty())
+                startPolygon(start);
+            else
+                polygons.back().push_back(start);
             for (int i = 1; i <= 24; ++i) {
                 const double angle = arc->startAngle + sweep * i / 24.0;
-                current = {arc->center.x + arc->radius * std::cos(angle), arc->center.y + arc->radius * std::sin(angle)};
+                current = {arc->center.x + arc->radius * std::cos(angle),
+                           arc->center.y + arc->radius * std::sin(angle)};
                 polygons.back().push_back(current);
             }
         } else if (std::holds_alternative<Path::Close>(element)) {
@@ -103,12 +106,16 @@ Path Path::offsetBy(double dx, double dy) const {
         std::visit(
             [&](const auto& e) {
                 using E = std::decay_t<decltype(e)>;
-                if constexpr (std::is_same_v<E, MoveTo>) moved.move(e.to + d);
-                else if constexpr (std::is_same_v<E, LineTo>) moved.line(e.to + d);
-                else if constexpr (std::is_same_v<E, CurveTo>) moved.curve(e.control1 + d, e.control2 + d, e.to + d);
+                if constexpr (std::is_same_v<E, MoveTo>)
+                    moved.move(e.to + d);
+                else if constexpr (std::is_same_v<E, LineTo>)
+                    moved.line(e.to + d);
+                else if constexpr (std::is_same_v<E, CurveTo>)
+                    moved.curve(e.control1 + d, e.control2 + d, e.to + d);
                 else if constexpr (std::is_same_v<E, Arc>)
                     moved.arc(e.center + d, e.radius, e.startAngle, e.endAngle, e.clockwise);
-                else moved.close();
+                else
+                    moved.close();
             },
             element);
     }

@@ -13,11 +13,25 @@ namespace zentra {
 // An outline made of subpaths. Arcs are kept as arcs so the painter draws them exactly.
 class Path {
 public:
-    struct MoveTo { Point to; };
-    struct LineTo { Point to; };
-    struct CurveTo { Point control1; Point control2; Point to; };
+    struct MoveTo {
+        Point to;
+    };
+    struct LineTo {
+        Point to;
+    };
+    struct CurveTo {
+        Point control1;
+        Point control2;
+        Point to;
+    };
     // Angles in radians, clockwise from the positive x axis (y is downward).
-    struct Arc { Point center; double radius; double startAngle; double endAngle; bool clockwise; };
+    struct Arc {
+        Point center;
+        double radius;
+        double startAngle;
+        double endAngle;
+        bool clockwise;
+    };
     struct Close {};
     using Element = std::variant<MoveTo, LineTo, CurveTo, Arc, Close>;
 
@@ -67,9 +81,21 @@ struct Shape {
         s.cornerStyle = style;
         return s;
     }
-    static Shape capsule() { Shape s; s.kind = Kind::capsule; return s; }
-    static Shape circle() { Shape s; s.kind = Kind::circle; return s; }
-    static Shape ellipse() { Shape s; s.kind = Kind::ellipse; return s; }
+    static Shape capsule() {
+        Shape s;
+        s.kind = Kind::capsule;
+        return s;
+    }
+    static Shape circle() {
+        Shape s;
+        s.kind = Kind::circle;
+        return s;
+    }
+    static Shape ellipse() {
+        Shape s;
+        s.kind = Kind::ellipse;
+        return s;
+    }
     // A path in the coordinates of the box the shape is drawn in (origin at its top-left).
     static Shape path(Path path) {
         Shape s;

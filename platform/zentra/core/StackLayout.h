@@ -14,9 +14,9 @@ namespace zentra::layout {
 
 // What distribution needs to know of one child along the stack's axis.
 struct Flexibility {
-    double minimum = 0;      // its length when offered 0
-    double maximum = 0;      // its length when offered infinity
-    double priority = 0;     // layout priority: higher ones are served first
+    double minimum = 0;   // its length when offered 0
+    double maximum = 0;   // its length when offered infinity
+    double priority = 0;  // layout priority: higher ones are served first
 };
 
 // Shares `available` (after spacing) among the children: higher priorities first, and within

@@ -12,7 +12,7 @@ struct StackPlan {
     std::vector<Node*> children;  // without empty views, which take no space and no spacing
     std::vector<double> lengths;
     std::vector<Size> sizes;
-    std::vector<double> gaps;     // before each child
+    std::vector<double> gaps;  // before each child
 };
 
 }  // namespace
@@ -53,7 +53,8 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
     plan.sizes.assign(plan.children.size(), {});
     if (!alongOffer) {
         for (std::size_t i = 0; i < plan.children.size(); ++i) {
-            plan.sizes[i] = engine.measureInStack(*plan.children[i], makeProposal(std::nullopt, acrossOffer, axis), axis);
+            plan.sizes[i] =
+                engine.measureInStack(*plan.children[i], makeProposal(std::nullopt, acrossOffer, axis), axis);
             plan.lengths[i] = along(plan.sizes[i], axis);
         }
         return plan;
@@ -71,7 +72,8 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
         return along(engine.measureInStack(*plan.children[i], makeProposal(offered, acrossOffer, axis), axis), axis);
     });
     for (std::size_t i = 0; i < plan.children.size(); ++i) {
-        plan.sizes[i] = engine.measureInStack(*plan.children[i], makeProposal(plan.lengths[i], acrossOffer, axis), axis);
+        plan.sizes[i] =
+            engine.measureInStack(*plan.children[i], makeProposal(plan.lengths[i], acrossOffer, axis), axis);
     }
     return plan;
 }
@@ -112,8 +114,8 @@ void LayoutEngine::placeStack(Node& node, Rect frame, Axis axis) {
     if (spec == nullptr) spec = &kGroupSpec;
     const LayoutDirection direction = node.style.layoutDirection;
     const double acrossLength = across(frame.size(), axis);
-    const double acrossFraction = axis == Axis::vertical ? layout::fraction(spec->horizontal, direction)
-                                                         : layout::fraction(spec->vertical);
+    const double acrossFraction =
+        axis == Axis::vertical ? layout::fraction(spec->horizontal, direction) : layout::fraction(spec->vertical);
     double maxBaseline = 0;
     std::vector<double> baselines;
     if (alignsBaselines(*spec, axis)) {
@@ -126,11 +128,11 @@ void LayoutEngine::placeStack(Node& node, Rect frame, Axis axis) {
     for (std::size_t i = 0; i < plan.children.size(); ++i) {
         position += plan.gaps[i];
         const Size size = plan.sizes[i];
-        const double acrossOffset = baselines.empty() ? layout::alignedOffset(acrossLength, across(size, axis), acrossFraction)
-                                                      : maxBaseline - baselines[i];
-        Rect rect = axis == Axis::horizontal
-                        ? Rect{position, frame.y + acrossOffset, plan.lengths[i], size.height}
-                        : Rect{frame.x + acrossOffset, position, size.width, plan.lengths[i]};
+        const double acrossOffset = baselines.empty()
+                                        ? layout::alignedOffset(acrossLength, across(size, axis), acrossFraction)
+                                        : maxBaseline - baselines[i];
+        Rect rect = axis == Axis::horizontal ? Rect{position, frame.y + acrossOffset, plan.lengths[i], size.height}
+                                             : Rect{frame.x + acrossOffset, position, size.width, plan.lengths[i]};
         if (axis == Axis::horizontal && direction == LayoutDirection::rightToLeft) {
             rect.x = frame.x + (frame.maxX() - rect.maxX());
         }

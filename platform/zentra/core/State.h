@@ -77,7 +77,8 @@ public:
 private:
     std::shared_ptr<detail::StateBox<T>> resolved() const {
         if (!_box) {
-            auto slot = detail::resolveStateSlot(this, [this] { return std::make_shared<detail::StateBox<T>>(_initial); });
+            auto slot =
+                detail::resolveStateSlot(this, [this] { return std::make_shared<detail::StateBox<T>>(_initial); });
             if (slot) _box = std::static_pointer_cast<detail::StateBox<T>>(slot);
         }
         return _box;
@@ -104,8 +105,10 @@ public:
         auto inner = _state.binding();
         return Binding<bool>([inner, value] { return inner.get() == value; },
                              [inner, value](bool focused) {
-                                 if (focused) inner.set(value);
-                                 else if (inner.get() == value) inner.set(std::nullopt);
+                                 if (focused)
+                                     inner.set(value);
+                                 else if (inner.get() == value)
+                                     inner.set(std::nullopt);
                              });
     }
 

@@ -18,8 +18,10 @@ Path polyline(std::initializer_list<Point> points) {
     Path path;
     bool first = true;
     for (Point p : points) {
-        if (first) path.move(p);
-        else path.line(p);
+        if (first)
+            path.move(p);
+        else
+            path.line(p);
         first = false;
     }
     return path;

@@ -22,9 +22,12 @@ Color stopColor(const LinearGradient::Stop& stop, const EnvironmentValues& envir
     const auto scheme = environment.get<ColorSchemeKey>();
     const auto contrast = environment.get<ColorSchemeContrastKey>();
     Color color;
-    if (auto* c = std::get_if<Color>(&stop.color)) color = *c;
-    else if (auto* s = std::get_if<SystemColor>(&stop.color)) color = systemColor(*s, scheme, contrast);
-    else color = hierarchical(primaryForeground(environment), std::get<HierarchicalLevel>(stop.color));
+    if (auto* c = std::get_if<Color>(&stop.color))
+        color = *c;
+    else if (auto* s = std::get_if<SystemColor>(&stop.color))
+        color = systemColor(*s, scheme, contrast);
+    else
+        color = hierarchical(primaryForeground(environment), std::get<HierarchicalLevel>(stop.color));
     return color.opacity(stop.opacity);
 }
 
@@ -73,7 +76,8 @@ Color primaryForeground(const EnvironmentValues& environment) {
     if (!style) return label;
     const Paint& paint = *style;
     if (auto* c = std::get_if<Color>(&paint.value)) return c->opacity(paint.opacity);
-    if (auto* s = std::get_if<SystemColor>(&paint.value)) return systemColor(*s, scheme, contrast).opacity(paint.opacity);
+    if (auto* s = std::get_if<SystemColor>(&paint.value))
+        return systemColor(*s, scheme, contrast).opacity(paint.opacity);
     if (auto* h = std::get_if<HierarchicalLevel>(&paint.value)) return hierarchical(label, *h).opacity(paint.opacity);
     const auto& gradient = std::get<LinearGradient>(paint.value);
     if (gradient.stops.empty()) return label;
@@ -86,14 +90,16 @@ Color accentColor(const EnvironmentValues& environment) {
         const ResolvedPaint paint = resolvePaint(*tint, environment);
         if (auto* c = std::get_if<Color>(&paint)) return *c;
     }
-    return systemColor(SystemColor::accent, environment.get<ColorSchemeKey>(), environment.get<ColorSchemeContrastKey>());
+    return systemColor(SystemColor::accent, environment.get<ColorSchemeKey>(),
+                       environment.get<ColorSchemeContrastKey>());
 }
 
 ResolvedPaint resolvePaint(const Paint& paint, const EnvironmentValues& environment) {
     const auto scheme = environment.get<ColorSchemeKey>();
     const auto contrast = environment.get<ColorSchemeContrastKey>();
     if (auto* c = std::get_if<Color>(&paint.value)) return c->opacity(paint.opacity);
-    if (auto* s = std::get_if<SystemColor>(&paint.value)) return systemColor(*s, scheme, contrast).opacity(paint.opacity);
+    if (auto* s = std::get_if<SystemColor>(&paint.value))
+        return systemColor(*s, scheme, contrast).opacity(paint.opacity);
     if (auto* h = std::get_if<HierarchicalLevel>(&paint.value)) {
         // The hierarchy is built on the environment's primary colour.
         return hierarchical(primaryForeground(environment), *h).opacity(paint.opacity);

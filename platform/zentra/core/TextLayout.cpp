@@ -168,8 +168,8 @@ const std::string& uiFontFamily() {
 
 PangoFontDescription* newFontDescription(const Font& font) {
     PangoFontDescription* description = pango_font_description_new();
-    pango_font_description_set_family(description,
-                                      font.design == FontDesign::monospaced ? "DejaVu Sans Mono" : uiFontFamily().c_str());
+    pango_font_description_set_family(
+        description, font.design == FontDesign::monospaced ? "DejaVu Sans Mono" : uiFontFamily().c_str());
     pango_font_description_set_size(description, int(std::lround(pointSize(font) * PANGO_SCALE)));
     pango_font_description_set_weight(description, pangoWeight(resolvedWeight(font)));
     pango_font_description_set_style(description, font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
@@ -242,7 +242,7 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
         pango_layout_set_height(layout, -1);
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
     }
-    pango_layout_set_alignment(layout, text.alignment == TextAlignment::center   ? PANGO_ALIGN_CENTER
+    pango_layout_set_alignment(layout, text.alignment == TextAlignment::center     ? PANGO_ALIGN_CENTER
                                        : text.alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
                                                                                    : PANGO_ALIGN_LEFT);
     pango_layout_set_line_spacing(layout, font.tightLeading ? float(kTightLineSpacing) : 0.0f);

@@ -24,7 +24,8 @@ std::string describe(const Node& node) {
     if (auto* picker = node.as<PickerContent>()) line += " selected=\"" + picker->selectedTitle + "\"";
     if (auto* slider = node.as<SliderContent>()) line += " value=" + number(slider->value);
     if (auto* field = node.as<TextFieldContent>()) line += " text=\"" + field->text + "\"";
-    if (auto* time = node.as<DatePickerContent>()) line += " time=" + std::to_string(time->hour) + ":" + std::to_string(time->minute);
+    if (auto* time = node.as<DatePickerContent>())
+        line += " time=" + std::to_string(time->hour) + ":" + std::to_string(time->minute);
     if (auto* image = node.as<ImageContent>()) {
         if (auto* symbol = std::get_if<SymbolImage>(&image->source)) line += " symbol=" + symbol->name;
         if (auto* named = std::get_if<NamedImage>(&image->source)) line += " asset=" + named->name;

@@ -122,10 +122,12 @@ View View::safeAreaBar(Edge edge, View bar, double spacing, HorizontalAlignment 
     Paint band(SystemColor::windowBackground);
     band.opacity = kBandOpacity;
     const Edges facing = edge == Edge::bottom ? Edges::top : Edges::bottom;
-    View pocket = bar.frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment{alignment, VerticalAlignment::center}})
-                      .padding(facing, spacing)
-                      .background(band);
-    return makeView(NodeKind::safeAreaInset, detail::SafeAreaSpec{edge, 0, alignment, true}, {*this, std::move(pocket)});
+    View pocket =
+        bar.frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment{alignment, VerticalAlignment::center}})
+            .padding(facing, spacing)
+            .background(band);
+    return makeView(NodeKind::safeAreaInset, detail::SafeAreaSpec{edge, 0, alignment, true},
+                    {*this, std::move(pocket)});
 }
 
 View View::contentMargins(Edges edges, double length) const {
@@ -175,9 +177,7 @@ View View::truncationMode(TruncationMode mode) const { return withKey<detail::Tr
 View View::multilineTextAlignment(TextAlignment alignment) const {
     return withKey<detail::TextAlignmentKey>(*this, alignment);
 }
-View View::buttonStyle(ButtonStyleKind style) const {
-    return withKey<detail::ButtonStyleKey>(*this, {style, nullptr});
-}
+View View::buttonStyle(ButtonStyleKind style) const { return withKey<detail::ButtonStyleKey>(*this, {style, nullptr}); }
 View View::buttonStyle(ButtonStyleBody style) const {
     return withKey<detail::ButtonStyleKey>(*this, {ButtonStyleKind::custom, std::move(style)});
 }

@@ -39,7 +39,8 @@ using ButtonStyleBody = std::function<View(const ButtonConfiguration&)>;
 template <class V>
 concept CustomView = requires(const V& v) {
     { v.body() } -> std::convertible_to<View>;
-} && std::copy_constructible<V> && !std::same_as<std::remove_cvref_t<V>, View>;
+}
+&&std::copy_constructible<V> && !std::same_as<std::remove_cvref_t<V>, View>;
 
 // The type-erased custom view a custom node keeps to evaluate again.
 struct AnyCustomView {
@@ -61,7 +62,7 @@ struct FrameSpec {
 struct KeyboardShortcut {
     enum class Kind { defaultAction, cancelAction, key };
     Kind kind = Kind::key;
-    std::string key;  // Kind::key: the character
+    std::string key;                     // Kind::key: the character
     std::uint64_t modifiers = 0x100000;  // command
     static KeyboardShortcut defaultAction() { return {Kind::defaultAction, "", 0}; }
     static KeyboardShortcut cancelAction() { return {Kind::cancelAction, "", 0}; }
@@ -250,9 +251,8 @@ public:
     View popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge = Edge::bottom) const;
     View fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,
                       std::function<void(const FileResult&)> completion) const;
-    View fileExporter(Binding<bool> isPresented, std::shared_ptr<const FileDocument> document,
-                      std::string contentType, std::string defaultFilename,
-                      std::function<void(const FileResult&)> completion) const;
+    View fileExporter(Binding<bool> isPresented, std::shared_ptr<const FileDocument> document, std::string contentType,
+                      std::string defaultFilename, std::function<void(const FileResult&)> completion) const;
     View toolbar(ToolbarPlacement placement, View item) const;
     // Keeps the user from resizing the sheet this view is the content of. Sheets here are
     // sized by their content and never resized by the user, so the view is returned as it is.
@@ -269,8 +269,8 @@ public:
     // Type-erased forms behind the templates.
     View withEnvironmentValue(std::type_index key, std::any value,
                               bool (*equal)(const std::any&, const std::any&)) const;
-    View withPreference(std::type_index key, std::any value,
-                        std::function<void(std::any&, const std::any&)> reduce, std::any defaultValue) const;
+    View withPreference(std::type_index key, std::any value, std::function<void(std::any&, const std::any&)> reduce,
+                        std::any defaultValue) const;
     View withPreferenceHandler(std::type_index key, std::function<void(const std::any&)> action,
                                std::function<bool(const std::any&, const std::any&)> equal,
                                std::any defaultValue) const;
@@ -336,9 +336,10 @@ View View::onChange(T value, std::type_identity_t<std::function<void(const T&, c
 
 template <std::equality_comparable T>
 View View::onChange(T value, std::type_identity_t<std::function<void()>> action, bool initial) const {
-    return onChange<T>(std::move(value), std::function<void(const T&, const T&)>(
-                                             [action = std::move(action)](const T&, const T&) { action(); }),
-                       initial);
+    return onChange<T>(
+        std::move(value),
+        std::function<void(const T&, const T&)>([action = std::move(action)](const T&, const T&) { action(); }),
+        initial);
 }
 
 namespace detail {

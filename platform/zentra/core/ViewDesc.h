@@ -123,8 +123,12 @@ struct GridSpec {
     double minimumWidth = 10;
     std::optional<double> spacing;
 };
-struct SpacerSpec { std::optional<double> minLength; };
-struct TextSpec { TextContent text; };
+struct SpacerSpec {
+    std::optional<double> minLength;
+};
+struct TextSpec {
+    TextContent text;
+};
 struct ImageSpec {
     ImageSource source;
     bool resizable = false;
@@ -137,14 +141,22 @@ struct ShapeSpec {
     StrokeStyle strokeStyle;
     bool strokeInside = false;
 };
-struct CanvasSpec { std::function<void(GraphicsContext&, Size)> renderer; };
-struct ProgressSpec { std::optional<double> fraction; };
+struct CanvasSpec {
+    std::function<void(GraphicsContext&, Size)> renderer;
+};
+struct ProgressSpec {
+    std::optional<double> fraction;
+};
 struct ButtonSpec {
     std::function<void()> action;
     ButtonRole role = ButtonRole::none;
 };
-struct ToggleSpec { Binding<bool> isOn; };
-struct PickerSpec { ErasedPicker picker; };
+struct ToggleSpec {
+    Binding<bool> isOn;
+};
+struct PickerSpec {
+    ErasedPicker picker;
+};
 struct SliderSpec {
     Binding<double> value;
     double minimum = 0;
@@ -172,8 +184,12 @@ struct SectionSpec {
     bool hasHeader = false;
     bool hasFooter = false;
 };
-struct FormSpec { bool hasFooter = false; };
-struct ListSpec { std::optional<Binding<std::optional<ViewId>>> selection; };
+struct FormSpec {
+    bool hasFooter = false;
+};
+struct ListSpec {
+    std::optional<Binding<std::optional<ViewId>>> selection;
+};
 struct TableSpec {
     std::vector<std::string> titles;
     std::vector<std::optional<double>> widths;
@@ -184,9 +200,15 @@ struct ScrollSpec {
     ScrollAxes axes;
     bool showsIndicators = true;
 };
-struct ScrollReaderSpec { std::function<View(ScrollViewProxy)> content; };
-struct GeometryReaderSpec { std::function<View(const GeometryProxy&)> content; };
-struct PaddingSpec { EdgeInsets insets; };
+struct ScrollReaderSpec {
+    std::function<View(ScrollViewProxy)> content;
+};
+struct GeometryReaderSpec {
+    std::function<View(const GeometryProxy&)> content;
+};
+struct PaddingSpec {
+    EdgeInsets insets;
+};
 struct FrameLayoutSpec {
     FrameSpec frame;
     bool isFixed = false;  // frame(width:height:): exactly that size where given
@@ -195,23 +217,29 @@ struct FixedSizeSpec {
     bool horizontal = true;
     bool vertical = true;
 };
-struct OffsetSpec { double x = 0, y = 0; };
+struct OffsetSpec {
+    double x = 0, y = 0;
+};
 struct AspectSpec {
     std::optional<double> ratio;
     ContentMode mode = ContentMode::fit;
 };
-struct DecorationSpec { Alignment alignment; };
+struct DecorationSpec {
+    Alignment alignment;
+};
 struct SafeAreaSpec {
     Edge edge = Edge::top;
     double spacing = 0;
     HorizontalAlignment alignment = HorizontalAlignment::center;
     bool floating = false;  // the bar floats over the content (safeAreaBar)
 };
-struct ToolbarSpec { std::vector<ToolbarPlacement> placements; };  // one per item child
+struct ToolbarSpec {
+    std::vector<ToolbarPlacement> placements;
+};  // one per item child
 struct PlatformViewSpec {
     std::string className;
-    std::function<std::any()> make;                // once per identity
-    std::function<void(std::any&)> update;         // at every evaluation
+    std::function<std::any()> make;         // once per identity
+    std::function<void(std::any&)> update;  // at every evaluation
     Size idealSize;
 };
 // The body of a toolkit-made boundary (sheet content, geometry reader content, styled button).
@@ -239,13 +267,34 @@ View modified(const View& view, const std::function<void(ViewDesc&)>& change);
 View closureView(std::string name, std::function<View()> make);
 
 // Environment keys for styles passed down the tree.
-struct FontKey { using Value = Font; static Value defaultValue() { return Font::body; } };
-struct FontWeightKey { using Value = std::optional<FontWeight>; static Value defaultValue() { return std::nullopt; } };
-struct ForegroundKey { using Value = std::optional<Paint>; static Value defaultValue() { return std::nullopt; } };
-struct TintKey { using Value = std::optional<Paint>; static Value defaultValue() { return std::nullopt; } };
-struct LineLimitKey { using Value = int; static Value defaultValue() { return 0; } };
-struct TruncationKey { using Value = TruncationMode; static Value defaultValue() { return TruncationMode::tail; } };
-struct TextAlignmentKey { using Value = TextAlignment; static Value defaultValue() { return TextAlignment::leading; } };
+struct FontKey {
+    using Value = Font;
+    static Value defaultValue() { return Font::body; }
+};
+struct FontWeightKey {
+    using Value = std::optional<FontWeight>;
+    static Value defaultValue() { return std::nullopt; }
+};
+struct ForegroundKey {
+    using Value = std::optional<Paint>;
+    static Value defaultValue() { return std::nullopt; }
+};
+struct TintKey {
+    using Value = std::optional<Paint>;
+    static Value defaultValue() { return std::nullopt; }
+};
+struct LineLimitKey {
+    using Value = int;
+    static Value defaultValue() { return 0; }
+};
+struct TruncationKey {
+    using Value = TruncationMode;
+    static Value defaultValue() { return TruncationMode::tail; }
+};
+struct TextAlignmentKey {
+    using Value = TextAlignment;
+    static Value defaultValue() { return TextAlignment::leading; }
+};
 // No equality: a custom style is a function, so a view under one is always evaluated again.
 struct ButtonStyleValue {
     ButtonStyleKind kind = ButtonStyleKind::automatic;
@@ -255,14 +304,35 @@ struct ButtonStyleKey {
     using Value = ButtonStyleValue;
     static Value defaultValue() { return {}; }
 };
-struct CapsuleButtonKey { using Value = bool; static Value defaultValue() { return false; } };
+struct CapsuleButtonKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
 // Bordered buttons take the width they are offered instead of their label's.
-struct FlexibleButtonKey { using Value = bool; static Value defaultValue() { return false; } };
-struct ToggleStyleKey { using Value = ToggleStyleKind; static Value defaultValue() { return ToggleStyleKind::automatic; } };
-struct PickerStyleKey { using Value = PickerStyleKind; static Value defaultValue() { return PickerStyleKind::automatic; } };
-struct LabelsHiddenKey { using Value = bool; static Value defaultValue() { return false; } };
-struct InMenuKey { using Value = bool; static Value defaultValue() { return false; } };
-struct InFormKey { using Value = bool; static Value defaultValue() { return false; } };
+struct FlexibleButtonKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+struct ToggleStyleKey {
+    using Value = ToggleStyleKind;
+    static Value defaultValue() { return ToggleStyleKind::automatic; }
+};
+struct PickerStyleKey {
+    using Value = PickerStyleKind;
+    static Value defaultValue() { return PickerStyleKind::automatic; }
+};
+struct LabelsHiddenKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+struct InMenuKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
+struct InFormKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
 struct ContentMarginsKey {
     using Value = std::optional<EdgeInsets>;
     static Value defaultValue() { return std::nullopt; }
@@ -273,7 +343,10 @@ struct ToolbarPlacementKey {
     static Value defaultValue() { return std::nullopt; }
 };
 // Set inside alerts and dialogs: buttons take the panel's width.
-struct InAlertKey { using Value = bool; static Value defaultValue() { return false; } };
+struct InAlertKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
 // Set inside alerts, dialogs and menus: a pressed button also closes them.
 struct CloseOnActionKey {
     using Value = std::function<void()>;

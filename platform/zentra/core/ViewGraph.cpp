@@ -40,7 +40,9 @@ void reevaluateDirty(GraphState& graph) {
     // evaluating, only custom views (what becomes dirty) and scroll readers (what their
     // proxies look up) are looked up, so only theirs are kept up to date; the whole index is
     // made again after the pass.
-    auto lookedUp = [](const Node& node) { return node.kind == NodeKind::custom || node.kind == NodeKind::scrollReader; };
+    auto lookedUp = [](const Node& node) {
+        return node.kind == NodeKind::custom || node.kind == NodeKind::scrollReader;
+    };
     if (!dirty.empty()) evaluation::reindex(graph);
     bool evaluated = false;
     for (Identity identity : dirty) {
@@ -167,8 +169,10 @@ void ViewGraph::update() {
     graph.updating = true;
     graph.updateQueued = false;
     graph.evaluatedThisPass.clear();
-    if (!graph.root) buildRoot(graph);
-    else reevaluateDirty(graph);
+    if (!graph.root)
+        buildRoot(graph);
+    else
+        reevaluateDirty(graph);
     presentation::sync(graph);
     layoutAll(graph);
     routing::syncFocus(graph);

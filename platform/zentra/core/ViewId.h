@@ -22,8 +22,7 @@ public:
     template <std::integral T>
     ViewId(T value) : _key("i:" + std::to_string(value)), _display(std::to_string(value)) {}
     template <class E>
-    requires std::is_enum_v<E>
-    ViewId(E value) : ViewId(static_cast<long long>(value)) {
+    requires std::is_enum_v<E> ViewId(E value) : ViewId(static_cast<long long>(value)) {
         _key = std::string("e:") + typeid(E).name() + ":" + _display;
     }
     // Any value with std::hash; equal values of one type give equal ids.

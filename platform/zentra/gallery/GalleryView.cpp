@@ -57,9 +57,11 @@ View GalleryChoicesSection::body() const {
          Picker<int>("Rotation", notara::bind(model, model->_rotation),
                      {Option("Standard", 0), Option("90°", 90), Option("180°", 180)})
              .pickerStyle(PickerStyleKind::radioGroup),
-         LabeledContent("Add display", Menu("Mirror or extend to", [] {
-                            return Group({Button("Reference Monitor", [] {}), Divider(), Toggle("Show all", Binding<bool>::constant(true))});
-                        }))},
+         LabeledContent("Add display", Menu("Mirror or extend to",
+                                            [] {
+                                                return Group({Button("Reference Monitor", [] {}), Divider(),
+                                                              Toggle("Show all", Binding<bool>::constant(true))});
+                                            }))},
         Text("Arrangement"));
 }
 
@@ -72,37 +74,44 @@ View GalleryButtonsSection::body() const {
                                .popover(notara::bind(model, model->_showPopover),
                                         [] { return Text("Shown over the button it belongs to.").padding(); }),
                            Spacer()});
-    auto roles = HStack({Button("Apply", [model] { model->_applyCount.set(model->_applyCount.get() + 1); })
-                             .keyboardShortcut(KeyboardShortcut::defaultAction()),
-                         Button("Remove", [] {}, ButtonRole::destructive),
-                         Button("Save Preset", [] {}).disabled(),
-                         Button("Learn more", [] {}).buttonStyle(ButtonStyleKind::link), Spacer(),
-                         ProgressView(), ProgressView(0.6).frame(80, std::nullopt)});
+    auto roles =
+        HStack({Button("Apply", [model] { model->_applyCount.set(model->_applyCount.get() + 1); })
+                    .keyboardShortcut(KeyboardShortcut::defaultAction()),
+                Button(
+                    "Remove", [] {}, ButtonRole::destructive),
+                Button("Save Preset", [] {}).disabled(), Button("Learn more", [] {}).buttonStyle(ButtonStyleKind::link),
+                Spacer(), ProgressView(), ProgressView(0.6).frame(80, std::nullopt)});
     return Section({buttons, roles}, Text("Buttons"))
-        .sheet(notara::bind(model, model->_showSheet), [] {}, [model] { return View(GalleryConfirmationSheet{model}); })
+        .sheet(
+            notara::bind(model, model->_showSheet), [] {}, [model] { return View(GalleryConfirmationSheet{model}); })
         .alert(notara::bind(model, model->_showAlert),
                AlertSpec{"Unable to apply the preset", {}, [] { return Text("The display refused the new setting."); }})
         .confirmationDialog(notara::bind(model, model->_showDialog),
                             AlertSpec{"Remove all custom presets?",
-                                      [] { return Group({Button("Remove All", [] {}, ButtonRole::destructive),
-                                                         Button("Cancel", [] {}, ButtonRole::cancel)}); },
+                                      [] {
+                                          return Group({Button(
+                                                            "Remove All", [] {}, ButtonRole::destructive),
+                                                        Button(
+                                                            "Cancel", [] {}, ButtonRole::cancel)});
+                                      },
                                       {}});
 }
 
 View GalleryTextSection::body() const {
     std::vector<View> symbols;
-    for (std::string_view name : symbolNames()) symbols.push_back(SystemImage(std::string(name)).help(std::string(name)));
-    return Section({Text("Headline text").font(Font::headline),
-                    Text("Body text wraps onto as many lines as it needs when the row is narrower than the sentence.")
-                        .font(Font::body),
-                    Text("Subheadline, secondary").font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary),
-                    MarkdownText("Footnote with **bold** words").font(Font::footnote),
-                    Text("A very long display name that is truncated in the middle of the line")
-                        .lineLimit(1)
-                        .truncationMode(TruncationMode::middle),
-                    Label("Built-in Display", "display"),
-                    HStack(symbols)},
-                   Text("Text and symbols"));
+    for (std::string_view name : symbolNames())
+        symbols.push_back(SystemImage(std::string(name)).help(std::string(name)));
+    return Section(
+        {Text("Headline text").font(Font::headline),
+         Text("Body text wraps onto as many lines as it needs when the row is narrower than the sentence.")
+             .font(Font::body),
+         Text("Subheadline, secondary").font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary),
+         MarkdownText("Footnote with **bold** words").font(Font::footnote),
+         Text("A very long display name that is truncated in the middle of the line")
+             .lineLimit(1)
+             .truncationMode(TruncationMode::middle),
+         Label("Built-in Display", "display"), HStack(symbols)},
+        Text("Text and symbols"));
 }
 
 View GalleryDrawingSection::body() const {
@@ -116,14 +125,12 @@ View GalleryDrawingSection::body() const {
         context.fill(path, Paint(SystemColor::accent).withOpacity(0.3));
         context.stroke(path, Paint(SystemColor::accent), StrokeStyle{.lineWidth = 1.5});
     });
-    return Section({HStack({Fill(Shape::roundedRectangle(8, CornerStyle::continuous), Paint(Color::black()))
-                                .frame(64, 40),
-                            StrokeBorder(Shape::capsule(), Paint(SystemColor::accent), StrokeStyle{.lineWidth = 2})
-                                .frame(64, 28),
-                            Fill(Shape::circle(), Paint(SystemColor::green)).frame(24, 24),
-                            ColorView(Paint(gradient)).frame(64, 40),
-                            canvas.frame(64, 40), Spacer()})},
-                   Text("Drawing"));
+    return Section(
+        {HStack({Fill(Shape::roundedRectangle(8, CornerStyle::continuous), Paint(Color::black())).frame(64, 40),
+                 StrokeBorder(Shape::capsule(), Paint(SystemColor::accent), StrokeStyle{.lineWidth = 2}).frame(64, 28),
+                 Fill(Shape::circle(), Paint(SystemColor::green)).frame(24, 24),
+                 ColorView(Paint(gradient)).frame(64, 40), canvas.frame(64, 40), Spacer()})},
+        Text("Drawing"));
 }
 
 View GalleryTableSection::body() const {
@@ -139,29 +146,32 @@ View GalleryTableSection::body() const {
         {"My Print Proof", "Custom", true},
     };
     std::vector<TableColumn<Preset>> columns = {
-        {"Show in Menu", [](const Preset& p) { return Toggle("", Binding<bool>::constant(p.shown)).labelsHidden(); }, 100},
+        {"Show in Menu", [](const Preset& p) { return Toggle("", Binding<bool>::constant(p.shown)).labelsHidden(); },
+         100},
         {"Preset", [](const Preset& p) { return Text(p.name); }, std::nullopt},
         {"Type", [](const Preset& p) { return Text(p.kind).foregroundStyle(HierarchicalLevel::secondary); }, 90},
     };
-    return Section({Table(presets, [](const Preset& p) { return p.name; }, columns,
-                          notara::bind(model, model->_selectedPreset))
-                        .frame(FrameSpec{.minHeight = 120, .idealHeight = 130})},
-                   Text("Presets"));
+    return Section(
+        {Table(
+             presets, [](const Preset& p) { return p.name; }, columns, notara::bind(model, model->_selectedPreset))
+             .frame(FrameSpec{.minHeight = 120, .idealHeight = 130})},
+        Text("Presets"));
 }
 
 View GalleryConfirmationSheet::body() const {
     auto model = this->model;
     auto close = [model] { model->_showSheet.set(false); };
-    return VStack(HorizontalAlignment::center, std::nullopt,
-                  {Text("Confirm new display setting").font(Font::headline).padding(Edges::bottom, 8),
-                   Text("Click Confirm to use the new display setting. Click Revert to revert to the previous "
-                        "display setting."),
-                   Text("Will automatically revert in 15 seconds.").padding(Edges::bottom, 8),
-                   HStack({Button("Revert", close, ButtonRole::cancel)
-                               .keyboardShortcut(KeyboardShortcut::defaultAction())
-                               .buttonBorderShapeCapsule()
-                               .frame(FrameSpec{.maxWidth = kInfinity}),
-                           Button("Confirm", close).buttonBorderShapeCapsule().frame(FrameSpec{.maxWidth = kInfinity})})})
+    return VStack(
+               HorizontalAlignment::center, std::nullopt,
+               {Text("Confirm new display setting").font(Font::headline).padding(Edges::bottom, 8),
+                Text("Click Confirm to use the new display setting. Click Revert to revert to the previous "
+                     "display setting."),
+                Text("Will automatically revert in 15 seconds.").padding(Edges::bottom, 8),
+                HStack({Button("Revert", close, ButtonRole::cancel)
+                            .keyboardShortcut(KeyboardShortcut::defaultAction())
+                            .buttonBorderShapeCapsule()
+                            .frame(FrameSpec{.maxWidth = kInfinity}),
+                        Button("Confirm", close).buttonBorderShapeCapsule().frame(FrameSpec{.maxWidth = kInfinity})})})
         .padding(20)
         .frame(FrameSpec{.idealWidth = 400});
 }

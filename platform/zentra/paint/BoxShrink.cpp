@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -153,8 +153,8 @@ std::vector<Sample> samples(const AxisFilter& axis, int first, int end, std::int
 // the plain loop below, one multiplication a tap. `origin` is the source pixel of the first
 // row and column tap, `weights` the rounded products, `xTaps` to a row.
 __attribute__((target("sse4.1"))) std::uint32_t boxPixelSse41(const std::uint32_t* origin, int strideWords,
-                                                              int rowBegin, int rowEnd, int columnBegin,
-                                                              int columnEnd, const std::int32_t* weights, int xTaps,
+                                                              int rowBegin, int rowEnd, int columnBegin, int columnEnd,
+                                                              const std::int32_t* weights, int xTaps,
                                                               std::uint32_t alphaMask) {
     __m128i sum = _mm_setzero_si128();
     for (int i = rowBegin; i < rowEnd; ++i) {
@@ -199,7 +199,8 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
     // filter's reach beyond it stays clear.
     const auto touched = [](double offset, double length, int limit) {
         const double first = std::floor(offset), end = std::ceil(offset + length);
-        return std::pair<int, int>{int(std::clamp(first, 0.0, double(limit))), int(std::clamp(end, 0.0, double(limit)))};
+        return std::pair<int, int>{int(std::clamp(first, 0.0, double(limit))),
+                                   int(std::clamp(end, 0.0, double(limit)))};
     };
     const auto [columnFirst, columnEnd] = touched(offsetX, source.width * scaleX, target.width);
     const auto [rowFirst, rowEnd] = touched(offsetY, source.height * scaleY, target.height);

@@ -31,8 +31,8 @@ std::unique_ptr<cairo_surface_t, SurfaceRelease> surfaceOver(const Bitmap& bitma
         return nullptr;
     }
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap.data()));
-    return std::unique_ptr<cairo_surface_t, SurfaceRelease>(cairo_image_surface_create_for_data(
-        data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
+    return std::unique_ptr<cairo_surface_t, SurfaceRelease>(
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height, bitmap.width * 4));
 }
 
 // Where a bitmap of `natural` size lands in `frame`: stretched when resizable without a mode,
@@ -50,8 +50,8 @@ Rect imageBox(const ImageContent& image, Size natural, const Rect& frame) {
     return {frame.midX() - natural.width / 2, frame.midY() - natural.height / 2, natural.width, natural.height};
 }
 
-void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const ImageContent& image,
-                 const Rect& frame, const std::optional<ResolvedPaint>& tint, double opacity) {
+void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const ImageContent& image, const Rect& frame,
+                 const std::optional<ResolvedPaint>& tint, double opacity) {
     const Bitmap& bitmap = *kept;
     auto surface = surfaceOver(bitmap);
     if (!surface) return;
@@ -90,8 +90,10 @@ void addPath(cairo_t* cr, const Path& path) {
                        },
                        [&](const Path::Arc& a) {
                            // Angles grow clockwise on a y-down surface, as Cairo's do.
-                           if (a.clockwise) cairo_arc(cr, a.center.x, a.center.y, a.radius, a.startAngle, a.endAngle);
-                           else cairo_arc_negative(cr, a.center.x, a.center.y, a.radius, a.startAngle, a.endAngle);
+                           if (a.clockwise)
+                               cairo_arc(cr, a.center.x, a.center.y, a.radius, a.startAngle, a.endAngle);
+                           else
+                               cairo_arc_negative(cr, a.center.x, a.center.y, a.radius, a.startAngle, a.endAngle);
                        },
                        [&](const Path::Close&) { cairo_close_path(cr); },
                    },

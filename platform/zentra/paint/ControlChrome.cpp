@@ -49,7 +49,15 @@ KeptKey chromeKey(std::uint64_t kind, const Rect& box, const ControlLook& look) 
     return key;
 }
 
-enum ChromeKind : std::uint64_t { switchChrome = 1, checkboxChrome, radioChrome, pushChrome, popUpChrome, pullDownChrome, helpChrome };
+enum ChromeKind : std::uint64_t {
+    switchChrome = 1,
+    checkboxChrome,
+    radioChrome,
+    pushChrome,
+    popUpChrome,
+    pullDownChrome,
+    helpChrome
+};
 
 void drawBezel(cairo_t* cr, const Rect& box, double radius, const Color& fill, const ControlLook& look) {
     paintShadow(cr, box, radius, 1, 0.5, palette::kControlShadow);
@@ -115,13 +123,15 @@ static void drawRadioButtonAfresh(cairo_t* cr, const Rect& frame, bool isOn, con
     if (look.isFocused) drawFocusRing(cr, box, box.height / 2);
 }
 
-static void drawPushButtonAfresh(cairo_t* cr, const Rect& frame, BezelShape shape, bool isProminent, const ControlLook& look) {
+static void drawPushButtonAfresh(cairo_t* cr, const Rect& frame, BezelShape shape, bool isProminent,
+                                 const ControlLook& look) {
     DisabledFade fade(cr, look.isEnabled);
     double radius = shape == BezelShape::capsule ? frame.height / 2 : metrics::kButtonCornerRadius;
     if (isProminent) {
         paintShadow(cr, frame, radius, 1, 0.5, palette::kControlShadow);
         Color fill = look.isPressed ? palette::kAccentPressed : palette::kAccent;
-        fillRoundedRect(cr, frame, radius, fill, shape == BezelShape::capsule ? CornerStyle::circular : CornerStyle::continuous);
+        fillRoundedRect(cr, frame, radius, fill,
+                        shape == BezelShape::capsule ? CornerStyle::circular : CornerStyle::continuous);
     } else {
         drawBezel(cr, frame, radius, palette::kControlFill, look);
     }
@@ -263,8 +273,8 @@ void drawProgress(cairo_t* cr, const Rect& frame, double fraction, double phase)
     if (fraction >= 0) {
         Rect bar{frame.x, frame.midY() - 3, frame.width, 6};
         fillRoundedRect(cr, bar, 3, palette::kSliderTrack, CornerStyle::circular);
-        fillRoundedRect(cr, {bar.x, bar.y, bar.width * std::clamp(fraction, 0.0, 1.0), bar.height}, 3,
-                        palette::kAccent, CornerStyle::circular);
+        fillRoundedRect(cr, {bar.x, bar.y, bar.width * std::clamp(fraction, 0.0, 1.0), bar.height}, 3, palette::kAccent,
+                        CornerStyle::circular);
         return;
     }
     // Twelve spokes fading round the circle; `phase` picks which one is darkest.
@@ -277,7 +287,8 @@ void drawProgress(cairo_t* cr, const Rect& frame, double fraction, double phase)
         int age = (lead - i + 12) % 12;
         setSource(cr, palette::kLabel.opacity(1.0 - age / 13.0));
         cairo_new_path(cr);
-        cairo_move_to(cr, frame.midX() + radius * 0.45 * std::cos(angle), frame.midY() + radius * 0.45 * std::sin(angle));
+        cairo_move_to(cr, frame.midX() + radius * 0.45 * std::cos(angle),
+                      frame.midY() + radius * 0.45 * std::sin(angle));
         cairo_line_to(cr, frame.midX() + radius * 0.9 * std::cos(angle), frame.midY() + radius * 0.9 * std::sin(angle));
         cairo_stroke(cr);
     }

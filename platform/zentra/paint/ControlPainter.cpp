@@ -23,8 +23,8 @@ ControlLook lookOf(const Node& node, const PaintScope& scope) {
 
 bool isProminent(const ButtonContent& button) {
     return button.style == ButtonStyleKind::borderedProminent ||
-           (button.isDefaultAction && (button.style == ButtonStyleKind::automatic ||
-                                       button.style == ButtonStyleKind::bordered));
+           (button.isDefaultAction &&
+            (button.style == ButtonStyleKind::automatic || button.style == ButtonStyleKind::bordered));
 }
 
 bool hasBezel(const ButtonContent& button) {
@@ -56,7 +56,8 @@ ChildPainting paintMenuRow(cairo_t* cr, const Node& node, PaintScope& scope, boo
         scope.textColour = palette::kWhite;
     }
     if (isChecked) {
-        drawSymbol(cr, "checkmark", {node.frame.x + 6, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope), 600);
+        drawSymbol(cr, "checkmark", {node.frame.x + 6, node.frame.midY() - 5.5, 11, 11}, textColourOf(node, scope),
+                   600);
     }
     return ChildPainting::all;
 }
@@ -81,10 +82,12 @@ ChildPainting paintToggle(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& toggle = *node.as<ToggleContent>();
     ControlLook look = lookOf(node, scope);
     if (node.style.inMenu) return paintMenuRow(cr, node, scope, toggle.isOn);
-    bool isSwitch = toggle.style == ToggleStyleKind::switch_ ||
-                    (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
-    if (isSwitch) drawSwitch(cr, node.controlFrame, toggle.isOn, look);
-    else drawCheckbox(cr, node.controlFrame, toggle.isOn, look);
+    bool isSwitch =
+        toggle.style == ToggleStyleKind::switch_ || (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
+    if (isSwitch)
+        drawSwitch(cr, node.controlFrame, toggle.isOn, look);
+    else
+        drawCheckbox(cr, node.controlFrame, toggle.isOn, look);
     return ChildPainting::all;
 }
 
@@ -132,8 +135,7 @@ ChildPainting paintPicker(cairo_t* cr, const Node& node, PaintScope& scope) {
             return ChildPainting::all;
         }
         case PickerStyleKind::inline_:
-        case PickerStyleKind::radioGroup:
-            return ChildPainting::all;
+        case PickerStyleKind::radioGroup: return ChildPainting::all;
     }
     return ChildPainting::all;
 }
@@ -327,7 +329,8 @@ ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) 
         case NodeKind::canvas: paintCanvasNode(cr, node); return ChildPainting::all;
         case NodeKind::divider: {
             const Rect& f = node.frame;
-            if (f.width >= f.height) drawRowSeparator(cr, f.x, f.maxX(), f.midY(), scope.scale);
+            if (f.width >= f.height)
+                drawRowSeparator(cr, f.x, f.maxX(), f.midY(), scope.scale);
             else {
                 cairo_new_path(cr);
                 double x = (std::floor(f.midX() * scope.scale) + 0.5) / scope.scale;

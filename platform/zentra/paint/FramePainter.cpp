@@ -229,8 +229,9 @@ void FramePainter::copyRects(const std::vector<PixelRect>& rects, unsigned char*
 
 void FramePainter::setTarget(unsigned char* pixels, int stride, int pixelWidth, int pixelHeight) {
     Impl& impl = *_impl;
-    const PaintTarget next =
-        pixels && pixelWidth > 0 && pixelHeight > 0 ? PaintTarget{pixels, stride, pixelWidth, pixelHeight} : PaintTarget{};
+    const PaintTarget next = pixels && pixelWidth > 0 && pixelHeight > 0
+                                 ? PaintTarget{pixels, stride, pixelWidth, pixelHeight}
+                                 : PaintTarget{};
     if (next == impl.target) return;
     impl.target = next;
     // The next paint makes a raster over the new target and paints all of it.

@@ -84,9 +84,9 @@ struct PixelPart {
 // when there is no clip, or the clip (outside a shaped one) holds them; otherwise where its
 // rectangles cross them, as long as those rectangles' edges fall on whole pixels (an edge
 // inside a pixel covers it in part). None when the parts cannot be told.
-std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, double scaleX, double scaleY, double offsetX,
-                                                   double offsetY, const cairo_matrix_t& m, int left, int top, int right,
-                                                   int bottom) {
+std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, double scaleX, double scaleY,
+                                                   double offsetX, double offsetY, const cairo_matrix_t& m, int left,
+                                                   int top, int right, int bottom) {
     const PixelPart whole{left, top, right, bottom};
     constexpr double kSlack = 1e-6;
     // A clip rectangle in user space, in target pixels.
@@ -209,11 +209,13 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height, const
     const int rightStart = std::max(part.x0, width - cx);
     const int shift = width - (2 * cx + 1);  // from a target column of the right corner to its stored one
     for (int y = part.y0; y < part.y1; ++y) {
-        const std::uint32_t* from = kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
+        const std::uint32_t* from =
+            kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
         std::uint32_t* to = row(y);
         if (leftEnd > part.x0) std::memcpy(to + part.x0, from + part.x0, std::size_t(leftEnd - part.x0) * 4);
         if (middleEnd > middleStart) fillPixels(to + middleStart, std::size_t(middleEnd - middleStart), from[cx]);
-        if (part.x1 > rightStart) std::memcpy(to + rightStart, from + rightStart - shift, std::size_t(part.x1 - rightStart) * 4);
+        if (part.x1 > rightStart)
+            std::memcpy(to + rightStart, from + rightStart - shift, std::size_t(part.x1 - rightStart) * 4);
     }
 }
 
@@ -253,7 +255,8 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         height > largest) {
         return draw(cr);
     }
-    const auto parts = visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
+    const auto parts =
+        visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
     if (!parts) return draw(cr);
     // Clipped away: the drawing would change no pixel.
     if (parts->empty()) return;
@@ -267,7 +270,8 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     const std::uint32_t ground = row(parts->front().y0)[parts->front().x0 - left];
     for (const PixelPart& part : *parts) {
         for (int y = part.y0; y < part.y1; ++y) {
-            if (!allPixels(row(y) + (part.x0 - left), std::size_t(part.x1 - part.x0), ground, s.plainRow)) return draw(cr);
+            if (!allPixels(row(y) + (part.x0 - left), std::size_t(part.x1 - part.x0), ground, s.plainRow))
+                return draw(cr);
         }
     }
 
@@ -298,7 +302,8 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         unsigned char* own = cairo_image_surface_get_data(surface);
         const int ownStride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < height; ++y) {
-            fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width), ground);
+            fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width),
+                       ground);
         }
         cairo_surface_mark_dirty(surface);
         cairo_surface_set_device_scale(surface, scaleX, scaleY);

@@ -111,9 +111,7 @@ void drawMenuPanel(cairo_t* cr, const Rect& frame) {
     strokeRoundedRect(cr, frame, kMenuRadius, 0.5, palette::kBlack.opacity(0.16));
 }
 
-void drawMenuHighlight(cairo_t* cr, const Rect& row) {
-    fillRoundedRect(cr, row, 4, palette::kAccent);
-}
+void drawMenuHighlight(cairo_t* cr, const Rect& row) { fillRoundedRect(cr, row, 4, palette::kAccent); }
 
 void drawPopoverPanel(cairo_t* cr, const Rect& frame, double arrowX) {
     double h = kPopoverArrowHeight;

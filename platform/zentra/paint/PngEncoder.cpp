@@ -40,9 +40,7 @@ void writeBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushBytes(png_structp) {}
 
-[[noreturn]] void failWith(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
+[[noreturn]] void failWith(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 void ignoreWarning(png_structp, png_const_charp) {}
 

@@ -21,11 +21,8 @@ constexpr CornerSegment kCornerSegments[] = {
 
 // Adds one corner. (cx, cy) is the sharp corner; (ax, ay) points back along the edge we
 // arrive on, (bx, by) along the edge we leave on.
-void addContinuousCorner(cairo_t* cr, double cx, double cy, double ax, double ay, double bx, double by,
-                         double r) {
-    auto point = [&](double a, double b) {
-        return std::pair{cx + (ax * a + bx * b) * r, cy + (ay * a + by * b) * r};
-    };
+void addContinuousCorner(cairo_t* cr, double cx, double cy, double ax, double ay, double bx, double by, double r) {
+    auto point = [&](double a, double b) { return std::pair{cx + (ax * a + bx * b) * r, cy + (ay * a + by * b) * r}; };
     auto [sx, sy] = point(kCurveStart, 0);
     cairo_line_to(cr, sx, sy);
     for (const auto& s : kCornerSegments) {
@@ -38,9 +35,7 @@ void addContinuousCorner(cairo_t* cr, double cx, double cy, double ax, double ay
 
 }  // namespace
 
-void addRectPath(cairo_t* cr, const Rect& rect) {
-    cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height);
-}
+void addRectPath(cairo_t* cr, const Rect& rect) { cairo_rectangle(cr, rect.x, rect.y, rect.width, rect.height); }
 
 double clampedContinuousRadius(const Rect& rect, double radius) {
     double limit = std::min(rect.width, rect.height) / 2 / kCurveStart;
@@ -99,9 +94,7 @@ Rect alignedToPixels(const Rect& rect, double scale) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-Rect insetForStroke(const Rect& rect, double lineWidth) {
-    return inset(rect, lineWidth / 2, lineWidth / 2);
-}
+Rect insetForStroke(const Rect& rect, double lineWidth) { return inset(rect, lineWidth / 2, lineWidth / 2); }
 
 void setSource(cairo_t* cr, const Color& colour) {
     cairo_set_source_rgba(cr, colour.red, colour.green, colour.blue, colour.alpha);

@@ -32,8 +32,10 @@ void line(cairo_t* cr, double x0, double y0, double x1, double y1) {
 void polyline(cairo_t* cr, std::initializer_list<std::pair<double, double>> points) {
     bool first = true;
     for (auto [x, y] : points) {
-        if (first) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (first)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
         first = false;
     }
 }
@@ -65,16 +67,58 @@ void screenOutline(cairo_t* cr, double stroke, double top, double bottom) {
 
 const std::vector<Symbol>& symbols() {
     static const std::vector<Symbol> table = {
-        {"plus", 1, [](cairo_t* cr, double s) { line(cr, 10, 3.5, 10, 16.5); line(cr, 3.5, 10, 16.5, 10); strokeNow(cr, s); }},
-        {"minus", 1, [](cairo_t* cr, double s) { line(cr, 3.5, 10, 16.5, 10); strokeNow(cr, s); }},
-        {"xmark", 1, [](cairo_t* cr, double s) { line(cr, 5, 5, 15, 15); line(cr, 15, 5, 5, 15); strokeNow(cr, s); }},
-        {"checkmark", 1, [](cairo_t* cr, double s) { polyline(cr, {{4, 10.5}, {8.2, 14.8}, {16, 5}}); strokeNow(cr, s); }},
-        {"chevron.left", 0.6, [](cairo_t* cr, double s) { polyline(cr, {{13, 3.5}, {6.5, 10}, {13, 16.5}}); strokeNow(cr, s); }},
-        {"chevron.right", 0.6, [](cairo_t* cr, double s) { polyline(cr, {{7, 3.5}, {13.5, 10}, {7, 16.5}}); strokeNow(cr, s); }},
-        {"chevron.up", 1.6, [](cairo_t* cr, double s) { polyline(cr, {{3.5, 13}, {10, 6.5}, {16.5, 13}}); strokeNow(cr, s); }},
-        {"chevron.down", 1.6, [](cairo_t* cr, double s) { polyline(cr, {{3.5, 7}, {10, 13.5}, {16.5, 7}}); strokeNow(cr, s); }},
-        {"chevron.compact.left", 0.4, [](cairo_t* cr, double s) { polyline(cr, {{12, 1.5}, {8, 10}, {12, 18.5}}); strokeNow(cr, s); }},
-        {"chevron.compact.right", 0.4, [](cairo_t* cr, double s) { polyline(cr, {{8, 1.5}, {12, 10}, {8, 18.5}}); strokeNow(cr, s); }},
+        {"plus", 1,
+         [](cairo_t* cr, double s) {
+             line(cr, 10, 3.5, 10, 16.5);
+             line(cr, 3.5, 10, 16.5, 10);
+             strokeNow(cr, s);
+         }},
+        {"minus", 1,
+         [](cairo_t* cr, double s) {
+             line(cr, 3.5, 10, 16.5, 10);
+             strokeNow(cr, s);
+         }},
+        {"xmark", 1,
+         [](cairo_t* cr, double s) {
+             line(cr, 5, 5, 15, 15);
+             line(cr, 15, 5, 5, 15);
+             strokeNow(cr, s);
+         }},
+        {"checkmark", 1,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{4, 10.5}, {8.2, 14.8}, {16, 5}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.left", 0.6,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{13, 3.5}, {6.5, 10}, {13, 16.5}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.right", 0.6,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{7, 3.5}, {13.5, 10}, {7, 16.5}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.up", 1.6,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{3.5, 13}, {10, 6.5}, {16.5, 13}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.down", 1.6,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{3.5, 7}, {10, 13.5}, {16.5, 7}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.compact.left", 0.4,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{12, 1.5}, {8, 10}, {12, 18.5}});
+             strokeNow(cr, s);
+         }},
+        {"chevron.compact.right", 0.4,
+         [](cairo_t* cr, double s) {
+             polyline(cr, {{8, 1.5}, {12, 10}, {8, 18.5}});
+             strokeNow(cr, s);
+         }},
         {"chevron.up.chevron.down", 0.6,
          [](cairo_t* cr, double s) {
              polyline(cr, {{6.5, 7.5}, {10, 4}, {13.5, 7.5}});
@@ -217,8 +261,16 @@ const std::vector<Symbol>& symbols() {
              line(cr, 13.8, 8, 13.8, 9.5);
              strokeNow(cr, s);
          }},
-        {"circle", 1, [](cairo_t* cr, double s) { circle(cr, 10, 10, 8); strokeNow(cr, s); }},
-        {"circle.fill", 1, [](cairo_t* cr, double s) { circle(cr, 10, 10, 8.5); cairo_fill(cr); }},
+        {"circle", 1,
+         [](cairo_t* cr, double s) {
+             circle(cr, 10, 10, 8);
+             strokeNow(cr, s);
+         }},
+        {"circle.fill", 1,
+         [](cairo_t* cr, double s) {
+             circle(cr, 10, 10, 8.5);
+             cairo_fill(cr);
+         }},
         {"checkmark.circle.fill", 1,
          [](cairo_t* cr, double s) {
              circle(cr, 10, 10, 8.5);
@@ -246,9 +298,7 @@ const Symbol* findSymbol(std::string_view name) {
 }
 
 // Regular text (400) draws 1.6-unit strokes; the thinnest and heaviest weights stay legible.
-double strokeForWeight(int weight) {
-    return std::clamp(0.9 + weight * 0.00175, 1.0, 2.6);
-}
+double strokeForWeight(int weight) { return std::clamp(0.9 + weight * 0.00175, 1.0, 2.6); }
 
 }  // namespace
 

@@ -50,8 +50,9 @@ LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, 
                         const SymbolInk* ink = nullptr) {
     LayoutHandle layout(pango_cairo_create_layout(cr));
     prepareContext(pango_layout_get_context(layout.get()));
-    if (ink) pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout.get()), drawInlineSymbol,
-                                                     const_cast<SymbolInk*>(ink), nullptr);
+    if (ink)
+        pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout.get()), drawInlineSymbol,
+                                               const_cast<SymbolInk*>(ink), nullptr);
     pango_layout_context_changed(layout.get());
     configureLayout(layout.get(), text, font, width);
     return layout;

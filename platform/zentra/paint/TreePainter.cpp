@@ -4,8 +4,8 @@
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/ControlMetrics.h"
-#include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/TextPainter.h"
@@ -15,8 +15,8 @@
 namespace zentra::paint {
 namespace {
 
-using detail::PaintScope;
 using detail::isControl;
+using detail::PaintScope;
 
 // Views made focusable with .focusable() have no chrome of their own: the painter frames
 // them with the focus ring, rectangular (their focus-effect shape), while they hold focus.
@@ -107,9 +107,8 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
     };
     // Most children are painted in their own order, with no paint order to make.
     const bool inOrder = node.kind != NodeKind::background && node.kind != NodeKind::mask &&
-                         std::all_of(node.children.begin(), node.children.end(), [&](const auto& child) {
-                             return child->zIndex == node.children.front()->zIndex;
-                         });
+                         std::all_of(node.children.begin(), node.children.end(),
+                                     [&](const auto& child) { return child->zIndex == node.children.front()->zIndex; });
     if (inOrder) {
         for (const auto& child : node.children) paintChild(*child);
     } else {
@@ -292,6 +291,8 @@ void paintLayer(cairo_t* cr, const Layer& layer, Size window, double scale) {
     paintLayerCulled(cr, layer, window, scale, nullptr);
 }
 
-void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) { detail::paintGraphCulled(cr, graph, scale, nullptr); }
+void paintGraph(cairo_t* cr, const ViewGraph& graph, double scale) {
+    detail::paintGraphCulled(cr, graph, scale, nullptr);
+}
 
 }  // namespace zentra::paint

@@ -42,16 +42,16 @@ void* symbol(const char* name) {
 
 // Each function looks its address up once; with no library it answers as SDL does when a
 // call fails.
-#define PANE_SDL_FORWARD(Result, name, params, args, failed)                              \
-    extern "C" Result SDLCALL name params {                                               \
+#define PANE_SDL_FORWARD(Result, name, params, args, failed)                                   \
+    extern "C" Result SDLCALL name params {                                                    \
         static const auto function = reinterpret_cast<Result(SDLCALL*) params>(symbol(#name)); \
-        if (!function) return failed;                                                     \
-        return function args;                                                             \
+        if (!function) return failed;                                                          \
+        return function args;                                                                  \
     }
-#define PANE_SDL_FORWARD_VOID(name, params, args)                                         \
-    extern "C" void SDLCALL name params {                                                 \
+#define PANE_SDL_FORWARD_VOID(name, params, args)                                            \
+    extern "C" void SDLCALL name params {                                                    \
         static const auto function = reinterpret_cast<void(SDLCALL*) params>(symbol(#name)); \
-        if (function) function args;                                                      \
+        if (function) function args;                                                         \
     }
 
 extern "C" int SDLCALL SDL_Init(Uint32 flags) {

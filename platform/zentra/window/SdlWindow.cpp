@@ -1,9 +1,9 @@
 #include "platform/zentra/window/SdlWindow.h"
 
-#include "platform/zentra/core/ViewGraph.h"
-#include "platform/zentra/paint/FramePainter.h"
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/MainLoopTimers.h"
+#include "platform/zentra/core/ViewGraph.h"
+#include "platform/zentra/paint/FramePainter.h"
 
 #include <SDL.h>
 #if defined(__GLIBC__)
@@ -256,13 +256,17 @@ struct SdlWindow::Impl {
                 MouseEvent press = mouse(event.button.x, event.button.y, event.button.clicks);
                 followModifiers(press.modifiers);
                 press.button = event.button.button == SDL_BUTTON_RIGHT ? MouseButton::right : MouseButton::left;
-                if (event.type == SDL_MOUSEBUTTONDOWN) graph->mouseDown(press);
-                else graph->mouseUp(press);
+                if (event.type == SDL_MOUSEBUTTONDOWN)
+                    graph->mouseDown(press);
+                else
+                    graph->mouseUp(press);
                 return true;
             }
             case SDL_MOUSEMOTION:
-                if (event.motion.state & SDL_BUTTON_LMASK) graph->mouseDragged(mouse(event.motion.x, event.motion.y, 1));
-                else graph->mouseMoved(toPoints(event.motion.x, event.motion.y));
+                if (event.motion.state & SDL_BUTTON_LMASK)
+                    graph->mouseDragged(mouse(event.motion.x, event.motion.y, 1));
+                else
+                    graph->mouseMoved(toPoints(event.motion.x, event.motion.y));
                 return true;
             case SDL_MOUSEWHEEL: {
                 int x = 0, y = 0;
@@ -309,8 +313,7 @@ struct SdlWindow::Impl {
                 suppressSpaceText = false;
                 graph->textInput(event.text.text);
                 return true;
-            default:
-                return true;
+            default: return true;
         }
     }
 };
@@ -319,7 +322,7 @@ SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
 std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::shared_ptr<ViewGraph> graph,
-                                        std::string& whyNot) {
+                                           std::string& whyNot) {
     if (!hasDisplayServer()) {
         whyNot = "no display server (neither DISPLAY nor WAYLAND_DISPLAY is set)";
         return nullptr;
@@ -336,8 +339,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     // server does not answer; a window there would run unseen until killed.
     if (!isDesktopDriver(SDL_GetCurrentVideoDriver())) {
         whyNot = unreachableServer(std::string("only the video driver \"") +
-                                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") +
-                                   "\" started");
+                                   (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none") + "\" started");
         SDL_Quit();
         return nullptr;
     }

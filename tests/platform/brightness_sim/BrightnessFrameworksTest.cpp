@@ -120,7 +120,8 @@ TEST_F(BrightnessFrameworksTest, TheEveningShiftReportsItsStatusAfterEachChange)
 }
 
 TEST_F(BrightnessFrameworksTest, TheSmallFrameworksAnswerFromTheirSections) {
-    machine = load(R"({ "displays": [ { "id": 1 } ], "halora": { "present": false }, "quennet": { "invertColors": true },
+    machine =
+        load(R"({ "displays": [ { "id": 1 } ], "halora": { "present": false }, "quennet": { "invertColors": true },
                         "lucerny": { "eveningShift": { "client": false }, "ambitint": { "client": false } } })");
     EXPECT_EQ(HaloraWakeFunction(), nullptr);
     EXPECT_TRUE(VbWhiteOnBlackIsEnabled());
@@ -138,7 +139,8 @@ TEST_F(BrightnessFrameworksTest, TheSystemWideCentreDeliversOnMainUntilTheObserv
     int token = 0;
     std::vector<std::string> seen;
     JqNotificationCenterAddObserver(
-        center, &token, [&](JqNotificationCenterRef, const void* observer, const std::string& name, const void*) {
+        center, &token,
+        [&](JqNotificationCenterRef, const void* observer, const std::string& name, const void*) {
             seen.push_back(name + (observer == &token ? " token" : " other") + "@" + here());
         },
         "com.example.changed", nullptr, kJqNotificationSuspensionBehaviorDrop);

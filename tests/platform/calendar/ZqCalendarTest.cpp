@@ -9,14 +9,12 @@
 
 namespace {
 
-ZqDate unixSeconds(double seconds) {
-    return ZqDate::fromUnixTime(seconds);
-}
+ZqDate unixSeconds(double seconds) { return ZqDate::fromUnixTime(seconds); }
 
 std::vector<ZqDate> instants() {
     std::vector<ZqDate> dates{
         unixSeconds(0),
-        unixSeconds(-0.0005),           // the last half millisecond of 1969
+        unixSeconds(-0.0005),  // the last half millisecond of 1969
         unixSeconds(-1),
         unixSeconds(951782400),         // 2000-02-29T00:00Z
         unixSeconds(951868799.999),     // 2000-02-29T23:59:59.999Z
@@ -55,15 +53,15 @@ TEST(ZqCalendarTest, UtcDatesFromFieldsAreThoseOfIcuAndRollOver) {
     const ZqCalendar plain("UTC");
     const ZqCalendar icu("Etc/UTC");
     const std::vector<ZqDateComponents> fields{
-        {2026, 12, 1, 12, 0},  {2000, 2, 29, 23, 59}, {1900, 2, 29, 0, 0},  // rolls over to 1 March
-        {2026, 4, 31, 8, 30},  {2024, 12, 31, 23, 59}, {1600, 1, 1, 0, 0},   {9999, 12, 31, 23, 59},
-        {1599, 12, 31, 23, 59}, {10000, 1, 1, 0, 0},   {2026, 13, 1, 0, 0},  {2026, 0, 1, 0, 0},
-        {2026, 3, 0, 0, 0},    {2026, 3, 1, 24, 0},    {2026, 3, 1, 0, 60},  {2026, 3, 1, -1, -5},
-        {1970, 1, 1, 0, 0},    {1969, 12, 31, 23, 59}, {1582, 10, 15, 0, 0},
+        {2026, 12, 1, 12, 0},   {2000, 2, 29, 23, 59},  {1900, 2, 29, 0, 0},  // rolls over to 1 March
+        {2026, 4, 31, 8, 30},   {2024, 12, 31, 23, 59}, {1600, 1, 1, 0, 0},   {9999, 12, 31, 23, 59},
+        {1599, 12, 31, 23, 59}, {10000, 1, 1, 0, 0},    {2026, 13, 1, 0, 0},  {2026, 0, 1, 0, 0},
+        {2026, 3, 0, 0, 0},     {2026, 3, 1, 24, 0},    {2026, 3, 1, 0, 60},  {2026, 3, 1, -1, -5},
+        {1970, 1, 1, 0, 0},     {1969, 12, 31, 23, 59}, {1582, 10, 15, 0, 0},
     };
     for (const auto& parts : fields) {
-        SCOPED_TRACE(testing::Message() << *parts.year << "-" << *parts.month << "-" << *parts.day << " "
-                                        << *parts.hour << ":" << *parts.minute);
+        SCOPED_TRACE(testing::Message() << *parts.year << "-" << *parts.month << "-" << *parts.day << " " << *parts.hour
+                                        << ":" << *parts.minute);
         const auto date = plain.date(parts);
         ASSERT_TRUE(date.has_value());
         EXPECT_EQ(date, icu.date(parts));

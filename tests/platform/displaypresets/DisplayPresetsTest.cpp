@@ -90,10 +90,15 @@ TEST_F(DisplayPresetsTest, SetActivePresetChangesTheActiveSlotAndPostsAReconfigu
 TEST_F(DisplayPresetsTest, InstallingStoresTheFileSpellingOfTheTwoRenamedKeys) {
     auto slots = panel(1)->presets();
     plist::Dictionary settings{
-        {"PresetName", "Night Edit"}, {"PresetDescription", ""}, {"PresetColorSpace", 1u},
-        {"PresetWhitePoint", 3u}, {"PresetSupportedTransferFunctions", plist::Array{0u}},
-        {"PresetDefaultTransferFunction", 0u}, {"PresetMaxSDRLuminance", 200},
-        {"PresetHostDisableHDRToneMapping", true}, {"PresetPerceptualOptimization", 1u},
+        {"PresetName", "Night Edit"},
+        {"PresetDescription", ""},
+        {"PresetColorSpace", 1u},
+        {"PresetWhitePoint", 3u},
+        {"PresetSupportedTransferFunctions", plist::Array{0u}},
+        {"PresetDefaultTransferFunction", 0u},
+        {"PresetMaxSDRLuminance", 200},
+        {"PresetHostDisableHDRToneMapping", true},
+        {"PresetPerceptualOptimization", 1u},
     };
     ASSERT_TRUE(slots[9]->makeValidWithSettings(settings));
     runUntilIdle();
@@ -111,9 +116,13 @@ TEST_F(DisplayPresetsTest, InstallingStoresTheFileSpellingOfTheTwoRenamedKeys) {
 TEST_F(DisplayPresetsTest, InstallingIsRefusedOutsideTheLimitsOrTheWritableSlots) {
     auto slots = panel(1)->presets();
     plist::Dictionary settings{
-        {"PresetName", "Too Bright"}, {"PresetDescription", ""}, {"PresetColorSpace", 1u},
-        {"PresetWhitePoint", 3u}, {"PresetSupportedTransferFunctions", plist::Array{0u}},
-        {"PresetDefaultTransferFunction", 0u}, {"PresetMaxSDRLuminance", 5000},
+        {"PresetName", "Too Bright"},
+        {"PresetDescription", ""},
+        {"PresetColorSpace", 1u},
+        {"PresetWhitePoint", 3u},
+        {"PresetSupportedTransferFunctions", plist::Array{0u}},
+        {"PresetDefaultTransferFunction", 0u},
+        {"PresetMaxSDRLuminance", 5000},
     };
     EXPECT_FALSE(slots[9]->makeValidWithSettings(settings));  // SDR above 1000
     settings.set("PresetMaxSDRLuminance", 200);
@@ -128,8 +137,9 @@ TEST_F(DisplayPresetsTest, InstallingIsRefusedOutsideTheLimitsOrTheWritableSlots
 // The name limit (32 here) and the description limit (128) count UTF-16 bytes, as the editor
 // does: sixteen CJK characters take 32 bytes though they take 48 in UTF-8.
 TEST_F(DisplayPresetsTest, NameAndDescriptionLimitsCountUTF16Bytes) {
-    const std::string cjk16 = "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c\u95f4"
-                              "\u5ba1\u9605\u7528";
+    const std::string cjk16 =
+        "\u8272\u5f69\u6821\u6b63\u53c2\u7167\u6a21\u5f0f\u5de5\u4f5c\u5ba4\u591c\u95f4"
+        "\u5ba1\u9605\u7528";
     struct Case {
         const char* what;
         std::string name;
@@ -147,9 +157,13 @@ TEST_F(DisplayPresetsTest, NameAndDescriptionLimitsCountUTF16Bytes) {
         SCOPED_TRACE(c.what);
         auto slots = panel(1)->presets();
         plist::Dictionary settings{
-            {"PresetName", c.name}, {"PresetDescription", c.description}, {"PresetColorSpace", 1u},
-            {"PresetWhitePoint", 3u}, {"PresetSupportedTransferFunctions", plist::Array{0u}},
-            {"PresetDefaultTransferFunction", 0u}, {"PresetMaxSDRLuminance", 200},
+            {"PresetName", c.name},
+            {"PresetDescription", c.description},
+            {"PresetColorSpace", 1u},
+            {"PresetWhitePoint", 3u},
+            {"PresetSupportedTransferFunctions", plist::Array{0u}},
+            {"PresetDefaultTransferFunction", 0u},
+            {"PresetMaxSDRLuminance", 200},
         };
         EXPECT_EQ(slots[9]->makeValidWithSettings(settings), c.accepted);
         if (c.accepted) {
@@ -198,8 +212,10 @@ TEST_F(DisplayPresetsTest, WindowServerAnswersLimitsAdjustmentsAndCorrections) {
     EXPECT_DOUBLE_EQ(WqsDisplayLuminanceCorrectionFactor(1, d50), 1.12);
     plist::Dictionary d65{{"PresetWhitePoint", 3u}, {"PresetCalibrationSpace", 0u}};
     EXPECT_DOUBLE_EQ(WqsDisplayLuminanceCorrectionFactor(1, d65), 1.0);
-    plist::Dictionary atD65{{"PresetWhitePoint", 0u}, {"PresetCalibrationSpace", 0u},
-                            {"PresetCustomWhitePointX", 0.31271}, {"PresetCustomWhitePointY", 0.32902}};
+    plist::Dictionary atD65{{"PresetWhitePoint", 0u},
+                            {"PresetCalibrationSpace", 0u},
+                            {"PresetCustomWhitePointX", 0.31271},
+                            {"PresetCustomWhitePointY", 0.32902}};
     EXPECT_DOUBLE_EQ(WqsDisplayLuminanceCorrectionFactor(1, atD65), 1.0);
     atD65.set("PresetCustomWhitePointX", 0.35);
     EXPECT_GT(WqsDisplayLuminanceCorrectionFactor(1, atD65), 1.0);

@@ -32,8 +32,9 @@ TEST(PixelLayout, PlacesChannelsByAlphaPositionAndByteOrder) {
 
 TEST(BitmapContext, CopyStoresTheColourAsItIsWhileNormalBlendsOverWhatIsThere) {
     std::vector<std::uint8_t> memory(2 * 64, 0);
-    const auto context = JvBitmapContextCreate(memory.data(), 2, 2, 8, 64, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
-                                               kJvBitmapByteOrder32Little | kJvImageAlphaPremultipliedFirst);
+    const auto context =
+        JvBitmapContextCreate(memory.data(), 2, 2, 8, 64, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                              kJvBitmapByteOrder32Little | kJvImageAlphaPremultipliedFirst);
     ASSERT_TRUE(context);
     const auto halfRed = JvColorCreateGenericRGB(1, 0, 0, 0.5);
 

@@ -133,8 +133,7 @@ TEST(LogObject, ManyThreadsLoggingAtOnceKeepEveryLineWholeAndInOrder) {
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&log, t] {
             for (int i = 0; i < kLinesPerThread; ++i)
-                log.info("thread %ld line %ld of %{public}s", t, i,
-                         std::string("a fairly long dynamic text"));
+                log.info("thread %ld line %ld of %{public}s", t, i, std::string("a fairly long dynamic text"));
         });
     }
     // Levels change while the threads log; every line still arrives because info stays on.

@@ -44,9 +44,9 @@ TEST_F(NotifyServiceTest, DeliveryRunsOnTheGivenQueueOncePerPost) {
 TEST_F(NotifyServiceTest, CancelDropsDeliveriesThatHaveNotRunYet) {
     int token = -1;
     int calls = 0;
-    ASSERT_EQ(notify_register_dispatch("com.example.ping", &token, runtime::concurrentExecutor(),
-                                       [&](int) { ++calls; }),
-              NOTIFY_STATUS_OK);
+    ASSERT_EQ(
+        notify_register_dispatch("com.example.ping", &token, runtime::concurrentExecutor(), [&](int) { ++calls; }),
+        NOTIFY_STATUS_OK);
     notify_post("com.example.ping");
     EXPECT_EQ(notify_cancel(token), NOTIFY_STATUS_OK);
     runUntilIdle();
@@ -62,10 +62,24 @@ struct BadCallCase {
 };
 
 const BadCallCase kBadCalls[] = {
-    {"null name to register", [] { int t; return notify_register_check(nullptr, &t); }, NOTIFY_STATUS_NULL_INPUT},
-    {"empty name to register", [] { int t; return notify_register_check("", &t); }, NOTIFY_STATUS_INVALID_NAME},
+    {"null name to register",
+     [] {
+         int t;
+         return notify_register_check(nullptr, &t);
+     },
+     NOTIFY_STATUS_NULL_INPUT},
+    {"empty name to register",
+     [] {
+         int t;
+         return notify_register_check("", &t);
+     },
+     NOTIFY_STATUS_INVALID_NAME},
     {"null token out-parameter", [] { return notify_register_check("x", nullptr); }, NOTIFY_STATUS_NULL_INPUT},
-    {"state of an unknown token", [] { std::uint64_t s; return notify_get_state(12345, &s); },
+    {"state of an unknown token",
+     [] {
+         std::uint64_t s;
+         return notify_get_state(12345, &s);
+     },
      NOTIFY_STATUS_INVALID_TOKEN},
     {"cancel of token -1", [] { return notify_cancel(-1); }, NOTIFY_STATUS_INVALID_TOKEN},
     {"post of an empty name", [] { return notify_post(""); }, NOTIFY_STATUS_INVALID_NAME},

@@ -73,8 +73,7 @@ TEST_F(BindingTest, WritesThroughABindingFollowTheMembersOwnRules) {
          {1, 0}},
         {"never-equal field, none over none",
          [](const auto& model) {
-             return writeThrough(model, notara::bind(model, model->_errorInAlert),
-                                 std::optional<std::string>{});
+             return writeThrough(model, notara::bind(model, model->_errorInAlert), std::optional<std::string>{});
          },
          {1, 0}},
         {"computed member, the value already current",
@@ -85,9 +84,7 @@ TEST_F(BindingTest, WritesThroughABindingFollowTheMembersOwnRules) {
          },
          {1, 0}},
         {"published field, equal value",
-         [](const auto& model) {
-             return writeThrough(model, confluxa::bind(model, model->titleHeight), 0.0);
-         },
+         [](const auto& model) { return writeThrough(model, confluxa::bind(model, model->titleHeight), 0.0); },
          {0, 1}},
         {"constant binding",
          [](const auto& model) { return writeThrough(model, notara::Binding<bool>::constant(true), false); },

@@ -97,8 +97,7 @@ TEST(ObservationTracking, NestedScopeReadsCountForTheEnclosingScopeUnlessIsolate
         notara::withObservationTracking(
             [&] {
                 model->x.get();
-                notara::withObservationTracking([&] { model->y.get(); }, [&] { innerTold = true; },
-                                                c.nesting);
+                notara::withObservationTracking([&] { model->y.get(); }, [&] { innerTold = true; }, c.nesting);
             },
             [&] { outerTold = true; });
 
@@ -119,8 +118,7 @@ TEST(ObservationTracking, CancelledScopeIsNeverToldEvenMidNotification) {
                                         child.cancel();
                                     });
     child = notara::withObservationTracking([&] { model->x.get(); }, [&] { told.push_back("child"); });
-    auto cancelledEarly =
-        notara::withObservationTracking([&] { model->x.get(); }, [&] { told.push_back("early"); });
+    auto cancelledEarly = notara::withObservationTracking([&] { model->x.get(); }, [&] { told.push_back("early"); });
     cancelledEarly.cancel();
     EXPECT_EQ(model->observationRegistrar().trackerCount("x"), 2u);
 

@@ -67,8 +67,8 @@ TEST_F(ObservedTest, WritesNotifyOnlyWhenTheFieldsRuleSeesADifference) {
         {"by value: another number notifies", [] { return writeNotifies<int>(3, 4); }, true},
         {"by value: none over none is silent",
          [] { return writeNotifies<std::optional<int>>(std::nullopt, std::nullopt); }, false},
-        {"by value: none over a value notifies",
-         [] { return writeNotifies<std::optional<int>>(7, std::nullopt); }, true},
+        {"by value: none over a value notifies", [] { return writeNotifies<std::optional<int>>(7, std::nullopt); },
+         true},
         {"by identity: the same task is silent",
          [&] { return writeNotifies<std::shared_ptr<int>, notara::ByIdentity>(task, task); }, false},
         {"by identity: an equal but distinct task notifies",
@@ -76,12 +76,10 @@ TEST_F(ObservedTest, WritesNotifyOnlyWhenTheFieldsRuleSeesADifference) {
         {"list by identity: the same tasks in another order notify",
          [&] {
              using Tasks = std::vector<std::shared_ptr<int>>;
-             return writeNotifies<Tasks, notara::ListEqual<notara::ByIdentity>>({task, otherTask},
-                                                                                {otherTask, task});
+             return writeNotifies<Tasks, notara::ListEqual<notara::ByIdentity>>({task, otherTask}, {otherTask, task});
          },
          true},
-        {"never equal: the same number notifies", [] { return writeNotifies<int, notara::NeverEqual>(1, 1); },
-         true},
+        {"never equal: the same number notifies", [] { return writeNotifies<int, notara::NeverEqual>(1, 1); }, true},
         {"never equal: none over none notifies",
          [] {
              using Operation = std::optional<std::function<void(const FakeDisplay&)>>;
@@ -90,16 +88,13 @@ TEST_F(ObservedTest, WritesNotifyOnlyWhenTheFieldsRuleSeesADifference) {
          true},
         {"display ID: another object with the same ID is silent",
          [] {
-             return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1, "old"),
-                                                                                display(1, "new"));
+             return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1, "old"), display(1, "new"));
          },
          false},
         {"display ID: another ID notifies",
-         [] { return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1), display(2)); },
-         true},
+         [] { return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1), display(2)); }, true},
         {"display ID: none over a display notifies",
-         [] { return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1), nullptr); },
-         true},
+         [] { return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(display(1), nullptr); }, true},
         {"display ID: both none is silent",
          [] { return writeNotifies<DisplayRef, notara::Unwrapped<SameDisplayID>>(nullptr, nullptr); }, false},
         {"lambda rule: a new size at the same origin is silent",
@@ -217,8 +212,7 @@ public:
     const DisplayRef& storedSelection() const { return _selectedDisplay.get(); }
 
 private:
-    notara::Observed<DisplayRef, notara::Unwrapped<SameDisplayID>> _selectedDisplay{*this,
-                                                                                    "_selectedDisplay"};
+    notara::Observed<DisplayRef, notara::Unwrapped<SameDisplayID>> _selectedDisplay{*this, "_selectedDisplay"};
 };
 
 TEST_F(ObservedTest, ComputedMemberRegistersBothKeysAndNotifiesOnEither) {

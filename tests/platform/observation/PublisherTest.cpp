@@ -23,8 +23,7 @@ class PublisherTest : public RuntimeTest {};
 TEST_F(PublisherTest, PublishedWriteSignalsBeforeTheStoreEvenWhenUnchanged) {
     auto state = std::make_shared<StripState>();
     std::vector<double> heightsAtSignal;
-    auto subscription =
-        state->objectWillChange().sink([&] { heightsAtSignal.push_back(state->displayHeight.get()); });
+    auto subscription = state->objectWillChange().sink([&] { heightsAtSignal.push_back(state->displayHeight.get()); });
 
     state->displayHeight.set(120.0);
     state->displayHeight.set(120.0);
@@ -59,8 +58,8 @@ TEST_F(PublisherTest, SignalSentOffMainIsDeliveredOnMain) {
     // A notification handler running on the posting thread sends the signal by hand.
     auto state = std::make_shared<StripState>();
     std::vector<bool> deliveredOnMain;
-    auto subscription = state->objectWillChange().sink(
-        [&] { deliveredOnMain.push_back(runtime::isOnMain()); }, confluxa::Delivery::mainRunLoop);
+    auto subscription = state->objectWillChange().sink([&] { deliveredOnMain.push_back(runtime::isOnMain()); },
+                                                       confluxa::Delivery::mainRunLoop);
 
     runtime::concurrentExecutor().enqueue([&] { state->objectWillChange().send(); });
     runUntilIdle();
@@ -72,8 +71,7 @@ TEST_F(PublisherTest, CancellingDropsDeliveriesStillWaitingForTheirPass) {
     auto state = std::make_shared<StripState>();
     int delivered = 0;
     confluxa::CancellableSet cancellables;
-    cancellables.push_back(
-        state->objectWillChange().sink([&] { ++delivered; }, confluxa::Delivery::mainRunLoop));
+    cancellables.push_back(state->objectWillChange().sink([&] { ++delivered; }, confluxa::Delivery::mainRunLoop));
     auto replaced = state->objectWillChange().sink([&] { ++delivered; }, confluxa::Delivery::mainRunLoop);
     EXPECT_EQ(state->objectWillChange().subscriberCount(), 2u);
 

@@ -3,8 +3,8 @@
 // (or refused) by libvips.
 #include "platform/pictrel/Decoding.h"
 #include "platform/pictrel/SharedDecodes.h"
-#include "tests/platform/pictrel/PictureBytes.h"
 #include "tests/Tapestrel/PictureFiles.h"
+#include "tests/platform/pictrel/PictureBytes.h"
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
@@ -58,8 +58,7 @@ std::vector<std::uint8_t> noisePng(const PngSpec& spec) {
     const int entries = 1 << std::min(spec.bitDepth, 8);
     std::vector<png_color> palette(entries);
     if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
-        for (int i = 0; i < entries; ++i)
-            palette[i] = {png_byte(i * 37), png_byte(255 - i * 11), png_byte(i * 5 + 3)};
+        for (int i = 0; i < entries; ++i) palette[i] = {png_byte(i * 37), png_byte(255 - i * 11), png_byte(i * 5 + 3)};
         png_set_PLTE(png, info, palette.data(), entries);
         if (spec.transparentIndex) {
             png_byte alpha[1] = {0};
@@ -188,8 +187,8 @@ std::vector<Picture> pictures() {
     const std::string root = PANE_SCENARIO_FOLDER "/default-root";
     return {
         {"palette PNG", noisePng({PNG_COLOR_TYPE_PALETTE, 8, 33, 17}), ImageFormat::png, Takes::yes},
-        {"4-bit palette PNG, interlaced", noisePng({PNG_COLOR_TYPE_PALETTE, 4, 31, 29, true}),
-         ImageFormat::png, Takes::yes},
+        {"4-bit palette PNG, interlaced", noisePng({PNG_COLOR_TYPE_PALETTE, 4, 31, 29, true}), ImageFormat::png,
+         Takes::yes},
         {"RGB PNG", noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30}), ImageFormat::png, Takes::yes},
         {"grey PNG", noisePng({PNG_COLOR_TYPE_GRAY, 8, 19, 23}), ImageFormat::png, Takes::yes},
         {"1-bit grey PNG", noisePng({PNG_COLOR_TYPE_GRAY, 1, 21, 9}), ImageFormat::png, Takes::yes},
@@ -205,10 +204,10 @@ std::vector<Picture> pictures() {
         {"the default scenario's HEIC", readFile(root + "/System/Library/Servira/DefaultDesktop.heic"),
          ImageFormat::heif, Takes::yes},
         {"the default scenario's PNG",
-         readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"),
-         ImageFormat::png, Takes::yes},
-        {"JPEG with an EXIF block", encodePicture({PictureFormat::jpeg, 24, 16, {10, 20, 30}}),
-         ImageFormat::jpeg, Takes::unturned},
+         readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"), ImageFormat::png,
+         Takes::yes},
+        {"JPEG with an EXIF block", encodePicture({PictureFormat::jpeg, 24, 16, {10, 20, 30}}), ImageFormat::jpeg,
+         Takes::unturned},
         {"4:2:0 JPEG of odd size", noiseJpeg({37, 23}), ImageFormat::jpeg, Takes::yes},
         {"4:4:4 JPEG", noiseJpeg({32, 16, false, false, 1, 1}), ImageFormat::jpeg, Takes::yes},
         {"4:2:2 progressive JPEG", noiseJpeg({45, 30, false, true, 2, 1}), ImageFormat::jpeg, Takes::yes},
@@ -232,10 +231,10 @@ TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
         for (std::size_t index = 0; index < requests.size(); ++index) {
             SCOPED_TRACE("request " + std::to_string(index));
             const auto& request = requests[index];
-            const auto plain = pictrel::decodeImageWith(DecoderChoice::plainOnly, picture.bytes,
-                                                        picture.format, request, limits);
-            const auto reference = pictrel::decodeImageWith(DecoderChoice::libvipsOnly, picture.bytes,
-                                                            picture.format, request, limits);
+            const auto plain =
+                pictrel::decodeImageWith(DecoderChoice::plainOnly, picture.bytes, picture.format, request, limits);
+            const auto reference =
+                pictrel::decodeImageWith(DecoderChoice::libvipsOnly, picture.bytes, picture.format, request, limits);
             const auto chosen = pictrel::decodeImage(picture.bytes, picture.format, request, limits);
             ASSERT_TRUE(reference);
             ASSERT_TRUE(chosen);
@@ -263,8 +262,8 @@ TEST(PlainDecodersTest, ARequestThatAllowsAThumbnailIsPlainWhenTheFileHoldsNone)
     const std::vector<Picture> rows{
         {"palette PNG", noisePng({PNG_COLOR_TYPE_PALETTE, 8, 33, 17}), ImageFormat::png, Takes::yes},
         {"the default scenario's PNG",
-         readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"),
-         ImageFormat::png, Takes::yes},
+         readFile(root + "/var/db/Wallpapers/6F1E2D3C-4B5A-4978-8695-A4B3C2D1E0F9/Wallpaper.png"), ImageFormat::png,
+         Takes::yes},
         {"the default scenario's HEIC", readFile(root + "/System/Library/Desktop Pictures/Korvo Blue.heic"),
          ImageFormat::heif, Takes::yes},
         {"HEIC with an EXIF block", encodePicture({PictureFormat::heic, 64, 48, {200, 30, 90}}), ImageFormat::heif,
@@ -395,8 +394,8 @@ TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
     // The default picture's thumbnail, and a display's picture from its own read of the file.
     const DecodeRequest thumbnail{.maxPixelSize = 910, .applyOrientation = true};
     const DecodeRequest display{.maxPixelSize = 640, .embedded = pictrel::EmbeddedThumbnail::ifPresent};
-    const auto first = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
-                                             ImageFormat::heif, thumbnail, limits);
+    const auto first = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file), ImageFormat::heif,
+                                             thumbnail, limits);
     const auto second = pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file),
                                               ImageFormat::heif, display, limits);
     ASSERT_TRUE(first);

@@ -1,5 +1,5 @@
-#include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
+#include "platform/pictrel/ImageFormat.h"
 
 #include <gtest/gtest.h>
 

@@ -57,8 +57,8 @@ TEST(IccProfile, TheMakeAndModelTagComesBackByteForByte) {
     const auto facts = readProfileFacts(makeProfileBytes(withTag));
     ASSERT_TRUE(facts);
     ASSERT_TRUE(facts->makeAndModelTag);
-    const std::vector<std::uint8_t> expectedStart{'m', 'm', 'o', 'd', 0, 0, 0, 0, 0, 0, 0x12, 0x34,
-                                                  0, 0, 0x56, 0x78, 0, 0, 0, 9};
+    const std::vector<std::uint8_t> expectedStart{'m',  'm',  'o', 'd', 0,    0,    0, 0, 0, 0,
+                                                  0x12, 0x34, 0,   0,   0x56, 0x78, 0, 0, 0, 9};
     ASSERT_EQ(facts->makeAndModelTag->size(), 40u);
     EXPECT_EQ(std::vector<std::uint8_t>(facts->makeAndModelTag->begin(), facts->makeAndModelTag->begin() + 20),
               expectedStart);

@@ -35,8 +35,8 @@ protected:
     void write(const std::string& machinePath, const std::vector<std::uint8_t>& bytes) {
         const auto path = _root.path() / machinePath.substr(1);
         std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     bool exists(const std::string& machinePath) const {
         return std::filesystem::exists(std::filesystem::symlink_status(_root.path() / machinePath.substr(1)));
@@ -91,14 +91,14 @@ TEST_F(PigmentorCallsTest, IterationVisitsTheFoldersInOrderAndSkipsWhatIsNoProfi
     useSection(_home);
     Strings visited;
     PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
-    EXPECT_EQ(visited, (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB ",
-                                "/Users/ada/Library/Pigmentor/Profiles/b.icc mntr RGB ",
-                                "/Library/Pigmentor/Profiles/c.icc mntr RGB ",
-                                "/Network/Library/Pigmentor/Profiles/n.icc mntr RGB ",
-                                "/System/Library/Pigmentor/Profiles/s.icc mntr RGB ",
-                                // then the factory profile the system made for display 1
-                                "/Library/Pigmentor/Profiles/Displays/Display 1 " + device().uuidString() +
-                                    ".icc mntr RGB "}));
+    EXPECT_EQ(
+        visited,
+        (Strings{"/Users/ada/Library/Pigmentor/Profiles/a.icc mntr RGB ",
+                 "/Users/ada/Library/Pigmentor/Profiles/b.icc mntr RGB ", "/Library/Pigmentor/Profiles/c.icc mntr RGB ",
+                 "/Network/Library/Pigmentor/Profiles/n.icc mntr RGB ",
+                 "/System/Library/Pigmentor/Profiles/s.icc mntr RGB ",
+                 // then the factory profile the system made for display 1
+                 "/Library/Pigmentor/Profiles/Displays/Display 1 " + device().uuidString() + ".icc mntr RGB "}));
 }
 
 // The skip lines of the colour-management system, in order.
@@ -210,13 +210,15 @@ TEST_F(PigmentorCallsTest, UninstallRemovesAUserFileAndAnnouncesItButLeavesSyste
     install("/System/Library/Pigmentor/Profiles/s.icc", "S");
     useSection(_home);
     const auto notifications = count(kPigmentorProfileRepositoryChangeNotification);
-    const auto system = PigmentorProfileCreateWithURL(JqURL::fileURL("/System/Library/Pigmentor/Profiles/s.icc"), nullptr);
+    const auto system =
+        PigmentorProfileCreateWithURL(JqURL::fileURL("/System/Library/Pigmentor/Profiles/s.icc"), nullptr);
     PigmentorError error;
     EXPECT_FALSE(PigmentorProfileUninstall(system, &error));
     EXPECT_NE(error.code, 0);
     EXPECT_TRUE(exists("/System/Library/Pigmentor/Profiles/s.icc"));
     EXPECT_EQ(*notifications, 0);
-    const auto user = PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/a.icc"), nullptr);
+    const auto user =
+        PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/a.icc"), nullptr);
     EXPECT_TRUE(PigmentorProfileUninstall(user, nullptr));
     EXPECT_FALSE(exists("/Users/ada/Library/Pigmentor/Profiles/a.icc"));
     EXPECT_EQ(*notifications, 1);

@@ -162,8 +162,9 @@ TEST(PropertyListCoding, XmlSerialisationOfADictionaryDecodesWithExactTypes) {
 }
 
 TEST(PropertyListCoding, ReadsXmlWrittenByOtherTools) {
-    constexpr std::string_view kXml = "\xEF\xBB\xBF\n"
-                                      R"(<?xml version="1.0" encoding="UTF-8"?>
+    constexpr std::string_view kXml =
+        "\xEF\xBB\xBF\n"
+        R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Tavrel//DTD PLIST 1.0//EN" "http://www.tavrel.example/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0">
 <dict>

@@ -102,17 +102,22 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         {"empty input", Data{}, ErrorCode::malformed},
         {"plain text", dataOf("displayPresets = 1"), ErrorCode::malformed},
         {"binary header alone", dataOf("bplist00"), ErrorCode::malformed},
-        {"binary with zeroed trailer", [] { Data d = dataOf("bplist00"); d.resize(64, 0); return d; }(),
+        {"binary with zeroed trailer",
+         [] {
+             Data d = dataOf("bplist00");
+             d.resize(64, 0);
+             return d;
+         }(),
          ErrorCode::malformed},
         {"binary array referring to itself", binaryList({arrayOf(0)}), ErrorCode::malformed},
         {"binary cycle through two arrays", binaryList({arrayOf(1), arrayOf(0)}), ErrorCode::malformed},
         {"binary reference past the objects", binaryList({arrayOf(7)}), ErrorCode::malformed},
         {"binary top object past the objects", binaryList({Data{0x09}}, 3), ErrorCode::malformed},
-        {"binary string longer than the file", binaryList({Data{0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}),
-         ErrorCode::malformed},
+        {"binary string longer than the file",
+         binaryList({Data{0x5F, 0x13, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}), ErrorCode::malformed},
         {"binary data longer than the file", binaryList({Data{0x4E, 1, 2}}), ErrorCode::malformed},
-        {"binary dictionary key holding NUL", binaryList({Data{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, Data{0x53, 'a', 0, 'b'}, Data{0x09}}),
-         ErrorCode::malformed},
+        {"binary dictionary key holding NUL",
+         binaryList({Data{0xD1, 0, 0, 0, 1, 0, 0, 0, 2}, Data{0x53, 'a', 0, 'b'}, Data{0x09}}), ErrorCode::malformed},
         {"binary dictionary key that is a number", binaryList({Data{0xD1, 0, 0, 0, 1, 0, 0, 0, 1}, Data{0x10, 0x05}}),
          ErrorCode::malformed},
         {"binary unknown marker", binaryList({Data{0x70}}), ErrorCode::malformed},
@@ -126,10 +131,8 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         {"XML nesting far past the limit", dataOf(nestedXmlArrays(200000)), ErrorCode::tooDeep},
         {"XML invalid UTF-8 text", dataOf("<plist><string>\xC3\x28</string></plist>"), ErrorCode::malformed},
         {"oversized input", Data(plist::kMaxInputBytes + 1, ' '), ErrorCode::tooLarge},
-        {"binary declaring more objects than the limit", declaringObjects(plist::kMaxObjects + 1),
-         ErrorCode::tooLarge},
-        {"XML holding more elements than the limit", dataOf(xmlArrayOfTrues(plist::kMaxObjects)),
-         ErrorCode::tooLarge},
+        {"binary declaring more objects than the limit", declaringObjects(plist::kMaxObjects + 1), ErrorCode::tooLarge},
+        {"XML holding more elements than the limit", dataOf(xmlArrayOfTrues(plist::kMaxObjects)), ErrorCode::tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +157,8 @@ TEST(PropertyListHostileInput, LargeContainersDecodeWhole) {
                                    plist::Value(plist::Dictionary::fromEntries(std::move(entries)))};
     for (const auto& value : values) {
         for (auto format : {plist::Format::binary, plist::Format::xml}) {
-            SCOPED_TRACE(std::string(plist::kindName(value.kind())) + (format == plist::Format::xml ? " XML" : " binary"));
+            SCOPED_TRACE(std::string(plist::kindName(value.kind())) +
+                         (format == plist::Format::xml ? " XML" : " binary"));
             auto bytes = plist::encode(value, format);
             ASSERT_TRUE(bytes.hasValue());
             auto decoded = plist::decode(*bytes);
@@ -165,8 +169,9 @@ TEST(PropertyListHostileInput, LargeContainersDecodeWhole) {
 }
 
 TEST(PropertyListHostileInput, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
-    auto decoded = plist::decode(dataOf("<plist><dict><key>a</key><integer>1</integer><key>b</key><true/>"
-                                         "<key>a</key><integer>2</integer></dict></plist>"));
+    auto decoded =
+        plist::decode(dataOf("<plist><dict><key>a</key><integer>1</integer><key>b</key><true/>"
+                             "<key>a</key><integer>2</integer></dict></plist>"));
     ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
     const auto* dictionary = decoded->asDictionary();
     ASSERT_NE(dictionary, nullptr);

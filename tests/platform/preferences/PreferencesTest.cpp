@@ -45,9 +45,9 @@ TEST_F(PreferencesTest, SynchronisedValuesAreReadBackByANewStore) {
                           kJqPreferencesCurrentHost);
 
     // Buffered: the writing store sees the change, the disk does not yet.
-    EXPECT_EQ(JqPreferencesCopyValue("displayPresets", kDisplaysDomain, kJqPreferencesCurrentUser,
-                                     kJqPreferencesCurrentHost),
-              presets);
+    EXPECT_EQ(
+        JqPreferencesCopyValue("displayPresets", kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost),
+        presets);
     EXPECT_EQ(valueInNewStore(_root, "displayPresets"), std::nullopt);
 
     EXPECT_TRUE(JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost));
@@ -64,9 +64,9 @@ TEST_F(PreferencesTest, SettingNoValueRemovesTheKey) {
     JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost);
     JqPreferencesSetValue("displayPresets", std::nullopt, kDisplaysDomain, kJqPreferencesCurrentUser,
                           kJqPreferencesCurrentHost);
-    EXPECT_EQ(JqPreferencesCopyValue("displayPresets", kDisplaysDomain, kJqPreferencesCurrentUser,
-                                     kJqPreferencesCurrentHost),
-              std::nullopt);
+    EXPECT_EQ(
+        JqPreferencesCopyValue("displayPresets", kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost),
+        std::nullopt);
     EXPECT_TRUE(JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost));
     EXPECT_EQ(valueInNewStore(_root, "displayPresets"), std::nullopt);
 }
@@ -81,8 +81,8 @@ TEST_F(PreferencesTest, InterruptedWriteLeavesTheOldValue) {
     EXPECT_FALSE(JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesCurrentHost));
 
     // The temporary file was written in full next to the old file, but never renamed.
-    auto folder = kernova::preferenceFilePath(_root, kDisplaysDomain, UserScope::current, HostScope::current)
-                      .parent_path();
+    auto folder =
+        kernova::preferenceFilePath(_root, kDisplaysDomain, UserScope::current, HostScope::current).parent_path();
     EXPECT_EQ(filesIn(folder).size(), 2u);
     EXPECT_EQ(valueInNewStore(_root, "displayPresets"), Value("old"));
     EXPECT_TRUE(wasReported("interrupted before the rename"));

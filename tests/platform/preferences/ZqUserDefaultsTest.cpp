@@ -72,8 +72,7 @@ TEST_F(PreferencesTest, StandardDefaultsFollowTheApplicationDomain) {
     kernova::setApplicationDomain("com.tavrel.settings");
     ZqUserDefaults::standardUserDefaults().setObject(Value("internal"), "ProductType");
     EXPECT_EQ(ZqUserDefaults("com.tavrel.settings").valueForKey("ProductType"), Value("internal"));
-    EXPECT_EQ(ZqUserDefaults(std::string(kernova::kDefaultApplicationDomain)).valueForKey("ProductType"),
-              std::nullopt);
+    EXPECT_EQ(ZqUserDefaults(std::string(kernova::kDefaultApplicationDomain)).valueForKey("ProductType"), std::nullopt);
 }
 
 TEST_F(PreferencesTest, SuitesAreSeparateAndSeeOtherWriters) {

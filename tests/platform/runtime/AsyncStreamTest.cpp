@@ -129,8 +129,10 @@ TEST_F(AsyncStreamTest, TimedReadGivesUpAtTheDeadlineUnlessAnElementComesFirst) 
         }
         events.push_back("ended at " + std::to_string(runtime::now() / 1ms) + " ms");
     });
-    runtime::scheduleAfter(400ms, runtime::concurrentExecutor(), [continuation = continuation] { continuation.yield(7); });
-    runtime::scheduleAfter(2500ms, runtime::concurrentExecutor(), [continuation = continuation] { continuation.finish(); });
+    runtime::scheduleAfter(400ms, runtime::concurrentExecutor(),
+                           [continuation = continuation] { continuation.yield(7); });
+    runtime::scheduleAfter(2500ms, runtime::concurrentExecutor(),
+                           [continuation = continuation] { continuation.finish(); });
     advance(3s);
     EXPECT_EQ(events, (std::vector<std::string>{"7 at 400 ms, added at 400 ms", "timed out at 1400 ms",
                                                 "timed out at 2400 ms", "ended at 2500 ms"}));

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,9 +47,8 @@ public:
         });
     }
     void yieldAt(runtime::Instant at, int value) {
-        runtime::scheduleAt(at, runtime::mainExecutor(), [continuation = _made.second, value] {
-            continuation.yield(value);
-        });
+        runtime::scheduleAt(at, runtime::mainExecutor(),
+                            [continuation = _made.second, value] { continuation.yield(value); });
     }
     void finishAt(runtime::Instant at) {
         runtime::scheduleAt(at, runtime::mainExecutor(), [continuation = _made.second] { continuation.finish(); });

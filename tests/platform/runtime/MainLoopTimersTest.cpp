@@ -1,5 +1,5 @@
-#include "platform/runtime/Executor.h"
 #include "platform/runtime/MainLoopTimers.h"
+#include "platform/runtime/Executor.h"
 #include "tests/support/MainThreadWork.h"
 
 #include <gtest/gtest.h>

@@ -120,12 +120,13 @@ TEST_F(NotificationCenterTest, AnObserverThatIsGoneIsSkipped) {
 TEST_F(NotificationCenterTest, SequenceBuffersEveryNotificationOfItsSenderForAMainTask) {
     auto window = std::make_shared<int>(1);
     auto otherWindow = std::make_shared<int>(2);
-    runtime::Task<void>::onMain([this, sequence = center.notifications("occlusion", window.get())]() -> runtime::Async<void> {
-        while (auto notification = co_await sequence.next()) {
-            log.push_back(std::get<std::string>(notification->userInfo()->at("state")) +
-                          (runtime::isOnMain() ? " on main" : " off main"));
-        }
-    });
+    runtime::Task<void>::onMain(
+        [this, sequence = center.notifications("occlusion", window.get())]() -> runtime::Async<void> {
+            while (auto notification = co_await sequence.next()) {
+                log.push_back(std::get<std::string>(notification->userInfo()->at("state")) +
+                              (runtime::isOnMain() ? " on main" : " off main"));
+            }
+        });
     auto post = [&](std::shared_ptr<int> sender, std::string state) {
         center.post("occlusion", std::move(sender), ZqUserInfo{{"state", state}});
     };
@@ -138,10 +139,11 @@ TEST_F(NotificationCenterTest, SequenceBuffersEveryNotificationOfItsSenderForAMa
 }
 
 TEST_F(NotificationCenterTest, CancellingTheReadingTaskEndsItsSequence) {
-    auto task = runtime::Task<void>::onMain([this, sequence = center.notifications("activated")]() -> runtime::Async<void> {
-        while (co_await sequence.next()) log.push_back("handled");
-        log.push_back("loop ended");
-    });
+    auto task =
+        runtime::Task<void>::onMain([this, sequence = center.notifications("activated")]() -> runtime::Async<void> {
+            while (co_await sequence.next()) log.push_back("handled");
+            log.push_back("loop ended");
+        });
     center.post("activated");
     runUntilIdle();
     task.cancel();
@@ -181,7 +183,8 @@ TEST(ZqNotification, DescriptionNamesTheNotificationAndItsUserInfo) {
     const DescriptionCase cases[] = {
         {"name only", ZqNotification("DisplaysManager_DisplaysWillReconfigure"),
          "ZqNotification {name = DisplaysManager_DisplaysWillReconfigure}"},
-        {"boolean user info", ZqNotification("DisplaysManager_DisplaysDidReconfigure", {}, ZqUserInfo{{"success", true}}),
+        {"boolean user info",
+         ZqNotification("DisplaysManager_DisplaysDidReconfigure", {}, ZqUserInfo{{"success", true}}),
          "ZqNotification {name = DisplaysManager_DisplaysDidReconfigure; userInfo = {success = true}}"},
         {"keys in order, every kind",
          ZqNotification("n", {}, ZqUserInfo{{"b", std::int64_t{-3}}, {"a", 0.25}, {"c", std::string("text")}}),

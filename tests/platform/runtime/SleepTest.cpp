@@ -1,5 +1,5 @@
-#include "platform/runtime/GlobalActor.h"
 #include "platform/runtime/Sleep.h"
+#include "platform/runtime/GlobalActor.h"
 #include "platform/runtime/Task.h"
 #include "tests/support/RuntimeTest.h"
 

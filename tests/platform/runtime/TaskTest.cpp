@@ -1,8 +1,8 @@
+#include "platform/runtime/Task.h"
 #include "platform/runtime/AsyncStream.h"
 #include "platform/runtime/GlobalActor.h"
 #include "platform/runtime/Hop.h"
 #include "platform/runtime/Sleep.h"
-#include "platform/runtime/Task.h"
 #include "tests/support/RuntimeTest.h"
 
 #include <chrono>
@@ -32,7 +32,8 @@ TEST_F(TaskTest, StartsOnItsExecutorAfterTheCurrentJobNeverInline) {
         runtime::mainExecutor().enqueue([&] { order.push_back("job queued after the task"); });
     });
     runUntilIdle();
-    EXPECT_EQ(order, (std::vector<std::string>{"rest of the job that started it", "task", "job queued after the task"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"rest of the job that started it", "task", "job queued after the task"}));
 }
 
 TEST_F(TaskTest, AwaitingAnotherTaskGivesItsValueOrRethrowsItsError) {
@@ -219,16 +220,14 @@ struct Held {
 TEST_F(TaskTest, ResetDestroysEverySuspendedTask) {
     int alive = 0;
     auto [stream, continuation] = runtime::AsyncStream<int>::make();
-    auto never = runtime::Task<int>::on(TestActor::shared(), [held = std::make_shared<Held>(alive),
-                                                              stream = stream]() -> runtime::Async<int> {
-        co_return (co_await stream.next()).value_or(0);
-    });
-    runtime::Task<void>::onMain([held = std::make_shared<Held>(alive)]() -> runtime::Async<void> {
-        co_await runtime::sleep(1h);
-    });
-    runtime::Task<void>::onMain([held = std::make_shared<Held>(alive), never]() -> runtime::Async<void> {
-        co_await never.value();
-    });
+    auto never = runtime::Task<int>::on(
+        TestActor::shared(), [held = std::make_shared<Held>(alive), stream = stream]() -> runtime::Async<int> {
+            co_return (co_await stream.next()).value_or(0);
+        });
+    runtime::Task<void>::onMain(
+        [held = std::make_shared<Held>(alive)]() -> runtime::Async<void> { co_await runtime::sleep(1h); });
+    runtime::Task<void>::onMain(
+        [held = std::make_shared<Held>(alive), never]() -> runtime::Async<void> { co_await never.value(); });
     runUntilIdle();
     runtime::Task<void>::onMain([held = std::make_shared<Held>(alive)]() -> runtime::Async<void> { co_return; });
     EXPECT_EQ(alive, 4);  // three suspended, one never started

@@ -85,7 +85,8 @@ TEST_F(Transactions, CancellingDiscardsEveryStagedOrigin) {
 }
 
 TEST_F(Transactions, ARefusedOriginLeavesTheMachineUnchanged) {
-    machine()->faults().inject({"JvsConfigureDisplayOrigin", 3, sim::FaultAnswer::withStatus(kJvsErrorIllegalArgument)});
+    machine()->faults().inject(
+        {"JvsConfigureDisplayOrigin", 3, sim::FaultAnswer::withStatus(kJvsErrorIllegalArgument)});
     auto before = XwDisplay::initWithJvsDisplayID(2);
     JvsDisplayConfigRef config = 0;
     ASSERT_EQ(JvsBeginDisplayConfiguration(&config), kJvsErrorSuccess);
@@ -238,11 +239,15 @@ TEST(ModeCatalogue, GivesEachKindOfPanelItsScaledSizes) {
         {"high-density built-in panel",
          {3024, 1964, true, {60}},
          {"1814 x 1178", "1724 x 1120", "1512 x 982", "1360 x 884", "1150 x 746"},
-         8, 5, "1512 x 982"},
+         8,
+         5,
+         "1512 x 982"},
         {"4K monitor",
          {3840, 2160, false, {60}},
          {"3840 x 2160", "3200 x 1800", "2560 x 1440", "1920 x 1080", "1280 x 720"},
-         9, 2, "1920 x 1080"},
+         9,
+         2,
+         "1920 x 1080"},
         {"full-HD TV", {1920, 1080, false, {60}}, {"1920 x 1080", "1680 x 946", "1280 x 720"}, 5, 5, "1920 x 1080"},
     };
     for (const auto& c : cases) {
@@ -254,8 +259,12 @@ TEST(ModeCatalogue, GivesEachKindOfPanelItsScaledSizes) {
             if (std::find(mode.kinds.begin(), mode.kinds.end(), 0) != mode.kinds.end())
                 kind0.push_back(mode.resolutionString);
             if (std::find(mode.kinds.begin(), mode.kinds.end(), c.allKind) != mode.kinds.end()) ++all;
-            if (mode.isDefault) { EXPECT_EQ(mode.resolutionString, c.defaultResolution); }
-            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) { EXPECT_TRUE(mode.isNative); }
+            if (mode.isDefault) {
+                EXPECT_EQ(mode.resolutionString, c.defaultResolution);
+            }
+            if (mode.scale == 1.0f && mode.width == c.panel.nativeWidth) {
+                EXPECT_TRUE(mode.isNative);
+            }
         }
         EXPECT_EQ(kind0, c.kind0);
         EXPECT_EQ(all, c.allResolutions);
@@ -284,9 +293,9 @@ TEST_F(EnclosurePreviews, TheCatalogueKnowsTheMakersTypesVendorPairsAndEveryLoca
     auto monitorType = KrType::typeWithIdentifier("com.example.monitor");
     ASSERT_TRUE(monitorType.has_value());
     EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::small, KrType::display(), 0), nullptr);
-    EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 90,
-                                                 false),
-              nullptr);
+    EXPECT_NE(
+        XwDisplay::displayEnclosurePreview(Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 90, false),
+        nullptr);
     EXPECT_EQ(XwDisplay::displayEnclosurePreview(Size::large, *monitorType, 0, false), nullptr);
     EXPECT_NE(XwDisplay::displayEnclosurePreview(Size::large, 4268, 41337, 0, false), nullptr);
     EXPECT_EQ(XwDisplay::displayEnclosurePreview(Size::large, 0, 41337, 0, false), nullptr);
@@ -331,12 +340,12 @@ TEST_F(EnclosurePreviews, EachKindOfDeviceIsDrawnWithItsScreenLeftClear) {
                       EnclosureKind::tablet, EnclosureKind::streamed}) {
         for (bool large : {true, false}) {
             for (bool turned : {false, true}) {
-                SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (large ? " large" : " small")
-                                                << (turned ? " turned" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << "kind " << int(kind) << (large ? " large" : " small") << (turned ? " turned" : ""));
                 const auto layout = sim::enclosureLayout(kind, large);
-                auto preview = sim::makeEnclosurePreview(large ? XwDisplayEnclosurePreviewSize::large
-                                                               : XwDisplayEnclosurePreviewSize::small,
-                                                         turned ? 90 : 0, 2, kind);
+                auto preview = sim::makeEnclosurePreview(
+                    large ? XwDisplayEnclosurePreviewSize::large : XwDisplayEnclosurePreviewSize::small,
+                    turned ? 90 : 0, 2, kind);
                 const JvSize size = preview->image()->size();
                 EXPECT_EQ(size, turned ? (JvSize{layout.image.height, layout.image.width}) : layout.image);
                 ASSERT_EQ(preview->image()->representations().size(), 2u);
@@ -364,9 +373,10 @@ TEST_F(EnclosurePreviews, EachKindOfDeviceIsDrawnWithItsScreenLeftClear) {
 TEST_F(EnclosurePreviews, TheDefaultScenariosFourDisplaysAreFourDifferentDevices) {
     using Size = XwDisplayEnclosurePreviewSize;
     std::vector<std::vector<std::byte>> pictures;
-    for (int id : {1, 2, 3}) pictures.push_back(pixelBytes(XwDisplay::initWithJvsDisplayID(id)->displayEnclosurePreview(Size::large)));
-    pictures.push_back(pixelBytes(XwDisplay::displayEnclosurePreview(
-        Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 0, false)));
+    for (int id : {1, 2, 3})
+        pictures.push_back(pixelBytes(XwDisplay::initWithJvsDisplayID(id)->displayEnclosurePreview(Size::large)));
+    pictures.push_back(pixelBytes(
+        XwDisplay::displayEnclosurePreview(Size::large, *KrType::typeWithIdentifier("com.tavrel.pellin.8"), 0, false)));
     for (std::size_t a = 0; a < pictures.size(); ++a) {
         ASSERT_FALSE(pictures[a].empty()) << a;
         for (std::size_t b = a + 1; b < pictures.size(); ++b) EXPECT_NE(pictures[a], pictures[b]) << a << " and " << b;
@@ -378,9 +388,9 @@ TEST_F(EnclosurePreviews, ALocalDisplayIsDrawnAsTheDeviceItsFlagsName) {
         const char* flag;
         sim::EnclosureKind kind;
     };
-    const Case cases[] = {{"builtIn", sim::EnclosureKind::laptop},   {"tv", sim::EnclosureKind::tv},
+    const Case cases[] = {{"builtIn", sim::EnclosureKind::laptop},      {"tv", sim::EnclosureKind::tv},
                           {"projector", sim::EnclosureKind::projector}, {"tandel", sim::EnclosureKind::tablet},
-                          {"beamora", sim::EnclosureKind::streamed},  {"is4K", sim::EnclosureKind::monitor}};
+                          {"beamora", sim::EnclosureKind::streamed},    {"is4K", sim::EnclosureKind::monitor}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flag);
         sim::Scenario scenario;
@@ -394,7 +404,8 @@ TEST_F(EnclosurePreviews, ALocalDisplayIsDrawnAsTheDeviceItsFlagsName) {
         scenario.displays.push_back(display);
         useScenario(scenario);
         sim::setPreviewRepresentations(1);
-        auto preview = XwDisplay::initWithJvsDisplayID(5)->displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large);
+        auto preview =
+            XwDisplay::initWithJvsDisplayID(5)->displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large);
         ASSERT_NE(preview, nullptr);
         auto drawn = sim::drawEnclosure(c.kind, true, false, 1);
         ASSERT_NE(drawn, nullptr);

@@ -147,7 +147,10 @@ const FaultCase kFaultCases[] = {
      }},
     {"no global event monitor",
      {"addGlobalMonitorForEventsMatchingMask", std::nullopt, FaultAnswer::of(FaultKind::none)},
-     [] { EXPECT_EQ(ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMaskFlagsChanged, [](const ZqEvent&) {}), nullptr); }},
+     [] {
+         EXPECT_EQ(ZqEvent::addGlobalMonitorForEventsMatchingMask(ZqEventMaskFlagsChanged, [](const ZqEvent&) {}),
+                   nullptr);
+     }},
     {"no URL for an application",
      {"URLForApplicationWithBundleIdentifier", std::nullopt, FaultAnswer::of(FaultKind::none)},
      [] {
@@ -200,7 +203,8 @@ TEST_F(Faults, AScenarioCanStartWithFaults) {
     auto scenario = sim::parseScenario(R"({
         "displays": [ { "id": 1 }, { "id": 2, "origin": { "x": 1920, "y": 0 } } ],
         "faults": [ { "call": "JvsConfigureDisplayOrigin", "display": 2, "status": 1001, "repeat": "always" } ]
-    })", "refusing-origin.json");
+    })",
+                                       "refusing-origin.json");
     ASSERT_TRUE(scenario.hasValue()) << scenario.error();
     useScenario(*scenario);
     JvsDisplayConfigRef config = 0;

@@ -62,7 +62,7 @@ TEST_F(Application, ActivationPostsOnlyOnAChange) {
     sim::resignApplication();
     sim::activateApplication();
     EXPECT_EQ(notifications.names(), (std::vector<ZqNotificationName>{ZqApplicationDidResignActiveNotification,
-                                                                       ZqApplicationDidBecomeActiveNotification}));
+                                                                      ZqApplicationDidBecomeActiveNotification}));
 }
 
 TEST_F(Application, AnOcclusionChangeIsSentByItsWindow) {
@@ -127,8 +127,7 @@ TEST_F(Workspace, OpeningAnApplicationIsJournalledAndCompletesOnTheFrameworkQueu
     runUntilIdle();
     EXPECT_EQ(launched, "com.tavrel.calibrator");
     EXPECT_EQ(executor, "sim.frameworkQueue");
-    EXPECT_EQ(sim::workspaceLaunches(),
-              (std::vector<sim::WorkspaceLaunch>{{*url, {"-display", "2"}, false}}));
+    EXPECT_EQ(sim::workspaceLaunches(), (std::vector<sim::WorkspaceLaunch>{{*url, {"-display", "2"}, false}}));
     ASSERT_EQ(workspace->runningApplications().size(), 1u);
     EXPECT_EQ(workspace->runningApplications()[0]->bundleIdentifier(), "com.tavrel.calibrator");
 }

@@ -59,10 +59,9 @@ TEST_F(Mirroring, TheFirstDisplayOfANewSetIsItsSourceAndEveryMemberIsMirrored) {
     EXPECT_EQ(boundsOf(2).origin, (JvPoint{0, 0})) << "a set that takes in the main display stays at the origin";
     EXPECT_EQ(boundsOf(1), boundsOf(2));
     EXPECT_EQ(manager->mainDisplay()->displayID(), 2) << "the set's source carries the menu bar";
-    EXPECT_EQ(notifications.names(),
-              (std::vector<ZqNotificationName>{kXwDisplaysWillReconfigureNotification,
-                                               kXwDisplaysReconfigureNotification,
-                                               ZqApplicationDidChangeScreenParametersNotification}));
+    EXPECT_EQ(notifications.names(), (std::vector<ZqNotificationName>{
+                                         kXwDisplaysWillReconfigureNotification, kXwDisplaysReconfigureNotification,
+                                         ZqApplicationDidChangeScreenParametersNotification}));
 }
 
 TEST_F(Mirroring, AMirrorShowsAtItsSourcesPlace) {

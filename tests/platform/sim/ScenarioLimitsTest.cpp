@@ -48,8 +48,7 @@ TEST(ScenarioLimits, HostileTextIsRefusedNamingThePlace) {
          "x.json: $.displays[0].origin.y: number out of range (-1e400) at line 1, column 42"},
         {"a number beyond a double in an array", "{\"faults\":[{},\n 1e999]}",
          "x.json: $.faults[1]: number out of range (1e999) at line 2, column 2"},
-        {"arrays nested past the limit in a framework section",
-         "{\"presets\":" + nested("[", "]", 100000) + "}",
+        {"arrays nested past the limit in a framework section", "{\"presets\":" + nested("[", "]", 100000) + "}",
          "x.json: " + deepPath + ": nested deeper than 64 levels"},
         {"objects nested past the limit", "{\"presets\":" + nested("{\"a\":", "}", 100000) + "}",
          "x.json: $.presets" + repeated(".a", sim::kMaxScenarioDepth - 1) + ": nested deeper than 64 levels"},
@@ -68,9 +67,9 @@ TEST(ScenarioLimits, HostileTextIsRefusedNamingThePlace) {
 
 TEST(ScenarioLimits, TheLimitsThemselvesAreAccepted) {
     EXPECT_TRUE(sim::parseScenario(displays(sim::kMaxScenarioDisplays), "x.json").hasValue());
-    EXPECT_TRUE(sim::parseScenarioDocument("{\"presets\":" + nested("[", "]", sim::kMaxScenarioDepth - 1) + "}",
-                                           "x.json")
-                    .hasValue());
+    EXPECT_TRUE(
+        sim::parseScenarioDocument("{\"presets\":" + nested("[", "]", sim::kMaxScenarioDepth - 1) + "}", "x.json")
+            .hasValue());
 }
 
 // Files that are not scenario files are named as what they are, before anything is read.

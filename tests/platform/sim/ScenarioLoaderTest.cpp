@@ -39,7 +39,8 @@ constexpr BrokenCase kBrokenCases[] = {
     {"unknown-current-mode.json", "unknown-current-mode.json: $.displays[0].currentMode: no mode numbered 9"},
     {"mirror-of-unknown-display.json", "mirror-of-unknown-display.json: $.displays[1].mirrors: no display with ID 7"},
     {"menu-bar-not-at-origin.json", "menu-bar-not-at-origin.json: $.menuBar: display 2 is not at (0, 0)"},
-    {"fault-of-unknown-call.json", "fault-of-unknown-call.json: $.faults[0].call: no fault point \"JvsGetDisplayBonds\""},
+    {"fault-of-unknown-call.json",
+     "fault-of-unknown-call.json: $.faults[0].call: no fault point \"JvsGetDisplayBonds\""},
     {"fault-with-wrong-answer.json",
      "fault-with-wrong-answer.json: $.faults[0]: JvsGetDisplayBounds cannot answer throw (it answers status)"},
     {"unknown-modifier-key.json",
@@ -70,9 +71,9 @@ struct BundledCase {
 };
 
 constexpr BundledCase kBundledCases[] = {
-    {"default.json", 3, 1, false, false},     {"one-display.json", 1, 1, false, false},
-    {"eight-displays.json", 8, 1, false, false}, {"mirrored-pair.json", 2, 1, false, true},
-    {"safe-boot.json", 2, 1, true, false},       {"small-builtin.json", 1, 1, false, false},
+    {"default.json", 3, 1, false, false},         {"one-display.json", 1, 1, false, false},
+    {"eight-displays.json", 8, 1, false, false},  {"mirrored-pair.json", 2, 1, false, true},
+    {"safe-boot.json", 2, 1, true, false},        {"small-builtin.json", 1, 1, false, false},
     {"four-k-monitors.json", 3, 1, false, false}, {"variable-refresh.json", 2, 1, false, false},
     {"tv-underscan.json", 3, 1, false, false},
 };

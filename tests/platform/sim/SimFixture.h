@@ -31,4 +31,3 @@ protected:
 
 // The bounds the window server reports, or the zero rect when the call fails.
 JvRect boundsOf(std::int32_t displayID);
-

@@ -15,7 +15,8 @@ namespace {
 class WindowSystem : public SimTest {
 protected:
     static ZqWindowRef shownWindow(ZqWindowLevel level) {
-        auto window = ZqWindow::make(JvRectMake(0, 0, 10, 10), ZqWindowStyleMaskBorderless, ZqBackingStoreBuffered, false);
+        auto window =
+            ZqWindow::make(JvRectMake(0, 0, 10, 10), ZqWindowStyleMaskBorderless, ZqBackingStoreBuffered, false);
         window->setLevel(level);
         window->makeKeyAndOrderFront(nullptr);
         return window;
@@ -80,7 +81,8 @@ TEST_F(WindowSystem, ChangesToAShownWindowReachTheQueryFaceAndMoveItsGeneration)
     EXPECT_EQ(shown[0].backgroundColor, ZqColor::systemRedColor());
     EXPECT_EQ(shown[0].alphaValue, 0.5);
     EXPECT_EQ(window->displayCount(), 2u) << "shown once, then redisplayed with its new frame";
-    EXPECT_EQ(journalArguments("ZqWindow.setBackgroundColor"), (std::vector<std::string>{"window=1, color=systemRedColor"}));
+    EXPECT_EQ(journalArguments("ZqWindow.setBackgroundColor"),
+              (std::vector<std::string>{"window=1, color=systemRedColor"}));
 }
 
 TEST_F(WindowSystem, ThePanesOwnWindowIsNotAWindowOfTheWindowSystem) {

@@ -102,8 +102,8 @@ TEST_F(CrossdeckTest, CommitMovesStagedLinkedDisplaysAfterAnnouncingOnce) {
     EXPECT_EQ(before[0]->displays()[0]->screenRect().origin, (JvPoint{1920, 0})) << "a snapshot keeps its values";
     std::vector<std::string> calls;
     for (const auto& entry : machine->journal().entriesOf("Crossdeck")) calls.push_back(entry.call);
-    EXPECT_EQ(calls, (std::vector<std::string>{"beginDisplayConfiguration", "setOrigin", "setOriginForJvsDisplay",
-                                               "commit"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"beginDisplayConfiguration", "setOrigin", "setOriginForJvsDisplay", "commit"}));
 }
 
 TEST_F(CrossdeckTest, CancelDiscardsStagedOriginsAndClosesTheConfiguration) {
@@ -151,9 +151,13 @@ TEST_F(CrossdeckTest, InjectedFaultsThrowTheFaultsErrorAndMoveNothing) {
         {"opening a configuration", "beginDisplayConfiguration",
          [](CrossdeckManager& manager) { manager.beginDisplayConfiguration(); }},
         {"staging a linked origin", "setOrigin",
-         [](CrossdeckManager& manager) { manager.beginDisplayConfiguration()->setOrigin({2000, 100}, kTabletDisplay); }},
+         [](CrossdeckManager& manager) {
+             manager.beginDisplayConfiguration()->setOrigin({2000, 100}, kTabletDisplay);
+         }},
         {"reflecting a local origin", "setOriginForJvsDisplay",
-         [](CrossdeckManager& manager) { manager.beginDisplayConfiguration()->setOrigin({0, 0}, std::int32_t{1}); }},
+         [](CrossdeckManager& manager) {
+             manager.beginDisplayConfiguration()->setOrigin({0, 0}, std::int32_t{1});
+         }},
         {"committing", "commit",
          [](CrossdeckManager& manager) {
              auto configuration = manager.beginDisplayConfiguration();
@@ -164,14 +168,16 @@ TEST_F(CrossdeckTest, InjectedFaultsThrowTheFaultsErrorAndMoveNothing) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         machine->faults().inject(
-            {row.call, std::nullopt, sim::FaultAnswer::thrown("CrossdeckErrorDomain", 42, "The device stopped answering.")});
+            {row.call, std::nullopt,
+             sim::FaultAnswer::thrown("CrossdeckErrorDomain", 42, "The device stopped answering.")});
         try {
             row.act(*manager);
             ADD_FAILURE() << row.call << " did not throw";
         } catch (const CrossdeckError& error) {
             EXPECT_EQ(error.error()->code(), 42);
             EXPECT_EQ(error.localizedDescription(), "The device stopped answering.");
-            EXPECT_EQ(error.description(), "Error Domain=CrossdeckErrorDomain Code=42 \"The device stopped answering.\"");
+            EXPECT_EQ(error.description(),
+                      "Error Domain=CrossdeckErrorDomain Code=42 \"The device stopped answering.\"");
         }
         EXPECT_EQ(tabletOrigin(), "(1920.0, 0.0)");
         EXPECT_TRUE(machine->faults().pending().empty()) << "a once-fault is used up";

@@ -133,8 +133,8 @@ TEST_F(LumentisTest, InjectedStatusesAreAnsweredForTheirDisplayOnly) {
 }
 
 TEST_F(LumentisTest, AFailedReadLeavesTheValueOrWritesTheOneTheMachineIsSetTo) {
-    machine->faults().inject({"LumentisGetBrightness", std::nullopt, sim::FaultAnswer::withStatus(5),
-                              sim::FaultRepeat::always});
+    machine->faults().inject(
+        {"LumentisGetBrightness", std::nullopt, sim::FaultAnswer::withStatus(5), sim::FaultRepeat::always});
     float brightness = -1.0f;
     EXPECT_EQ(LumentisGetBrightness(1, &brightness), 5);
     EXPECT_FLOAT_EQ(brightness, -1.0f);

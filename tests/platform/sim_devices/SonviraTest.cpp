@@ -73,9 +73,10 @@ TEST_F(SonviraTest, StreamingToAReceiverListsAStreamedDisplayAfterTheCompletion)
     context->setOutputDevice(receiver("living-room"), nullptr, noting("request"));
     runUntilIdle();
 
-    EXPECT_EQ(events(), (std::vector<std::string>{"request 2 - Living Room@sim.frameworkQueue", kDeviceChanged + "@main",
-                                                  kXwDisplaysHardwareChangeNotification + "@main",
-                                                  kXwDisplaysReconfigureNotification + "@main"}));
+    EXPECT_EQ(events(),
+              (std::vector<std::string>{"request 2 - Living Room@sim.frameworkQueue", kDeviceChanged + "@main",
+                                        kXwDisplaysHardwareChangeNotification + "@main",
+                                        kXwDisplaysReconfigureNotification + "@main"}));
     auto display = worldDisplay(30);
     ASSERT_TRUE(display);
     EXPECT_TRUE(display->isBeamora);
@@ -117,7 +118,8 @@ TEST_F(SonviraTest, InjectedStatusesReachTheCompletionAndChangeNothing) {
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         auto before = events().size();
-        sim::Machine::shared()->faults().inject({"setOutputDevice", std::nullopt, sim::FaultAnswer::withStatus(row.status)});
+        sim::Machine::shared()->faults().inject(
+            {"setOutputDevice", std::nullopt, sim::FaultAnswer::withStatus(row.status)});
         machine = sim::Machine::shared();
         context->setOutputDevice(receiver("living-room"), nullptr, noting("request"));
         runUntilIdle();

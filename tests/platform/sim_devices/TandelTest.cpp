@@ -23,10 +23,9 @@ constexpr std::string_view kTandelScenario = R"({
   }
 })";
 
-const std::vector<std::string> kDisplayNotifications{TandelDisplayMenuControllerMenuItemsChangedNotification,
-                                                     kXwDisplaysHardwareChangeNotification,
-                                                     kXwDisplaysReconfigureNotification,
-                                                     ZqApplicationDidChangeScreenParametersNotification};
+const std::vector<std::string> kDisplayNotifications{
+    TandelDisplayMenuControllerMenuItemsChangedNotification, kXwDisplaysHardwareChangeNotification,
+    kXwDisplaysReconfigureNotification, ZqApplicationDidChangeScreenParametersNotification};
 
 class TandelTest : public DevicesTest {
 protected:
@@ -138,8 +137,10 @@ TEST_F(TandelTest, RequestsThatChangeNothingOrFailPostNothing) {
         auto configuration = machine->world().configuration();
         auto before = events().size();
         if (row.fault) machine->faults().inject(*row.fault);
-        if (row.connect) manager->connectToDevice(*tablet(row.tablet), noting("request"));
-        else manager->disconnectFromDevice(*tablet(row.tablet), noting("request"));
+        if (row.connect)
+            manager->connectToDevice(*tablet(row.tablet), noting("request"));
+        else
+            manager->disconnectFromDevice(*tablet(row.tablet), noting("request"));
         runUntilIdle();
 
         auto seen = events();

@@ -8,9 +8,9 @@
 //
 // Usage: TARGET [--runs N] [--seed S] [--save-failing DIR] FILE-OR-FOLDER...
 // A folder stands for every file in it, in name order.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,9 +40,7 @@ void mutate(Bytes& bytes, std::mt19937_64& random) {
     for (int step = 0; step < steps && !bytes.empty(); ++step) {
         const std::size_t at = pick(bytes.size());
         switch (random() % 7) {
-            case 0:
-                bytes[at] ^= std::uint8_t(1u << (random() % 8));
-                break;
+            case 0: bytes[at] ^= std::uint8_t(1u << (random() % 8)); break;
             case 1: {
                 static constexpr std::uint8_t kBoundaries[] = {0x00, 0x01, 0x7F, 0x80, 0xFE, 0xFF};
                 bytes[at] = kBoundaries[pick(std::size(kBoundaries))];
@@ -58,9 +56,7 @@ void mutate(Bytes& bytes, std::mt19937_64& random) {
                 bytes.insert(bytes.begin() + std::ptrdiff_t(pick(bytes.size())), run.begin(), run.end());
                 break;
             }
-            case 4:
-                bytes.resize(at);
-                break;
+            case 4: bytes.resize(at); break;
             case 5:
                 for (std::size_t i = at; i < std::min(bytes.size(), at + 4); ++i) bytes[i] = 0xFF;
                 break;

@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     };
     int written = 0;
     for (const auto& [name, dictionary] : {std::pair{"every-kind", everyKind}, std::pair{"presets", presets}}) {
-        for (const auto& [suffix, format] : {std::pair{".bplist", plist::Format::binary}, std::pair{".xml", plist::Format::xml}}) {
+        for (const auto& [suffix, format] :
+             {std::pair{".bplist", plist::Format::binary}, std::pair{".xml", plist::Format::xml}}) {
             const auto bytes = plist::encode(Value(dictionary), format);
             if (!bytes) {
                 std::fprintf(stderr, "cannot encode %s: %s\n", name, bytes.error().message.c_str());

@@ -38,27 +38,29 @@ struct PresetTable {
         auto m = model;
         std::vector<TableColumn<Preset>> columns;
         columns.push_back({"Preset", [](const Preset& p) { return Text(p.name); }, std::nullopt});
-        columns.push_back({"Show in Menu",
-                           [m](const Preset& p) {
-                               const std::string name = p.name;
-                               Binding<bool> inMenu(
-                                   [m, name] {
-                                       for (const auto& q : m->_presets.get()) {
-                                           if (q.name == name) return q.inMenu;
-                                       }
-                                       return false;
-                                   },
-                                   [m, name](bool on) {
-                                       m->_presets.mutate([&](auto& list) {
-                                           for (auto& q : list) {
-                                               if (q.name == name) q.inMenu = on;
-                                           }
-                                       });
-                                   });
-                               return Toggle(Text(name + " in menu"), inMenu).labelsHidden().toggleStyle(ToggleStyleKind::checkbox);
-                           },
-                           120.0});
-        return Table(m->_presets.get(), [](const Preset& p) { return p.name; }, columns, notara::bind(m, m->_selection))
+        columns.push_back(
+            {"Show in Menu",
+             [m](const Preset& p) {
+                 const std::string name = p.name;
+                 Binding<bool> inMenu(
+                     [m, name] {
+                         for (const auto& q : m->_presets.get()) {
+                             if (q.name == name) return q.inMenu;
+                         }
+                         return false;
+                     },
+                     [m, name](bool on) {
+                         m->_presets.mutate([&](auto& list) {
+                             for (auto& q : list) {
+                                 if (q.name == name) q.inMenu = on;
+                             }
+                         });
+                     });
+                 return Toggle(Text(name + " in menu"), inMenu).labelsHidden().toggleStyle(ToggleStyleKind::checkbox);
+             },
+             120.0});
+        return Table(
+                   m->_presets.get(), [](const Preset& p) { return p.name; }, columns, notara::bind(m, m->_selection))
             .frame(400, 200);
     }
 };
@@ -135,21 +137,21 @@ struct MenuPage {
     View body() const {
         auto m = model;
         auto l = log;
-        return VStack({Menu(Label("Customize", "ellipsis"),
-                            [m, l] {
-                                return Group({Section({Toggle("Show All Presets", notara::bind(m, m->_showsAll))},
-                                                      Text("Presets")),
-                                              Picker<int>("Sort", notara::bind(m, m->_sort),
-                                                          {Option<int>("By Name", 0), Option<int>("By Date", 1)}),
-                                              Divider(), Button("Remove All…", [l] { l->push_back("remove all"); })
-                                                             .disabled(true),
-                                              Button("Import…", [l] { l->push_back("import"); })});
-                            })
-                           .accessibilityIdentifier("menu"),
-                       Text("Tile")
-                           .contextMenu([l] { return Button("Mirror", [l] { l->push_back("mirror"); }); })
-                           .help("Drag to arrange")
-                           .popover(notara::bind(model, model->_showPopover), [] { return Text("Details"); })});
+        return VStack(
+            {Menu(Label("Customize", "ellipsis"),
+                  [m, l] {
+                      return Group(
+                          {Section({Toggle("Show All Presets", notara::bind(m, m->_showsAll))}, Text("Presets")),
+                           Picker<int>("Sort", notara::bind(m, m->_sort),
+                                       {Option<int>("By Name", 0), Option<int>("By Date", 1)}),
+                           Divider(), Button("Remove All…", [l] { l->push_back("remove all"); }).disabled(true),
+                           Button("Import…", [l] { l->push_back("import"); })});
+                  })
+                 .accessibilityIdentifier("menu"),
+             Text("Tile")
+                 .contextMenu([l] { return Button("Mirror", [l] { l->push_back("mirror"); }); })
+                 .help("Drag to arrange")
+                 .popover(notara::bind(model, model->_showPopover), [] { return Text("Details"); })});
     }
 };
 

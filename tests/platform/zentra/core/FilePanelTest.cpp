@@ -79,7 +79,8 @@ TEST_F(FilePanels, AnImporterReportsAMissingFileAndACancelReportsNothing) {
     driver.answerFilePanel((folder / "Gone.plist").string());
     ASSERT_EQ(results->size(), 1u);
     EXPECT_FALSE(results->front().isSuccess());
-    EXPECT_EQ(results->front().error, "The file \u201cGone.plist\u201d couldn\u2019t be opened because there is no such file.");
+    EXPECT_EQ(results->front().error,
+              "The file \u201cGone.plist\u201d couldn\u2019t be opened because there is no such file.");
 
     driver.click(Query::text("Import…"));
     EXPECT_TRUE(driver.cancelFilePanel());

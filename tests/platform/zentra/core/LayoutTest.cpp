@@ -10,7 +10,9 @@
 
 namespace zentra {
 
-void PrintTo(const Rect& r, std::ostream* out) { *out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")"; }
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
+}
 
 namespace {
 
@@ -83,8 +85,11 @@ const LayoutCase kLayoutCases[] = {
     {"a frame flexible to infinity fills the width offered",
      [] {
          return VStack(HorizontalAlignment::center, 0,
-                       {block(40, 20, "a").frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()}).accessibilityIdentifier("wide")})
-             .frame(300, 20).accessibilityIdentifier("stack");
+                       {block(40, 20, "a")
+                            .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::leading()})
+                            .accessibilityIdentifier("wide")})
+             .frame(300, 20)
+             .accessibilityIdentifier("stack");
      },
      {{"wide", {0, 0, 300, 20}}, {"a", {0, 0, 40, 20}}}},
     {"a minimum width grows a narrow child",
@@ -99,8 +104,10 @@ const LayoutCase kLayoutCases[] = {
     {"equal flexible children share a row",
      [] {
          return HStack(VerticalAlignment::center, 0,
-                       {ColorView(Color::black()).accessibilityIdentifier("a"), ColorView(Color::white()).accessibilityIdentifier("b")})
-             .frame(300, 10).accessibilityIdentifier("stack");
+                       {ColorView(Color::black()).accessibilityIdentifier("a"),
+                        ColorView(Color::white()).accessibilityIdentifier("b")})
+             .frame(300, 10)
+             .accessibilityIdentifier("stack");
      },
      {{"a", {0, 0, 150, 10}}, {"b", {150, 0, 150, 10}}}},
     {"a bar inset at the top, its spacing above the content",

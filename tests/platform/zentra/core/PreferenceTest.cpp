@@ -40,7 +40,9 @@ TEST_F(Preferences, AKeepFirstReduceKeepsTheFirstReportedValue) {
 
 TEST_F(Preferences, WhereNobodyReportsTheDefaultHoldsAndNothingIsDelivered) {
     auto seen = std::make_shared<std::vector<Rect>>();
-    Driver driver(VStack({Text("nothing reported")}).onPreferenceChange<FirstRectKey>([seen](const Rect& r) { seen->push_back(r); }));
+    Driver driver(VStack({Text("nothing reported")}).onPreferenceChange<FirstRectKey>([seen](const Rect& r) {
+        seen->push_back(r);
+    }));
     EXPECT_TRUE(seen->empty());
 }
 
@@ -59,7 +61,8 @@ TEST_F(Preferences, AGeometryReaderReportsItsFrameInANamedSpace) {
     View probe = ColorView(Color::clear()).frame(120, 30).background(GeometryReader([](const GeometryProxy& proxy) {
         return ColorView(Color::clear()).preference<FirstRectKey>(proxy.frame(CoordinateSpace::named("strip")));
     }));
-    Driver driver(VStack(HorizontalAlignment::leading, 0, {ColorView(Color::black()).frame(300, 15), probe.padding(EdgeInsets{0, 25, 0, 0})})
+    Driver driver(VStack(HorizontalAlignment::leading, 0,
+                         {ColorView(Color::black()).frame(300, 15), probe.padding(EdgeInsets{0, 25, 0, 0})})
                       .frame(300, 45, Alignment::topLeading())
                       .coordinateSpace("strip")
                       .onPreferenceChange<FirstRectKey>([seen](const Rect& r) { seen->push_back(r); }),

@@ -32,8 +32,8 @@ struct SheetContent {
         auto l = log;
         return VStack({Text("Sheet"), Button("Close", [m] { m->_showSheet.set(false); }),
                        Button("More", [m] { m->_showInner.set(true); })})
-            .sheet(notara::bind(m, m->_showInner), [l] { l->push_back("inner dismissed"); },
-                   [] { return Text("Inner"); });
+            .sheet(
+                notara::bind(m, m->_showInner), [l] { l->push_back("inner dismissed"); }, [] { return Text("Inner"); });
     }
 };
 
@@ -50,8 +50,11 @@ struct Page {
                           m->_showSheet.set(true);
                       })
             .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
-            .sheet(notara::bind(m, m->_showSheet), [l] { l->push_back("outer dismissed"); },
-                   [m, l] { return View(SheetContent{m, l}); });
+            .sheet(
+                notara::bind(m, m->_showSheet), [l] { l->push_back("outer dismissed"); },
+                [m, l] {
+                    return View(SheetContent{m, l});
+                });
     }
 };
 
@@ -68,10 +71,15 @@ struct CloseCase {
 
 const CloseCase kCloseCases[] = {
     {"a button inside writes false", [](Driver& d, PageModel&) { d.click(Query::text("Close")); }},
-    {"the model writes false", [](Driver& d, PageModel& m) { m._showSheet.set(false); d.settle(); }},
+    {"the model writes false",
+     [](Driver& d, PageModel& m) {
+         m._showSheet.set(false);
+         d.settle();
+     }},
     {"the Escape key", [](Driver& d, PageModel&) { d.press(Key::escape); }},
     {"the toolkit", [](Driver& d, PageModel&) { d.dismissTopLayer(DismissPath::toolkit); }},
-    {"the dismiss action of the environment", [](Driver& d, PageModel&) { d.dismissTopLayer(DismissPath::dismissAction); }},
+    {"the dismiss action of the environment",
+     [](Driver& d, PageModel&) { d.dismissTopLayer(DismissPath::dismissAction); }},
 };
 
 TEST_F(Presentation, ASheetClosesByWritingFalseAndRunsItsDismissalActionOncePerClose) {
@@ -136,11 +144,10 @@ struct FixedSheetPage {
     View body() const {
         auto m = model;
         const bool f = fixed;
-        return Button("Open", [m] { m->_showSheet.set(true); })
-            .sheet(notara::bind(m, m->_showSheet), {}, [f] {
-                View content = Text("Fixed").frame(FrameSpec{.idealWidth = 300});
-                return f ? content.interactiveResizingDisabled() : content;
-            });
+        return Button("Open", [m] { m->_showSheet.set(true); }).sheet(notara::bind(m, m->_showSheet), {}, [f] {
+            View content = Text("Fixed").frame(FrameSpec{.idealWidth = 300});
+            return f ? content.interactiveResizingDisabled() : content;
+        });
     }
 };
 
@@ -171,7 +178,8 @@ struct AlertPage {
         spec.title = "Are you sure?";
         if (withButtons) {
             spec.actions = [l] {
-                return Group({Button("Cancel", [l] { l->push_back("cancel"); }, ButtonRole::cancel),
+                return Group({Button(
+                                  "Cancel", [l] { l->push_back("cancel"); }, ButtonRole::cancel),
                               Button("Change Resolution", [l] { l->push_back("change"); })});
             };
         }
@@ -188,7 +196,10 @@ struct AlertCase {
 };
 
 const AlertCase kAlertCases[] = {
-    {"Return presses the first button that is not a cancel button", true, [](Driver& d) { d.press(Key::returnKey); }, {"change"}},
+    {"Return presses the first button that is not a cancel button",
+     true,
+     [](Driver& d) { d.press(Key::returnKey); },
+     {"change"}},
     {"Escape presses the cancel button", true, [](Driver& d) { d.press(Key::escape); }, {"cancel"}},
     {"a click on a button runs it", true, [](Driver& d) { d.click(Query::text("Cancel")); }, {"cancel"}},
     {"an alert without buttons closes with its OK button", false, [](Driver& d) { d.click(Query::text("OK")); }, {}},

@@ -33,7 +33,8 @@ struct Dialog {
     std::shared_ptr<Log> log;
     View body() const {
         auto l = log;
-        return HStack({Button("Revert", [l] { l->push_back("revert"); }, ButtonRole::cancel)
+        return HStack({Button(
+                           "Revert", [l] { l->push_back("revert"); }, ButtonRole::cancel)
                            .keyboardShortcut(KeyboardShortcut::defaultAction()),
                        Button("Confirm", [l] { l->push_back("confirm"); }),
                        Button("Save Preset", [l] { l->push_back("save"); })
@@ -76,12 +77,13 @@ struct Canvas {
         gesture.onChanged = [c = changes](const DragValue& v) { c->push_back(v); };
         gesture.onEnded = [e = ends](const DragValue& v) { e->push_back(v); };
         // The canvas starts 20 points down the window; the tile 40 in and 30 down inside it.
-        return VStack(HorizontalAlignment::leading, 0,
-                      {ColorView(Color::white()).frame(400, 20),
-                       ZStack(Alignment::topLeading(),
-                              {ColorView(Color::gray(0.5)).frame(100, 100).gesture(gesture).padding(EdgeInsets{30, 40, 0, 0})})
-                           .frame(400, 280, Alignment::topLeading())
-                           .coordinateSpace("canvas")});
+        return VStack(
+            HorizontalAlignment::leading, 0,
+            {ColorView(Color::white()).frame(400, 20),
+             ZStack(Alignment::topLeading(),
+                    {ColorView(Color::gray(0.5)).frame(100, 100).gesture(gesture).padding(EdgeInsets{30, 40, 0, 0})})
+                 .frame(400, 280, Alignment::topLeading())
+                 .coordinateSpace("canvas")});
     }
 };
 
@@ -116,18 +118,18 @@ struct Controls {
             if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
             return text;
         };
-        return Form({Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
-                     Picker<int>("Refresh rate", choice,
-                                 {Option<int>("60 Hertz", 1), Option<int>("120 Hertz", 2), PickerDivider<int>(),
-                                  PickerAction<int>("Custom…", [l] { l->push_back("custom"); })}),
-                     Picker<int>("Mode", choice, {Option<int>("One", 1), Option<int>("Two", 2)})
-                         .pickerStyle(PickerStyleKind::segmented),
-                     Slider(notara::bind(m, m->_level), 0, 1,
-                            SliderOptions{.step = 0.25, .onEditingChanged = [l](bool editing) {
-                                              l->push_back(editing ? "editing" : "edited");
-                                          }}),
-                     TextField("Name", notara::bind(m, m->_name)),
-                     TextField("Number", notara::bind(m, m->_number), digits)});
+        return Form(
+            {Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
+             Picker<int>("Refresh rate", choice,
+                         {Option<int>("60 Hertz", 1), Option<int>("120 Hertz", 2), PickerDivider<int>(),
+                          PickerAction<int>("Custom…", [l] { l->push_back("custom"); })}),
+             Picker<int>("Mode", choice, {Option<int>("One", 1), Option<int>("Two", 2)})
+                 .pickerStyle(PickerStyleKind::segmented),
+             Slider(notara::bind(m, m->_level), 0, 1,
+                    SliderOptions{
+                        .step = 0.25,
+                        .onEditingChanged = [l](bool editing) { l->push_back(editing ? "editing" : "edited"); }}),
+             TextField("Name", notara::bind(m, m->_name)), TextField("Number", notara::bind(m, m->_number), digits)});
     }
 };
 
@@ -179,9 +181,8 @@ struct Strip {
         auto l = log;
         std::vector<View> items;
         for (const char* name : {"One", "Two", "Three"}) {
-            items.push_back(Text(name).padding(4).focusable().onCommand("performClick:", [l, name] {
-                l->push_back(std::string("click ") + name);
-            }));
+            items.push_back(Text(name).padding(4).focusable().onCommand(
+                "performClick:", [l, name] { l->push_back(std::string("click ") + name); }));
         }
         return HStack(std::move(items)).onHover([l](bool inside) { l->push_back(inside ? "in" : "out"); });
     }

@@ -76,9 +76,9 @@ struct FormUnderBar {
     std::shared_ptr<int> clicks;
     View body() const {
         auto count = clicks;
-        return View(LongForm{model}).safeAreaBar(
-            Edge::bottom, Button("Arrange", [count] { ++*count; }).accessibilityIdentifier("bar-button"), 8,
-            HorizontalAlignment::trailing);
+        return View(LongForm{model})
+            .safeAreaBar(Edge::bottom, Button("Arrange", [count] { ++*count; }).accessibilityIdentifier("bar-button"),
+                         8, HorizontalAlignment::trailing);
     }
 };
 
@@ -124,7 +124,10 @@ struct Strip {
             *keep = proxy;
             std::vector<View> items;
             for (int i = 0; i < 10; ++i) {
-                items.push_back(ColorView(Color::gray(0.1 * i)).frame(100, 50).id(i).accessibilityIdentifier("item" + std::to_string(i)));
+                items.push_back(ColorView(Color::gray(0.1 * i))
+                                    .frame(100, 50)
+                                    .id(i)
+                                    .accessibilityIdentifier("item" + std::to_string(i)));
             }
             return ScrollView(HStack(VerticalAlignment::top, 0, std::move(items)), ScrollAxes::horizontalOnly(), false)
                 .frame(300, 50)

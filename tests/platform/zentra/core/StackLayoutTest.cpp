@@ -80,7 +80,8 @@ const ScrollCase kScrollCases[] = {
 TEST(StackDistribution, ScrollOffsetForATarget) {
     for (const auto& c : kScrollCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scrollOffsetFor(c.targetStart, c.targetLength, c.viewport, c.content, c.current, c.anchor), c.expected);
+        EXPECT_EQ(scrollOffsetFor(c.targetStart, c.targetLength, c.viewport, c.content, c.current, c.anchor),
+                  c.expected);
     }
 }
 

@@ -81,8 +81,8 @@ struct ChangeWatcher {
     View body() const {
         return Text("value " + std::to_string(model->_value.get()))
             .onChange<int>(
-                model->_value.get(), [changes = changes](const int& old, const int& now) { changes->emplace_back(old, now); },
-                initial);
+                model->_value.get(),
+                [changes = changes](const int& old, const int& now) { changes->emplace_back(old, now); }, initial);
     }
 };
 
@@ -108,14 +108,14 @@ struct Lifecycle {
     std::shared_ptr<HostModel> model;
     std::shared_ptr<std::vector<std::string>> events;
     View body() const {
-        return VStack({when(model->_showCounter.get(),
-                            Text("child")
-                                .onAppear([events = events] { events->push_back("appear"); })
-                                .onDisappear([events = events] { events->push_back("disappear"); })
-                                .task([events = events]() -> runtime::Async<void> {
-                                    events->push_back("task started");
-                                    co_return;
-                                }))});
+        return VStack(
+            {when(model->_showCounter.get(), Text("child")
+                                                 .onAppear([events = events] { events->push_back("appear"); })
+                                                 .onDisappear([events = events] { events->push_back("disappear"); })
+                                                 .task([events = events]() -> runtime::Async<void> {
+                                                     events->push_back("task started");
+                                                     co_return;
+                                                 }))});
     }
 };
 

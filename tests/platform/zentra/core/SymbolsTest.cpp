@@ -8,8 +8,13 @@ namespace {
 // Every symbol the pane shows must be in the set: layout gives an unknown name no size, so it
 // would silently vanish from the page.
 constexpr std::string_view kSymbolsThePaneShows[] = {
-    "chevron.compact.left", "exclamationmark.triangle.fill", "ellipsis.circle", "info.circle",
-    "beamoravideo",         "plus",                          "minus",
+    "chevron.compact.left",
+    "exclamationmark.triangle.fill",
+    "ellipsis.circle",
+    "info.circle",
+    "beamoravideo",
+    "plus",
+    "minus",
 };
 
 TEST(Symbols, EverySymbolThePaneShowsHasAGlyphWithAPositiveWidth) {

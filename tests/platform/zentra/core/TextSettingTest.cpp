@@ -1,8 +1,8 @@
-#include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/TextSetting.h"
+#include "platform/Zentra.h"
+#include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/core/ViewGraph.h"
-#include "platform/Zentra.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -93,12 +93,21 @@ TEST(TextSetting, AFormatPlacesItsSymbolsAndTextsWhereItsPlaceholdersStand) {
     const auto name = TextArgument::verbatim("Living Room");
     const Case cases[] = {
         {"symbol, blank, name", "%@ %@", {symbol, name}, kMark + " Living Room", {{0, "beamoravideo"}}},
-        {"a translation that puts the name first", "%2$@ (%1$@)", {symbol, name}, "Living Room (" + kMark + ")",
+        {"a translation that puts the name first",
+         "%2$@ (%1$@)",
+         {symbol, name},
+         "Living Room (" + kMark + ")",
          {{13, "beamoravideo"}}},
-        {"a per cent sign and a missing argument", "%% %@ %@ %@", {name, symbol}, "% Living Room " + kMark + " ",
+        {"a per cent sign and a missing argument",
+         "%% %@ %@ %@",
+         {name, symbol},
+         "% Living Room " + kMark + " ",
          {{14, "beamoravideo"}}},
-        {"a name that is not UTF-8 moves the symbol by its replacement", "%@ %@",
-         {TextArgument::verbatim("Den\x80"), symbol}, "Den" + kReplacement + " " + kMark, {{7, "beamoravideo"}}},
+        {"a name that is not UTF-8 moves the symbol by its replacement",
+         "%@ %@",
+         {TextArgument::verbatim("Den\x80"), symbol},
+         "Den" + kReplacement + " " + kMark,
+         {{7, "beamoravideo"}}},
         {"a verbatim percent is not a placeholder", "%@", {TextArgument::verbatim("100%@")}, "100%@", {}},
     };
     for (const auto& c : cases) {
@@ -111,8 +120,8 @@ TEST(TextSetting, AFormatPlacesItsSymbolsAndTextsWhereItsPlaceholdersStand) {
 
 TEST(TextSetting, AnInlineSymbolMeasuresAsItsGlyphOnTheTextsLine) {
     const Font font{};
-    const TextContent withSymbol = formattedText("%@ %@", {TextArgument::symbol("beamoravideo"),
-                                                           TextArgument::verbatim("Living Room")});
+    const TextContent withSymbol =
+        formattedText("%@ %@", {TextArgument::symbol("beamoravideo"), TextArgument::verbatim("Living Room")});
     const TextMetrics text = measureText(plain(" Living Room"), font, -1);
     const TextMetrics both = measureText(withSymbol, font, -1);
     const Size symbol = inlineSymbolSize("beamoravideo", font);
@@ -122,10 +131,9 @@ TEST(TextSetting, AnInlineSymbolMeasuresAsItsGlyphOnTheTextsLine) {
     EXPECT_DOUBLE_EQ(both.size.height, text.size.height);
     EXPECT_DOUBLE_EQ(both.firstBaseline, text.firstBaseline);
     // A different symbol of another shape gives another width: the box is the symbol's own.
-    const TextContent other = formattedText("%@ %@", {TextArgument::symbol("plus"),
-                                                      TextArgument::verbatim("Living Room")});
-    EXPECT_NEAR(measureText(other, font, -1).size.width, text.size.width + inlineSymbolSize("plus", font).width,
-                0.05);
+    const TextContent other =
+        formattedText("%@ %@", {TextArgument::symbol("plus"), TextArgument::verbatim("Living Room")});
+    EXPECT_NEAR(measureText(other, font, -1).size.width, text.size.width + inlineSymbolSize("plus", font).width, 0.05);
 }
 
 // A templated view, named in the tree by its own name.

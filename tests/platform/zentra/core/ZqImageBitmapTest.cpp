@@ -71,22 +71,29 @@ TEST_F(ImageBridge, PixelsInThePaintersLayoutAreBorrowedOnlyWhenAConversionWould
     };
     const Case cases[] = {
         {"opaque", kOpaque, 8, {0xFF102030u, 0xFFC86400u}, true, {0xFF102030u, 0xFFC86400u}},
-        {"opaque with a skipped byte below 255", kOpaque, 8, {0x00102030u, 0xFFC86400u}, false,
+        {"opaque with a skipped byte below 255",
+         kOpaque,
+         8,
+         {0x00102030u, 0xFFC86400u},
+         false,
          {0xFF102030u, 0xFFC86400u}},
         {"premultiplied", kPremultiplied, 8, {0x80404040u, 0x00000000u}, true, {0x80404040u, 0x00000000u}},
-        {"premultiplied with a channel above its alpha", kPremultiplied, 8, {0x80FF4040u, 0xFF000000u}, false,
+        {"premultiplied with a channel above its alpha",
+         kPremultiplied,
+         8,
+         {0x80FF4040u, 0xFF000000u},
+         false,
          {0x80804040u, 0xFF000000u}},
         {"padded rows", kOpaque, 12, {0xFF102030u, 0xFFC86400u, 0u}, false, {0xFF102030u, 0xFFC86400u}},
-        {"alpha last", kJvImageAlphaNoneSkipLast, 8, {0xFF302010u, 0xFF0064C8u}, false,
-         {0xFF102030u, 0xFFC86400u}},
+        {"alpha last", kJvImageAlphaNoneSkipLast, 8, {0xFF302010u, 0xFF0064C8u}, false, {0xFF102030u, 0xFFC86400u}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto words = std::make_shared<std::vector<std::uint32_t>>(c.words);
         auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
                                                      [words](void*, const void*, std::size_t) {});
-        auto source = JvImageCreate(2, 1, 8, 32, c.bytesPerRow, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
-                                          c.info, provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
+        auto source = JvImageCreate(2, 1, 8, 32, c.bytesPerRow, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), c.info,
+                                    provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
         ASSERT_NE(source, nullptr);
         auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{2, 1}));
         ASSERT_NE(bitmap, nullptr);
@@ -134,8 +141,8 @@ TEST_F(ImageBridge, OneUnfitPixelFarIntoALongRowStopsTheBorrowing) {
         if (c.odd) (*words)[2500] = c.odd;
         auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
                                                      [words](void*, const void*, std::size_t) {});
-        auto source = JvImageCreate(kWidth, 1, 8, 32, kWidth * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
-                                    c.info, provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
+        auto source = JvImageCreate(kWidth, 1, 8, 32, kWidth * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), c.info,
+                                    provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
         ASSERT_NE(source, nullptr);
         auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{double(kWidth), 1}));
         ASSERT_NE(bitmap, nullptr);
@@ -163,7 +170,9 @@ TEST_F(ImageBridge, AnOpaqueBitmapConvertsInEveryByteOrder) {
     const Row rows[] = {
         {"RGBX", kJvImageAlphaNoneSkipLast, {10, 20, 30, 0, 200, 100, 0, 7}},
         {"XRGB", kJvImageAlphaNoneSkipFirst, {0, 10, 20, 30, 7, 200, 100, 0}},
-        {"BGRX, little-endian", kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little, {30, 20, 10, 0, 0, 100, 200, 7}},
+        {"BGRX, little-endian",
+         kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little,
+         {30, 20, 10, 0, 0, 100, 200, 7}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -194,9 +203,9 @@ TEST_F(ImageBridge, APremultipliedBitmapKeepsItsValues) {
     expected.push_back(100u << 24 | 100u << 16 | 10u << 8);
     const std::size_t width = bytes.size() / 4;
     auto provider = JvDataProviderCreateWithData(nullptr, bytes.data(), bytes.size(), {});
-    const auto source = JvImageCreate(width, 1, 8, 32, bytes.size(), JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
-                                      kJvImageAlphaPremultipliedLast, provider, nullptr, false,
-                                      JvColorRenderingIntent::defaultIntent);
+    const auto source =
+        JvImageCreate(width, 1, 8, 32, bytes.size(), JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                      kJvImageAlphaPremultipliedLast, provider, nullptr, false, JvColorRenderingIntent::defaultIntent);
     ASSERT_NE(source, nullptr);
     const auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{double(width), 1}));
     ASSERT_NE(bitmap, nullptr);

@@ -22,8 +22,8 @@ std::vector<std::uint32_t> picture(int width, int height, unsigned seed) {
             const std::uint32_t roll = random() % 16;
             const std::uint32_t alpha = roll == 0 ? 0 : roll == 1 ? random() % 256 : 255;
             const auto channel = [&](std::uint32_t smooth) { return (smooth + random() % 40) * alpha / 295; };
-            pixels[std::size_t(y) * width + x] = alpha << 24 | channel((x * 7) % 256) << 16 |
-                                                 channel((y * 5) % 256) << 8 | channel(((x + y) * 3) % 256);
+            pixels[std::size_t(y) * width + x] =
+                alpha << 24 | channel((x * 7) % 256) << 16 | channel((y * 5) % 256) << 8 | channel(((x + y) * 3) % 256);
         }
     return pixels;
 }
@@ -119,7 +119,8 @@ TEST_P(BoxShrinkLanesTest, ShrinksAsCairosGoodFilterDoes) {
             for (std::size_t i = 0; i < shrunk.size(); ++i) {
                 int most = 0;
                 for (int shift : {0, 8, 16, 24})
-                    most = std::max(most, std::abs(int((shrunk[i] >> shift) & 0xff) - int((expected[i] >> shift) & 0xff)));
+                    most =
+                        std::max(most, std::abs(int((shrunk[i] >> shift) & 0xff) - int((expected[i] >> shift) & 0xff)));
                 worst = std::max(worst, most);
                 differing += most != 0;
             }

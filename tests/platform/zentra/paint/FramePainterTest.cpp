@@ -1,5 +1,5 @@
-#include "platform/Zentra.h"
 #include "platform/zentra/paint/FramePainter.h"
+#include "platform/Zentra.h"
 #include "platform/zentra/paint/Snapshot.h"
 
 #include "tests/support/RuntimeTest.h"
@@ -55,26 +55,26 @@ struct BoardView {
         std::vector<PickerEntry<int>> options{Option<int>("Off", 0)};
         for (const auto& name : b->_names.get()) options.push_back(Option<int>(name, int(options.size())));
         // A tile that moves over a gradient strip, with a picture and a faded label on it.
-        View tile = ZStack({Fill(Shape::roundedRectangle(6), Paint(Color{0.3, 0.5, 0.9, 1})),
-                            Image(picture).resizable().frame(50, 28.3),
-                            Text(b->_caption.get()).opacity(0.6).offset(0, 14)})
-                        .frame(60, 34)
-                        .offset(b->_tileX.get(), 7.5);
+        View tile =
+            ZStack({Fill(Shape::roundedRectangle(6), Paint(Color{0.3, 0.5, 0.9, 1})),
+                    Image(picture).resizable().frame(50, 28.3), Text(b->_caption.get()).opacity(0.6).offset(0, 14)})
+                .frame(60, 34)
+                .offset(b->_tileX.get(), 7.5);
         View strip = ZStack(Alignment::topLeading(),
-                            {Fill(Shape::rectangle(), Paint(LinearGradient{{{Color{1, 1, 1, 1}, 1, 0},
-                                                                            {Color{0.7, 0.8, 0.9, 1}, 1, 1}}})),
+                            {Fill(Shape::rectangle(),
+                                  Paint(LinearGradient{{{Color{1, 1, 1, 1}, 1, 0}, {Color{0.7, 0.8, 0.9, 1}, 1, 1}}})),
                              tile})
                          .frame(300, 60)
                          .clipped();
         return VStack({List(rows, notara::bind(b, b->_selection)).frame(200, 110),
-                       Picker("Mirror", notara::bind(b, b->_choice), std::move(options)),
-                       strip,
+                       Picker("Mirror", notara::bind(b, b->_choice), std::move(options)), strip,
                        Button("Apply", [] {}).disabled(b->_dimmed.get()),
-                       Button("More", [] {}).popover(notara::bind(b, b->_showPopover),
-                                                     [] { return Text("Popover text").padding(); })})
+                       Button("More", [] {})
+                           .popover(notara::bind(b, b->_showPopover), [] { return Text("Popover text").padding(); })})
             .padding()
-            .sheet(notara::bind(b, b->_showSheet), {},
-                   [] { return VStack({Text("Sheet title"), Button("Done", [] {})}).padding(); });
+            .sheet(notara::bind(b, b->_showSheet), {}, [] {
+                return VStack({Text("Sheet title"), Button("Done", [] {})}).padding();
+            });
     }
 };
 
@@ -190,8 +190,10 @@ TEST_P(KeptFrame, OnlyTheDamageIsCopiedToTheWindow) {
             bool inside = false;
             for (const auto& r : damage) inside |= x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
             const unsigned char* got = window.data() + (std::size_t(y) * width + x) * 4;
-            if (inside) copied += std::memcmp(got, pixels + y * stride + x * 4, 4) == 0;
-            else untouched += got[0] == 0x5a && got[1] == 0x5a && got[2] == 0x5a && got[3] == 0x5a;
+            if (inside)
+                copied += std::memcmp(got, pixels + y * stride + x * 4, 4) == 0;
+            else
+                untouched += got[0] == 0x5a && got[1] == 0x5a && got[2] == 0x5a && got[3] == 0x5a;
         }
     }
     EXPECT_EQ(copied, int(area(damage)));
@@ -295,7 +297,10 @@ TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
 // the place of others and look the same under other identities.
 TEST_P(KeptFrame, ChangesThatDoNotShowRepaintNothing) {
     const std::vector<std::pair<const char*, std::function<void(Board&)>>> steps = {
-        {"the closed menu's options reordered", [](Board& b) { b._names.set({"Right", "Left"}); }},
+        {"the closed menu's options reordered",
+         [](Board& b) {
+             b._names.set({"Right", "Left"});
+         }},
         {"the rows made anew under other identities", [](Board& b) { b._rowGeneration.set(1); }},
     };
     for (const auto& [what, change] : steps) {

@@ -1,6 +1,6 @@
 // Chrome and text copied in from kept pixels against the same drawn afresh, pixel for pixel.
-#include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/Shapes.h"
@@ -34,7 +34,8 @@ const std::vector<ChromeCase>& chromeCases() {
         {"prominent capsule, pressed",
          [](cairo_t* cr, const Rect& f) { drawPushButton(cr, f, BezelShape::capsule, true, {.isPressed = true}); }},
         {"pop-up button", [](cairo_t* cr, const Rect& f) { drawPopUpButton(cr, f, {}); }},
-        {"pull-down button, focused", [](cairo_t* cr, const Rect& f) { drawPullDownButton(cr, f, {.isFocused = true}); }},
+        {"pull-down button, focused",
+         [](cairo_t* cr, const Rect& f) { drawPullDownButton(cr, f, {.isFocused = true}); }},
         {"help button", [](cairo_t* cr, const Rect& f) { drawHelpButton(cr, f, {}); }},
         {"text with a symbol",
          [](cairo_t* cr, const Rect& f) {
@@ -169,8 +170,11 @@ TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfr
     // Section boxes: long and short, at whole points and fractions; the fourth falls inside
     // its pixels as the third does at every edge but is shorter both ways; the last is too
     // short for its corners and is kept whole; one more lies over a stripe.
-    const std::vector<Rect> boxes = {{10, 10, 300, 40},        {10.5, 60.25, 150, 90},  {20.25, 160.75, 400.5, 52},
-                                     {60.25, 230.75, 250.5, 40}, {330, 10, 100, 20}};
+    const std::vector<Rect> boxes = {{10, 10, 300, 40},
+                                     {10.5, 60.25, 150, 90},
+                                     {20.25, 160.75, 400.5, 52},
+                                     {60.25, 230.75, 250.5, 40},
+                                     {330, 10, 100, 20}};
     auto paint = [&] {
         auto raster = std::make_unique<Raster>(460, 300, GetParam());
         raster->clear(palette::kWindowBackground);

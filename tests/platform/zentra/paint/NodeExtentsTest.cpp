@@ -21,12 +21,8 @@ TEST(NodeExtents, EveryAddedNodeIsFoundWhateverTheOrderOfAddingAndLooking) {
         std::vector<int> notFound;  // then looked up and not found
     };
     const std::vector<Step> steps = {
-        {4, {4}, {0, 5}},
-        {1, {1, 4}, {2}},
-        {5, {5, 1, 4}, {3}},  // added after lookups: found all the same
-        {0, {0, 1, 4, 5}, {2, 3}},
-        {3, {3}, {2}},
-        {2, {0, 1, 2, 3, 4, 5}, {}},
+        {4, {4}, {0, 5}},          {1, {1, 4}, {2}}, {5, {5, 1, 4}, {3}},  // added after lookups: found all the same
+        {0, {0, 1, 4, 5}, {2, 3}}, {3, {3}, {2}},    {2, {0, 1, 2, 3, 4, 5}, {}},
     };
     NodeExtents extents;
     for (std::size_t s = 0; s < steps.size(); ++s) {

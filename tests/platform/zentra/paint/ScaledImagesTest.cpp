@@ -1,5 +1,5 @@
-#include "platform/zentra/paint/Raster.h"
 #include "platform/zentra/paint/ScaledImages.h"
+#include "platform/zentra/paint/Raster.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,8 @@ void drawScaled(Raster& raster, const std::shared_ptr<const Bitmap>& bitmap, con
     cairo_rectangle(cr, clip.x, clip.y, clip.width, clip.height);
     cairo_clip(cr);
     auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(bitmap->pixels.data()));
-    cairo_surface_t* source =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap->width, bitmap->height, bitmap->width * 4);
+    cairo_surface_t* source = cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, bitmap->width,
+                                                                  bitmap->height, bitmap->width * 4);
     cairo_translate(cr, box.x, box.y);
     cairo_scale(cr, box.width / bitmap->width, box.height / bitmap->height);
     if (!kept || !ScaledImages::shared().paint(cr, bitmap, source, 1)) {
@@ -98,10 +98,10 @@ TEST_P(ScaledImagesTest, SizesAndPlacementsWithinAPixelAreKeptApartAndAMoveByWho
     auto bitmap = checks(150, 90);
     Raster raster(200, 100, scale);
     drawScaled(raster, bitmap, {0, 0, 60, 36}, {0, 0, 200, 100});
-    drawScaled(raster, bitmap, {100, 50, 60, 36}, {0, 0, 200, 100});   // whole pixels away
+    drawScaled(raster, bitmap, {100, 50, 60, 36}, {0, 0, 200, 100});  // whole pixels away
     EXPECT_EQ(cache().count(), 1u);
-    drawScaled(raster, bitmap, {0.25, 0, 60, 36}, {0, 0, 200, 100});   // a quarter point
-    drawScaled(raster, bitmap, {0, 0, 61, 36}, {0, 0, 200, 100});      // another size
+    drawScaled(raster, bitmap, {0.25, 0, 60, 36}, {0, 0, 200, 100});  // a quarter point
+    drawScaled(raster, bitmap, {0, 0, 61, 36}, {0, 0, 200, 100});     // another size
     EXPECT_EQ(cache().count(), 3u);
 }
 

@@ -1,6 +1,6 @@
+#include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Raster.h"
-#include "platform/zentra/paint/Shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -80,10 +80,8 @@ struct HairlineCase {
 };
 
 constexpr HairlineCase kHairlines[] = {
-    {"scale 1 on a whole point", 1, 10, 10},
-    {"scale 1 between points", 1, 10.5, 10},
-    {"scale 2 on a whole point", 2, 10, 20},
-    {"scale 2 on a half point", 2, 10.5, 21},
+    {"scale 1 on a whole point", 1, 10, 10}, {"scale 1 between points", 1, 10.5, 10},
+    {"scale 2 on a whole point", 2, 10, 20}, {"scale 2 on a half point", 2, 10.5, 21},
     {"scale 2 at a quarter", 2, 10.3, 20},
 };
 

@@ -1,5 +1,5 @@
-#include "platform/Zentra.h"
 #include "platform/zentra/paint/Snapshot.h"
+#include "platform/Zentra.h"
 
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/TemporaryFolder.h"
@@ -37,8 +37,7 @@ double inkIn(const Raster& raster, const Rect& box) {
 TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
-        auto graph = ViewGraph::make(VStack({Text("Brightness"), Text("Resolution").font(Font::headline)}),
-                                     {240, 120});
+        auto graph = ViewGraph::make(VStack({Text("Brightness"), Text("Resolution").font(Font::headline)}), {240, 120});
         auto raster = renderGraph(*graph, scale);
         for (const char* text : {"Brightness", "Resolution"}) {
             SCOPED_TRACE(text);

@@ -1,7 +1,7 @@
+#include "platform/zentra/paint/TreePainter.h"
 #include "platform/zentra/core/Text.h"
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/paint/Raster.h"
-#include "platform/zentra/paint/TreePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -131,8 +131,8 @@ TEST(TreePainter, ATextDrawnAgainMatchesItsFirstDrawingAndKeepsItsOwnWidthAndCol
         EXPECT_GT(inkedRows(paintOn(*narrow, {230, 50}, scale)), inkedRows(paintOn(*wide, {230, 50}, scale)));
         EXPECT_EQ(pixels(paintOn(*wide, {230, 50}, scale)), first);
 
-        auto symbol = node(NodeKind::text, {10, 10, 30, 30},
-                           formattedText("%@", {TextArgument::symbol("beamoravideo")}));
+        auto symbol =
+            node(NodeKind::text, {10, 10, 30, 30}, formattedText("%@", {TextArgument::symbol("beamoravideo")}));
         for (const Color& colour : {palette::kAccent, palette::kDestructive}) {
             symbol->style.foreground = colour;
             Raster raster = paintOn(*symbol, {50, 50}, scale);
@@ -216,12 +216,14 @@ TEST(TreePainter, EachNodeIsCutToItsOwnClipWhateverItsNeighboursClipTo) {
     };
     for (const Case& c : {Case{5, 10, black}, Case{20, 10, white},  // cut to the narrow clip
                           Case{5, 25, accent}, Case{35, 25, accent},
-                          Case{50, 25, white},  // the narrow clip is gone, the wide one holds
+                          Case{50, 25, white},                         // the narrow clip is gone, the wide one holds
                           Case{5, 35, black}, Case{20, 35, white}}) {  // both clips hold
         SCOPED_TRACE(testing::Message() << "at " << c.x << "," << c.y);
         const Color pixel = raster.pixel(c.x, c.y);
-        if (c.shown == accent) EXPECT_TRUE(isAccentPixel(pixel));
-        else EXPECT_EQ(pixel, c.shown == black ? palette::kBlack : palette::kWhite);
+        if (c.shown == accent)
+            EXPECT_TRUE(isAccentPixel(pixel));
+        else
+            EXPECT_EQ(pixel, c.shown == black ? palette::kBlack : palette::kWhite);
     }
 }
 
