@@ -75,7 +75,7 @@ View DisplayItemView::displayMenu() const {
     // Role pickers are made afresh each time the menu is built, from their displays' state
     // as it is then; their choices show as items of this menu.
     const auto rolePicker = [](const DisplayRef& member, bool needsHeader) {
-        return rolePickerView(member, needsHeader).pickerStyle(zentra::PickerStyleKind::inline_);
+        return RolePickerViewSlot::view(member, needsHeader).pickerStyle(zentra::PickerStyleKind::inline_);
     };
     if (display->isMirrored() && display->isMirrorMaster()) {
         items.push_back(rolePicker(display, true));

@@ -106,8 +106,8 @@ View ResolutionGroupView::body() const {
     if (!roleModel && !resolution && !mirroringTargetName) return zentra::EmptyView();
 
     std::vector<View> rows;
-    if (roleModel && hasModePickerViewMaker())
-        rows.push_back(modePickerView(roleModel).id(rowIdentity(ModuleType::modePicker)));
+    if (roleModel && ModePickerViewSlot::isFilled())
+        rows.push_back(ModePickerViewSlot::view(roleModel).id(rowIdentity(ModuleType::modePicker)));
     if (resolution && (!display->isMirrored() || display->isMirrorMaster()) && modes) {
         resolution->setModesModel(modes);
         rows.push_back(View(ResolutionModuleView{resolution}).id(rowIdentity(ModuleType::resolution)));

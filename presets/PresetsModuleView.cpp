@@ -160,7 +160,7 @@ void PresetsModuleView::launchCalibratorApp(CalibratorType type) const {
 }
 
 void registerPresetsModuleView() {
-    registerPresetsViewMaker([](const DisplayModuleRef& module) -> View {
+    PresetsViewSlot::fill([](const DisplayModuleRef& module) -> View {
         auto presets = std::dynamic_pointer_cast<PresetsModule>(module);
         if (!presets) return zentra::EmptyView();
         return View(PresetsModuleView{presets});

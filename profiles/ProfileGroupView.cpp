@@ -30,12 +30,12 @@ zentra::View ProfileGroupView::body() const {
     const auto colorModule =
         std::dynamic_pointer_cast<ColorProfileModule>(moduleOfKind(display, ModuleType::colorProfile));
     // Preset rows take their place only once the preset store has given the section their maker.
-    const auto presetsModule = hasPresetsViewMaker() ? moduleOfKind(display, ModuleType::presets) : nullptr;
+    const auto presetsModule = PresetsViewSlot::isFilled() ? moduleOfKind(display, ModuleType::presets) : nullptr;
     if (!colorModule && !presetsModule) return zentra::EmptyView();
 
     std::vector<zentra::View> rows;
     if (colorModule) rows.push_back(zentra::View(ColorProfileModuleView{colorModule}));
-    if (presetsModule) rows.push_back(presetsView(presetsModule));
+    if (presetsModule) rows.push_back(PresetsViewSlot::view(presetsModule));
     return zentra::Section(std::move(rows))
         .id(zentra::ViewId(kProfileSectionKey))
         .accessibilityIdentifier(kProfileSectionKey);

@@ -21,12 +21,12 @@ namespace {
 // The resolution section and a display tile's menu show the roles folder's pickers through
 // their slots.
 void registerRolePickerViews() {
-    registerModePickerViewMaker([](const DisplayModuleRef& module) -> zentra::View {
+    ModePickerViewSlot::fill([](const DisplayModuleRef& module) -> zentra::View {
         const auto picker = std::dynamic_pointer_cast<DisplayModePicker>(module);
         if (!picker) return zentra::EmptyView();
         return zentra::View(DisplayModePickerView{picker});
     });
-    registerRolePickerViewMaker([](const DisplayRef& display, bool needsHeader) {
+    RolePickerViewSlot::fill([](const DisplayRef& display, bool needsHeader) {
         return zentra::View(DisplayModePickerView{std::make_shared<DisplayModePicker>(display, needsHeader, false)});
     });
 }

@@ -143,7 +143,7 @@ TEST_F(PresetsViewsTest, ThermalWarningFollowsTheDisplaysFlag) {
 
 TEST_F(PresetsViewsTest, TheProfileSectionsPlaceForPresetRowsIsFilled) {
     startReference();
-    EXPECT_TRUE(hasPresetsViewMaker());
+    EXPECT_TRUE(PresetsViewSlot::isFilled());
 }
 
 // The calibrators.

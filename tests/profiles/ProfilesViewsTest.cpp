@@ -63,7 +63,7 @@ protected:
 
 TEST_F(ProfilesViewsTest, ADisplayWithPresetsAndNoPresetRowsShowsNoSection) {
     // A pane without the preset store's rows.
-    registerPresetsViewMaker({});
+    PresetsViewSlot::fill({});
     startWithProfiles(false, true);
     auto driver = show();
     EXPECT_EQ(module(), nullptr);
@@ -72,13 +72,13 @@ TEST_F(ProfilesViewsTest, ADisplayWithPresetsAndNoPresetRowsShowsNoSection) {
 }
 
 TEST_F(ProfilesViewsTest, ThePresetStoresMakerFillsThePlaceForPresetRows) {
-    registerPresetsViewMaker([](const DisplayModuleRef&) { return zentra::Text("Preset rows"); });
+    PresetsViewSlot::fill([](const DisplayModuleRef&) { return zentra::Text("Preset rows"); });
     startWithProfiles(false, true);
     auto driver = show();
     EXPECT_TRUE(driver.exists(Query::identifier("profileSection")));
     EXPECT_TRUE(driver.exists(Query::text("Preset rows")));
     EXPECT_FALSE(driver.exists(Query::text("Color profile")));
-    registerPresetsViewMaker({});
+    PresetsViewSlot::fill({});
 }
 
 TEST_F(ProfilesViewsTest, ThePickerListsTheProfilesWithADividerAndTheCustomizeItem) {
