@@ -7,6 +7,7 @@
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
 #include "roles/AddDisplayMenuViewModel.h"
+#include "roles/ErrorAlertBinding.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"
@@ -69,14 +70,6 @@ zentra::Binding<std::optional<DisplaysLocalizedError>> shownError(const ErrorSlo
         });
 }
 
-zentra::AlertSpec disconnectErrorAlert(const DisplaysLocalizedError& error) {
-    zentra::AlertSpec spec;
-    spec.title = error.errorDescription().value_or("");
-    const std::string suggestion = error.recoverySuggestion().value_or("");
-    spec.message = [suggestion] { return zentra::Text(suggestion); };
-    return spec;
-}
-
 // A remote display's row: whom it mirrors to, if anyone, and its "Disconnect" button.
 View remoteDisplayRow(const DisplayRef& display, const ErrorSlot& errors,
                       const std::optional<std::string>& mirroringTargetName) {
@@ -88,7 +81,7 @@ View remoteDisplayRow(const DisplayRef& display, const ErrorSlot& errors,
     remote.push_back(
         zentra::Button(ZqLocalizedString("Disconnect", "Button, disconnect remote display"), [display, errors] {
             disconnectRemoteDisplay(display, errors);
-        }).alert<DisplaysLocalizedError>(shownError(errors), disconnectErrorAlert));
+        }).alert<DisplaysLocalizedError>(shownError(errors), errorAlert));
     return zentra::HStack(zentra::VerticalAlignment::firstTextBaseline, std::nullopt, std::move(remote));
 }
 

@@ -27,14 +27,6 @@ View sectionHeader(const std::string& text) {
     return zentra::Text(text).font(zentra::Font::subheadline).foregroundStyle(zentra::HierarchicalLevel::secondary);
 }
 
-zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {
-    zentra::AlertSpec spec;
-    spec.title = error.errorDescription().value_or("");
-    const std::string suggestion = error.recoverySuggestion().value_or("");
-    spec.message = [suggestion] { return zentra::Text(suggestion); };
-    return spec;
-}
-
 void changeLink(const CrossdeckDeviceRef& device, bool connect, const std::shared_ptr<AddDisplayMenuViewModel>& model) {
     auto completion = [device, connect, model](ZqErrorRef error) {
         if (!error) return;

@@ -33,14 +33,6 @@ View remoteItemRow(const std::string& text) {
                           {zentra::SystemImage(kPickerStreamingSymbol), zentra::Text(text)});
 }
 
-zentra::AlertSpec pickerErrorAlert(const DisplaysLocalizedError& error) {
-    zentra::AlertSpec spec;
-    spec.title = error.errorDescription().value_or("");
-    const std::string suggestion = error.recoverySuggestion().value_or("");
-    spec.message = [suggestion] { return zentra::Text(suggestion); };
-    return spec;
-}
-
 }  // namespace
 
 bool isRemoteDisplay(Display& display) {
@@ -136,7 +128,7 @@ View PickerView::body() const {
     auto menu = zentra::Picker(label ? zentra::Text(*label) : View(), selection, std::move(entries));
     const auto shownError = errorAlertBinding([picker] { return picker->displayModeError(); },
                                               [picker] { picker->setDisplayModeError(nullptr); });
-    return menu.alert<DisplaysLocalizedError>(shownError, pickerErrorAlert);
+    return menu.alert<DisplaysLocalizedError>(shownError, errorAlert);
 }
 
 View DisplayModePickerView::body() const {

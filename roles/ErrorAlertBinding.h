@@ -7,8 +7,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace displays {
+
+// The alert of a failure: the error's description as its title, its recovery suggestion as
+// its message, and one button.
+inline zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {
+    zentra::AlertSpec spec;
+    spec.title = error.errorDescription().value_or("");
+    const std::string suggestion = error.recoverySuggestion().value_or("");
+    spec.message = [suggestion] { return zentra::Text(suggestion); };
+    return spec;
+}
 
 // The alert binding of an error a model holds: the alert shows while `read` gives an error,
 // and dismissing it calls `clear`. Main actor.
