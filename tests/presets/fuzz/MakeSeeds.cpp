@@ -4,6 +4,7 @@
 #include "presets/PresetRecord.h"
 
 #include "platform/plist/Coding.h"
+#include "tests/support/fuzz/SeedFolder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -21,12 +22,9 @@ bool write(const std::filesystem::path& path, const plist::Data& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const auto made = seedFolder(argc, argv);
+    if (!made) return 2;
+    const std::filesystem::path& folder = *made;
 
     displays::PresetRecord bare;
     bare.name = "Plain";

@@ -2,6 +2,7 @@
 // every deep-link anchor key as a descriptor that reports its true size, and one that
 // reports a damaged size.
 #include "shell/DeepLinkAnchorKey.h"
+#include "tests/support/fuzz/SeedFolder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,12 +11,9 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const auto made = seedFolder(argc, argv);
+    if (!made) return 2;
+    const std::filesystem::path& folder = *made;
     for (const auto key : displays::kAllDeepLinkAnchorKeys) {
         const auto raw = displays::rawValue(key);
         std::ofstream(folder / std::string(raw), std::ios::binary) << '\0' << raw;

@@ -3,6 +3,8 @@
 // curves in both versions, gray, lookup tables for a printer in both versions, Lab (abstract
 // profiles) in both versions, XYZ, two device links and named colours), with texts in several languages, so that the
 // fuzzer starts from inputs that reach the transforms rather than from the header.
+#include "tests/support/fuzz/SeedFolder.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -160,12 +162,9 @@ cmsHPROFILE namedColours() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+    const auto made = seedFolder(argc, argv);
+    if (!made) return 2;
+    const std::filesystem::path& folder = *made;
 
     const cmsFloat64Number srgbCurve[5] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
     std::vector<cmsUInt16Number> table(1024);
