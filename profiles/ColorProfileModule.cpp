@@ -189,20 +189,32 @@ void ColorProfileModule::getRegisteredProfiles() {
         "getRegisteredProfiles()");
 }
 
-std::optional<bool> ColorProfileModule::isMatchingProfile(const PigmentorDictionary& profileInfo) {
+namespace {
+
+// The profile a listed profile's URL opens; none, logged, when there is no URL or it opens nothing.
+PigmentorProfileRef openListedProfile(const PigmentorDictionary& profileInfo) {
     const auto* value = profileInfo.find(kPigmentorProfileURL);
     const auto* url = value ? std::get_if<JqURL>(value) : nullptr;
     if (!url) {
         log(ulog::Level::error, "The profile does not contain a URL " + profileInfo.description(),
             "isMatchingProfile(_:)");
-        return std::nullopt;
+        return nullptr;
     }
-    const auto profile = PigmentorProfileCreateWithURL(*url, nullptr);
-    if (!profile) {
+    auto profile = PigmentorProfileCreateWithURL(*url, nullptr);
+    if (!profile)
         log(ulog::Level::error, "PigmentorProfileCreateWithURL failed for " + url->description(),
             "isMatchingProfile(_:)");
-        return std::nullopt;
-    }
+    return profile;
+}
+
+}  // namespace
+
+std::optional<bool> ColorProfileModule::isMatchingProfile(const PigmentorDictionary& profileInfo) {
+    return isMatchingProfile(openListedProfile(profileInfo));
+}
+
+std::optional<bool> ColorProfileModule::isMatchingProfile(const PigmentorProfileRef& profile) {
+    if (!profile) return std::nullopt;
     switch (makeAndModelFit(PigmentorProfileCopyTag(profile, "mmod"), _mmod)) {
         case ProfileFit::fits: return true;
         case ProfileFit::other: return false;
@@ -214,9 +226,11 @@ std::optional<bool> ColorProfileModule::isMatchingProfile(const PigmentorDiction
 }
 
 void ColorProfileModule::processProfile(const PigmentorDictionary& profileInfo) {
-    const auto matched = isMatchingProfile(profileInfo);
+    // Opened once: the same profile answers the make-and-model question and makes the row.
+    const auto profile = openListedProfile(profileInfo);
+    const auto matched = isMatchingProfile(profile);
     if (!matched) return;
-    auto record = ColorProfile::make(profileInfo);
+    auto record = ColorProfile::make(profile);
     if (!record) {
         log(ulog::Level::error, "Failed to create a ColorProfile from the profileInfo dictionary.",
             "processProfile(_:)");

@@ -60,6 +60,7 @@ public:
     void getRegisteredProfiles();
     // Yes: made for this display; no: another's; none: not to be listed.
     std::optional<bool> isMatchingProfile(const PigmentorDictionary& profileInfo);
+    std::optional<bool> isMatchingProfile(const PigmentorProfileRef& profile);
     void processProfile(const PigmentorDictionary& profileInfo);
     void validateCurrentDisplayProfile();
 

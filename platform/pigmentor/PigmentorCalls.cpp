@@ -102,6 +102,7 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     std::vector<std::optional<PigmentorDictionary>> infos;
     {
         Access access(kFramework);
+        access.part().beginListing();
         for (const auto& folder : access.part().profileFolders()) {
             for (const auto& profile : access.part().folderProfiles(folder)) {
                 if (access.fault("PigmentorIterateInstalledProfiles")) {
@@ -126,6 +127,7 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     for (const auto& info : infos) {
         if (!callback(info ? &*info : nullptr, context)) break;
     }
+    if (Access end(kFramework); end) end.part().endListing();
 }
 
 PigmentorProfileRef PigmentorProfileCreateWithURL(const JqURL& url, PigmentorError* error) {

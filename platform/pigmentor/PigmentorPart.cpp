@@ -173,15 +173,10 @@ std::vector<std::string> PigmentorPart::profileFolders() const {
             std::string(pigmentor::kNetworkProfileFolder), std::string(pigmentor::kSystemProfileFolder)};
 }
 
-const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& path) {
-    const auto stamp = fileStampAtPath(path);
-    if (!stamp) {
-        _readProfiles.erase(path);
-        return nullptr;
-    }
-    if (auto known = _readProfiles.find(path); known != _readProfiles.end() && known->second.stamp == *stamp)
+const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& path, const FileStamp& stamp) {
+    if (auto known = _readProfiles.find(path); known != _readProfiles.end() && known->second.stamp == stamp)
         return &known->second;
-    ReadProfile read{*stamp, std::nullopt, {}};
+    ReadProfile read{stamp, std::nullopt, {}};
     if (const auto bytes = pigmentor::readProfileFile(path); !bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
     } else if (const auto facts = pigmentor::readProfileFacts(*bytes); !facts) {
@@ -206,15 +201,41 @@ void PigmentorPart::logSkipped(const std::string& path, const std::string& reaso
     log.error("Skipped the colour profile %{public}s: %{public}s", path, reason);
 }
 
+namespace {
+
+PigmentorProfileRef profileOf(const JqURL& url, const PigmentorProfile::Contents& contents) {
+    return std::make_shared<const PigmentorProfile>(url, contents);
+}
+
+}  // namespace
+
 PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
     if (!url.path()) return nullptr;
-    const auto* read = readProfile(*url.path());
-    if (!read) return nullptr;
-    if (!read->contents) {
-        logSkipped(*url.path(), read->problem);
+    const auto& path = *url.path();
+    if (_listing) {
+        if (auto listed = _listed.find(path); listed != _listed.end()) return listed->second;
+    }
+    const auto stamp = fileStampAtPath(path);
+    if (!stamp) {
+        _readProfiles.erase(path);
         return nullptr;
     }
-    return std::make_shared<const PigmentorProfile>(url, *read->contents);
+    const auto* read = readProfile(path, *stamp);
+    if (!read->contents) {
+        logSkipped(path, read->problem);
+        return nullptr;
+    }
+    return profileOf(url, *read->contents);
+}
+
+void PigmentorPart::beginListing() {
+    _listed.clear();
+    _listing = true;
+}
+
+void PigmentorPart::endListing() {
+    _listed.clear();
+    _listing = false;
 }
 
 std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string& folder) {
@@ -236,7 +257,14 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
         }
         ++files;
         bytes += std::uint64_t(stamp->size);
-        if (auto profile = openProfile(JqURL::fileURL(path))) profiles.push_back(std::move(profile));
+        const auto* read = readProfile(path, *stamp);
+        if (!read->contents) {
+            logSkipped(path, read->problem);
+            continue;
+        }
+        auto profile = profileOf(JqURL::fileURL(path), *read->contents);
+        if (_listing) _listed[path] = profile;
+        profiles.push_back(std::move(profile));
     }
     return profiles;
 }

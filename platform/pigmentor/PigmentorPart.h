@@ -97,6 +97,11 @@ public:
     // kMaxProfilesPerFolder files of kMaxProfileFolderBytes together; each file past the
     // bounds is skipped unread, logged once.
     std::vector<PigmentorProfileRef> folderProfiles(const std::string& folder);
+    // While a listing's callbacks run, a profile the listing has just read is reopened by
+    // URL without checking its file again: every display's model reopens each listed file.
+    // beginListing() forgets the previous listing; endListing() closes the window.
+    void beginListing();
+    void endListing();
     // The URL of a registered profile's text: a file URL for a machine path.
     static JqURL registeredURL(const std::string& text);
 
@@ -118,13 +123,15 @@ private:
         std::optional<PigmentorProfile::Contents> contents;  // none: `problem` says why
         std::string problem;
     };
-    const ReadProfile* readProfile(const std::string& path);
+    const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
     void logSkipped(const std::string& path, const std::string& reason);
 
     Machine& _machine;
     Settings _settings;
-    std::map<std::string, ReadProfile> _readProfiles;  // by machine path
-    std::set<std::string> _loggedSkips;                // path and reason
+    std::map<std::string, ReadProfile> _readProfiles;    // by machine path
+    std::set<std::string> _loggedSkips;                  // path and reason
+    std::map<std::string, PigmentorProfileRef> _listed;  // by machine path, while a listing's callbacks run
+    bool _listing = false;
 };
 
 }  // namespace sim

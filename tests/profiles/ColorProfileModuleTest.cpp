@@ -293,6 +293,31 @@ TEST_F(ColorProfileModuleTest, ARepositoryNotificationRebuildsTheLists) {
     EXPECT_EQ(countMessages("Received a kPigmentorProfileRepositoryChangeNotification"), 1u);
 }
 
+TEST_F(ColorProfileModuleTest, EachDisplaysModuleOpensEachListedProfileOnce) {
+    installMixedSet();
+    auto scenario = rowOfDisplays(2);
+    for (auto& display : scenario.displays) {
+        display.vendorID = kVendor;
+        display.productID = kProduct;
+    }
+    scenario.fileRoot = _root.path().string();
+    scenario.sections["colorProfiles"] = colorSection();
+    startWith(scenario);
+    ASSERT_NE(module(1), nullptr);
+    ASSERT_NE(module(2), nullptr);
+    // A rebuild of both: one listing per display; every RGB display profile it hands over is
+    // opened once per display, never a second time to make its row.
+    sim::PigmentorPart::postRepositoryChange();
+    runUntilIdle();
+    EXPECT_EQ(names(module(2)->otherProfiles()), (Strings{"C No Maker", "E No Tag", "L Other Maker"}));
+    EXPECT_EQ(journalCount("PigmentorIterateInstalledProfiles"), 2u);
+    const auto opened = journalArguments("PigmentorProfileCreateWithURL");
+    for (const std::string name : {"a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m"}) {
+        const auto url = "url=file://" + std::string(kUserFolder) + "/" + name + ".icc";
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), url), 2) << url;
+    }
+}
+
 TEST_F(ColorProfileModuleTest, AProfileTheSystemCannotDescribeIsSkipped) {
     installMixedSet();
     sim::FaultSpec fault;

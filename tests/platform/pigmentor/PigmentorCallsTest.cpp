@@ -166,6 +166,38 @@ TEST_F(PigmentorCallsTest, AFolderIsReadUpToItsFileCountAndTotalSize) {
                        "1000 profile files"}));
 }
 
+// Reopens during a listing's callbacks: the listed profile itself, without a second read.
+struct Reopens {
+    std::vector<PigmentorProfileRef> profiles;
+};
+
+bool reopenTwice(const PigmentorDictionary* info, void* context) {
+    const auto* url = info ? std::get_if<JqURL>(info->find(kPigmentorProfileURL)) : nullptr;
+    if (!url || !url->path() || !url->path()->ends_with("/c.icc")) return true;
+    auto& reopens = *static_cast<Reopens*>(context);
+    reopens.profiles.push_back(PigmentorProfileCreateWithURL(*url, nullptr));
+    reopens.profiles.push_back(PigmentorProfileCreateWithURL(*url, nullptr));
+    return true;
+}
+
+TEST_F(PigmentorCallsTest, AListedProfileIsReopenedFromTheListingAndReadAgainAfterIt) {
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    useSection(_home);
+    Reopens reopens;
+    PigmentorIterateInstalledProfiles(&reopenTwice, nullptr, &reopens, nullptr);
+    ASSERT_EQ(reopens.profiles.size(), 2u);
+    ASSERT_TRUE(reopens.profiles[0]);
+    EXPECT_EQ(reopens.profiles[0], reopens.profiles[1]);
+    // Once the listing is over, a reopen looks at the file again and sees it changed.
+    install("/Library/Pigmentor/Profiles/c.icc", "C changed");
+    const auto after = PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"), nullptr);
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, reopens.profiles[0]);
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(after), "C changed");
+    std::filesystem::remove(_root.path() / "Library/Pigmentor/Profiles/c.icc");
+    EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"), nullptr));
+}
+
 TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {
     install("/Library/Pigmentor/Profiles/c.icc", "C");
     useSection({{"home", "/Users/ada"}, {"displays", {{{"id", 1}, {"profile", "/Library/Pigmentor/Profiles/c.icc"}}}}});
