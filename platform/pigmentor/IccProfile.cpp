@@ -245,17 +245,8 @@ cmsUInt32Number standardFormat(Depth depth) {
 
 constexpr cmsUInt32Number kTransformGridPoints = 7;
 
-// Makes a transform through `chain` and pushes a ramp of pixels through it; answers
-// whether the transform was made.
-bool convertPixels(cmsContext context, std::span<cmsHPROFILE> chain, cmsUInt32Number input, cmsUInt32Number output,
-                   cmsUInt32Number intent, cmsUInt32Number flags) {
-    if (input == 0 || output == 0) return false;
-    // A coarse grid for the table the transform is optimized into: the same steps as the
-    // finer grid of a display's transform, a fraction of the samples.
-    TransformHandle transform(cmsCreateMultiprofileTransformTHR(context, chain.data(), cmsUInt32Number(chain.size()),
-                                                                input, output, intent,
-                                                                flags | cmsFLAGS_GRIDPOINTS(kTransformGridPoints)));
-    if (!transform) return false;
+// Pushes a ramp of eight pixels through `transform`.
+void pushPixels(cmsHTRANSFORM transform, cmsUInt32Number input, cmsUInt32Number output) {
     constexpr std::size_t kPixels = 8;
     constexpr std::size_t kMaxPixelBytes = 16 * sizeof(double);  // up to 15 channels and an extra one
     std::array<std::uint8_t, kPixels * kMaxPixelBytes> in{}, out{};
@@ -264,7 +255,7 @@ bool convertPixels(cmsContext context, std::span<cmsHPROFILE> chain, cmsUInt32Nu
     };
     const std::size_t inBytes = T_BYTES(input) == 0 ? sizeof(double) : T_BYTES(input);
     const std::size_t inSize = kPixels * pixelBytes(input);
-    if (inSize > in.size() || kPixels * pixelBytes(output) > out.size()) return true;
+    if (inSize > in.size() || kPixels * pixelBytes(output) > out.size()) return;
     if (T_FLOAT(input)) {
         for (std::size_t i = 0; i < inSize / inBytes; ++i) {
             const float value = float(i % 9) / 8.0f;
@@ -276,7 +267,36 @@ bool convertPixels(cmsContext context, std::span<cmsHPROFILE> chain, cmsUInt32Nu
             std::memcpy(in.data() + i * 2, &value, 2);
         }
     }
-    cmsDoTransform(transform.get(), in.data(), out.data(), cmsUInt32Number(kPixels));
+    cmsDoTransform(transform, in.data(), out.data(), cmsUInt32Number(kPixels));
+}
+
+// Makes a transform through `chain` and pushes a ramp of pixels through it; answers
+// whether the transform was made.
+bool convertPixels(cmsContext context, std::span<cmsHPROFILE> chain, cmsUInt32Number input, cmsUInt32Number output,
+                   cmsUInt32Number intent, cmsUInt32Number flags) {
+    if (input == 0 || output == 0) return false;
+    // A coarse grid for the table the transform is optimized into: the same steps as the
+    // finer grid of a display's transform, a fraction of the samples.
+    TransformHandle transform(cmsCreateMultiprofileTransformTHR(context, chain.data(), cmsUInt32Number(chain.size()),
+                                                                input, output, intent,
+                                                                flags | cmsFLAGS_GRIDPOINTS(kTransformGridPoints)));
+    if (!transform) return false;
+    pushPixels(transform.get(), input, output);
+    return true;
+}
+
+// Makes a soft-proofing transform from `source` to `display` that shows how `proof` would
+// render the colours, and pushes a ramp of pixels through it; answers whether the transform
+// was made.
+bool proofPixels(cmsContext context, cmsHPROFILE source, cmsHPROFILE display, cmsHPROFILE proof, Depth depth,
+                 cmsUInt32Number intent) {
+    const cmsUInt32Number input = pixelFormat(source, false, depth), output = pixelFormat(display, false, depth);
+    if (input == 0 || output == 0) return false;
+    TransformHandle transform(cmsCreateProofingTransformTHR(
+        context, source, input, display, output, proof, intent, INTENT_RELATIVE_COLORIMETRIC,
+        cmsFLAGS_SOFTPROOFING | cmsFLAGS_GRIDPOINTS(kTransformGridPoints)));
+    if (!transform) return false;
+    pushPixels(transform.get(), input, output);
     return true;
 }
 
@@ -381,8 +401,31 @@ plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t
                   Conversion{Depth::eight, INTENT_PERCEPTUAL, 0}})
                 use.transforms += convertPixels(context, fromStandard, standardFormat(c.depth),
                                                 pixelFormat(handle, false, c.depth), c.intent, c.flags);
+            // Soft proofs: sRGB pictures as the profile would print them, shown on sRGB, and sRGB
+            // shown on the profile as a display. (No gamut check: its table has a fixed fine grid,
+            // 49 steps a side, far dearer than everything else here together.)
+            use.transforms += proofPixels(context, standard.get(), standard.get(), handle, Depth::sixteen, intent);
+            use.transforms +=
+                proofPixels(context, standard.get(), handle, standard.get(), Depth::eight, INTENT_PERCEPTUAL);
+        }
+        use.matrixShaper = cmsIsMatrixShaper(handle);
+        for (const cmsUInt32Number direction : {LCMS_USED_AS_INPUT, LCMS_USED_AS_OUTPUT, LCMS_USED_AS_PROOF})
+            (void)(cmsIsCLUT(handle, intent, direction) && cmsIsIntentSupported(handle, intent, direction));
+        cmsCIEXYZ black{};
+        if (cmsDetectBlackPoint(&black, handle, intent, 0)) use.blackPoint = {black.X, black.Y, black.Z};
+        (void)cmsDetectDestinationBlackPoint(&black, handle, INTENT_RELATIVE_COLORIMETRIC, 0);
+    }
+    if (const auto* list = static_cast<const cmsNAMEDCOLORLIST*>(cmsReadTag(handle, cmsSigNamedColor2Tag))) {
+        const cmsUInt32Number entries = std::min<cmsUInt32Number>(cmsNamedColorCount(list), 8);
+        for (cmsUInt32Number i = 0; i < entries; ++i) {
+            char name[cmsMAX_PATH], prefix[33], suffix[33];
+            cmsUInt16Number pcs[3], colorant[cmsMAXCHANNELS];
+            use.namedColours += cmsNamedColorInfo(list, i, name, prefix, suffix, pcs, colorant);
         }
     }
+    // The identifier is computed over the profile written out again, every tag read above
+    // serialized anew.
+    use.identified = cmsMD5computeID(handle);
     profile.reset();
     if (budget.refused())
         return plist::unexpected("a profile that needs more than " + std::to_string(maxAllocation) +

@@ -44,13 +44,18 @@ struct ProfileUse {
     std::optional<std::array<double, 3>> whitePoint;  // the media white point, XYZ
     std::size_t curves = 0;                           // tone curves read and evaluated
     std::size_t transforms = 0;                       // colour transforms made, each carrying a few pixels
+    bool matrixShaper = false;                        // primaries and curves alone describe it
+    std::optional<std::array<double, 3>> blackPoint;  // as detected for the header's intent, XYZ
+    std::size_t namedColours = 0;                     // entries of the named-colour palette read
+    bool identified = false;                          // the profile's identifier could be computed
 };
 
 // Puts the profile to the use a colour-management system applying it to a display makes,
 // under the same bounds and allocation cap as readProfileFacts: every tag, the texts in a
 // few languages, the header's version and intent, the media white point, the tone curves
-// evaluated, and transforms from the profile to sRGB and back (a device link alone) with a
-// few pixels pushed through each. The pane itself reads only the facts; this is the deeper
+// evaluated, the black point, the named colours, transforms from the profile to sRGB and
+// back (a device link alone) and soft proofs on it with a few pixels pushed through each, and
+// the identifier computed over the profile written out again. The pane itself reads only the facts; this is the deeper
 // use the fuzz target makes, so that the bounds are tried against everything a transform
 // expands.
 plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t> bytes,

@@ -102,3 +102,25 @@ PANE_LCMS_FORWARD(cmsHTRANSFORM, cmsCreateMultiprofileTransformTHR,
 PANE_LCMS_FORWARD_VOID(cmsDoTransform, (cmsHTRANSFORM transform, const void* input, void* output, cmsUInt32Number size),
                        (transform, input, output, size))
 PANE_LCMS_FORWARD_VOID(cmsDeleteTransform, (cmsHTRANSFORM transform), (transform))
+PANE_LCMS_FORWARD(cmsHTRANSFORM, cmsCreateProofingTransformTHR,
+                  (cmsContext context, cmsHPROFILE input, cmsUInt32Number inputFormat, cmsHPROFILE output,
+                   cmsUInt32Number outputFormat, cmsHPROFILE proofing, cmsUInt32Number intent,
+                   cmsUInt32Number proofingIntent, cmsUInt32Number flags),
+                  (context, input, inputFormat, output, outputFormat, proofing, intent, proofingIntent, flags), nullptr)
+PANE_LCMS_FORWARD(cmsBool, cmsIsMatrixShaper, (cmsHPROFILE profile), (profile), FALSE)
+PANE_LCMS_FORWARD(cmsBool, cmsIsCLUT, (cmsHPROFILE profile, cmsUInt32Number intent, cmsUInt32Number direction),
+                  (profile, intent, direction), FALSE)
+PANE_LCMS_FORWARD(cmsBool, cmsIsIntentSupported,
+                  (cmsHPROFILE profile, cmsUInt32Number intent, cmsUInt32Number direction),
+                  (profile, intent, direction), FALSE)
+PANE_LCMS_FORWARD(cmsBool, cmsDetectBlackPoint,
+                  (cmsCIEXYZ * blackPoint, cmsHPROFILE profile, cmsUInt32Number intent, cmsUInt32Number flags),
+                  (blackPoint, profile, intent, flags), FALSE)
+PANE_LCMS_FORWARD(cmsBool, cmsDetectDestinationBlackPoint,
+                  (cmsCIEXYZ * blackPoint, cmsHPROFILE profile, cmsUInt32Number intent, cmsUInt32Number flags),
+                  (blackPoint, profile, intent, flags), FALSE)
+PANE_LCMS_FORWARD(cmsUInt32Number, cmsNamedColorCount, (const cmsNAMEDCOLORLIST* list), (list), 0)
+PANE_LCMS_FORWARD(cmsBool, cmsNamedColorInfo,
+                  (const cmsNAMEDCOLORLIST* list, cmsUInt32Number index, char* name, char* prefix, char* suffix,
+                   cmsUInt16Number* pcs, cmsUInt16Number* colorant),
+                  (list, index, name, prefix, suffix, pcs, colorant), FALSE)

@@ -130,7 +130,12 @@ TEST(ProfileBounds, AProfilePutToUseConvertsPixelsUnderTheSameBoundsAndCap) {
     const auto bytes = makeProfileBytes(spec);
     const auto use = useProfile(bytes);
     ASSERT_TRUE(use) << use.error();
-    EXPECT_EQ(use->transforms, 5u);  // to sRGB in 8 and 16 bits and in float; back in 16 and 8 bits
+    // To sRGB in 8 and 16 bits and in float; back in 16 and 8 bits; two soft proofs.
+    EXPECT_EQ(use->transforms, 7u);
+    EXPECT_TRUE(use->matrixShaper);
+    ASSERT_TRUE(use->blackPoint);
+    EXPECT_NEAR((*use->blackPoint)[1], 0.0, 1e-3);
+    EXPECT_TRUE(use->identified);
     EXPECT_EQ(use->curves, 3u);
     EXPECT_EQ(use->version, 0x04400000u);
     ASSERT_TRUE(use->whitePoint);

@@ -1,7 +1,8 @@
 // Writes the colour-profile fuzz target's deeper seeds into the folder named by its argument:
 // whole profiles made with LittleCMS of each kind a transform treats its own way (matrix and
 // curves in both versions, gray, lookup tables for a printer in both versions, Lab (abstract
-// profiles) in both versions, XYZ, two device links and named colours), with texts in several languages, so that the
+// profiles) in both versions, XYZ, two device links, named colours, and a display described
+// by lookup and float tables), with texts in several languages, so that the
 // fuzzer starts from inputs that reach the transforms rather than from the header.
 #include "tests/support/fuzz/SeedFolder.h"
 
@@ -133,6 +134,81 @@ cmsHPROFILE deviceLink() {
     return link;
 }
 
+// A curve of three segments as a float tag holds it: a line below zero, sampled points
+// across the range and a formula of `formula` (6, 7 or 8) above one.
+cmsToneCurve* segmentedCurve(cmsInt32Number formula) {
+    float samples[9];
+    for (std::size_t i = 0; i < 9; ++i) samples[i] = float(std::pow(double(i) / 8.0, 2.2));
+    cmsCurveSegment segments[3] = {};
+    segments[0] = {-1e22f, 0.0f, 6, {1.0, 1.0, 0.0, 0.0}, 0, nullptr};
+    segments[1] = {0.0f, 1.0f, 0, {}, 9, samples};
+    segments[2] = {1.0f, 1e22f, formula, {1.0, 1.0, 1.0, 0.0, 1.0}, 0, nullptr};
+    if (formula == 6) segments[2].Params[3] = 0.0;
+    return cmsBuildSegmentedToneCurve(nullptr, 3, segments);
+}
+
+// A display whose tables say what its matrix and curves do, in every form a version 4
+// profile has for it: lookup tags of curves, a matrix and curves again (the curves of the
+// three parametric kinds), float tags of segmented curves, a float table and a matrix, and
+// the chromatic adaptation its white point asks for.
+cmsHPROFILE tabledDisplayProfile() {
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    if (!profile) return nullptr;
+    cmsSetProfileVersion(profile, 4.4);
+    cmsSetDeviceClass(profile, cmsSigDisplayClass);
+    cmsSetColorSpace(profile, cmsSigRgbData);
+    cmsSetPCS(profile, cmsSigXYZData);
+    const cmsFloat64Number toXYZ[9] = {0.436, 0.385, 0.143, 0.222, 0.717, 0.061, 0.014, 0.097, 0.714};
+    const cmsFloat64Number fromXYZ[9] = {3.134, -1.617, -0.491, -0.979, 1.916, 0.033, 0.072, -0.229, 1.405};
+    const cmsFloat64Number offset[3] = {0.0, 0.0, 0.0};
+    const cmsFloat64Number parameters[3][5] = {{2.2}, {2.4, 1.0 / 1.055, 0.055 / 1.055}, {2.4, 0.9, 0.1, 0.02}};
+    cmsToneCurve* shaped[3] = {cmsBuildParametricToneCurve(nullptr, 1, parameters[0]),
+                               cmsBuildParametricToneCurve(nullptr, 2, parameters[1]),
+                               cmsBuildParametricToneCurve(nullptr, 3, parameters[2])};
+    cmsToneCurve* segmented[3] = {segmentedCurve(6), segmentedCurve(7), segmentedCurve(8)};
+    std::vector<float> grid(5 * 5 * 5 * 3);
+    for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = float((i / 3) % 5) / 4.0f;
+    cmsPipeline* pipelines[4] = {cmsPipelineAlloc(nullptr, 3, 3), cmsPipelineAlloc(nullptr, 3, 3),
+                                 cmsPipelineAlloc(nullptr, 3, 3), cmsPipelineAlloc(nullptr, 3, 3)};
+    bool made = shaped[0] && shaped[1] && shaped[2] && segmented[0] && segmented[1] && segmented[2] && pipelines[0] &&
+                pipelines[1] && pipelines[2] && pipelines[3];
+    const auto insert = [&](cmsPipeline* pipeline, cmsStage* stage) {
+        made = made && stage && cmsPipelineInsertStage(pipeline, cmsAT_END, stage);
+        if (!made && stage) cmsStageFree(stage);
+    };
+    if (made) {
+        insert(pipelines[0], cmsStageAllocToneCurves(nullptr, 3, shaped));
+        insert(pipelines[0], cmsStageAllocMatrix(nullptr, 3, 3, toXYZ, offset));
+        insert(pipelines[0], cmsStageAllocToneCurves(nullptr, 3, nullptr));
+        insert(pipelines[1], cmsStageAllocToneCurves(nullptr, 3, nullptr));
+        insert(pipelines[1], cmsStageAllocMatrix(nullptr, 3, 3, fromXYZ, offset));
+        insert(pipelines[1], cmsStageAllocToneCurves(nullptr, 3, shaped));
+        insert(pipelines[2], cmsStageAllocToneCurves(nullptr, 3, segmented));
+        insert(pipelines[2], cmsStageAllocCLutFloat(nullptr, 5, 3, 3, grid.data()));
+        insert(pipelines[2], cmsStageAllocMatrix(nullptr, 3, 3, toXYZ, nullptr));
+        insert(pipelines[3], cmsStageAllocMatrix(nullptr, 3, 3, fromXYZ, nullptr));
+        insert(pipelines[3], cmsStageAllocToneCurves(nullptr, 3, segmented));
+    }
+    const cmsCIEXYZ white{0.9642, 1.0, 0.8249};
+    const cmsFloat64Number adaptation[9] = {1.048, 0.023, -0.050, 0.030, 0.990, -0.017, -0.009, 0.015, 0.752};
+    made =
+        made && cmsWriteTag(profile, cmsSigAToB0Tag, pipelines[0]) &&
+        cmsWriteTag(profile, cmsSigBToA0Tag, pipelines[1]) && cmsWriteTag(profile, cmsSigDToB0Tag, pipelines[2]) &&
+        cmsWriteTag(profile, cmsSigBToD0Tag, pipelines[3]) && cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white) &&
+        cmsWriteTag(profile, cmsSigChromaticAdaptationTag, adaptation) && writeTexts(profile, L"Seed tabled display");
+    for (cmsPipeline* pipeline : pipelines)
+        if (pipeline) cmsPipelineFree(pipeline);
+    for (cmsToneCurve* curve : shaped)
+        if (curve) cmsFreeToneCurve(curve);
+    for (cmsToneCurve* curve : segmented)
+        if (curve) cmsFreeToneCurve(curve);
+    if (!made) {
+        cmsCloseProfile(profile);
+        return nullptr;
+    }
+    return profile;
+}
+
 // A palette of named colours with their Lab values, as a swatch book ships them.
 cmsHPROFILE namedColours() {
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
@@ -189,6 +265,11 @@ int main(int argc, char** argv) {
     ok = save(cmsCreateLab2Profile(nullptr), folder / "lab-v2.icc") && ok;
     ok = save(cmsCreateInkLimitingDeviceLink(cmsSigCmykData, 280), folder / "link-ink-limit.icc") && ok;
     ok = save(namedColours(), folder / "named-colours.icc") && ok;
+    ok = save(tabledDisplayProfile(), folder / "display-v4-tables.icc") && ok;
+    const cmsFloat64Number lineCurve[4] = {2.2, 0.95, 0.05, 0.01};
+    ok = save(displayProfile(4.4, cmsBuildParametricToneCurve(nullptr, 3, lineCurve)),
+              folder / "display-v4-parametric-3.icc") &&
+         ok;
     if (!ok) {
         std::fprintf(stderr, "%s: a seed profile could not be made\n", argv[0]);
         return 1;
