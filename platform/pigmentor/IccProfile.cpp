@@ -402,11 +402,12 @@ plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t
                 use.transforms += convertPixels(context, fromStandard, standardFormat(c.depth),
                                                 pixelFormat(handle, false, c.depth), c.intent, c.flags);
             // Soft proofs: sRGB pictures as the profile would print them, shown on sRGB, and sRGB
-            // shown on the profile as a display. (No gamut check: its table has a fixed fine grid,
-            // 49 steps a side, far dearer than everything else here together.)
-            use.transforms += proofPixels(context, standard.get(), standard.get(), handle, Depth::sixteen, intent);
-            use.transforms +=
-                proofPixels(context, standard.get(), handle, standard.get(), Depth::eight, INTENT_PERCEPTUAL);
+            // shown on the profile as a display. In float, stage by stage: optimizing a proof
+            // in 8 or 16 bits reverses every curve of the chain at 4,096 points, most of the
+            // cost of a profile put to use. (No gamut check either: its table has a fixed fine
+            // grid, 49 steps a side.)
+            for (const auto& [display, proof] : {std::pair{standard.get(), handle}, std::pair{handle, standard.get()}})
+                use.transforms += proofPixels(context, standard.get(), display, proof, Depth::floating, intent);
         }
         use.matrixShaper = cmsIsMatrixShaper(handle);
         for (const cmsUInt32Number direction : {LCMS_USED_AS_INPUT, LCMS_USED_AS_OUTPUT, LCMS_USED_AS_PROOF})
