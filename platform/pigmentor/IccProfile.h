@@ -28,38 +28,19 @@ struct ProfileFacts {
     std::array<std::uint8_t, 16> digest{};  // the profile's MD5 identifier
 };
 
+// Whether readProfileFacts computes the digest of a profile whose header carries no
+// identifier, or leaves it zero for the caller to compute (ProfileIDLanes hashes several
+// profiles side by side).
+enum class Digest { computed, fromHeaderOnly };
+
 // Refuses bytes that are not a profile LittleCMS reads, naming why: first what the file
-// declares is held against its bytes (profileBoundsProblem), then LittleCMS reads it with its
-// allocations capped at `maxAllocation` bytes held at once. The digest is the header's
-// profile identifier, or when that is zero the MD5 of the bytes as the ICC rule computes it.
-// Never reads outside `bytes`; any size of input is fine.
+// declares is held against its bytes (profileBoundsProblem), then LittleCMS reads it in place
+// with its allocations capped at `maxAllocation` bytes held at once. The digest is the
+// header's profile identifier, or when that is zero the MD5 of the bytes as the ICC rule
+// computes it (ProfileIdentifier.h). Never reads outside `bytes`; any size of input is fine.
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
-                                                            std::size_t maxAllocation = kMaxParseAllocation);
-
-// What putting a profile to use came to.
-struct ProfileUse {
-    std::size_t tagsRead = 0;
-    std::vector<std::string> texts;                   // UTF-8: description, maker, model and copyright as asked for
-    std::uint32_t version = 0;                        // as the header encodes it, e.g. 0x04400000
-    std::optional<std::array<double, 3>> whitePoint;  // the media white point, XYZ
-    std::size_t curves = 0;                           // tone curves read and evaluated
-    std::size_t transforms = 0;                       // colour transforms made, each carrying a few pixels
-    bool matrixShaper = false;                        // primaries and curves alone describe it
-    std::optional<std::array<double, 3>> blackPoint;  // as detected for the header's intent, XYZ
-    std::size_t namedColours = 0;                     // entries of the named-colour palette read
-    bool identified = false;                          // the profile's identifier could be computed
-};
-
-// Puts the profile to the use a colour-management system applying it to a display makes,
-// under the same bounds and allocation cap as readProfileFacts: every tag, the texts in a
-// few languages, the header's version and intent, the media white point, the tone curves
-// evaluated, the black point, the named colours, transforms from the profile to sRGB and
-// back (a device link alone) and soft proofs on it with a few pixels pushed through each, and
-// the identifier computed over the profile written out again. The pane itself reads only the facts; this is the deeper
-// use the fuzz target makes, so that the bounds are tried against everything a transform
-// expands.
-plist::Expected<ProfileUse, std::string> useProfile(std::span<const std::uint8_t> bytes,
-                                                    std::size_t maxAllocation = kMaxParseAllocation);
+                                                            std::size_t maxAllocation = kMaxParseAllocation,
+                                                            Digest digest = Digest::computed);
 
 // The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
 // tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.

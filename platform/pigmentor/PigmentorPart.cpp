@@ -4,6 +4,7 @@
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorCalls.h"
 #include "platform/pigmentor/ProfileFiles.h"
+#include "platform/pigmentor/ProfileIdentifier.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
@@ -173,26 +174,69 @@ std::vector<std::string> PigmentorPart::profileFolders() const {
             std::string(pigmentor::kNetworkProfileFolder), std::string(pigmentor::kSystemProfileFolder)};
 }
 
+namespace {
+
+PigmentorProfile::Contents contentsOf(const pigmentor::ProfileFacts& facts) {
+    PigmentorProfile::Contents contents;
+    contents.description = facts.description;
+    contents.deviceClass = facts.deviceClass;
+    contents.colorSpace = facts.colorSpace;
+    contents.makeAndModelTag = facts.makeAndModelTag;
+    contents.isPQBased = facts.transfer == pigmentor::Transfer::pq;
+    contents.isHLGBased = facts.transfer == pigmentor::Transfer::hlg;
+    contents.digest.bytes = facts.digest;
+    return contents;
+}
+
+}  // namespace
+
+PigmentorPart::ReadProfile PigmentorPart::readFile(const std::string& path, const FileStamp& stamp,
+                                                   pigmentor::Digest digest, std::vector<std::uint8_t>* unhashed) {
+    ReadProfile read{stamp, std::nullopt, {}};
+    auto bytes = pigmentor::readProfileFile(path);
+    if (!bytes) {
+        read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
+        return read;
+    }
+    const auto facts = pigmentor::readProfileFacts(*bytes, pigmentor::kMaxParseAllocation, digest);
+    if (!facts) {
+        read.problem = facts.error();
+        return read;
+    }
+    read.contents = contentsOf(*facts);
+    if (unhashed && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
+    return read;
+}
+
 const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& path, const FileStamp& stamp) {
     if (auto known = _readProfiles.find(path); known != _readProfiles.end() && known->second.stamp == stamp)
         return &known->second;
-    ReadProfile read{stamp, std::nullopt, {}};
-    if (const auto bytes = pigmentor::readProfileFile(path); !bytes) {
-        read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
-    } else if (const auto facts = pigmentor::readProfileFacts(*bytes); !facts) {
-        read.problem = facts.error();
-    } else {
-        PigmentorProfile::Contents contents;
-        contents.description = facts->description;
-        contents.deviceClass = facts->deviceClass;
-        contents.colorSpace = facts->colorSpace;
-        contents.makeAndModelTag = facts->makeAndModelTag;
-        contents.isPQBased = facts->transfer == pigmentor::Transfer::pq;
-        contents.isHLGBased = facts->transfer == pigmentor::Transfer::hlg;
-        contents.digest.bytes = facts->digest;
-        read.contents = std::move(contents);
+    return &(_readProfiles[path] = readFile(path, stamp, pigmentor::Digest::computed, nullptr));
+}
+
+void PigmentorPart::readProfiles(const std::vector<std::pair<std::string, FileStamp>>& files) {
+    // Each file is read and parsed once; those whose header carries no identifier keep their
+    // bytes until their digest comes back, eight hashed side by side, so that at most that
+    // many files are held at once.
+    pigmentor::ProfileIDLanes lanes;
+    std::map<std::size_t, std::vector<std::uint8_t>> hashing;
+    std::vector<ReadProfile> reads;
+    reads.reserve(files.size());
+    while (reads.size() < files.size() || lanes.busy()) {
+        while (reads.size() < files.size() && lanes.hasFreeLane()) {
+            const auto& [path, stamp] = files[reads.size()];
+            std::vector<std::uint8_t> unhashed;
+            reads.push_back(readFile(path, stamp, pigmentor::Digest::fromHeaderOnly, &unhashed));
+            if (unhashed.empty()) continue;
+            const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
+            lanes.add(reads.size() - 1, held);
+        }
+        for (const auto& done : lanes.run()) {
+            reads[done.tag].contents->digest.bytes = done.id;
+            hashing.erase(done.tag);
+        }
     }
-    return &(_readProfiles[path] = std::move(read));
+    for (std::size_t i = 0; i < files.size(); ++i) _readProfiles[files[i].first] = std::move(reads[i]);
 }
 
 void PigmentorPart::logSkipped(const std::string& path, const std::string& reason) {
@@ -239,31 +283,51 @@ void PigmentorPart::endListing() {
 }
 
 std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string& folder) {
-    std::vector<PigmentorProfileRef> profiles;
+    // First the files within the folder's bounds, then what is new among them read at once,
+    // then the profiles in name order.
+    struct Entry {
+        std::string path;
+        std::string skipped;  // why the file is left out unread, when it is
+    };
+    std::vector<Entry> entries;
+    std::vector<std::pair<std::string, FileStamp>> unread;
     std::size_t files = 0;
     std::uint64_t bytes = 0;
     for (const auto& name : pigmentor::folderEntries(folder)) {
-        const std::string path = folder + "/" + name;
+        std::string path = folder + "/" + name;
         const auto stamp = fileStampAtPath(path);
         if (!stamp) continue;
         if (files == kMaxProfilesPerFolder) {
-            logSkipped(path, "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) + " profile files");
+            entries.push_back({std::move(path), "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) +
+                                                    " profile files"});
             continue;
         }
         if (std::uint64_t(stamp->size) > kMaxProfileFolderBytes - bytes) {
-            logSkipped(path, "the folder's profile files pass " + std::to_string(kMaxProfileFolderBytes >> 20) +
-                                 " MB together");
+            entries.push_back({std::move(path), "the folder's profile files pass " +
+                                                    std::to_string(kMaxProfileFolderBytes >> 20) + " MB together"});
             continue;
         }
         ++files;
         bytes += std::uint64_t(stamp->size);
-        const auto* read = readProfile(path, *stamp);
-        if (!read->contents) {
-            logSkipped(path, read->problem);
+        if (const auto known = _readProfiles.find(path); known == _readProfiles.end() || known->second.stamp != *stamp)
+            unread.emplace_back(path, *stamp);
+        entries.push_back({std::move(path), {}});
+    }
+    readProfiles(unread);
+
+    std::vector<PigmentorProfileRef> profiles;
+    for (const auto& entry : entries) {
+        if (!entry.skipped.empty()) {
+            logSkipped(entry.path, entry.skipped);
             continue;
         }
-        auto profile = profileOf(JqURL::fileURL(path), *read->contents);
-        if (_listing) _listed[path] = profile;
+        const auto& read = _readProfiles.at(entry.path);
+        if (!read.contents) {
+            logSkipped(entry.path, read.problem);
+            continue;
+        }
+        auto profile = profileOf(JqURL::fileURL(entry.path), *read.contents);
+        if (_listing) _listed[entry.path] = profile;
         profiles.push_back(std::move(profile));
     }
     return profiles;

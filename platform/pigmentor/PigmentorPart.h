@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/FileStamp.h"
+#include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorTypes.h"
 #include "platform/pigmentor/ProfileFolders.h"
 #include "platform/sim/FrameworkPart.h"
@@ -13,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -123,7 +125,14 @@ private:
         std::optional<PigmentorProfile::Contents> contents;  // none: `problem` says why
         std::string problem;
     };
+    // Reads and parses one file; with `unhashed`, leaves a digest the header does not carry
+    // zero and hands the bytes back there to be hashed.
+    static ReadProfile readFile(const std::string& path, const FileStamp& stamp, pigmentor::Digest digest,
+                                std::vector<std::uint8_t>* unhashed);
+    // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
+    // Reads the files anew, hashing those that need a digest side by side.
+    void readProfiles(const std::vector<std::pair<std::string, FileStamp>>& files);
     void logSkipped(const std::string& path, const std::string& reason);
 
     Machine& _machine;

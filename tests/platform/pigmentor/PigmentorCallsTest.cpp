@@ -5,6 +5,7 @@
 #include "platform/Pigmentor.h"
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorPart.h"
+#include "platform/pigmentor/ProfileIdentifier.h"
 #include "platform/preferences/PreferenceScope.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/DisplayWorld.h"
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -196,6 +200,33 @@ TEST_F(PigmentorCallsTest, AListedProfileIsReopenedFromTheListingAndReadAgainAft
     EXPECT_EQ(PigmentorProfileCopyDescriptionString(after), "C changed");
     std::filesystem::remove(_root.path() / "Library/Pigmentor/Profiles/c.icc");
     EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"), nullptr));
+}
+
+TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOfItsBytes) {
+    // More files than are hashed side by side, sizes apart, half of them without the
+    // identifier LittleCMS wrote into their header: the sum of their bytes by the ICC rule
+    // must give that identifier back, each to its own file.
+    std::map<std::string, std::array<std::uint8_t, 16>> identifiers;
+    for (int i = 0; i < 20; ++i) {
+        pigmentor::ProfileSpec spec;
+        spec.description = "Profile " + std::to_string(i) + std::string(std::size_t(i) * 97, '.');
+        auto bytes = pigmentor::makeProfileBytes(spec);
+        const auto path = "/Library/Pigmentor/Profiles/p" + std::to_string(10 + i) + ".icc";
+        identifiers[path] = *pigmentor::headerProfileID(bytes);
+        if (i % 2) std::fill_n(bytes.begin() + 84, 16, 0);
+        write(path, bytes);
+        if (i == 7) write("/Library/Pigmentor/Profiles/p17-broken.icc", {1, 2, 3});
+    }
+    useSection(_home);
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    ASSERT_EQ(installedFiles(visited).size(), identifiers.size());
+    for (const auto& [path, identifier] : identifiers) {
+        SCOPED_TRACE(path);
+        const auto profile = PigmentorProfileCreateWithURL(JqURL::fileURL(path), nullptr);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(PigmentorProfileGetMD5(profile).bytes, identifier);
+    }
 }
 
 TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {

@@ -2,6 +2,7 @@
 
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/ProfileBounds.h"
+#include "platform/pigmentor/ProfileUse.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 // except a crash, a hang, a leak or a sanitizer report; a profile that reads must name a
 // four-character class and colour space and give valid UTF-8 as its texts.
 #include "platform/pigmentor/IccProfile.h"
+#include "platform/pigmentor/ProfileUse.h"
 #include "profiles/MakeAndModelMatch.h"
 
 #include <cstddef>
