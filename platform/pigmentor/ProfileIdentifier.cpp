@@ -53,8 +53,10 @@ const std::array<Lanes, 64> kSineLanes = [] {
 }();
 
 // One 64-byte block of each lane's message, words[j][lane] its j-th little-endian word,
-// added into the lanes' sums.
-PANE_LANE_TARGETS void hashBlocks(std::uint32_t (&sums)[4][kLaneCount], const std::uint32_t (&words)[16][kLaneCount]) {
+// added into the lanes' sums. The sines come from memory (kSineLanes): a step then adds them
+// in one instruction rather than spreading an immediate over the lanes first.
+PANE_LANE_TARGETS void hashBlocks(std::uint32_t (&sums)[4][kLaneCount], const std::uint32_t (&words)[16][kLaneCount],
+                                  const Lanes* sines) {
     Lanes s[4];
     std::memcpy(s, sums, sizeof s);
     const auto* m = reinterpret_cast<const LaneWords*>(&words[0][0]);
@@ -76,7 +78,7 @@ PANE_LANE_TARGETS void hashBlocks(std::uint32_t (&sums)[4][kLaneCount], const st
             f = c ^ (b | ~d);
             g = (7 * i) % 16;
         }
-        f = f + a + kSineLanes[i] + m[g];
+        f = f + a + sines[i] + m[g];
         a = d;
         d = c;
         c = b;
@@ -169,7 +171,7 @@ std::vector<ProfileIDLanes::Done> ProfileIDLanes::run() {
             const std::uint8_t* block = _lanes[l].block(_lanes[l].next);
             for (std::size_t j = 0; j < 16; ++j) words[j][l] = littleEndianWord(block + 4 * j);
         }
-        hashBlocks(_state, words);
+        hashBlocks(_state, words, kSineLanes.data());
         for (std::size_t l = 0; l < kLaneCount; ++l) {
             Lane& lane = _lanes[l];
             if (!lane.busy || ++lane.next < lane.blocks) continue;
