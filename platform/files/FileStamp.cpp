@@ -4,11 +4,7 @@
 
 #include <sys/stat.h>
 
-std::optional<FileStamp> fileStampAtPath(std::string_view machinePath) {
-    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
-    if (!host) return std::nullopt;
-    struct stat info {};
-    if (::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+FileStamp fileStampOf(const struct stat& info) {
     const auto nanoseconds = [](const timespec& time) {
         return std::int64_t(time.tv_sec) * 1'000'000'000 + std::int64_t(time.tv_nsec);
     };
@@ -19,4 +15,12 @@ std::optional<FileStamp> fileStampAtPath(std::string_view machinePath) {
     stamp.modifiedNanoseconds = nanoseconds(info.st_mtim);
     stamp.changedNanoseconds = nanoseconds(info.st_ctim);
     return stamp;
+}
+
+std::optional<FileStamp> fileStampAtPath(std::string_view machinePath) {
+    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
+    if (!host) return std::nullopt;
+    struct stat info {};
+    if (::stat(host->c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return fileStampOf(info);
 }

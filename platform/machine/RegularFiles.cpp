@@ -27,24 +27,65 @@ int typeError(mode_t mode) {
     return EINVAL;
 }
 
-plist::Expected<FileContents, int> readOpened(const FileDescriptor& file, std::uint64_t maxBytes) {
+// Reads the regular file open as `file` into the space `allocate(size)` gives for the size it
+// has now; answers how many bytes it held (fewer when it shrank while it was read).
+template <class Allocate>
+plist::Expected<std::size_t, int> readOpenedInto(const FileDescriptor& file, std::uint64_t maxBytes,
+                                                 Allocate allocate) {
     if (!file) return plist::unexpected(errno);
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return plist::unexpected(errno);
     if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
     if (info.st_size < 0 || std::uint64_t(info.st_size) > maxBytes) return plist::unexpected(EFBIG);
 
-    FileContents bytes(std::size_t(info.st_size));
+    const auto size = std::size_t(info.st_size);
+    std::uint8_t* const data = allocate(size);
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t count = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    while (filled < size) {
+        const ssize_t count = ::read(file.get(), data + filled, size - filled);
         if (count < 0 && errno == EINTR) continue;
         if (count < 0) return plist::unexpected(errno);
         if (count == 0) break;  // the file shrank while it was read: keep what is there
         filled += std::size_t(count);
     }
-    bytes.resize(filled);
+    return filled;
+}
+
+plist::Expected<FileContents, int> readOpened(const FileDescriptor& file, std::uint64_t maxBytes) {
+    FileContents bytes;
+    const auto filled = readOpenedInto(file, maxBytes, [&bytes](std::size_t size) {
+        bytes.resize(size);
+        return bytes.data();
+    });
+    if (!filled) return plist::unexpected(filled.error());
+    bytes.resize(*filled);
     return bytes;
+}
+
+plist::Expected<FileBytes, int> readOpenedBytes(const FileDescriptor& file, std::uint64_t maxBytes) {
+    FileBytes bytes;
+    const auto filled = readOpenedInto(file, maxBytes, [&bytes](std::size_t size) {
+        bytes.data.reset(new std::uint8_t[size]);
+        return bytes.data.get();
+    });
+    if (!filled) return plist::unexpected(filled.error());
+    bytes.size = *filled;
+    return bytes;
+}
+
+// Opens the file at a host path for `read` once its type is right.
+template <class Read>
+auto readRegular(const std::filesystem::path& hostPath, LastLink lastLink, Read read)
+    -> decltype(read(FileDescriptor(-1))) {
+    const bool follow = lastLink == LastLink::follow;
+    // A look before opening: a device is not even opened (opening one may act on it).
+    struct stat info {};
+    if ((follow ? ::stat(hostPath.c_str(), &info) : ::lstat(hostPath.c_str(), &info)) != 0)
+        return plist::unexpected(errno);
+    if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
+    // The type is checked again on what was opened: the name may have changed meanwhile.
+    const int flags = follow ? kReadFlags & ~O_NOFOLLOW : kReadFlags;
+    return read(FileDescriptor(::open(hostPath.c_str(), flags)));
 }
 
 // The mode a new file gets from the process's file-creation mask, read without changing it.
@@ -82,15 +123,14 @@ bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
 
 plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
                                                    LastLink lastLink) {
-    const bool follow = lastLink == LastLink::follow;
-    // A look before opening: a device is not even opened (opening one may act on it).
-    struct stat info {};
-    if ((follow ? ::stat(hostPath.c_str(), &info) : ::lstat(hostPath.c_str(), &info)) != 0)
-        return plist::unexpected(errno);
-    if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
-    // The type is checked again on what was opened: the name may have changed meanwhile.
-    const int flags = follow ? kReadFlags & ~O_NOFOLLOW : kReadFlags;
-    return readOpened(FileDescriptor(::open(hostPath.c_str(), flags)), maxBytes);
+    return readRegular(hostPath, lastLink,
+                       [maxBytes](const FileDescriptor& file) { return readOpened(file, maxBytes); });
+}
+
+plist::Expected<FileBytes, int> readRegularFileBytes(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
+                                                     LastLink lastLink) {
+    return readRegular(hostPath, lastLink,
+                       [maxBytes](const FileDescriptor& file) { return readOpenedBytes(file, maxBytes); });
 }
 
 plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -30,6 +31,15 @@ enum class LastLink { refuse, follow };
 // The whole content of the regular file at a host path.
 plist::Expected<FileContents, int> readRegularFile(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
                                                    LastLink lastLink = LastLink::refuse);
+// A file's bytes in space that was not zeroed first: a large file is read straight into it.
+struct FileBytes {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t size = 0;
+    std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
+};
+// The same as readRegularFile, as FileBytes.
+plist::Expected<FileBytes, int> readRegularFileBytes(const std::filesystem::path& hostPath, std::uint64_t maxBytes,
+                                                     LastLink lastLink = LastLink::refuse);
 // The same for `name` in the folder open as `folderFd`.
 plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes);
 // The same for a machine path, resolved inside the machine's file tree first (links on the

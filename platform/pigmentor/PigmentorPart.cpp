@@ -190,15 +190,15 @@ PigmentorProfile::Contents contentsOf(const pigmentor::ProfileFacts& facts) {
 
 }  // namespace
 
-PigmentorPart::ReadProfile PigmentorPart::readFile(const std::string& path, const FileStamp& stamp,
-                                                   pigmentor::Digest digest, std::vector<std::uint8_t>* unhashed) {
+PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
+                                                    plist::Expected<machine::FileBytes, int> bytes,
+                                                    pigmentor::Digest digest, machine::FileBytes* unhashed) {
     ReadProfile read{stamp, std::nullopt, {}};
-    auto bytes = pigmentor::readProfileFile(path);
     if (!bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
         return read;
     }
-    const auto facts = pigmentor::readProfileFacts(*bytes, pigmentor::kMaxParseAllocation, digest);
+    const auto facts = pigmentor::readProfileFacts(bytes->bytes(), pigmentor::kMaxParseAllocation, digest);
     if (!facts) {
         read.problem = facts.error();
         return read;
@@ -211,32 +211,34 @@ PigmentorPart::ReadProfile PigmentorPart::readFile(const std::string& path, cons
 const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& path, const FileStamp& stamp) {
     if (auto known = _readProfiles.find(path); known != _readProfiles.end() && known->second.stamp == stamp)
         return &known->second;
-    return &(_readProfiles[path] = readFile(path, stamp, pigmentor::Digest::computed, nullptr));
+    return &(_readProfiles[path] =
+                 parseFile(stamp, pigmentor::readProfileFile(path), pigmentor::Digest::computed, nullptr));
 }
 
-void PigmentorPart::readProfiles(const std::vector<std::pair<std::string, FileStamp>>& files) {
+void PigmentorPart::readProfiles(const pigmentor::FolderFiles& folder,
+                                 const std::vector<std::pair<std::string, FileStamp>>& files) {
     // Each file is read and parsed once; those whose header carries no identifier keep their
     // bytes until their digest comes back, eight hashed side by side, so that at most that
     // many files are held at once.
     pigmentor::ProfileIDLanes lanes;
-    std::map<std::size_t, std::vector<std::uint8_t>> hashing;
+    std::map<std::size_t, machine::FileBytes> hashing;
     std::vector<ReadProfile> reads;
     reads.reserve(files.size());
     while (reads.size() < files.size() || lanes.busy()) {
         while (reads.size() < files.size() && lanes.hasFreeLane()) {
-            const auto& [path, stamp] = files[reads.size()];
-            std::vector<std::uint8_t> unhashed;
-            reads.push_back(readFile(path, stamp, pigmentor::Digest::fromHeaderOnly, &unhashed));
-            if (unhashed.empty()) continue;
+            const auto& [name, stamp] = files[reads.size()];
+            machine::FileBytes unhashed;
+            reads.push_back(parseFile(stamp, folder.read(name), pigmentor::Digest::fromHeaderOnly, &unhashed));
+            if (!unhashed.data) continue;
             const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
-            lanes.add(reads.size() - 1, held);
+            lanes.add(reads.size() - 1, held.bytes());
         }
         for (const auto& done : lanes.run()) {
             reads[done.tag].contents->digest.bytes = done.id;
             hashing.erase(done.tag);
         }
     }
-    for (std::size_t i = 0; i < files.size(); ++i) _readProfiles[files[i].first] = std::move(reads[i]);
+    for (std::size_t i = 0; i < files.size(); ++i) _readProfiles[folder.path(files[i].first)] = std::move(reads[i]);
 }
 
 void PigmentorPart::logSkipped(const std::string& path, const std::string& reason) {
@@ -293,9 +295,10 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
     std::vector<std::pair<std::string, FileStamp>> unread;
     std::size_t files = 0;
     std::uint64_t bytes = 0;
-    for (const auto& name : pigmentor::folderEntries(folder)) {
-        std::string path = folder + "/" + name;
-        const auto stamp = fileStampAtPath(path);
+    const pigmentor::FolderFiles listing(folder);
+    for (const auto& name : listing.names()) {
+        std::string path = listing.path(name);
+        const auto stamp = listing.stamp(name);
         if (!stamp) continue;
         if (files == kMaxProfilesPerFolder) {
             entries.push_back({std::move(path), "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) +
@@ -310,10 +313,10 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
         ++files;
         bytes += std::uint64_t(stamp->size);
         if (const auto known = _readProfiles.find(path); known == _readProfiles.end() || known->second.stamp != *stamp)
-            unread.emplace_back(path, *stamp);
+            unread.emplace_back(name, *stamp);
         entries.push_back({std::move(path), {}});
     }
-    readProfiles(unread);
+    readProfiles(listing, unread);
 
     std::vector<PigmentorProfileRef> profiles;
     for (const auto& entry : entries) {

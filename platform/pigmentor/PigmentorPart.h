@@ -3,6 +3,7 @@
 #include "platform/files/FileStamp.h"
 #include "platform/pigmentor/IccProfile.h"
 #include "platform/pigmentor/PigmentorTypes.h"
+#include "platform/pigmentor/ProfileFiles.h"
 #include "platform/pigmentor/ProfileFolders.h"
 #include "platform/sim/FrameworkPart.h"
 #include "platform/uuid/ZqUUID.h"
@@ -125,14 +126,15 @@ private:
         std::optional<PigmentorProfile::Contents> contents;  // none: `problem` says why
         std::string problem;
     };
-    // Reads and parses one file; with `unhashed`, leaves a digest the header does not carry
-    // zero and hands the bytes back there to be hashed.
-    static ReadProfile readFile(const std::string& path, const FileStamp& stamp, pigmentor::Digest digest,
-                                std::vector<std::uint8_t>* unhashed);
+    // Parses one file's bytes; with `unhashed`, leaves a digest the header does not carry
+    // zero and hands the bytes over there to be hashed.
+    static ReadProfile parseFile(const FileStamp& stamp, plist::Expected<machine::FileBytes, int> bytes,
+                                 pigmentor::Digest digest, machine::FileBytes* unhashed);
     // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
-    // Reads the files anew, hashing those that need a digest side by side.
-    void readProfiles(const std::vector<std::pair<std::string, FileStamp>>& files);
+    // Reads the folder's files of these names anew, hashing those that need a digest side by side.
+    void readProfiles(const pigmentor::FolderFiles& folder,
+                      const std::vector<std::pair<std::string, FileStamp>>& files);
     void logSkipped(const std::string& path, const std::string& reason);
 
     Machine& _machine;

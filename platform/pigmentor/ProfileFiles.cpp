@@ -52,21 +52,39 @@ plist::Expected<FileDescriptor, int> openParentFolder(std::string_view resolvedP
 
 }  // namespace
 
-plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath) {
-    return machine::readMachineFile(machinePath, kMaxProfileFileBytes);
+plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machinePath) {
+    const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
+    if (!host) return plist::unexpected(machine::pathErrorNumber(host.error()));
+    return machine::readRegularFileBytes(*host, kMaxProfileFileBytes);
 }
 
-std::vector<std::string> folderEntries(std::string_view machineFolder) {
-    std::vector<std::string> names;
-    const auto host = machine::resolveHostPath(machineFolder, machine::FinalLink::follow);
-    if (!host) return names;
+FolderFiles::FolderFiles(std::string machineFolder) : _machineFolder(std::move(machineFolder)) {
+    const auto host = machine::resolveHostPath(_machineFolder, machine::FinalLink::follow);
+    if (!host) return;
+    _hostFolder = *host;
     std::error_code error;
     for (std::filesystem::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
         auto name = it->path().filename().string();
-        if (!name.starts_with('.')) names.push_back(std::move(name));
+        if (!name.starts_with('.')) _names.push_back(std::move(name));
     }
-    std::sort(names.begin(), names.end());
-    return names;
+    std::sort(_names.begin(), _names.end());
+}
+
+std::optional<FileStamp> FolderFiles::stamp(const std::string& name) const {
+    if (!_hostFolder) return std::nullopt;
+    struct stat info {};
+    if (::lstat((*_hostFolder / name).c_str(), &info) != 0) return std::nullopt;
+    if (S_ISLNK(info.st_mode)) return fileStampAtPath(path(name));
+    if (!S_ISREG(info.st_mode)) return std::nullopt;
+    return fileStampOf(info);
+}
+
+plist::Expected<machine::FileBytes, int> FolderFiles::read(const std::string& name) const {
+    if (!_hostFolder) return readProfileFile(path(name));
+    auto bytes = machine::readRegularFileBytes(*_hostFolder / name, kMaxProfileFileBytes);
+    // A link, or a file that became one since it was looked at, is followed inside the root.
+    if (!bytes && bytes.error() == ELOOP) return readProfileFile(path(name));
+    return bytes;
 }
 
 namespace {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/files/FileStamp.h"
+#include "platform/machine/RegularFiles.h"
 #include "platform/pigmentor/ProfileBounds.h"
 #include "platform/plist/Expected.h"
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +21,26 @@ namespace pigmentor {
 inline constexpr std::uint64_t kMaxProfileFileBytes = kMaxProfileBytes;
 
 // The bytes of the regular file that `machinePath` names (links followed inside the root).
-plist::Expected<std::vector<std::uint8_t>, int> readProfileFile(std::string_view machinePath);
+plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machinePath);
 
-// The names in a machine folder, sorted, without those that start with "."; empty when the
-// folder is missing.
-std::vector<std::string> folderEntries(std::string_view machineFolder);
+// A profile folder's files, its path resolved inside the root once: a file in it is looked
+// at and read by its name there, a link in it followed inside the root as for any path.
+class FolderFiles {
+public:
+    explicit FolderFiles(std::string machineFolder);
+    // The names in the folder, sorted, without those that start with "."; none when the
+    // folder is missing.
+    const std::vector<std::string>& names() const { return _names; }
+    std::string path(const std::string& name) const { return _machineFolder + "/" + name; }
+    // As fileStampAtPath and readProfileFile for the folder's entry `name`.
+    std::optional<FileStamp> stamp(const std::string& name) const;
+    plist::Expected<machine::FileBytes, int> read(const std::string& name) const;
+
+private:
+    std::string _machineFolder;
+    std::optional<std::filesystem::path> _hostFolder;
+    std::vector<std::string> _names;
+};
 
 // Removes the regular file or symbolic link at `resolvedPath`, a machine path whose folders
 // are canonical: every folder on the way is opened without following links, and a link as

@@ -55,14 +55,20 @@ TEST_F(RegularFilesTest, OnlyARegularFileWithinTheBoundIsRead) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto bytes = machine::readRegularFile(c.path, 64, c.lastLink);
+        // The same read into space that was not zeroed first.
+        const auto unzeroed = machine::readRegularFileBytes(c.path, 64, c.lastLink);
         if (c.error == 0) {
-            ASSERT_TRUE(bytes);
+            ASSERT_TRUE(bytes && unzeroed);
             EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "twelve bytes");
+            EXPECT_EQ(std::string(unzeroed->bytes().begin(), unzeroed->bytes().end()), "twelve bytes");
         } else {
             ASSERT_FALSE(bytes);
             EXPECT_EQ(bytes.error(), c.error);
+            ASSERT_FALSE(unzeroed);
+            EXPECT_EQ(unzeroed.error(), c.error);
         }
     }
+    EXPECT_EQ(machine::readRegularFileBytes(_folder / "plain", 11).error(), EFBIG);
     EXPECT_EQ(machine::readRegularFile(_folder / "plain", 11).error(), EFBIG);
     EXPECT_TRUE(machine::readRegularFile(_folder / "plain", 12));
     // The same through a folder descriptor, as the preference store reads.

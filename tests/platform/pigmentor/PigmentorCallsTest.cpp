@@ -229,6 +229,30 @@ TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOf
     }
 }
 
+// A link in a profile folder is followed inside the machine's root, an absolute target
+// starting at the machine's "/", never at the host's.
+TEST_F(PigmentorCallsTest, AListedLinkIsFollowedInsideTheRoot) {
+    install("/System/Library/Pigmentor/Profiles/s.icc", "S");
+    install("/Library/Pigmentor/Profiles/plain.icc", "Plain");
+    const auto folder = _root.path() / "Library/Pigmentor/Profiles";
+    std::filesystem::create_symlink("/System/Library/Pigmentor/Profiles/s.icc", folder / "absolute.icc");
+    std::filesystem::create_symlink("plain.icc", folder / "relative.icc");
+    std::filesystem::create_symlink("/System/Library/Pigmentor/Profiles/missing.icc", folder / "dangling.icc");
+    std::filesystem::create_symlink("/System/Library/Pigmentor/Profiles", folder / "folder.icc");
+    useSection(_home);
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    EXPECT_EQ(installedFiles(visited), (Strings{"/Library/Pigmentor/Profiles/absolute.icc mntr RGB ",
+                                                "/Library/Pigmentor/Profiles/plain.icc mntr RGB ",
+                                                "/Library/Pigmentor/Profiles/relative.icc mntr RGB ",
+                                                "/System/Library/Pigmentor/Profiles/s.icc mntr RGB "}));
+    const auto description = [](const char* path) {
+        return PigmentorProfileCopyDescriptionString(PigmentorProfileCreateWithURL(JqURL::fileURL(path), nullptr));
+    };
+    EXPECT_EQ(description("/Library/Pigmentor/Profiles/absolute.icc"), "S");
+    EXPECT_EQ(description("/Library/Pigmentor/Profiles/relative.icc"), "Plain");
+}
+
 TEST_F(PigmentorCallsTest, ProfilesOfOneFileAreEqualWhicheverCallMadeThem) {
     install("/Library/Pigmentor/Profiles/c.icc", "C");
     useSection({{"home", "/Users/ada"}, {"displays", {{{"id", 1}, {"profile", "/Library/Pigmentor/Profiles/c.icc"}}}}});
