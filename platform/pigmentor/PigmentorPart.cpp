@@ -218,23 +218,29 @@ const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& 
 void PigmentorPart::readProfiles(const pigmentor::FolderFiles& folder,
                                  const std::vector<std::pair<std::string, FileStamp>>& files) {
     // Each file is read and parsed once; those whose header carries no identifier keep their
-    // bytes until their digest comes back, eight hashed side by side, so that at most that
-    // many files are held at once.
+    // bytes until their digest comes back, up to eight hashed side by side and at most
+    // kMaxHashedBytes held at once (always one).
     pigmentor::ProfileIDLanes lanes;
     std::map<std::size_t, machine::FileBytes> hashing;
+    std::size_t heldBytes = 0;
     std::vector<ReadProfile> reads;
     reads.reserve(files.size());
+    const auto roomFor = [&](const FileStamp& stamp) {
+        return lanes.hasFreeLane() && (hashing.empty() || heldBytes + std::size_t(stamp.size) <= kMaxHashedBytes);
+    };
     while (reads.size() < files.size() || lanes.busy()) {
-        while (reads.size() < files.size() && lanes.hasFreeLane()) {
+        while (reads.size() < files.size() && roomFor(files[reads.size()].second)) {
             const auto& [name, stamp] = files[reads.size()];
             machine::FileBytes unhashed;
             reads.push_back(parseFile(stamp, folder.read(name), pigmentor::Digest::fromHeaderOnly, &unhashed));
             if (!unhashed.data) continue;
+            heldBytes += unhashed.size;
             const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
             lanes.add(reads.size() - 1, held.bytes());
         }
         for (const auto& done : lanes.run()) {
             reads[done.tag].contents->digest.bytes = done.id;
+            heldBytes -= hashing[done.tag].size;
             hashing.erase(done.tag);
         }
     }

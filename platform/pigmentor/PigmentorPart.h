@@ -25,6 +25,8 @@ class Machine;
 // Bounds on one profile folder: the pane reads every installed profile at start.
 inline constexpr std::size_t kMaxProfilesPerFolder = 1000;
 inline constexpr std::uint64_t kMaxProfileFolderBytes = 64 * 1024 * 1024;
+// The bytes of files waiting for their digest held at once while a folder is read.
+inline constexpr std::size_t kMaxHashedBytes = 8 * 1024 * 1024;
 
 // A profile registered for a display device, under its key; its URL is a machine path (a
 // file URL) or any other text (a URL without a path). `asDictionary`: handed over as a

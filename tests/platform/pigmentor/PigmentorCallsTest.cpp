@@ -205,11 +205,13 @@ TEST_F(PigmentorCallsTest, AListedProfileIsReopenedFromTheListingAndReadAgainAft
 TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOfItsBytes) {
     // More files than are hashed side by side, sizes apart, half of them without the
     // identifier LittleCMS wrote into their header: the sum of their bytes by the ICC rule
-    // must give that identifier back, each to its own file.
+    // must give that identifier back, each to its own file. Three large ones pass what is
+    // held at once for hashing, so that one waits for a lane to finish.
     std::map<std::string, std::array<std::uint8_t, 16>> identifiers;
     for (int i = 0; i < 20; ++i) {
         pigmentor::ProfileSpec spec;
-        spec.description = "Profile " + std::to_string(i) + std::string(std::size_t(i) * 97, '.');
+        const std::size_t padding = i % 6 == 1 ? sim::kMaxHashedBytes / 5 : std::size_t(i) * 97;
+        spec.description = "Profile " + std::to_string(i) + std::string(padding, '.');
         auto bytes = pigmentor::makeProfileBytes(spec);
         const auto path = "/Library/Pigmentor/Profiles/p" + std::to_string(10 + i) + ".icc";
         identifiers[path] = *pigmentor::headerProfileID(bytes);
