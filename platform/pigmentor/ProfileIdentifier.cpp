@@ -40,7 +40,7 @@ using Lanes = std::uint32_t __attribute__((vector_size(kLaneCount * sizeof(std::
 using LaneWords = std::uint32_t __attribute__((vector_size(kLaneCount * sizeof(std::uint32_t)), may_alias));
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define PANE_LANE_TARGETS __attribute__((target_clones("avx2", "default")))
+#define PANE_LANE_TARGETS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
 #define PANE_LANE_TARGETS
 #endif
