@@ -250,6 +250,71 @@ void markFrame(FrameMarks& next, const ViewGraph& graph, double scale, NodeExten
     seal(next, state);
 }
 
+namespace {
+
+void fingerprintNode(Digest& d, const Node& node, const OutOfViewBounds& outOfView) {
+    // A subtree the last frame found out of view, as marking finds it again: marking takes
+    // it over from what it kept (by the node's serial, layout key and frame, and its clip)
+    // without looking inside, and so does its fingerprint.
+    if (node.clip && node.serial != 0 && node.subtreeKey != 0) {
+        const auto kept = outOfView.find(&node);
+        if (kept != outOfView.end() && kept->second.serial == node.serial &&
+            kept->second.layoutKey == node.subtreeKey && kept->second.frame == node.frame &&
+            std::isfinite(node.clip->x + node.clip->y + node.clip->width + node.clip->height) &&
+            visiblePart(kept->second.bounds.paintedExtent(), node.clip).isEmpty()) {
+            d.word(0x6f7574), d.word(node.serial), d.word(node.subtreeKey), d.add(node.frame), d.add(*node.clip);
+            return;
+        }
+    }
+    d.word(node.serial);
+    d.word(std::uint64_t(node.kind) | std::uint64_t(node.content.index()) << 16 |
+           Digest::stateWord(node.state) << 32 | std::uint64_t(node.children.size()) << 40);
+    d.add(node.frame);
+    if (node.controlFrame == node.frame)
+        d.word(0x5a3e);
+    else
+        d.add(node.controlFrame);
+    d.add(node.clip);
+    if (node.serial == 0) {
+        d.add(node.content), d.add(node.style), d.add(node.zIndex);
+    } else if (const auto* image = node.as<ImageContent>()) {
+        if (const auto* named = std::get_if<NamedImage>(&image->source))
+            d.word(std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));
+    } else if (const auto* field = node.as<TextFieldContent>()) {
+        d.add(field->text), d.add(field->caret), d.add(field->isEditing);
+    } else if (const auto* time = node.as<DatePickerContent>()) {
+        d.add(time->focusedField);
+    } else if (const auto* button = node.as<ButtonContent>()) {
+        d.add(button->isDefaultAction);
+    } else if (const auto* section = node.as<SectionContent>()) {
+        d.add(section->box);
+    } else if (const auto* table = node.as<TableContent>()) {
+        d.add(table->columnWidths);
+    } else if (const auto* canvas = node.as<CanvasContent>()) {
+        d.add(*canvas);
+    } else if (const auto* scroll = node.as<ScrollContent>()) {
+        d.add(scroll->offset), d.add(scroll->contentSize);
+    }
+    for (const auto& child : node.children) fingerprintNode(d, *child, outOfView);
+}
+
+}  // namespace
+
+std::uint64_t fingerprintFrame(const ViewGraph& graph, double scale, const MarkingState& state) {
+    Digest d;
+    d.add(graph.size()), d.add(scale);
+    fingerprintNode(d, graph.root(), state.outOfView);
+    for (const Layer* layer : graph.layers()) {
+        d.add(layer->kind), d.word(layer->presenter.value), d.add(layer->frame), d.add(layer->anchor);
+        d.add(layer->isModal), d.add(layer->root != nullptr);
+        if (layer->root) fingerprintNode(d, *layer->root, state.outOfView);
+    }
+    const auto tooltip = graph.tooltip();
+    d.add(tooltip.has_value());
+    if (tooltip) d.add(tooltip->text), d.add(tooltip->location);
+    return d.value();
+}
+
 std::optional<std::vector<Rect>> damageBetween(const FrameMarks& kept, const FrameMarks& next) {
     if (!next.finite || !kept.finite || next.size != kept.size || next.scale != kept.scale) return std::nullopt;
     if (next.tooltip != kept.tooltip) return std::nullopt;

@@ -74,6 +74,17 @@ struct MarkingState {
 void markFrame(FrameMarks& next, const ViewGraph& graph, double scale, NodeExtents& extents,
                std::vector<std::shared_ptr<const Bitmap>>& keep, MarkingState& state);
 
+// A digest of everything the marks of `graph` at `scale` are made from, far cheaper than
+// marking: a frame with the same fingerprint as the last one marks as it did, so its marks
+// (and damage, none) are taken over. It takes each node's serial instead of what evaluation
+// settles once per node (kind, style, most content), and reads what changes in place on a
+// node the graph keeps: layout's frames, clips and content (section boxes, table columns,
+// canvas drawings, scroll content), the interaction state, an edited field's text and caret,
+// a time picker's focused field, a dialog's default button, and the pictures named images
+// stand for. Nodes made by hand (no serial) go in whole. A subtree the last frame left out
+// of view (in `state`) and marking would leave out again goes in by its root alone.
+std::uint64_t fingerprintFrame(const ViewGraph& graph, double scale, const MarkingState& state);
+
 // The areas that differ between the `kept` frame and `next`, in points; none answers the
 // whole frame.
 std::optional<std::vector<Rect>> damageBetween(const FrameMarks& kept, const FrameMarks& next);

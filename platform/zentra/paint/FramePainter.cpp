@@ -82,6 +82,8 @@ struct FramePainter::Impl {
     detail::MarkingState marking;
     std::vector<std::shared_ptr<const Bitmap>> bitmaps;
     std::vector<PixelRect> damage;
+    // The fingerprint of the frame the marks were made for; none before the first.
+    std::optional<std::uint64_t> fingerprint;
     bool wholeNext = true;
     bool lastWhole = false;
     std::size_t visited = 0;
@@ -159,6 +161,16 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     if (graph.needsUpdate()) graph.update();
     if (!(scale > 0)) scale = 1;
     const Size size = graph.size();
+    // A frame made of what the last one was made of marks the same: nothing to repaint.
+    const std::uint64_t fingerprint = detail::fingerprintFrame(graph, scale, impl.marking);
+    if (!impl.wholeNext && impl.raster && impl.fingerprint == fingerprint && impl.raster->width() == size.width &&
+        impl.raster->height() == size.height && impl.raster->scale() == scale) {
+        impl.damage.clear();
+        impl.lastWhole = false;
+        impl.visited = 0;
+        return impl.damage;
+    }
+    impl.fingerprint = fingerprint;
     std::vector<std::shared_ptr<const Bitmap>> keep;
     detail::FrameMarks& next = impl.spare;
     detail::markFrame(next, graph, scale, impl.extents, keep, impl.marking);

@@ -354,6 +354,62 @@ TEST_P(KeptFrame, RowsOutOfViewRepaintNothingUntilTheyScrollIn) {
     EXPECT_FALSE(repaintAndCompare().empty());
 }
 
+class Form final : public notara::Observable {
+public:
+    notara::Observed<std::string> _name{*this, "name", "Ann"};
+};
+
+// A field that keeps its edit until Return, and a button.
+struct FieldAndButton {
+    std::shared_ptr<Form> form;
+    View body() const {
+        auto f = form;
+        TextFormatter keepsEdits{[](const std::string& text) { return std::optional(text); },
+                                 [](const std::string&) { return true; }};
+        return VStack({TextField("Name", notara::bind(f, f->_name), keepsEdits).frame(160, 22),
+                       Button("Go", [] {})})
+            .padding();
+    }
+};
+
+// The pointer, the focus and typing change nodes the graph keeps, in place, without
+// evaluating a view again: each change still repaints and matches a full picture, and a
+// frame after them with nothing new repaints nothing.
+TEST_P(KeptFrame, ChangesMadeInPlaceOnKeptNodesRepaint) {
+    auto form = std::make_shared<Form>();
+    graph = ViewGraph::make(View(FieldAndButton{form}), {220, 100});
+    painter.paint(*graph, GetParam());
+    const std::function<const Node*(const Node&, NodeKind)> find = [&](const Node& node, NodeKind kind) {
+        if (node.kind == kind) return &node;
+        for (const auto& child : node.children) {
+            if (const Node* found = find(*child, kind)) return found;
+        }
+        return static_cast<const Node*>(nullptr);
+    };
+    ASSERT_NE(find(graph->root(), NodeKind::button), nullptr);
+    ASSERT_NE(find(graph->root(), NodeKind::textField), nullptr);
+    const Point button = find(graph->root(), NodeKind::button)->frame.center();
+    const Point field = find(graph->root(), NodeKind::textField)->frame.center();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"the button pressed", [&] { graph->mouseDown(MouseEvent{button, MouseButton::left, Modifiers::none, 1}); }},
+        {"the button let go", [&] { graph->mouseUp(MouseEvent{button, MouseButton::left, Modifiers::none, 1}); }},
+        {"the field clicked into",
+         [&] {
+             graph->mouseDown(MouseEvent{field, MouseButton::left, Modifiers::none, 1});
+             graph->mouseUp(MouseEvent{field, MouseButton::left, Modifiers::none, 1});
+         }},
+        {"a letter typed", [&] { graph->textInput("x"); }},
+        {"another letter typed", [&] { graph->textInput("y"); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        EXPECT_FALSE(repaintAndCompare().empty());
+        EXPECT_TRUE(painter.paint(*graph, GetParam()).empty());
+    }
+    EXPECT_EQ(form->_name.get(), "Ann") << "the edit is kept in the field until Return";
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrame, testing::Values(1.0, 2.0));
 
 }  // namespace
