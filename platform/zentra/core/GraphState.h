@@ -158,6 +158,17 @@ struct GraphState {
     std::optional<DragSession> drag;
     std::optional<TextEditing> editing;
     std::unordered_map<Identity, Point> scrollOffsets;
+    // Counts the scroll offsets set from outside layout (wheel, scrollTo): layout keeps no
+    // placement across a change of it.
+    std::uint64_t scrollGeneration = 0;
+    // What the last layout pass did: nodes measured and placed, and placements kept as they
+    // stood. For tests.
+    struct LayoutWork {
+        std::size_t measured = 0;
+        std::size_t placed = 0;
+        std::size_t kept = 0;
+    };
+    LayoutWork layoutWork;
     std::optional<Tooltip> tooltip;
     runtime::TimerHandle tooltipTimer;
     std::uint64_t modifiers = 0;

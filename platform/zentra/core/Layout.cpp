@@ -59,6 +59,7 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 std::uint64_t LayoutEngine::keySubtree(Node& node) {
     bool known = node.serial != 0;
+    node.placesAnew = node.kind == NodeKind::canvas;
     std::uint64_t key = mixIn(0x6c61796f7574ull, node.serial);
     if (const auto* image = node.as<ImageContent>()) {
         if (const auto* named = std::get_if<NamedImage>(&image->source)) {
@@ -68,6 +69,7 @@ std::uint64_t LayoutEngine::keySubtree(Node& node) {
     for (auto& child : node.children) {
         const std::uint64_t childKey = keySubtree(*child);
         known = known && childKey != 0;
+        node.placesAnew = node.placesAnew || child->placesAnew;
         key = mixIn(key, childKey);
     }
     node.subtreeKey = known ? (key ? key : 1) : 0;
@@ -83,6 +85,7 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
         memo.forget();
     }
     if (const Size* kept = memo.find(proposal)) return *kept;
+    ++_work.measured;
     const Size size = measureUncached(node, proposal);
     constexpr std::size_t kMostKeptAcrossPasses = 16;
     memo.keep(proposal, size, acrossPasses ? kMostKeptAcrossPasses : SIZE_MAX);
@@ -183,6 +186,40 @@ void LayoutEngine::placeChildAt(Node& child, Rect box, Alignment alignment, Prop
 }
 
 void LayoutEngine::place(Node& node, Rect frame) {
+    if (keepPlacement(node, frame)) return;
+    const FloatingBars barsIn = _floatingBars;
+    const std::optional<Rect> clipIn = _clip;
+    placeAnew(node, frame);
+    Node::PlaceMemo& memo = node.placed;
+    memo.key = _keepsMeasurements && !node.placesAnew ? node.subtreeKey : 0;
+    if (memo.key == 0) return;
+    memo.scrolls = _graph.scrollGeneration;
+    memo.frame = frame;
+    memo.controlFrame = node.controlFrame;
+    memo.clip = clipIn;
+    memo.barsIn[0] = barsIn.top, memo.barsIn[1] = barsIn.bottom;
+    memo.barsOut[0] = _floatingBars.top, memo.barsOut[1] = _floatingBars.bottom;
+}
+
+bool LayoutEngine::keepPlacement(Node& node, Rect frame) {
+    const Node::PlaceMemo& memo = node.placed;
+    if (!_keepsMeasurements || memo.key == 0 || memo.key != node.subtreeKey || memo.scrolls != _graph.scrollGeneration ||
+        !(memo.frame == frame) || memo.clip != _clip || memo.barsIn[0] != _floatingBars.top ||
+        memo.barsIn[1] != _floatingBars.bottom) {
+        return false;
+    }
+    // What the node's parent may have changed after placing it (a list row's band) is
+    // undone: the parent does it again.
+    node.frame = frame;
+    node.controlFrame = memo.controlFrame;
+    node.clip = _clip;
+    _floatingBars = {memo.barsOut[0], memo.barsOut[1]};
+    ++_work.kept;
+    return true;
+}
+
+void LayoutEngine::placeAnew(Node& node, Rect frame) {
+    ++_work.placed;
     node.frame = frame;
     node.controlFrame = frame;
     node.clip = _clip;

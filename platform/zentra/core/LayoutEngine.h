@@ -30,6 +30,10 @@ public:
     static std::uint64_t keySubtree(Node& node);
 
     Size measure(Node& node, ProposedSize proposal);
+    // Places `node` in `frame`. In an engine that keeps measurements, a node whose subtree
+    // is unchanged since it was last placed (its key), offered the same frame under the same
+    // clip and floating bars with no scroll offset set since, keeps its subtree as it stands
+    // (a canvas inside draws anew at every place, so it and all that hold it never do).
     void place(Node& node, Rect frame);
 
     // Per kind, split by area (Layout.cpp, ControlLayout.cpp, ContainerLayout.cpp).
@@ -48,6 +52,8 @@ public:
 
     std::optional<Rect> clip() const { return _clip; }
     GraphState& graph() { return _graph; }
+    // What this engine did so far.
+    const GraphState::LayoutWork& work() const { return _work; }
 
     // The bars floating over the top and bottom of the view being placed (safeAreaBar): the
     // first scrolling view placed inside takes them, extending its content so that its first
@@ -60,6 +66,8 @@ public:
 
 private:
     Size measureUncached(Node& node, ProposedSize proposal);
+    bool keepPlacement(Node& node, Rect frame);
+    void placeAnew(Node& node, Rect frame);
     void placeChildAt(Node& child, Rect frame, Alignment alignment, ProposedSize proposal);
     void placeWrapper(Node& node, Rect frame);
     void buildGeometryContent(Node& node, Rect frame);
@@ -68,6 +76,7 @@ private:
     bool _keepsMeasurements = false;
     std::optional<Rect> _clip;
     FloatingBars _floatingBars;
+    GraphState::LayoutWork _work;
     // The measurements of this pass, of nodes whose sizes are not kept across passes.
     std::unordered_map<const Node*, Node::MeasureMemo> _cache;
 };

@@ -134,9 +134,25 @@ struct Node {
             more.clear();
         }
     };
+    // How layout last placed the node, so that a pass offering it the same again keeps its
+    // subtree as it stands: the key its subtree had (0: never kept), the frame it was given,
+    // the clip and floating bars in force, the scroll generation, and what its own place
+    // left in its control frame and in the floating bars.
+    struct PlaceMemo {
+        std::uint64_t key = 0;
+        std::uint64_t scrolls = 0;
+        Rect frame;
+        Rect controlFrame;
+        std::optional<Rect> clip;
+        double barsIn[2] = {0, 0};
+        double barsOut[2] = {0, 0};
+    };
     std::uint64_t serial = 0;
     std::uint64_t subtreeKey = 0;
+    // A canvas lies in the subtree: its drawing is made again at every place.
+    bool placesAnew = false;
     MeasureMemo measured;
+    PlaceMemo placed;
 
     template <class T>
     const T* as() const {

@@ -281,6 +281,7 @@ void scrollWheel(GraphState& graph, const ScrollEvent& event) {
         Point& offset = graph.scrollOffsets[node.identity];
         if (horizontal) offset.x += deltaX;
         if (vertical) offset.y += event.deltaY;
+        ++graph.scrollGeneration;
         graph.requestLayout();
         return;
     }

@@ -468,6 +468,9 @@ void layoutLayers(GraphState& graph) {
         layer.frame = frame;
         engine.place(root, frame);
     }
+    graph.layoutWork.measured += engine.work().measured;
+    graph.layoutWork.placed += engine.work().placed;
+    graph.layoutWork.kept += engine.work().kept;
 }
 
 std::string writeDocument(const FileDocument& document, const std::string& path) {

@@ -45,7 +45,9 @@ void scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<Unit
         offset.x = layout::scrollOffsetFor(target.x, target.width, scroller.frame.width, scroll->contentSize.width,
                                            offset.x, anchor ? std::optional(anchor->x) : std::nullopt);
     }
-    graph.scrollOffsets[scroller.identity] = offset;
+    Point& kept = graph.scrollOffsets[scroller.identity];
+    if (!(kept == offset)) ++graph.scrollGeneration;
+    kept = offset;
     graph.requestLayout();
 }
 

@@ -77,6 +77,7 @@ void layoutAll(GraphState& graph) {
     }
     LayoutEngine engine(graph, true);
     engine.place(*graph.root, {0, 0, graph.size.width, graph.size.height});
+    graph.layoutWork = engine.work();
     presentation::layoutLayers(graph);
     evaluation::reindex(graph);
     routing::decorate(graph);

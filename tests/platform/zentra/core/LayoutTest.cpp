@@ -1,10 +1,13 @@
 #include "platform/Zentra.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/GraphState.h"
 
 #include "tests/support/RuntimeTest.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -198,6 +201,94 @@ TEST_F(Layout, FlexibleButtonsShareTheirRowWhilePlainOnesKeepTheirLabelsWidth) {
     const double flexibleLong = flexible.require(Query::identifier("long")).frame.width;
     EXPECT_DOUBLE_EQ(flexibleShort, flexibleLong) << flexible.dump();
     EXPECT_DOUBLE_EQ(flexibleShort + flexibleLong + 8, 408);
+}
+
+class Rows final : public notara::Observable {
+public:
+    notara::Observed<std::string> _second{*this, "second", "Second"};
+    notara::Observed<double> _tall{*this, "tall", 20};
+};
+
+struct Row {
+    std::string title;
+    View body() const { return HStack({Text(title), Spacer()}); }
+    friend bool operator==(const Row&, const Row&) = default;
+};
+
+// A canvas whose drawing reads a length no view observes.
+struct Drawing {
+    std::shared_ptr<double> stroke;
+    View body() const {
+        return Canvas([stroke = stroke](GraphicsContext& context, Size) {
+                   Path line;
+                   line.move({0, 0});
+                   line.line({*stroke, 0});
+                   context.stroke(line, Color::black());
+               })
+            .frame(40, 40);
+    }
+    friend bool operator==(const Drawing&, const Drawing&) = default;
+};
+
+// A list of rows (each framed wider than its content, as a band) with a row whose height
+// changes, under a bar that floats over the list's bottom, beside a drawing.
+struct ListUnderBar {
+    std::shared_ptr<Rows> rows;
+    std::shared_ptr<double> stroke;
+    View body() const {
+        std::vector<View> items;
+        for (int i = 0; i < 30; ++i) items.push_back(View(Row{"Row " + std::to_string(i)}));
+        items[2] = View(Row{rows->_second.get()});
+        items[4] = ColorView(Color::gray(0.5)).frame(80, rows->_tall.get());
+        return HStack({List(items).accessibilityIdentifier("list"), View(Drawing{stroke})})
+            .safeAreaBar(Edge::bottom, Button("Bar", [] {}), 8);
+    }
+};
+
+// Layout keeps the placement of what did not change and places the rest: what it leaves
+// is what a layout of everything gives, and a canvas draws anew at every layout.
+TEST_F(Layout, KeptPlacementsMatchALayoutOfEverything) {
+    auto rows = std::make_shared<Rows>();
+    auto stroke = std::make_shared<double>(1);
+    Driver driver(View(ListUnderBar{rows, stroke}), {400, 300});
+    GraphState& state = driver.graph().state();
+    const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+        {"a row's text changed", [&] { rows->_second.set("The second row, longer"); }},
+        {"a row made taller, moving those below", [&] { rows->_tall.set(44); }},
+        {"the list scrolled", [&] { driver.scroll(Query::identifier("list"), 0, 120); }},
+        {"the window resized", [&] { driver.graph().setSize({420, 280}); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        change();
+        driver.settle();
+        const std::string kept = driver.dump();
+        ++state.scrollGeneration;
+        state.requestLayout();
+        driver.settle();
+        EXPECT_EQ(state.layoutWork.kept, 0u);
+        EXPECT_EQ(driver.dump(), kept);
+    }
+    // Nothing changed: nothing measured, and nothing placed but the canvas and what holds it.
+    driver.graph().update();
+    EXPECT_EQ(state.layoutWork.measured, 0u);
+    EXPECT_LT(state.layoutWork.placed, 10u);
+    // A change in one row places that row and what holds it, not the other rows; the
+    // canvas draws again all the same.
+    *stroke = 30;
+    rows->_second.set("Second");
+    driver.settle();
+    const std::function<std::size_t(const Node&)> count = [&](const Node& node) {
+        std::size_t nodes = 1;
+        for (const auto& child : node.children) nodes += count(*child);
+        return nodes;
+    };
+    EXPECT_GT(state.layoutWork.kept, 20u);
+    EXPECT_LT(state.layoutWork.placed, count(driver.graph().root()) / 4);
+    const auto* canvas = driver.require(Query::kind(NodeKind::canvas)).as<CanvasContent>();
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_EQ(canvas->commands.size(), 1u);
+    EXPECT_EQ(std::get<StrokeCommand>(canvas->commands[0]).paintBox.width, 30);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// How much a gesture lays out: an update with nothing changed lays out nothing, and a
+// selection click or a change inside one row lays out about as many nodes at 64 displays as
+// at 8, a small part of the tree, leaving the same frames as a layout of everything.
+#include "host/PaneSession.h"
+
+#include "platform/sim/Machine.h"
+#include "platform/sim/Scenario.h"
+#include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/GraphState.h"
+#include "tests/support/MachineTest.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+namespace {
+
+using zentra::Query;
+
+std::size_t countNodes(const zentra::Node& node) {
+    std::size_t count = 1;
+    for (const auto& child : node.children) count += countNodes(*child);
+    return count;
+}
+
+struct Gesture {
+    const char* what;
+    std::function<void(zentra::Driver&)> act;
+};
+
+const std::vector<Gesture>& gestures() {
+    static const std::vector<Gesture> list = {
+        {"a click on the second display", [](zentra::Driver& d) { d.click(Query::identifier("DisplayNavigationItem-2")); }},
+        {"a click back on the first", [](zentra::Driver& d) { d.click(Query::identifier("DisplayNavigationItem-1")); }},
+        {"the brightness slider moved", [](zentra::Driver& d) { d.setSlider(Query::label("Brightness"), 0.5); }},
+    };
+    return list;
+}
+
+// Per gesture, the nodes placed anew; and the size of the tree.
+struct Work {
+    std::vector<std::size_t> placed;
+    std::size_t nodes = 0;
+};
+
+class LayoutWork : public MachineTest {
+protected:
+    void TearDown() override {
+        _session.reset();
+        MachineTest::TearDown();
+    }
+
+    // A pane on a machine of its own.
+    Work run(int displays) {
+        if (_session) {
+            TearDown();
+            MachineTest::SetUp();
+        }
+        sim::Scenario scenario = sim::rowOfDisplays(displays);
+        scenario.displays.front().isBuiltIn = true;
+        auto machine = installMachine(std::move(scenario));
+        EXPECT_TRUE(machine.hasValue()) << machine.error().text();
+        _session = std::make_unique<PaneSession>();
+        EXPECT_EQ(_session->settle(), std::nullopt);
+        Work work;
+        work.nodes = countNodes(graph().root());
+
+        graph().update();
+        EXPECT_EQ(state().layoutWork.placed, 0u) << "an update with nothing changed";
+        EXPECT_EQ(state().layoutWork.measured, 0u) << "an update with nothing changed";
+
+        for (const auto& gesture : gestures()) {
+            SCOPED_TRACE(std::string(gesture.what) + " at " + std::to_string(displays) + " displays");
+            gesture.act(_session->driver());
+            work.placed.push_back(state().layoutWork.placed);
+            EXPECT_GT(state().layoutWork.kept, 0u);
+            // The frames layout kept are those a layout of everything gives.
+            const std::string kept = _session->driver().dump();
+            ++state().scrollGeneration;
+            state().requestLayout();
+            _session->driver().settle();
+            EXPECT_EQ(state().layoutWork.kept, 0u);
+            EXPECT_EQ(_session->driver().dump(), kept);
+        }
+        return work;
+    }
+
+    zentra::ViewGraph& graph() { return _session->graph(); }
+    zentra::GraphState& state() { return graph().state(); }
+    std::unique_ptr<PaneSession> _session;
+};
+
+TEST_F(LayoutWork, AGestureLaysOutWhatItChangedWhateverTheCountOfDisplays) {
+    const Work eight = run(8);
+    const Work many = run(64);
+    ASSERT_GT(many.nodes, 4 * eight.nodes);
+    for (std::size_t i = 0; i < gestures().size(); ++i) {
+        SCOPED_TRACE(gestures()[i].what);
+        EXPECT_LT(many.placed[i], many.nodes / 10);
+        EXPECT_LT(many.placed[i], 2 * eight.placed[i]) << "at 8 displays: " << eight.placed[i];
+    }
+}
+
+}  // namespace
+}  // namespace host
