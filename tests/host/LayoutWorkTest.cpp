@@ -35,7 +35,8 @@ struct Gesture {
 
 const std::vector<Gesture>& gestures() {
     static const std::vector<Gesture> list = {
-        {"a click on the second display", [](zentra::Driver& d) { d.click(Query::identifier("DisplayNavigationItem-2")); }},
+        {"a click on the second display",
+         [](zentra::Driver& d) { d.click(Query::identifier("DisplayNavigationItem-2")); }},
         {"a click back on the first", [](zentra::Driver& d) { d.click(Query::identifier("DisplayNavigationItem-1")); }},
         {"the brightness slider moved", [](zentra::Driver& d) { d.setSlider(Query::label("Brightness"), 0.5); }},
     };

@@ -203,9 +203,9 @@ void LayoutEngine::place(Node& node, Rect frame) {
 
 bool LayoutEngine::keepPlacement(Node& node, Rect frame) {
     const Node::PlaceMemo& memo = node.placed;
-    if (!_keepsMeasurements || memo.key == 0 || memo.key != node.subtreeKey || memo.scrolls != _graph.scrollGeneration ||
-        !(memo.frame == frame) || memo.clip != _clip || memo.barsIn[0] != _floatingBars.top ||
-        memo.barsIn[1] != _floatingBars.bottom) {
+    if (!_keepsMeasurements || memo.key == 0 || memo.key != node.subtreeKey ||
+        memo.scrolls != _graph.scrollGeneration || !(memo.frame == frame) || memo.clip != _clip ||
+        memo.barsIn[0] != _floatingBars.top || memo.barsIn[1] != _floatingBars.bottom) {
         return false;
     }
     // What the node's parent may have changed after placing it (a list row's band) is

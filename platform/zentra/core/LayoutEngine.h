@@ -15,7 +15,9 @@ namespace zentra {
 // Frames are in window points. One engine lives for one layout pass; it caches measurements
 // for that pass. An engine that keeps measurements also reuses, from earlier passes, the
 // sizes of every node whose subtree is unchanged since (keyed by keySubtree at the start of
-// the pass): only what changed, and what holds it, is measured again. Toolkit-internal;
+// the pass): only what changed, and what holds it, is measured again. Such an engine also
+// keeps, from earlier passes, the placement of every subtree offered the same as before
+// (see place): only what changed, and what holds it, is placed again. Toolkit-internal;
 // main actor only.
 class LayoutEngine {
 public:

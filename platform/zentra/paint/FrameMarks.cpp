@@ -267,8 +267,8 @@ void fingerprintNode(Digest& d, const Node& node, const OutOfViewBounds& outOfVi
         }
     }
     d.word(node.serial);
-    d.word(std::uint64_t(node.kind) | std::uint64_t(node.content.index()) << 16 |
-           Digest::stateWord(node.state) << 32 | std::uint64_t(node.children.size()) << 40);
+    d.word(std::uint64_t(node.kind) | std::uint64_t(node.content.index()) << 16 | Digest::stateWord(node.state) << 32 |
+           std::uint64_t(node.children.size()) << 40);
     d.add(node.frame);
     if (node.controlFrame == node.frame)
         d.word(0x5a3e);

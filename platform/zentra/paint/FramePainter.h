@@ -23,7 +23,9 @@ struct PixelRect {
 // node draws (kind, frames, clip, content, style, state) and where its subtree may paint;
 // comparing with the previous frame gives the damage: the areas of nodes added, removed or
 // changed (a changed node takes its whole subtree with it, old and new place). Only that
-// area is cleared and painted again, and only the nodes that reach into it are visited.
+// area is cleared and painted again, and only the nodes that reach into it are visited. A
+// frame made of what the last one was made of (by a fingerprint far cheaper than the notes)
+// is not noted again: nothing is painted.
 // The whole frame is painted on the first frame, after a change of size or scale, when a
 // modal layer comes, goes or changes (other layers are damage where their panels lie, over
 // a modal one too), when a tooltip changes, and when the damage covers most of

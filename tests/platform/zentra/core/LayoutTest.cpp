@@ -256,7 +256,10 @@ TEST_F(Layout, KeptPlacementsMatchALayoutOfEverything) {
         {"a row's text changed", [&] { rows->_second.set("The second row, longer"); }},
         {"a row made taller, moving those below", [&] { rows->_tall.set(44); }},
         {"the list scrolled", [&] { driver.scroll(Query::identifier("list"), 0, 120); }},
-        {"the window resized", [&] { driver.graph().setSize({420, 280}); }},
+        {"the window resized",
+         [&] {
+             driver.graph().setSize({420, 280});
+         }},
     };
     for (const auto& [what, change] : steps) {
         SCOPED_TRACE(what);

@@ -366,8 +366,7 @@ struct FieldAndButton {
         auto f = form;
         TextFormatter keepsEdits{[](const std::string& text) { return std::optional(text); },
                                  [](const std::string&) { return true; }};
-        return VStack({TextField("Name", notara::bind(f, f->_name), keepsEdits).frame(160, 22),
-                       Button("Go", [] {})})
+        return VStack({TextField("Name", notara::bind(f, f->_name), keepsEdits).frame(160, 22), Button("Go", [] {})})
             .padding();
     }
 };
@@ -391,8 +390,14 @@ TEST_P(KeptFrame, ChangesMadeInPlaceOnKeptNodesRepaint) {
     const Point button = find(graph->root(), NodeKind::button)->frame.center();
     const Point field = find(graph->root(), NodeKind::textField)->frame.center();
     const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-        {"the button pressed", [&] { graph->mouseDown(MouseEvent{button, MouseButton::left, Modifiers::none, 1}); }},
-        {"the button let go", [&] { graph->mouseUp(MouseEvent{button, MouseButton::left, Modifiers::none, 1}); }},
+        {"the button pressed",
+         [&] {
+             graph->mouseDown(MouseEvent{button, MouseButton::left, Modifiers::none, 1});
+         }},
+        {"the button let go",
+         [&] {
+             graph->mouseUp(MouseEvent{button, MouseButton::left, Modifiers::none, 1});
+         }},
         {"the field clicked into",
          [&] {
              graph->mouseDown(MouseEvent{field, MouseButton::left, Modifiers::none, 1});
