@@ -22,6 +22,10 @@ struct GObjectDeleter {
     void operator()(void* object) const { g_object_unref(object); }
 };
 
+struct DescriptionDeleter {
+    void operator()(PangoFontDescription* description) const { pango_font_description_free(description); }
+};
+
 PangoWeight pangoWeight(FontWeight weight) {
     switch (weight) {
         case FontWeight::ultraLight: return PANGO_WEIGHT_ULTRALIGHT;
@@ -37,16 +41,32 @@ PangoWeight pangoWeight(FontWeight weight) {
     return PANGO_WEIGHT_NORMAL;
 }
 
-// The measuring context: a font map of its own and unhinted metrics at 72 dpi, so one point
-// is one unit at any scale.
-PangoContext* measuringContext() {
-    static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
-        PangoFontMap* map = pango_cairo_font_map_get_default();
-        std::unique_ptr<PangoContext, GObjectDeleter> made(pango_font_map_create_context(map));
-        prepareContext(made.get());
-        return made;
-    }();
-    return context.get();
+// Keyed by everything a description or the font's metrics depend on.
+std::uint64_t fontKey(const Font& font) {
+    const auto weight = std::uint64_t(resolvedWeight(font));
+    const auto points = std::uint64_t(std::lround(pointSize(font) * PANGO_SCALE));
+    return points << 16 | weight << 8 | std::uint64_t(font.design) << 4 | std::uint64_t(font.italic);
+}
+
+// Each font's description, made once. Main actor only.
+const PangoFontDescription* fontDescription(const Font& font) {
+    static std::unordered_map<std::uint64_t, std::unique_ptr<PangoFontDescription, DescriptionDeleter>> described;
+    auto& slot = described[fontKey(font)];
+    if (!slot) slot.reset(newFontDescription(font));
+    return slot.get();
+}
+
+// The middle of a font's line box above the baseline, in points, measured once per font.
+double lineMiddle(const Font& font) {
+    static std::unordered_map<std::uint64_t, double> middles;
+    const std::uint64_t key = fontKey(font);
+    if (auto found = middles.find(key); found != middles.end()) return found->second;
+    PangoFontMetrics* metrics = pango_context_get_metrics(measuringContext(), fontDescription(font), nullptr);
+    const double middle =
+        double(pango_font_metrics_get_ascent(metrics) - pango_font_metrics_get_descent(metrics)) / 2 / PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    middles.emplace(key, middle);
+    return middle;
 }
 
 std::string cacheKey(const TextContent& text, const Font& font, double width) {
@@ -70,15 +90,9 @@ void freeSymbolName(gpointer name) { delete static_cast<std::string*>(name); }
 
 // Gives each inline symbol of `text` (as set, `shown`) a shape the size of its glyph, centred
 // on the middle of the font's line box like a symbol beside the text.
-void addInlineSymbols(PangoLayout* layout, PangoAttrList* attributes, const TextContent& text, const std::string& shown,
-                      const Font& font) {
+void addInlineSymbols(PangoAttrList* attributes, const TextContent& text, const std::string& shown, const Font& font) {
     if (text.symbols.empty()) return;
-    PangoFontDescription* description = newFontDescription(font);
-    PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout), description, nullptr);
-    const double middle =
-        double(pango_font_metrics_get_ascent(metrics) - pango_font_metrics_get_descent(metrics)) / 2 / PANGO_SCALE;
-    pango_font_metrics_unref(metrics);
-    pango_font_description_free(description);
+    const double middle = lineMiddle(font);
     for (const auto& symbol : text.symbols) {
         if (symbol.offset + kInlineSymbolMark.size() > shown.size() ||
             std::string_view(shown).substr(symbol.offset, kInlineSymbolMark.size()) != kInlineSymbolMark)
@@ -96,6 +110,20 @@ void addInlineSymbols(PangoLayout* layout, PangoAttrList* attributes, const Text
 }
 
 }  // namespace
+
+PangoContext* measuringContext() {
+    static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+        cairo_t* cr = cairo_create(surface);
+        std::unique_ptr<PangoContext, GObjectDeleter> made(pango_cairo_create_context(cr));
+        prepareContext(made.get());
+        pango_cairo_update_context(cr, made.get());
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return made;
+    }();
+    return context.get();
+}
 
 TextContent formattedText(std::string_view format, const std::vector<TextArgument>& arguments) {
     TextContent content;
@@ -212,9 +240,7 @@ std::string settableText(std::string_view text) {
 }
 
 void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width) {
-    PangoFontDescription* description = newFontDescription(font);
-    pango_layout_set_font_description(layout, description);
-    pango_font_description_free(description);
+    pango_layout_set_font_description(layout, fontDescription(font));
     if (text.markup.empty()) {
         const std::string shown = settableText(text.text);
         pango_layout_set_text(layout, shown.c_str(), int(shown.size()));
@@ -228,7 +254,7 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
     PangoAttrList* attributes = pango_layout_get_attributes(layout);
     PangoAttrList* own = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
     pango_attr_list_insert(own, pango_attr_insert_hyphens_new(FALSE));
-    if (text.markup.empty()) addInlineSymbols(layout, own, text, pango_layout_get_text(layout), font);
+    if (text.markup.empty()) addInlineSymbols(own, text, pango_layout_get_text(layout), font);
     pango_layout_set_attributes(layout, own);
     pango_attr_list_unref(own);
     pango_layout_set_width(layout, width >= 0 ? int(std::floor(width * PANGO_SCALE)) : -1);

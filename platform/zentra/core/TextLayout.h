@@ -25,6 +25,11 @@ PangoFontDescription* newFontDescription(const Font& font);
 // `width` points wide (a negative width: no wrapping).
 void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width);
 
+// The context texts are measured in: the default font map, prepared as prepareContext()
+// does, with the font options of an image surface, as the painter's contexts have, so that
+// both set a text in the same font objects. Main actor only.
+PangoContext* measuringContext();
+
 // Prepares a Cairo context's Pango settings (resolution, unhinted metrics) as measurement
 // does. Call once on each context before making layouts from it.
 void prepareContext(PangoContext* context);

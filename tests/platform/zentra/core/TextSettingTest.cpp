@@ -68,6 +68,35 @@ std::vector<std::string> linesOf(const std::string& text, double width) {
     return lines;
 }
 
+// The font object the first run of a laid-out text is set in.
+PangoFont* firstFont(PangoLayout* layout) {
+    const PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (!line || !line->runs) return nullptr;
+    return static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font;
+}
+
+// Each font is looked up and loaded once for measuring and painting alike: a layout made on
+// an image surface's context, as the painter makes its layouts, sets a text in the very
+// font object that measuring sets it in.
+TEST(TextSetting, MeasuringAndPaintingSetATextInTheSameFont) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 8, 8);
+    cairo_t* cr = cairo_create(surface);
+    for (const Font& font : {Font::body, Font::headline, Font::system(11, FontWeight::semibold)}) {
+        PangoLayout* painted = pango_cairo_create_layout(cr);
+        prepareContext(pango_layout_get_context(painted));
+        pango_layout_context_changed(painted);
+        configureLayout(painted, plain("Studio Display"), font, -1);
+        PangoLayout* measured = pango_layout_new(measuringContext());
+        configureLayout(measured, plain("Studio Display"), font, -1);
+        ASSERT_NE(firstFont(measured), nullptr);
+        EXPECT_EQ(firstFont(painted), firstFont(measured));
+        g_object_unref(measured);
+        g_object_unref(painted);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+}
+
 TEST(TextSetting, NamesBreakBetweenWords) {
     const std::string name = "Built-in Crisplane Panel";
     const double oneLine = measureText(plain(name), Font{}, -1).size.width;
