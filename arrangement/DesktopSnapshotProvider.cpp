@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -36,6 +38,48 @@ Decoded decodeThumbnail(const std::string& path, std::uint32_t maxPixelSize) {
     if (!thumbnail) return DesktopSnapshotProviderError::failedToCreateImageThumbnail;
     return std::shared_ptr<const JvImage>(std::move(thumbnail));
 }
+
+// Thumbnails being made or made lately, shared by every provider of the run: displays that
+// show the same file at the same bound (a wall of like monitors on the default picture)
+// read and decode it once between them. An entry keeps its thumbnail only while a provider
+// holds it, so nothing is kept that no display shows; a changed stamp starts a new entry.
+// Looked up on the main actor; each entry's decode runs off it, one at a time, and a
+// capture that finds it running waits for its result.
+struct SharedThumbnail {
+    FileStamp stamp;
+    std::mutex mutex;
+    std::weak_ptr<const JvImage> thumbnail;  // guarded by `mutex`
+
+    // The thumbnail made from this entry's file, made now unless one is still held; a
+    // failure is not kept, so the next capture tries again.
+    Decoded decode(const std::string& path, std::uint32_t maxPixelSize) {
+        std::lock_guard lock(mutex);
+        if (auto kept = thumbnail.lock()) return kept;
+        Decoded decoded = decodeThumbnail(path, maxPixelSize);
+        if (const auto* made = std::get_if<std::shared_ptr<const JvImage>>(&decoded)) thumbnail = *made;
+        return decoded;
+    }
+};
+
+struct SharedThumbnails {
+    std::map<std::pair<std::string, std::uint32_t>, std::shared_ptr<SharedThumbnail>> entries;
+
+    std::shared_ptr<SharedThumbnail> entryFor(const std::string& path, const FileStamp& stamp,
+                                              std::uint32_t maxPixelSize) {
+        // Entries no capture is using and no provider holds the thumbnail of go first.
+        std::erase_if(entries, [](const auto& entry) {
+            if (entry.second.use_count() > 1) return false;
+            std::lock_guard lock(entry.second->mutex);
+            return entry.second->thumbnail.expired();
+        });
+        auto& entry = entries[{path, maxPixelSize}];
+        if (!entry || entry->stamp != stamp) {
+            entry = std::make_shared<SharedThumbnail>();
+            entry->stamp = stamp;
+        }
+        return entry;
+    }
+};
 
 // The beats of the running capture loops, by provider: each loop captures at its first
 // beat and every interval after it.
@@ -214,8 +258,11 @@ void DesktopSnapshotProvider::capture() {
         std::optional<Decoded> decoded;
         if (const auto self = weak.lock()) decoded = self->reusableThumbnail(file, stamp, maxPixelSize);
         if (!decoded) {
-            auto work = runtime::Task<Decoded>::detached(
-                [file, maxPixelSize]() -> runtime::Async<Decoded> { co_return decodeThumbnail(file, maxPixelSize); });
+            auto shared = stamp ? runtime::resetScopedInstance<SharedThumbnails>()->entryFor(file, *stamp, maxPixelSize)
+                                : nullptr;
+            auto work = runtime::Task<Decoded>::detached([file, maxPixelSize, shared]() -> runtime::Async<Decoded> {
+                co_return shared ? shared->decode(file, maxPixelSize) : decodeThumbnail(file, maxPixelSize);
+            });
             decoded = co_await work.value();
         }
         // An earlier capture reaches the delegate first.

@@ -353,9 +353,36 @@ TEST_F(ChangingPictureTest, AnUnchangedFileGivesItsThumbnailAgainAndAChangedOneI
     }
 }
 
+// Displays that show one file at one bound (a wall of like monitors) share its thumbnail:
+// captures made together decode it once, and a later capture of the file left as it was
+// gets it without reading it (a decode would fail here); a changed file is read again.
+TEST_F(ChangingPictureTest, ProvidersOfOnePictureAtOneBoundShareItsThumbnail) {
+    startOnACopy();
+    auto first = make(display(1));
+    auto second = make(display(1));
+    runUntilIdle();
+    ASSERT_NE(first->lastCapturedImage(), nullptr);
+    EXPECT_EQ(second->lastCapturedImage(), first->lastCapturedImage());
+
+    pictrel::setFault(pictrel::Fault::noSource, true);
+    auto third = make(display(1));
+    runUntilIdle();
+    EXPECT_EQ(third->lastCapturedImage(), first->lastCapturedImage());
+
+    std::filesystem::last_write_time(hostFile(kModelPicture),
+                                     std::filesystem::last_write_time(hostFile(kModelPicture)) + 1s);
+    auto changed = make(display(1));
+    runUntilIdle();
+    EXPECT_EQ(changed->lastCapturedImage(), nullptr);
+}
+
 // Only a thumbnail is given again: a failure with the file left as it was is tried anew.
 TEST_F(ChangingPictureTest, AFailureIsTriedAgainAtTheNextCapture) {
     startOnACopy();
+    // The display's own provider made a thumbnail of the file as it was; written again, the
+    // file has none yet.
+    std::filesystem::last_write_time(hostFile(kModelPicture),
+                                     std::filesystem::last_write_time(hostFile(kModelPicture)) + 1s);
     pictrel::setFault(pictrel::Fault::noThumbnail, true);
     const auto provider = make(display(1));
     provider->setCaptureInterval(5.0);
