@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::int32_t kFixedOne = 1 << 16;
 
-std::atomic<bool> gVectorLanesAllowed{true};
+std::atomic<BoxShrinkLanes> gLanesAllowed{BoxShrinkLanes::widest};
 
 // The share of the source pixel centred `x` source pixels from the sample point that a
 // box of `size` source pixels around the sample point covers.
@@ -169,11 +169,43 @@ __attribute__((target("sse4.1"))) std::uint32_t boxPixelSse41(const std::uint32_
     sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
     return std::uint32_t(_mm_cvtsi128_si32(sum));
 }
+
+// The same sums two taps at a time: two neighbouring source pixels' channels fill the
+// eight lanes, each half with its own weight, and the halves are added at the end (the sums
+// are whole numbers, so their order changes nothing).
+__attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* origin, int strideWords, int rowBegin,
+                                                           int rowEnd, int columnBegin, int columnEnd,
+                                                           const std::int32_t* weights, int xTaps,
+                                                           std::uint32_t alphaMask) {
+    const __m256i spreadPair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m128i alpha = _mm_set1_epi32(int(alphaMask));
+    __m256i sums = _mm256_setzero_si256();
+    __m128i sum = _mm_setzero_si128();
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
+        const std::int32_t* f = weights + i * xTaps;
+        int j = columnBegin;
+        for (; j + 1 < columnEnd; j += 2) {
+            const __m128i two = _mm_or_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + j)), alpha);
+            const __m256i pair = _mm256_permutevar8x32_epi32(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(f + j))), spreadPair);
+            sums = _mm256_add_epi32(sums, _mm256_mullo_epi32(_mm256_cvtepu8_epi32(two), pair));
+        }
+        if (j < columnEnd) {
+            const __m128i pixel = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(line[j] | alphaMask)));
+            sum = _mm_add_epi32(sum, _mm_mullo_epi32(pixel, _mm_set1_epi32(f[j])));
+        }
+    }
+    sum = _mm_add_epi32(sum, _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1)));
+    sum = _mm_min_epi32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16), _mm_set1_epi32(255));
+    sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
+    return std::uint32_t(_mm_cvtsi128_si32(sum));
+}
 #endif
 
 }  // namespace
 
-void allowBoxShrinkVectorLanes(bool allowed) { gVectorLanesAllowed.store(allowed, std::memory_order_relaxed); }
+void allowBoxShrinkLanes(BoxShrinkLanes lanes) { gLanesAllowed.store(lanes, std::memory_order_relaxed); }
 
 bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY) {
     const auto takes = [](double scale) { return scale >= 1.0 / 16 && scale <= 0.75; };
@@ -239,7 +271,10 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
     };
 #ifdef PANE_BOX_SHRINK_SSE41
     static const bool hasSse41 = __builtin_cpu_supports("sse4.1");
-    const bool withSse41 = hasSse41 && gVectorLanesAllowed.load(std::memory_order_relaxed);
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    const BoxShrinkLanes lanes = gLanesAllowed.load(std::memory_order_relaxed);
+    const bool withSse41 = hasSse41 && lanes != BoxShrinkLanes::none;
+    const bool withAvx2 = hasAvx2 && lanes == BoxShrinkLanes::widest;
 #endif
     for (int ty = 0; ty < target.height; ++ty) {
         std::uint32_t* out = target.pixels + std::size_t(ty) * target.strideWords;
@@ -264,6 +299,12 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
             const Sample& column = columns[std::size_t(tx - columnFirst)];
             const std::int32_t* weights = products.data() + std::size_t(column.phase) * block;
 #ifdef PANE_BOX_SHRINK_SSE41
+            if (withAvx2) {
+                out[tx] = boxPixelAvx2(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
+                                       source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                       weights, xTaps, alphaMask);
+                continue;
+            }
             if (withSse41) {
                 out[tx] = boxPixelSse41(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
                                         source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,

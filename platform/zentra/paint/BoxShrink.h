@@ -38,8 +38,10 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
 bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
                    const ShrinkTarget& target);
 
-// Whether shrinkWithBox may use the processor's vector lanes where it has them (allowed at
-// first); either way it computes the same pixels. Any thread.
-void allowBoxShrinkVectorLanes(bool allowed);
+// Which of the processor's vector lanes shrinkWithBox may use where it has them: none, the
+// 128-bit ones, or the widest it has (at first). Every choice computes the same pixels.
+// Any thread.
+enum class BoxShrinkLanes { none, narrow, widest };
+void allowBoxShrinkLanes(BoxShrinkLanes lanes);
 
 }  // namespace zentra::paint

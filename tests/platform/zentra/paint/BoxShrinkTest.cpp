@@ -92,12 +92,12 @@ std::vector<Case> randomCases() {
     return cases;
 }
 
-// Both ways of summing a pixel's taps: in vector lanes where the processor has them, and
-// plainly.
-class BoxShrinkLanesTest : public testing::TestWithParam<bool> {
+// Every way of summing a pixel's taps: in the widest vector lanes the processor has, in
+// 128-bit ones, and plainly.
+class BoxShrinkLanesTest : public testing::TestWithParam<BoxShrinkLanes> {
 protected:
-    void SetUp() override { allowBoxShrinkVectorLanes(GetParam()); }
-    void TearDown() override { allowBoxShrinkVectorLanes(true); }
+    void SetUp() override { allowBoxShrinkLanes(GetParam()); }
+    void TearDown() override { allowBoxShrinkLanes(BoxShrinkLanes::widest); }
 };
 
 TEST_P(BoxShrinkLanesTest, ShrinksAsCairosGoodFilterDoes) {
@@ -129,7 +129,8 @@ TEST_P(BoxShrinkLanesTest, ShrinksAsCairosGoodFilterDoes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, BoxShrinkLanesTest, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Lanes, BoxShrinkLanesTest,
+                         testing::Values(BoxShrinkLanes::none, BoxShrinkLanes::narrow, BoxShrinkLanes::widest));
 
 TEST(BoxShrinkTest, LeavesEnlargementsSlightReductionsAndEmptySizesToCairo) {
     std::vector<std::uint32_t> pixels(16, 0xff000000u), out(16, 0);
