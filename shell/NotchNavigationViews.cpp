@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <vector>
 
 namespace displays {
 namespace {
@@ -56,13 +57,14 @@ const EdgePoints& edgePoints() {
     return points;
 }
 
-// Whether (x, y) lies within `halfWidth` of the edge: straight above or below it, or near one
+// Whether (x, y) lies within `halfWidth` of the edge (at `edgeY` straight above or below
+// x): straight above or below it, or near one
 // of its sample points. A point further than `halfWidth` across cannot be that near, so only
 // the few sample points within `halfWidth` of x are measured: the sample points are evenly
 // spaced, so those lie in a run of indices found by division (widened by one each side
 // against rounding; the test below still decides).
-bool nearEdge(double x, double y, double halfWidth) {
-    if (std::abs(y - notchEdgeY(x)) <= halfWidth) return true;
+bool nearEdge(double x, double y, double edgeY, double halfWidth) {
+    if (std::abs(y - edgeY) <= halfWidth) return true;
     const auto& edge = edgePoints();
     constexpr double kStep = kArtWidth / kEdgeSteps;
     const int first = std::max(0, int(std::floor((x - halfWidth) / kStep)) - 1);
@@ -80,7 +82,8 @@ std::uint32_t premultiplied(double white, double alpha) {
     return (a << 24) | (c << 16) | (c << 8) | c;
 }
 
-// Draws a 20 by 11 point image whose coverage at each point `covers` gives.
+// Draws a 20 by 11 point image whose coverage at each point `covers` gives, handed the
+// point and the edge's y at its x (worked out once for each column of sample points).
 template <class Covers>
 std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Covers covers) {
     auto bitmap = std::make_shared<zentra::Bitmap>();
@@ -88,6 +91,12 @@ std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Covers
     bitmap->height = static_cast<int>(kArtHeight) * kArtScale;
     bitmap->scale = kArtScale;
     bitmap->pixels.resize(static_cast<std::size_t>(bitmap->width * bitmap->height));
+    std::vector<double> edgeYs(static_cast<std::size_t>(bitmap->width * kSamplesPerAxis));
+    for (int px = 0; px < bitmap->width; ++px) {
+        for (int sx = 0; sx < kSamplesPerAxis; ++sx)
+            edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)] =
+                notchEdgeY((px + (sx + 0.5) / kSamplesPerAxis) / kArtScale);
+    }
     for (int py = 0; py < bitmap->height; ++py) {
         for (int px = 0; px < bitmap->width; ++px) {
             int hits = 0;
@@ -95,7 +104,7 @@ std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Covers
                 for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
                     const double x = (px + (sx + 0.5) / kSamplesPerAxis) / kArtScale;
                     const double y = (py + (sy + 0.5) / kSamplesPerAxis) / kArtScale;
-                    if (covers(x, y)) ++hits;
+                    if (covers(x, y, edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)])) ++hits;
                 }
             }
             const double coverage = double(hits) / (kSamplesPerAxis * kSamplesPerAxis);
@@ -115,10 +124,11 @@ void registerNotchNavigationAssets() {
     // The mask is opaque above the notch's edge; below it the content under the strip shows
     // through, so the page reaches up into the strip under the selected item.
     zentra::registerAsset(kNotchOverlayInsetMaskAsset,
-                          drawArt(0, 1, [](double x, double y) { return y < notchEdgeY(x); }));
+                          drawArt(0, 1, [](double, double y, double edgeY) { return y < edgeY; }));
     // The inset draws the divider's line along the notch's edge.
-    zentra::registerAsset(kNotchOverlayInsetAsset, drawArt(kContourWhite, kContourAlpha, [](double x, double y) {
-                              return nearEdge(x, y, kContourHalfWidth);
+    zentra::registerAsset(kNotchOverlayInsetAsset,
+                          drawArt(kContourWhite, kContourAlpha, [](double x, double y, double edgeY) {
+                              return nearEdge(x, y, edgeY, kContourHalfWidth);
                           }));
 }
 
