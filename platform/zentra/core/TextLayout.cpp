@@ -4,6 +4,7 @@
 #include "platform/zentra/core/Text.h"
 #include "platform/zentra/core/TextSetting.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -275,25 +276,49 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
 }
 
 TextMetrics measureText(const TextContent& text, const Font& font, double width) {
-    static std::unordered_map<std::string, TextMetrics> cache;
+    // Each entry keeps its widest line in Pango units and its number of lines, so that a
+    // text offered more room than its lines take, in no more lines than it may have, is
+    // answered from its unlimited measure: nothing wraps or is cut, so it sets the same
+    // lines, whatever its alignment.
+    struct Measured {
+        TextMetrics metrics;
+        int widestLine = 0;
+        int lines = 0;
+    };
+    static std::unordered_map<std::string, Measured> cache;
     const std::string key = cacheKey(text, font, width);
-    if (auto it = cache.find(key); it != cache.end()) return it->second;
+    if (auto it = cache.find(key); it != cache.end()) return it->second.metrics;
+    if (width >= 0) {
+        if (auto unlimited = cache.find(cacheKey(text, font, -1));
+            unlimited != cache.end() && unlimited->second.widestLine < int(std::floor(width * PANGO_SCALE)) &&
+            (text.lineLimit <= 0 || unlimited->second.lines <= text.lineLimit)) {
+            const Measured same = unlimited->second;
+            if (cache.size() >= kCacheLimit) cache.clear();
+            cache.emplace(key, same);
+            return same.metrics;
+        }
+    }
     std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(measuringContext()));
     configureLayout(layout.get(), text, font, width);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    TextMetrics metrics;
+    Measured measured;
+    TextMetrics& metrics = measured.metrics;
     metrics.size = {std::ceil(double(logical.width) / PANGO_SCALE * 64) / 64,
                     std::ceil(double(logical.height) / PANGO_SCALE * 64) / 64};
     if (text.text.empty()) metrics.size.width = 0;
     metrics.firstBaseline = double(pango_layout_get_baseline(layout.get())) / PANGO_SCALE;
     PangoLayoutIter* iter = pango_layout_get_iter(layout.get());
-    while (pango_layout_iter_next_line(iter)) {
-    }
+    do {
+        PangoRectangle line;
+        pango_layout_iter_get_line_extents(iter, nullptr, &line);
+        measured.widestLine = std::max(measured.widestLine, line.width);
+        ++measured.lines;
+    } while (pango_layout_iter_next_line(iter));
     metrics.lastBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
     pango_layout_iter_free(iter);
     if (cache.size() >= kCacheLimit) cache.clear();
-    cache.emplace(key, metrics);
+    cache.emplace(key, measured);
     return metrics;
 }
 

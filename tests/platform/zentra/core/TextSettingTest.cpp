@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,60 @@ TEST(TextSetting, MeasuringAndPaintingSetATextInTheSameFont) {
     }
     cairo_destroy(cr);
     cairo_surface_destroy(surface);
+}
+
+// What Pango itself gives for `text` set in a box `width` points wide, with no cache.
+TextMetrics measuredAfresh(const TextContent& text, const Font& font, double width) {
+    PangoLayout* layout = pango_layout_new(measuringContext());
+    configureLayout(layout, text, font, width);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    TextMetrics metrics;
+    metrics.size = {std::ceil(double(logical.width) / PANGO_SCALE * 64) / 64,
+                    std::ceil(double(logical.height) / PANGO_SCALE * 64) / 64};
+    metrics.firstBaseline = double(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    while (pango_layout_iter_next_line(iter)) {
+    }
+    metrics.lastBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+    return metrics;
+}
+
+// A text measured without a limit and then offered a width measures as Pango sets it in
+// that width: from the unlimited measure where its lines fit, afresh where they wrap or are
+// cut short.
+TEST(TextSetting, AWidthOfferedAfterTheUnlimitedMeasureMeasuresAsPangoSetsIt) {
+    struct Case {
+        const char* what;
+        std::string text;
+        int lineLimit;
+        TextAlignment alignment;
+        double extra;  // points beyond the unlimited width (negative: less room)
+    };
+    const Case cases[] = {
+        {"one line with room to spare", "Studio Display", 0, TextAlignment::leading, 40},
+        {"centred, with room", "Studio Display", 0, TextAlignment::center, 12},
+        {"two lines of their own, with room", "Built-in Display\nLumen 27 4K", 0, TextAlignment::trailing, 8},
+        {"too narrow: wraps", "Built-in Crisplane Panel", 0, TextAlignment::leading, -30},
+        {"too narrow with a line limit: cut short", "Built-in Crisplane Panel", 1, TextAlignment::center, -30},
+        {"more paragraphs than its line limit", "First\nSecond\nThird", 2, TextAlignment::leading, 20},
+        {"exactly its own width", "Livingroom TV", 0, TextAlignment::leading, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextContent text = plain(c.text);
+        text.lineLimit = c.lineLimit;
+        text.alignment = c.alignment;
+        const double unlimited = measureText(text, Font::body, -1).size.width;
+        const double width = unlimited + c.extra;
+        const TextMetrics measured = measureText(text, Font::body, width);
+        const TextMetrics expected = measuredAfresh(text, Font::body, width);
+        EXPECT_EQ(measured.size, expected.size);
+        EXPECT_EQ(measured.firstBaseline, expected.firstBaseline);
+        EXPECT_EQ(measured.lastBaseline, expected.lastBaseline);
+    }
 }
 
 TEST(TextSetting, NamesBreakBetweenWords) {
