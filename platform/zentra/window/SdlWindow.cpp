@@ -381,21 +381,34 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
 
 namespace {
 
-// Before the loop waits, after a frame: the memory the frame's work freed goes back to the
-// system once there is a good deal more of it than a frame's work uses (the pane's start-up
-// frees decoded and drawn pictures on several threads). What a frame frees stays for the
-// next, which would otherwise fault it in afresh page by page. At most four times a second,
-// so a drag does not pay for it with every frame.
-void returnFreedMemory(std::optional<std::chrono::steady_clock::time_point>& last) {
+// Before the loop waits, after a frame: memory freed since the last return goes back to
+// the system once there is a good deal more of it than a frame's work uses (the pane's
+// start-up frees decoded and drawn pictures on several threads). Returning hands back every
+// free page of every arena, and those pages stay counted as free: measured against the free
+// total of the last return, so that the scattered free memory the frames use again is not
+// handed back after every click, which the next click would fault in afresh page by page.
+// At most four times a second, so a drag does not pay for it with every frame.
+struct FreedMemory {
+    std::optional<std::chrono::steady_clock::time_point> lastReturn;
+    std::size_t freeAtLastReturn = 0;
+};
+
+void returnFreedMemory(FreedMemory& freed) {
 #if defined(__GLIBC__)
     constexpr std::size_t kWorthReturning = 4 << 20;
     const auto now = std::chrono::steady_clock::now();
-    if (last && now - *last < std::chrono::milliseconds(250)) return;
-    if (mallinfo2().fordblks < kWorthReturning) return;
+    if (freed.lastReturn && now - *freed.lastReturn < std::chrono::milliseconds(250)) return;
+    const std::size_t freeNow = mallinfo2().fordblks;
+    if (freeNow < kWorthReturning || freeNow - std::min(freeNow, freed.freeAtLastReturn) < kWorthReturning) {
+        // Work that used freed memory again lowers the mark, so that what it frees later counts.
+        freed.freeAtLastReturn = std::min(freed.freeAtLastReturn, freeNow);
+        return;
+    }
     malloc_trim(0);
-    last = now;
+    freed.lastReturn = now;
+    freed.freeAtLastReturn = mallinfo2().fordblks;
 #else
-    (void)last;
+    (void)freed;
 #endif
 }
 
@@ -407,7 +420,7 @@ constexpr int kSettleMilliseconds = 300;
 void SdlWindow::run() {
     Impl& impl = *_impl;
     runtime::drainMain();
-    std::optional<std::chrono::steady_clock::time_point> lastReturn;
+    FreedMemory freed;
     bool settling = false;
     for (;;) {
         std::string whyNot;
@@ -418,7 +431,7 @@ void SdlWindow::run() {
             ++_framesPainted;
             painted = true;
         }
-        if (painted) returnFreedMemory(lastReturn);
+        if (painted) returnFreedMemory(freed);
         // Without a main timer the wait has no end but the next event; with one, it ends
         // when the timer falls due (rounded up to the millisecond, never early). After a
         // frame it also ends once nothing has come for a moment: the frames have stopped.
