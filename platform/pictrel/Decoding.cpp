@@ -1,6 +1,7 @@
 #include "platform/pictrel/Decoding.h"
 
 #include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/DecoderProcess.h"
 #include "platform/pictrel/ImageFormat.h"
 #include "platform/pictrel/JpegDecoder.h"
 #include "platform/pictrel/PngDecoder.h"
@@ -17,9 +18,10 @@ namespace pictrel {
 
 namespace {
 
-// The decoding function a module exports, loaded on first use (once, whichever thread
-// asks first); none when the module cannot be loaded. Modules stay loaded: the libraries
-// behind them keep process-wide state.
+// The decoding function a module exports, loaded into this process on first use (once,
+// whichever thread asks first); none when the module cannot be loaded. Only when no decoder
+// process can be started: modules stay loaded, the libraries behind them keep process-wide
+// state.
 PictrelModuleDecode loadModule(const char* path, const char* symbol) {
     void* module = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!module) return nullptr;
@@ -36,6 +38,18 @@ PictrelModuleDecode vipsModule() {
     return decode;
 }
 
+// Decodes with a module in the decoder process, or in this one when no process can be
+// started; `missing` is the outcome when the module cannot be loaded.
+int decodeWithModule(const char* path, wire::ModuleKind kind, PictrelModuleDecode (*loadHere)(),
+                     std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
+                     PictrelModuleBitmap& out, int missing) {
+    if (const auto answer = decodeInDecoderProcess(path, kind, bytes, int(format), request, out))
+        return answer->moduleMissing ? missing : answer->outcome;
+    const auto decode = loadHere();
+    if (!decode) return missing;
+    return decode(bytes.data(), bytes.size(), int(format), &request, &out);
+}
+
 PictrelModuleRequest moduleRequest(const DecodeRequest& request, const Limits& limits) {
     PictrelModuleRequest moduleRequest{};
     moduleRequest.maxPixelSize = request.maxPixelSize.value_or(0);
@@ -49,11 +63,9 @@ int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const P
                 PictrelModuleBitmap& out) {
     switch (format) {
         case ImageFormat::png: return decodePlainPng(bytes, request, out);
-        case ImageFormat::heif: {
-            const auto decode = heifModule();
-            if (!decode) return kPictrelNotHandled;
-            return decode(bytes.data(), bytes.size(), kPictrelHeif, &request, &out);
-        }
+        case ImageFormat::heif:
+            return decodeWithModule(PICTREL_HEIF_MODULE, wire::kHeifModule, heifModule, bytes, format, request, out,
+                                    kPictrelNotHandled);
         case ImageFormat::jpeg: return decodePlainJpeg(bytes, request, out);
     }
     return kPictrelNotHandled;
@@ -61,9 +73,8 @@ int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const P
 
 int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
                          PictrelModuleBitmap& out) {
-    const auto decode = vipsModule();
-    if (!decode) return kPictrelFailed;
-    return decode(bytes.data(), bytes.size(), int(format), &request, &out);
+    return decodeWithModule(PICTREL_VIPS_MODULE, wire::kVipsModule, vipsModule, bytes, format, request, out,
+                            kPictrelFailed);
 }
 
 // Turns the decoders' R G B X/A bytes into the words painters draw from (alpha first,
@@ -130,7 +141,9 @@ JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes,
 
 void loadHeifDecoderAhead() {
     try {
-        std::thread([] { heifModule(); }).detach();
+        std::thread([] {
+            if (!startDecoderProcess(PICTREL_HEIF_MODULE, wire::kHeifModule)) heifModule();
+        }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the module loads when a picture first needs it.
     }

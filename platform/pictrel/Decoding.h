@@ -10,8 +10,9 @@
 // Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain JPEG
 // pictures by libjpeg, plain HEIC pictures by libheif; everything else (alpha, deeper
 // samples, other colour spaces, resizing, embedded thumbnails, orientation) and every file
-// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules loaded on first use,
-// so a program that meets no picture needing them never maps them.
+// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules that the decoder
+// process loads (DecoderProcess.h), so the program never maps them; only when that process cannot be started does
+// the program load them itself, on first use.
 namespace pictrel {
 
 enum class EmbeddedThumbnail { never, ifPresent, only };
@@ -28,10 +29,10 @@ struct DecodeRequest {
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                        const Limits& limits);
 
-// Starts loading the HEIC decoder module (libheif and its codecs) on a thread of its own and
-// returns at once, so that a program about to decode such a picture loads it beside its own
-// start-up. Decoding is as without it: it waits for a loading still under way, and takes
-// the general decoder when the module could not be loaded. Any thread; once is enough.
+// Starts the decoder process and has it load the HEIC decoder module (libheif and its codecs)
+// on a thread of its own and returns at once, so that a program about to decode such a
+// picture gets both ready beside its own start-up. Decoding is as without it: it waits for a loading still under way,
+// and takes the general decoder when the module could not be loaded. Any thread; once is enough.
 void loadHeifDecoderAhead();
 
 // Which decoder `decodeImage` uses; `automatic` is the order above. The others force one

@@ -1,0 +1,184 @@
+#include "platform/pictrel/DecoderProcess.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+extern char** environ;
+
+namespace pictrel {
+
+namespace {
+
+// How long a decode may take before its process counts as hung.
+constexpr int kReplyTimeoutMilliseconds = 60'000;
+// Beyond any side a decoder is asked for.
+constexpr std::uint64_t kMaxSide = 1u << 20;
+
+struct Helper {
+    pid_t pid = -1;
+    int socket = -1;
+    explicit operator bool() const { return pid > 0; }
+};
+
+// The running process and the number of decodes asking for it, both under `mutex`; the
+// process serves one decode at a time, whoever holds the mutex.
+struct Service {
+    std::mutex mutex;
+    Helper helper;
+    int waiting = 0;
+};
+
+Service& service() {
+    static Service* const shared = new Service;  // never destroyed: decodes may run at exit
+    return *shared;
+}
+
+bool spawn(Helper& helper) {
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // The copy on the standard input loses close-on-exec; every other descriptor keeps it.
+    posix_spawn_file_actions_adddup2(&actions, ends[1], 0);
+    char name[] = "pictrel-decoder";
+    char* argv[] = {name, nullptr};
+    pid_t pid = -1;
+    const int result = posix_spawn(&pid, PICTREL_DECODER_PROGRAM, &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (result != 0) {
+        close(ends[0]);
+        return false;
+    }
+    helper = Helper{pid, ends[0]};
+    return true;
+}
+
+// Closing its end tells the process to end; it is waited for, so none is left behind.
+void retire(Helper helper, bool kill) {
+    if (!helper) return;
+    if (kill) ::kill(helper.pid, SIGKILL);
+    close(helper.socket);
+    while (waitpid(helper.pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool replyArrives(int socket) {
+    pollfd wanted{socket, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&wanted, 1, kReplyTimeoutMilliseconds);
+        if (ready < 0 && errno == EINTR) continue;
+        return ready > 0;
+    }
+}
+
+void freeReceivedPixels(void* pixels) { std::free(pixels); }
+
+// One request and its reply; none when the process failed, hung or answered nonsense.
+std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePath, wire::ModuleKind kind,
+                                      std::span<const std::uint8_t> bytes, int format,
+                                      const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+    const std::size_t pathLength = std::strlen(modulePath);
+    if (pathLength == 0 || pathLength > wire::kMaxModulePath) return ProcessDecode{kPictrelFailed, true};
+    wire::Request ask;
+    ask.modulePathLength = std::uint32_t(pathLength);
+    ask.moduleKind = kind;
+    ask.format = format;
+    ask.request = request;
+    ask.size = bytes.size();
+    if (!wire::sendAll(helper.socket, &ask, sizeof ask) || !wire::sendAll(helper.socket, modulePath, pathLength) ||
+        !wire::sendAll(helper.socket, bytes.data(), bytes.size()))
+        return std::nullopt;
+    wire::Reply reply;
+    if (!replyArrives(helper.socket) || !wire::receiveAll(helper.socket, &reply, sizeof reply) ||
+        reply.magic != wire::kReplyMagic)
+        return std::nullopt;
+    if (reply.outcome != kPictrelDecoded) {
+        if (reply.outcome != kPictrelFailed && reply.outcome != kPictrelNotHandled) return std::nullopt;
+        return ProcessDecode{reply.outcome, reply.moduleMissing != 0};
+    }
+    // A decoded picture within what was asked: none larger than the limit allows.
+    if (reply.width == 0 || reply.height == 0 || reply.width > kMaxSide || reply.height > kMaxSide ||
+        reply.width * reply.height > request.maxDecodedPixels)
+        return std::nullopt;
+    const std::size_t size = std::size_t(reply.width * reply.height * 4);
+    void* pixels = std::malloc(size);
+    if (!pixels) return std::nullopt;
+    if (!wire::receiveAll(helper.socket, pixels, size)) {
+        std::free(pixels);
+        return std::nullopt;
+    }
+    out = PictrelModuleBitmap{pixels,
+                              std::size_t(reply.width),
+                              std::size_t(reply.height),
+                              std::size_t(reply.width) * 4,
+                              reply.hasAlpha ? 1 : 0,
+                              freeReceivedPixels,
+                              pixels,
+                              reply.carriesExif ? 1 : 0,
+                              reply.carriesThumbnail ? 1 : 0};
+    return ProcessDecode{kPictrelDecoded, false};
+}
+
+// Runs `work` with the process, started when none runs; a failed exchange ends that
+// process. The last of the waiting decodes ends it unless `keep`.
+template <class Work>
+std::optional<ProcessDecode> withProcess(bool keep, Work work) {
+    auto& shared = service();
+    Helper retired;
+    bool killed = false;
+    std::optional<ProcessDecode> answer;
+    {
+        std::unique_lock lock(shared.mutex);
+        ++shared.waiting;
+        if (shared.helper || spawn(shared.helper)) {
+            answer = work(shared.helper);
+            if (!answer) {
+                retired = std::exchange(shared.helper, Helper{});
+                killed = true;
+                answer = ProcessDecode{kPictrelFailed, false};
+            }
+        }
+        if (--shared.waiting == 0 && !keep && !killed) retired = std::exchange(shared.helper, Helper{});
+    }
+    retire(retired, killed);
+    return answer;
+}
+
+}  // namespace
+
+std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire::ModuleKind kind,
+                                                    std::span<const std::uint8_t> bytes, int format,
+                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+    // A request without bytes only loads the module.
+    if (bytes.empty()) return ProcessDecode{kPictrelFailed, false};
+    return withProcess(
+        false, [&](const Helper& helper) { return exchange(helper, modulePath, kind, bytes, format, request, out); });
+}
+
+bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind) {
+    return withProcess(true,
+                       [&](const Helper& helper) {
+                           PictrelModuleBitmap unused{};
+                           return exchange(helper, modulePath, kind, {}, 0, PictrelModuleRequest{}, unused);
+                       })
+        .has_value();
+}
+
+std::optional<int> decoderProcessID() {
+    auto& shared = service();
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.helper) return std::nullopt;
+    return int(shared.helper.pid);
+}
+
+}  // namespace pictrel

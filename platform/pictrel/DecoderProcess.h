@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/DecoderWire.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// Decoding through a process of its own, so that the decoder modules' libraries (libheif
+// with its HEVC and AV1 codecs, encoders among them; libvips with its loaders) and the
+// memory and threads they keep never live in the program. One process serves the decodes
+// of all threads in turn; it is started when a decode needs it and ends when no decode is
+// waiting for it. A file that crashes or hangs a decoder fails that decode alone. Any
+// thread.
+namespace pictrel {
+
+struct ProcessDecode {
+    int outcome = kPictrelFailed;  // PictrelModuleOutcome
+    bool moduleMissing = false;    // the process could not load the module
+};
+
+// Decodes `bytes` with the module at `modulePath` as `PictrelModuleDecode` does; on
+// kPictrelDecoded `out` holds pixels of this process with nothing between rows. None
+// when no decoder process could be started.
+std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire::ModuleKind kind,
+                                                    std::span<const std::uint8_t> bytes, int format,
+                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out);
+
+// Starts the decoder process and has it load the module, and returns when it has: the
+// next decode finds both ready. False when no process could be started.
+bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind);
+
+// The process's ID while one runs (for tests).
+std::optional<int> decoderProcessID();
+
+}  // namespace pictrel

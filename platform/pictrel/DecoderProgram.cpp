@@ -1,0 +1,93 @@
+// The decoder process: decodes the pictures the program sends on its standard input, a
+// stream socket, one after another, through the decoder modules the requests name, and
+// ends when the program closes its end. The modules' libraries (libheif and its codecs,
+// libvips and its loaders) are mapped here, never in the program, and a file that crashes
+// a decoder ends this process instead of the program.
+#include "platform/pictrel/DecoderModule.h"
+#include "platform/pictrel/DecoderWire.h"
+
+#include <dlfcn.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace pictrel::wire;
+
+constexpr int kSocket = 0;
+// Far above what the program reads of a file (its limit is 64 MiB).
+constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
+
+// The entry of each module, loaded on first use; none when it cannot be loaded.
+PictrelModuleDecode moduleEntry(const std::string& path, std::int32_t kind) {
+    static std::map<std::string, PictrelModuleDecode> loaded;
+    const auto known = loaded.find(path);
+    if (known != loaded.end()) return known->second;
+    PictrelModuleDecode entry = nullptr;
+    if (void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
+        entry = reinterpret_cast<PictrelModuleDecode>(
+            dlsym(module, kind == kVipsModule ? "pictrel_vips_decode" : "pictrel_heif_decode"));
+    loaded.emplace(path, entry);
+    return entry;
+}
+
+bool sendBitmap(const PictrelModuleBitmap& bitmap) {
+    const auto* rows = static_cast<const std::uint8_t*>(bitmap.pixels);
+    for (std::size_t y = 0; y < bitmap.height; ++y)
+        if (!sendAll(kSocket, rows + y * bitmap.bytesPerRow, bitmap.width * 4)) return false;
+    return true;
+}
+
+// One request and its reply: false when the program has gone or said something else.
+bool serveOne() {
+    Request request;
+    if (!receiveAll(kSocket, &request, sizeof request)) return false;
+    if (request.magic != kRequestMagic || request.modulePathLength == 0 || request.modulePathLength > kMaxModulePath ||
+        request.size > kMaxFileBytes)
+        return false;
+    std::string path(request.modulePathLength, '\0');
+    std::vector<std::uint8_t> bytes(request.size);
+    if (!receiveAll(kSocket, path.data(), path.size()) || !receiveAll(kSocket, bytes.data(), bytes.size()))
+        return false;
+
+    Reply reply;
+    const PictrelModuleDecode decode = moduleEntry(path, request.moduleKind);
+    PictrelModuleBitmap bitmap{};
+    if (!decode) {
+        reply.moduleMissing = 1;
+    } else if (!bytes.empty()) {
+        reply.outcome = decode(bytes.data(), bytes.size(), request.format, &request.request, &bitmap);
+    } else {
+        reply.outcome = kPictrelNotHandled;  // only asked to load the module
+    }
+    const bool decoded = reply.outcome == kPictrelDecoded;
+    if (decoded && (!bitmap.pixels || bitmap.width == 0 || bitmap.height == 0 || bitmap.bytesPerRow < bitmap.width * 4))
+        reply.outcome = kPictrelFailed;
+    if (reply.outcome == kPictrelDecoded) {
+        reply.width = bitmap.width;
+        reply.height = bitmap.height;
+        reply.hasAlpha = bitmap.hasAlpha;
+        reply.carriesExif = bitmap.carriesExif;
+        reply.carriesThumbnail = bitmap.carriesThumbnail;
+    }
+    bool sent = sendAll(kSocket, &reply, sizeof reply);
+    if (sent && reply.outcome == kPictrelDecoded) sent = sendBitmap(bitmap);
+    if (decoded && bitmap.release) bitmap.release(bitmap.releaseContext);
+    return sent;
+}
+
+}  // namespace
+
+int main() {
+    signal(SIGPIPE, SIG_IGN);
+    while (serveOne()) {
+    }
+    // The libraries' state needs no tidying on the way out.
+    _exit(0);
+}

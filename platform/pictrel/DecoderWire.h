@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/pictrel/DecoderModule.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
+
+// What the program and its decoder process say to each other over their socket, in the
+// machine's own byte order (both ends are built together): a request, the decoder module's
+// path and the file's bytes; a reply, then the pixels in rows of four bytes a pixel with
+// nothing between them.
+namespace pictrel::wire {
+
+inline constexpr std::uint32_t kRequestMagic = 0x50445251;  // "QRDP"
+inline constexpr std::uint32_t kReplyMagic = 0x50445250;    // "PRDP"
+inline constexpr std::uint32_t kMaxModulePath = 4096;
+
+// Which entry a module exports.
+enum ModuleKind : std::int32_t { kHeifModule = 0, kVipsModule = 1 };
+
+struct Request {
+    std::uint32_t magic = kRequestMagic;
+    std::uint32_t modulePathLength = 0;
+    std::int32_t moduleKind = kHeifModule;
+    std::int32_t format = 0;
+    PictrelModuleRequest request{};
+    std::uint64_t size = 0;  // of the file's bytes; none only loads the module
+};
+
+struct Reply {
+    std::uint32_t magic = kReplyMagic;
+    std::int32_t outcome = kPictrelFailed;  // PictrelModuleOutcome
+    std::int32_t moduleMissing = 0;         // the module could not be loaded
+    std::int32_t hasAlpha = 0;
+    std::int32_t carriesExif = 0;
+    std::int32_t carriesThumbnail = 0;
+    std::uint64_t width = 0;
+    std::uint64_t height = 0;
+};
+
+// Whole transfers on a stream socket, retried when interrupted: false when the other end
+// has gone or the socket failed. Writes never raise SIGPIPE.
+inline bool sendAll(int socket, const void* data, std::size_t size) {
+    const auto* at = static_cast<const std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, at, size, MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR) continue;
+        if (sent <= 0) return false;
+        at += sent;
+        size -= std::size_t(sent);
+    }
+    return true;
+}
+
+inline bool receiveAll(int socket, void* data, std::size_t size) {
+    auto* at = static_cast<std::uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t got = ::recv(socket, at, size, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        at += got;
+        size -= std::size_t(got);
+    }
+    return true;
+}
+
+}  // namespace pictrel::wire

@@ -1,0 +1,94 @@
+// Decoding through the decoder process: the pictures are the ones the modules make, the
+// modules' libraries stay out of this process, the process ends when no decode waits for
+// it, and a decoder that crashes fails its own decode alone.
+#include "platform/pictrel/DecoderProcess.h"
+#include "platform/pictrel/Decoding.h"
+#include "tests/platform/pictrel/PictureBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using pictrel_test::readFile;
+
+bool mappedHere(const std::string& fileName) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(fileName) != std::string::npos) return true;
+    return false;
+}
+
+TEST(DecoderProcessTest, PicturesComeFromTheProcessWithoutItsModulesHere) {
+    const std::string pictures = PANE_SCENARIO_FOLDER "/default-root/System/Library/";
+    const auto heic = readFile(pictures + "Desktop Pictures/Korvo Blue.heic");
+    ASSERT_FALSE(heic.empty());
+    const pictrel::Limits limits;
+    // Stored size: the plain HEIC module; a thumbnail: libvips.
+    const auto whole = pictrel::decodeImage(heic, ImageFormat::heif, {}, limits);
+    const auto thumbnail = pictrel::decodeImage(heic, ImageFormat::heif, {.maxPixelSize = 160}, limits);
+    ASSERT_TRUE(whole);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(whole->width(), 640u);
+    EXPECT_EQ(whole->height(), 400u);
+    EXPECT_EQ(thumbnail->width(), 160u);
+    EXPECT_EQ(thumbnail->height(), 100u);
+    EXPECT_FALSE(mappedHere("libpictrel_heif"));
+    EXPECT_FALSE(mappedHere("libpictrel_vips"));
+    EXPECT_FALSE(pictrel::decoderProcessID()) << "the process outlived the decodes";
+}
+
+pictrel::ProcessDecode decodeWithStandIn(const std::string& content, std::vector<std::uint8_t>& pixel,
+                                         const char* module = PICTREL_TEST_STAND_IN_MODULE) {
+    const std::vector<std::uint8_t> bytes(content.begin(), content.end());
+    PictrelModuleRequest request{};
+    request.maxDecodedPixels = 1;
+    PictrelModuleBitmap bitmap{};
+    const auto answer =
+        pictrel::decodeInDecoderProcess(module, pictrel::wire::kHeifModule, bytes, kPictrelHeif, request, bitmap);
+    if (!answer) return {};
+    if (answer->outcome == kPictrelDecoded) {
+        const auto* data = static_cast<const std::uint8_t*>(bitmap.pixels);
+        pixel.assign(data, data + bitmap.bytesPerRow * bitmap.height);
+        bitmap.release(bitmap.releaseContext);
+    }
+    return *answer;
+}
+
+TEST(DecoderProcessTest, ACrashingDecoderFailsItsOwnDecodeAlone) {
+    std::vector<std::uint8_t> pixel;
+    const auto before = decodeWithStandIn("A", pixel);
+    EXPECT_EQ(before.outcome, kPictrelDecoded);
+    EXPECT_EQ(pixel, (std::vector<std::uint8_t>{0, 0, 'A', 255}));
+
+    const auto crashed = decodeWithStandIn("crash", pixel);
+    EXPECT_EQ(crashed.outcome, kPictrelFailed);
+    EXPECT_FALSE(crashed.moduleMissing);
+    EXPECT_FALSE(pictrel::decoderProcessID());
+
+    pixel.clear();
+    const auto after = decodeWithStandIn("B", pixel);
+    EXPECT_EQ(after.outcome, kPictrelDecoded);
+    EXPECT_EQ(pixel, (std::vector<std::uint8_t>{0, 0, 'B', 255}));
+}
+
+TEST(DecoderProcessTest, AModuleThatCannotBeLoadedIsSaidSo) {
+    std::vector<std::uint8_t> pixel;
+    const auto answer = decodeWithStandIn("A", pixel, "/nonexistent/libpictrel_absent.so");
+    EXPECT_TRUE(answer.moduleMissing);
+    EXPECT_NE(answer.outcome, kPictrelDecoded);
+}
+
+TEST(DecoderProcessTest, StartingAheadKeepsTheProcessForTheNextDecode) {
+    ASSERT_TRUE(pictrel::startDecoderProcess(PICTREL_TEST_STAND_IN_MODULE, pictrel::wire::kHeifModule));
+    const auto started = pictrel::decoderProcessID();
+    ASSERT_TRUE(started);
+    std::vector<std::uint8_t> pixel;
+    EXPECT_EQ(decodeWithStandIn("C", pixel).outcome, kPictrelDecoded);
+    EXPECT_FALSE(pictrel::decoderProcessID());
+}
+
+}  // namespace
