@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -11,13 +12,25 @@ namespace pictrel {
 
 namespace {
 
-// A picture a plain reader made, with the content it came from: both live as long as any
-// caller holds the picture.
+// A picture, with the content it came from: both live as long as any caller holds the
+// picture. The facts when a plain reader made it.
 struct Shared {
     JvImageRef image;
     FileBytes bytes;
-    PlainDecodeFacts facts;
+    std::optional<PlainDecodeFacts> facts;
 };
+
+// A picture no plain reader made, shared with callers asking the same of the same content.
+struct Asked {
+    DecodeRequest request;
+    Limits limits;
+    std::weak_ptr<const Shared> shared;
+};
+
+bool sameRequest(const DecodeRequest& one, const DecodeRequest& other) {
+    return one.maxPixelSize == other.maxPixelSize && one.applyOrientation == other.applyOrientation &&
+           one.embedded == other.embedded;
+}
 
 // One content, known while some caller decodes it or its shared picture lives.
 struct Entry {
@@ -27,9 +40,11 @@ struct Entry {
     // and the content they decode (kept only while there are any).
     int users = 0;
     FileBytes bytes;
-    // Held while one caller looks up or decodes; guards `shared` while there are users.
+    // Held while one caller looks up or decodes; guards `shared` and `asked` while there
+    // are users.
     std::mutex decoding;
     std::weak_ptr<const Shared> shared;
+    std::vector<Asked> asked;
 };
 
 struct Table {
@@ -53,8 +68,25 @@ std::size_t hashOf(const std::vector<std::uint8_t>& bytes) {
 // The content an entry stands for, read under the table's mutex.
 FileBytes contentOf(const Entry& entry) {
     if (entry.users > 0) return entry.bytes;
-    const auto shared = entry.shared.lock();
-    return shared ? shared->bytes : nullptr;
+    if (const auto shared = entry.shared.lock()) return shared->bytes;
+    for (const auto& asked : entry.asked)
+        if (const auto shared = asked.shared.lock()) return shared->bytes;
+    return nullptr;
+}
+
+bool unused(const Entry& entry) {
+    return entry.users == 0 && entry.shared.expired() &&
+           std::all_of(entry.asked.begin(), entry.asked.end(),
+                       [](const Asked& asked) { return asked.shared.expired(); });
+}
+
+// A picture decoded before for the same request, while it lives.
+std::shared_ptr<const Shared> askedBefore(Entry& entry, const DecodeRequest& request, const Limits& limits) {
+    std::erase_if(entry.asked, [](const Asked& asked) { return asked.shared.expired(); });
+    for (const auto& asked : entry.asked)
+        if (sameRequest(asked.request, request) && asked.limits == limits)
+            if (auto shared = asked.shared.lock()) return shared;
+    return nullptr;
 }
 
 // The entry for this content, made when there is none; entries whose picture has gone are
@@ -63,7 +95,7 @@ std::shared_ptr<Entry> enter(const FileBytes& bytes, ImageFormat format) {
     const std::size_t hash = hashOf(*bytes);
     auto& known = table();
     const std::lock_guard lock(known.mutex);
-    std::erase_if(known.entries, [](const auto& entry) { return entry->users == 0 && entry->shared.expired(); });
+    std::erase_if(known.entries, [](const auto& entry) { return unused(*entry); });
     for (const auto& entry : known.entries) {
         if (entry->hash != hash || entry->format != format) continue;
         const auto content = contentOf(*entry);
@@ -102,15 +134,20 @@ JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const Decode
     {
         const std::lock_guard decoding(entry->decoding);
         const auto earlier = entry->shared.lock();
-        if (earlier && plainDecodeServes(format, earlier->facts, request, limits)) {
+        if (earlier && plainDecodeServes(format, *earlier->facts, request, limits)) {
             image = JvImageRef(earlier, earlier->image.get());
+        } else if (const auto same = askedBefore(*entry, request, limits)) {
+            image = JvImageRef(same, same->image.get());
         } else {
             std::optional<PlainDecodeFacts> facts;
             image = decodeImageReporting(*bytes, format, request, limits, facts);
-            if (image && facts) {
-                auto shared = std::make_shared<const Shared>(Shared{image, bytes, *facts});
+            if (image) {
+                auto shared = std::make_shared<const Shared>(Shared{image, bytes, facts});
                 image = JvImageRef(shared, shared->image.get());
-                entry->shared = shared;
+                if (facts)
+                    entry->shared = shared;
+                else
+                    entry->asked.push_back(Asked{request, limits, shared});
                 keepRecent(std::move(shared));
             }
         }

@@ -5,8 +5,9 @@
 
 // Pictures decoded once for every caller that asks for identical file content while the
 // first result lives: two views of one file (a default picture also shown on a display)
-// share one bitmap. Only what a plain reader decoded at its stored size is shared, and only
-// with a request that reader would answer the same way; anything else is decoded as asked.
+// share one bitmap. What a plain reader decoded at its stored size is shared with any
+// request that reader would answer the same way; anything else is shared with the same
+// request under the same limits (every display showing one picture at one size).
 // Callers decoding identical content wait for each other, so that it is decoded once. The
 // content is kept beside a shared picture, to tell identical content exactly, and goes with
 // it. Any thread.

@@ -417,6 +417,26 @@ TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
                                        display, tight));
 }
 
+// Every display showing one picture at one size (a resize, which only libvips makes) shares
+// one bitmap while any holds it; another size or a tighter limit is decoded apart.
+TEST(SharedDecodesTest, DisplaysShowingOnePictureAtOneSizeShareOneResize) {
+    const pictrel::Limits limits;
+    const auto file = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Servira/DefaultDesktop.heic");
+    ASSERT_FALSE(file.empty());
+    const auto decode = [&](std::uint64_t size, const pictrel::Limits& within) {
+        return pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file), ImageFormat::heif,
+                                     {.maxPixelSize = size, .embedded = pictrel::EmbeddedThumbnail::ifPresent}, within);
+    };
+    const auto first = decode(300, limits);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width(), 300u);
+    EXPECT_EQ(decode(300, limits), first);
+    const auto other = decode(200, limits);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->width(), 200u);
+    EXPECT_FALSE(decode(300, {.maxDecodedPixels = 640 * 400 - 1}));
+}
+
 // Views asking in turn, each letting its picture go before the next asks, share the last
 // picture shared; it gives way once another content is shared.
 TEST(SharedDecodesTest, TheLastSharedPictureServesTheNextCallerAfterItsOwnerLetsItGo) {
