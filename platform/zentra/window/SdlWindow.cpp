@@ -4,6 +4,7 @@
 #include "platform/runtime/MainLoopTimers.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FramePainter.h"
+#include "platform/zentra/window/FreedMemory.h"
 
 #include <SDL.h>
 #if defined(__GLIBC__)
@@ -383,30 +384,22 @@ namespace {
 
 // Before the loop waits, after a frame: memory freed since the last return goes back to
 // the system once there is a good deal more of it than a frame's work uses (the pane's
-// start-up frees decoded and drawn pictures on several threads). Returning hands back every
-// free page of every arena, and those pages stay counted as free: measured against the free
-// total of the last return, so that the scattered free memory the frames use again is not
-// handed back after every click, which the next click would fault in afresh page by page.
-// At most four times a second, so a drag does not pay for it with every frame.
+// start-up frees decoded and drawn pictures on several threads); what the frames of a
+// click free and use again stays, which the next click would otherwise fault in afresh
+// page by page. At most four times a second, so a drag does not pay for it with every frame.
 struct FreedMemory {
     std::optional<std::chrono::steady_clock::time_point> lastReturn;
-    std::size_t freeAtLastReturn = 0;
+    FreedMemoryRule rule{4 << 20};
 };
 
 void returnFreedMemory(FreedMemory& freed) {
 #if defined(__GLIBC__)
-    constexpr std::size_t kWorthReturning = 4 << 20;
     const auto now = std::chrono::steady_clock::now();
     if (freed.lastReturn && now - *freed.lastReturn < std::chrono::milliseconds(250)) return;
-    const std::size_t freeNow = mallinfo2().fordblks;
-    if (freeNow < kWorthReturning || freeNow - std::min(freeNow, freed.freeAtLastReturn) < kWorthReturning) {
-        // Work that used freed memory again lowers the mark, so that what it frees later counts.
-        freed.freeAtLastReturn = std::min(freed.freeAtLastReturn, freeNow);
-        return;
-    }
+    if (!freed.rule.shouldReturn(mallinfo2().fordblks)) return;
     malloc_trim(0);
     freed.lastReturn = now;
-    freed.freeAtLastReturn = mallinfo2().fordblks;
+    freed.rule.returned(mallinfo2().fordblks);
 #else
     (void)freed;
 #endif
