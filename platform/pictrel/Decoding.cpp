@@ -38,13 +38,14 @@ PictrelModuleDecode vipsModule() {
     return decode;
 }
 
-// Decodes with a module in the decoder process, or in this one when no process can be
-// started; `missing` is the outcome when the module cannot be loaded.
+// Decodes with a module in the decoder process, or in this one when asked to or when no
+// process can be started; `missing` is the outcome when the module cannot be loaded.
 int decodeWithModule(const char* path, wire::ModuleKind kind, PictrelModuleDecode (*loadHere)(),
                      std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
                      PictrelModuleBitmap& out, int missing) {
-    if (const auto answer = decodeInDecoderProcess(path, kind, bytes, int(format), request, out))
-        return answer->moduleMissing ? missing : answer->outcome;
+    if (!decodesInThisProcess())
+        if (const auto answer = decodeInDecoderProcess(path, kind, bytes, int(format), request, out))
+            return answer->moduleMissing ? missing : answer->outcome;
     const auto decode = loadHere();
     if (!decode) return missing;
     return decode(bytes.data(), bytes.size(), int(format), &request, &out);

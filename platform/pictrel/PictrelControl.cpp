@@ -11,6 +11,7 @@ struct ControlState {
     std::mutex mutex;
     Limits limits;
     std::atomic<unsigned> faults{0};
+    std::atomic<bool> inThisProcess{false};
 };
 
 ControlState& state() {
@@ -33,6 +34,10 @@ Limits limits() {
     std::lock_guard lock(control.mutex);
     return control.limits;
 }
+
+void setDecodesInThisProcess(bool inThisProcess) { state().inThisProcess.store(inThisProcess); }
+
+bool decodesInThisProcess() { return state().inThisProcess.load(); }
 
 void setFault(Fault fault, bool isSet) {
     if (isSet)

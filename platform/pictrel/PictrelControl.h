@@ -16,6 +16,12 @@ struct Limits {
 void setLimits(Limits limits);
 Limits limits();
 
+// Whether HEIC and libvips decodes run in the decoder process (the default: their libraries
+// stay out of the program) or in this process, as a fuzz target wants them, so that a
+// decoder's crash is its own and its code is instrumented.
+void setDecodesInThisProcess(bool inThisProcess);
+bool decodesInThisProcess();
+
 enum class Fault { noSource, noImage, noThumbnail };
 void setFault(Fault fault, bool isSet);
 bool isFaultSet(Fault fault);

@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Small limits keep each input cheap; the limits themselves are exercised as well.
     static const bool limited = [] {
         pictrel::setLimits({.maxFileBytes = 4u << 20, .maxDecodedPixels = 2048u * 2048u});
+        // A decoder's crash must be this target's own, and its code instrumented.
+        pictrel::setDecodesInThisProcess(true);
         return true;
     }();
     (void)limited;
