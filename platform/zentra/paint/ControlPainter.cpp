@@ -403,10 +403,7 @@ ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) 
         case NodeKind::table:
             if (node.as<TableContent>()) return paintTable(cr, node, scope);
             return ChildPainting::all;
-        case NodeKind::groupBox:
-            fillRoundedRect(cr, node.frame, 8, palette::kQuinaryLabel);
-            strokeRoundedRect(cr, node.frame, 8, 0.5, palette::kSectionBorder);
-            return ChildPainting::all;
+        case NodeKind::groupBox: drawGroupBox(cr, node.frame); return ChildPainting::all;
         default: return ChildPainting::all;
     }
 }

@@ -22,7 +22,10 @@ struct Kept {
 
 // The chrome and text of a few pages; the least recently used go first past the budget.
 constexpr std::size_t kBudgetPixels = std::size_t(1) << 20;  // 4 MiB
-constexpr int kLargestSide = 1024;
+// A drawing kept whole may be as wide as a window at scale 2 (a paragraph across a sheet)
+// but no larger than a quarter of the budget.
+constexpr int kLargestSide = 2048;
+constexpr std::size_t kLargestPixels = kBudgetPixels / 4;
 // Boxes are kept as their corners and middle, so larger ones are drawn once to keep them.
 constexpr int kLargestBoxSide = 4096;
 
@@ -75,15 +78,8 @@ std::uint64_t bitsOf(double v) {
     return bits;
 }
 
-// Pixels [x0, x1) x [y0, y1) of the target.
-struct PixelPart {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-};
+using detail::PixelPart;
 
-// The parts of the pixels [left, right) x [top, bottom) the clip lets through: all of them
-// when there is no clip, or the clip (outside a shaped one) holds them; otherwise where its
-// rectangles cross them, as long as those rectangles' edges fall on whole pixels (an edge
-// inside a pixel covers it in part). None when the parts cannot be told.
 std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, double scaleX, double scaleY,
                                                    double offsetX, double offsetY, const cairo_matrix_t& m, int left,
                                                    int top, int right, int bottom) {
@@ -135,6 +131,22 @@ std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, dou
 }
 
 }  // namespace
+
+namespace detail {
+
+std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart& pixels) {
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    return visibleParts(cr, store().shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, pixels.x0, pixels.y0,
+                        pixels.x1, pixels.y1);
+}
+
+}  // namespace detail
 
 ShapedClip::ShapedClip(bool active) : _active(active) {
     if (_active) ++store().shapedClips;
@@ -252,7 +264,7 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     const int largest = layout.cornerX > 0 ? kLargestBoxSide : kLargestSide;
     if (left < 0 || top < 0 || right > cairo_image_surface_get_width(target) ||
         bottom > cairo_image_surface_get_height(target) || width <= 0 || height <= 0 || width > largest ||
-        height > largest) {
+        height > largest || (layout.cornerX == 0 && std::size_t(width) * std::size_t(height) > kLargestPixels)) {
         return draw(cr);
     }
     const auto parts =

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace zentra::paint {
 
@@ -61,5 +63,20 @@ void setKeepsDrawings(bool keeps);
 bool keepsDrawings();
 // How many drawings were copied in rather than drawn since the start, for tests.
 std::uint64_t keptDrawingsCopied();
+
+namespace detail {
+
+// Pixels [x0, x1) x [y0, y1) of the target.
+struct PixelPart {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The parts of `pixels` (of the target of `cr`) the clip lets through: all of them where
+// there is no clip or the clip holds them, otherwise where its rectangles cross them as
+// long as their edges fall on whole pixels. None when the parts cannot be told (a shaped
+// clip, a clip edge inside a pixel, a transform that turns or flips).
+std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart& pixels);
+
+}  // namespace detail
 
 }  // namespace zentra::paint

@@ -1,6 +1,7 @@
 #include "platform/zentra/paint/PanelChrome.h"
 
 #include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/KeptBlending.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
 
@@ -13,6 +14,9 @@ namespace {
 
 constexpr double kPanelRadius = 12;
 constexpr double kMenuRadius = 7;
+// A sheet's shadow: how far it is blurred and how far it falls below the panel.
+constexpr double kSheetShadowBlur = 22;
+constexpr double kSheetShadowOffset = 8;
 
 void hairline(cairo_t* cr, double x0, double y0, double x1, double y1, const Color& colour, double width) {
     cairo_new_path(cr);
@@ -37,6 +41,18 @@ void drawSectionGroup(cairo_t* cr, const Rect& frame) {
     });
 }
 
+void drawGroupBox(cairo_t* cr, const Rect& frame) {
+    // Kept as its corners and middle, as a section's box is: on a sheet it lies on the
+    // panel's plain ground.
+    constexpr double kRadius = 8, kLineWidth = 0.5;
+    constexpr double kCornerReach = 1.6 * kRadius + kLineWidth;
+    const std::uint64_t key = KeptKey().word(0x96b0).number(kRadius).number(kLineWidth).value();
+    drawKeptBox(cr, frame, kCornerReach, key, [&](cairo_t* c) {
+        fillRoundedRect(c, frame, kRadius, palette::kQuinaryLabel);
+        strokeRoundedRect(c, frame, kRadius, kLineWidth, palette::kSectionBorder);
+    });
+}
+
 void drawRowSeparator(cairo_t* cr, double x0, double x1, double y, double scale) {
     // One device pixel thick, centred on a device pixel row, at any scale.
     double width = 1 / scale;
@@ -52,13 +68,52 @@ void drawDimming(cairo_t* cr, const Rect& window) {
 }
 
 void drawSheetPanel(cairo_t* cr, const Rect& frame) {
-    paintShadow(cr, frame, kPanelRadius, 22, 8, palette::kBlack.opacity(0.22));
+    paintShadow(cr, frame, kPanelRadius, kSheetShadowBlur, kSheetShadowOffset, palette::kBlack.opacity(0.22));
     fillRoundedRect(cr, frame, kPanelRadius, palette::kPanelBackground);
     strokeRoundedRect(cr, frame, kPanelRadius, 0.5, palette::kBlack.opacity(0.18));
 }
 
+std::optional<Rect> sheetPanelCover(cairo_t* cr, const Rect& frame) {
+    // Past its corners' reach along the edges (a continuous corner bends 1.528 radii from
+    // them), with room for its antialiased edge.
+    const double in = 1.6 * kPanelRadius + 2;
+    if (!(frame.width > 2 * in && frame.height > 2 * in)) return std::nullopt;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const double unitX = m.xx * scaleX, unitY = m.yy * scaleY, shiftX = m.x0 * scaleX + offsetX,
+                 shiftY = m.y0 * scaleY + offsetY;
+    const double left = std::ceil((frame.x + in) * unitX + shiftX), top = std::ceil((frame.y + in) * unitY + shiftY);
+    const double right = std::floor((frame.maxX() - in) * unitX + shiftX);
+    const double bottom = std::floor((frame.maxY() - in) * unitY + shiftY);
+    if (!(right > left) || !(bottom > top)) return std::nullopt;
+    const double x0 = (left - shiftX) / unitX, y0 = (top - shiftY) / unitY;
+    return Rect{x0, y0, (right - shiftX) / unitX - x0, (bottom - shiftY) / unitY - y0};
+}
+
 void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
-    // The whole device pixels the panel covers wholly: past its corners' reach along the
+    // The panel with its shadow, kept as pixels. paintShadow's widest ring reaches half the
+    // blur past the sides and the bottom (a quarter of the blur lower, with the offset),
+    // not above the panel. Each ring's corner bends within its radius, the panel's radius
+    // and half its growth, so along the sides every ring's corner ends as far in as the
+    // panel's radius, and down a radius and the offset below the panel's top and above the
+    // reach's bottom. The panel's continuous corners bend within 1.528 radii.
+    constexpr double kBlur = kSheetShadowBlur, kOffsetY = kSheetShadowOffset;
+    const double spread = kBlur / 2, drop = kOffsetY + kBlur / 4;
+    const Rect reach{frame.x - spread, frame.y, frame.width + 2 * spread, frame.height + drop + spread};
+    const double panelCorner = 1.6 * kPanelRadius + 1;
+    const Size corner{spread + std::max(panelCorner, kPanelRadius),
+                      std::max({drop + kPanelRadius, panelCorner, drop + spread + panelCorner})};
+    const std::uint64_t key = KeptKey().word(0x5bee7).number(kPanelRadius).number(kBlur).number(kOffsetY).value();
+    if (drawKeptBackdrop(cr, window, palette::kDimming, reach, corner, key,
+                         [&](cairo_t* c) { drawSheetPanel(c, frame); })) {
+        return;
+    }
+    // Drawn afresh. The whole device pixels the panel covers wholly: past its corners' reach along the
     // edges (a continuous corner bends 1.528 radii from them), with room for its
     // antialiased edge. A hole on pixel boundaries changes the coverage of no pixel outside
     // it, and inside it the opaque panel sets every pixel whatever lies below.
@@ -89,7 +144,6 @@ void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
     addRectPath(cr, window);
     fillLeavingOutHole(palette::kDimming);
     // paintShadow's rings, each less the hole.
-    constexpr double kBlur = 22, kOffsetY = 8;
     constexpr int kRings = 6;
     const Color ring = palette::kBlack.opacity(0.22).opacity(1.0 / kRings);
     for (int i = kRings; i >= 1; --i) {

@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <optional>
+
 namespace zentra::paint {
 
 // Surfaces that hold other views: grouped form sections, sheets over a dimmed window,
@@ -13,6 +15,8 @@ namespace zentra::paint {
 // The rounded white group behind a form section's rows, and the hairline between rows.
 void drawSectionGroup(cairo_t* cr, const Rect& frame);
 void drawRowSeparator(cairo_t* cr, double x0, double x1, double y, double scale);
+// A group box: a faintly tinted rounded box with a hairline outline.
+void drawGroupBox(cairo_t* cr, const Rect& frame);
 
 // The window darkened behind a sheet, then the sheet's panel: a raised rounded panel with
 // a soft shadow. Alerts use the same panel.
@@ -22,6 +26,9 @@ void drawSheetPanel(cairo_t* cr, const Rect& frame);
 // pixels the opaque panel then covers, so a large sheet does not blend its own area seven
 // times before covering it.
 void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame);
+// The whole pixels of the target the sheet's opaque panel at `frame` covers wholly (user
+// space), whatever lies below: none where the panel is too small or the transform turns.
+std::optional<Rect> sheetPanelCover(cairo_t* cr, const Rect& frame);
 
 // A menu's panel and the highlight under the row the pointer is over.
 void drawMenuPanel(cairo_t* cr, const Rect& frame);

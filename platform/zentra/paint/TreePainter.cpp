@@ -4,6 +4,8 @@
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/ControlChrome.h"
 #include "platform/zentra/paint/ControlMetrics.h"
+#include "platform/zentra/paint/FrameDigest.h"
+#include "platform/zentra/paint/KeptBlending.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/PanelChrome.h"
@@ -56,8 +58,103 @@ cairo_operator_t operatorFor(BlendMode mode) {
     return CAIRO_OPERATOR_OVER;
 }
 
+// The box a custom outline moved by (dx, dy) lies in: its points, its curves' control
+// points and its arcs' whole circles hold it. Loose only where a curve bends short of its
+// control points or an arc spans less than its circle (a rounded corner's circle lies
+// inside its rectangle), and without flattening a curve.
+Rect outlineBounds(const Path& path, double dx, double dy) {
+    detail::FrameBounds bounds;
+    const auto point = [&](Point p) { bounds.add(Rect{p.x + dx, p.y + dy, 0, 0}); };
+    for (const auto& element : path.elements()) {
+        if (const auto* move = std::get_if<Path::MoveTo>(&element)) {
+            point(move->to);
+        } else if (const auto* line = std::get_if<Path::LineTo>(&element)) {
+            point(line->to);
+        } else if (const auto* curve = std::get_if<Path::CurveTo>(&element)) {
+            point(curve->control1), point(curve->control2), point(curve->to);
+        } else if (const auto* arc = std::get_if<Path::Arc>(&element)) {
+            const double r = std::abs(arc->radius);
+            bounds.add(Rect{arc->center.x - r + dx, arc->center.y - r + dy, 2 * r, 2 * r});
+        }
+    }
+    if (bounds.isEmpty) return {dx, dy, 0, 0};
+    return {bounds.minX, bounds.minY, bounds.maxX - bounds.minX, bounds.maxY - bounds.minY};
+}
+
 void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope);
 Rect paintedExtent(const Node& node, const PaintScope& scope);
+
+// What a subtree draws, for keeping its pixels: every field of every node the painters
+// read, and what the scope hands down. Images go in by identity and are gathered in
+// `bitmaps`, so that pixels kept under the key go when they do.
+std::uint64_t keptSubtreeKey(const Node& node, const PaintScope& scope,
+                             std::vector<std::shared_ptr<const Bitmap>>& bitmaps) {
+    detail::Digest digest;
+    digest.keepBitmapsIn(&bitmaps);
+    digest.add(scope.scale), digest.add(scope.textColour), digest.add(scope.isFaded);
+    digest.add(scope.inSegmentedPicker);
+    std::vector<const Node*> pending{&node};
+    while (!pending.empty()) {
+        const Node& next = *pending.back();
+        pending.pop_back();
+        digest.add(next.kind), digest.add(next.frame), digest.add(next.controlFrame), digest.add(next.clip);
+        digest.add(next.zIndex), digest.word(detail::Digest::stateWord(next.state));
+        digest.add(next.style), digest.add(next.content), digest.add(next.children.size());
+        for (auto child = next.children.rbegin(); child != next.children.rend(); ++child)
+            pending.push_back(child->get());
+    }
+    return digest.value();
+}
+
+// Set while a drawing is made to be kept: what it holds is drawn afresh inside it.
+int keptBlendDepth = 0;
+
+// Set while the window's own views are painted whole under a modal sheet: the pixels its
+// opaque panel covers wholly (user space). What draws only there never shows.
+std::optional<Rect> coveredBySheet;
+
+// Whether everything `node` and its subtree may paint lies inside `area`; walked until a
+// node reaches out of it.
+bool paintsOnlyWithin(const Node& node, const Rect& area) {
+    constexpr double kSlack = 1e-6;
+    if (node.state.isHidden) return true;
+    detail::FrameBounds bounds;
+    detail::addPaintedBounds(bounds, node);
+    const Rect extent = bounds.paintedExtent();
+    if (!(extent.x >= area.x + kSlack && extent.y >= area.y + kSlack && extent.maxX() <= area.maxX() - kSlack &&
+          extent.maxY() <= area.maxY() - kSlack)) {
+        return false;
+    }
+    return std::all_of(node.children.begin(), node.children.end(),
+                       [&](const auto& child) { return paintsOnlyWithin(*child, area); });
+}
+
+// Paints a subtree that changes the target by one blend from pixels kept for it (see
+// drawKeptBlend), made whole the first time; false, having drawn nothing, where they
+// cannot be used. `draw` paints it with the scope it is given.
+template <class Draw>
+bool paintKeptBlend(cairo_t* cr, const Node& node, const Rect& extent, const PaintScope& scope, Draw&& draw) {
+    if (keptBlendDepth > 0) return false;
+    std::vector<std::shared_ptr<const Bitmap>> bitmaps;
+    const std::uint64_t key = keptSubtreeKey(node, scope, bitmaps);
+    PaintScope whole = scope;
+    whole.culling = nullptr;
+    return drawKeptBlend(cr, extent, key, bitmaps, [&](cairo_t* c) {
+        ++keptBlendDepth;
+        draw(c, whole);
+        --keptBlendDepth;
+    });
+}
+
+// A shape that only strokes its outline: one blend of the line's colour over what lies
+// below, and the line is costly to draw (a curved outline is stroked, flattened and
+// rasterised afresh each time).
+bool isLoneStroke(const Node& node) {
+    const auto* shape = node.as<ShapeContent>();
+    return node.kind == NodeKind::shape && shape && shape->stroke && !shape->fill && node.children.empty() &&
+           !node.style.clipShape && node.style.opacity >= 1 && node.style.blendMode == BlendMode::normal &&
+           !node.state.isFocused;
+}
 
 void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detail::ChildPainting which) {
     if (which == detail::ChildPainting::none) return;
@@ -70,21 +167,33 @@ void paintChildren(cairo_t* cr, const Node& node, const PaintScope& scope, detai
         // as large as the clip: cut to what the mask's subtree can paint on, they cover its
         // few pixels instead of the whole surface (a canvas of masked tiles would otherwise
         // clear and composite two frames' worth of pixels a tile).
+        const Rect extent = paintedExtent(node, scope);
         PaintScope inGroup = scope;
         inGroup.clipInForce.reset();
-        cairo_save(cr);
-        clipToWholePixels(cr, paintedExtent(node, scope));
-        cairo_push_group(cr);
-        paintSubtree(cr, *node.children[0], inGroup);
-        cairo_pattern_t* content = cairo_pop_group(cr);
-        cairo_push_group(cr);
-        paintSubtree(cr, *node.children[1], inGroup);
-        cairo_pattern_t* mask = cairo_pop_group(cr);
-        cairo_set_source(cr, content);
-        cairo_mask(cr, mask);
-        cairo_pattern_destroy(mask);
-        cairo_pattern_destroy(content);
-        cairo_restore(cr);
+        const auto drawMasked = [&](cairo_t* c, const PaintScope& groupScope) {
+            cairo_save(c);
+            clipToWholePixels(c, extent);
+            cairo_push_group(c);
+            paintSubtree(c, *node.children[0], groupScope);
+            cairo_pattern_t* content = cairo_pop_group(c);
+            cairo_push_group(c);
+            paintSubtree(c, *node.children[1], groupScope);
+            cairo_pattern_t* mask = cairo_pop_group(c);
+            cairo_set_source(c, content);
+            cairo_mask(c, mask);
+            cairo_pattern_destroy(mask);
+            cairo_pattern_destroy(content);
+            cairo_restore(c);
+        };
+        // The masked content is one blend over what lies below.
+        if (paintKeptBlend(cr, node, extent, scope, [&](cairo_t* c, const PaintScope& whole) {
+                PaintScope groupScope = whole;
+                groupScope.clipInForce.reset();
+                drawMasked(c, groupScope);
+            })) {
+            return;
+        }
+        drawMasked(cr, inGroup);
         return;
     }
     bool clips = node.kind == NodeKind::scrollView;
@@ -140,6 +249,12 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (scope.culling) {
         if (!scope.culling->reaches(node)) return;
         ++scope.culling->visited;
+    }
+    if (coveredBySheet && keptBlendDepth == 0 && paintsOnlyWithin(node, *coveredBySheet)) return;
+    if (isLoneStroke(node) && keptBlendDepth == 0 &&
+        paintKeptBlend(cr, node, paintedExtent(node, scope), scope,
+                       [&](cairo_t* c, const PaintScope& whole) { paintSubtree(c, node, whole); })) {
+        return;
     }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
     bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
@@ -218,10 +333,13 @@ void paintRoot(cairo_t* cr, const Node& node, double scale, const detail::Cullin
     paintSubtree(cr, node, scope);
 }
 
+bool drawsSheetPanel(LayerKind kind) {
+    return kind == LayerKind::sheet || kind == LayerKind::alert || kind == LayerKind::confirmationDialog ||
+           kind == LayerKind::filePanel;
+}
+
 void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale, const detail::Culling* culling) {
-    const bool sheetPanel = layer.kind == LayerKind::sheet || layer.kind == LayerKind::alert ||
-                            layer.kind == LayerKind::confirmationDialog || layer.kind == LayerKind::filePanel;
-    if (layer.isModal && sheetPanel) {
+    if (layer.isModal && drawsSheetPanel(layer.kind)) {
         drawDimmedSheetPanel(cr, {0, 0, window.width, window.height}, layer.frame);
     } else {
         if (layer.isModal) drawDimming(cr, {0, 0, window.width, window.height});
@@ -238,15 +356,14 @@ void addPaintedBounds(FrameBounds& bounds, const Node& node) {
     bounds.add(node.frame);
     if (const auto* section = node.as<SectionContent>(); section && !section->box.isEmpty()) bounds.add(section->box);
     if (const auto* shape = node.as<ShapeContent>()) {
-        if (shape->shape.kind == Shape::Kind::custom) bounds.add(shape->shape.pathIn(node.frame).bounds());
+        const bool custom = shape->shape.kind == Shape::Kind::custom;
+        const Rect path = custom ? outlineBounds(shape->shape.customPath, node.frame.x, node.frame.y) : Rect{};
+        if (custom) bounds.add(path);
         if (shape->stroke) {
             const double half = std::abs(shape->strokeStyle.lineWidth) / 2;
             const Rect& f = node.frame;
             bounds.add(Rect{f.x - half, f.y - half, f.width + 2 * half, f.height + 2 * half});
-            if (shape->shape.kind == Shape::Kind::custom) {
-                const Rect path = shape->shape.pathIn(node.frame).bounds();
-                bounds.add(Rect{path.x - half, path.y - half, path.width + 2 * half, path.height + 2 * half});
-            }
+            if (custom) bounds.add(Rect{path.x - half, path.y - half, path.width + 2 * half, path.height + 2 * half});
         }
     }
 }
@@ -273,12 +390,25 @@ bool Culling::reaches(const Node& node) const {
 
 void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
+    // A whole paint under a modal sheet leaves out what only its opaque panel would show.
+    std::optional<Rect> covered;
+    if (!culling) {
+        for (const Layer* layer : graph.layers()) {
+            if (!layer->isModal || !drawsSheetPanel(layer->kind)) continue;
+            const auto cover = sheetPanelCover(cr, layer->frame);
+            if (cover && (!covered || cover->width * cover->height > covered->width * covered->height)) covered = cover;
+        }
+    }
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     setSource(cr, palette::kWindowBackground);
+    // All of it, under the panel too: drawings kept as pixels are copied where the ground
+    // under them is plain.
     cairo_paint(cr);
     cairo_restore(cr);
+    coveredBySheet = covered;
     paintRoot(cr, graph.root(), scale, culling);
+    coveredBySheet.reset();
     for (const Layer* layer : graph.layers()) paintLayerCulled(cr, *layer, window, scale, culling);
     if (auto tooltip = graph.tooltip()) paintTooltip(cr, *tooltip, window);
 }

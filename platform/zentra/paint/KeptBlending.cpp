@@ -1,0 +1,584 @@
+#include "platform/zentra/paint/KeptBlending.h"
+
+#include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/Shapes.h"
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace zentra::paint {
+// Kept apart from the other painters' helpers, which a unity build puts beside them.
+namespace blending {
+
+using detail::PixelPart;
+
+// An edge is kept as this many rows (or columns) past its corners, repeated along it, so
+// that it is blended in a few wide pieces.
+constexpr int kStripe = 64;
+// A sheet and an alert over it, at a scale or two.
+constexpr std::size_t kKeptBlendings = 4;
+// Larger reaches are drawn afresh: keeping them would first cost their whole size.
+constexpr int kLargestSide = 8192;
+
+struct ImageRelease {
+    void operator()(pixman_image_t* image) const {
+        if (image) pixman_image_unref(image);
+    }
+};
+using Image = std::unique_ptr<pixman_image_t, ImageRelease>;
+
+// How the reach's pixels along one axis map to kept ones: the first `corner` as they are,
+// the middle repeating the stripe that follows them, the last `corner` as they are.
+struct Axis {
+    int size = 0;
+    int corner = 0;  // 0: kept whole
+    int kept() const { return corner > 0 ? 2 * corner + kStripe : size; }
+    bool hasMiddle() const { return corner > 0; }
+};
+
+struct Kept {
+    std::uint64_t key = 0;
+    bool usable = false;  // false: the drawing was not the same along its edges
+    Axis across, down;
+    std::uint32_t veil = 0;    // the veil's own pixel
+    std::uint32_t middle = 0;  // every pixel past the corners on both axes
+    std::vector<std::uint32_t> pixels;
+};
+
+std::vector<Kept>& store() {
+    static std::vector<Kept> kept;  // the most recently used last
+    return kept;
+}
+
+const Kept* find(std::uint64_t key) {
+    auto& kept = store();
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
+    if (found == kept.end()) return nullptr;
+    std::rotate(found, found + 1, kept.end());
+    return &kept.back();
+}
+
+const Kept& add(Kept entry) {
+    auto& kept = store();
+    if (kept.size() >= kKeptBlendings) kept.erase(kept.begin());
+    kept.push_back(std::move(entry));
+    return kept.back();
+}
+
+// Calls `piece(from, length, keptFrom, inMiddle)` for each run of the pixels [lo, hi) of
+// an axis that is kept in one run.
+template <class Piece>
+void forPieces(const Axis& axis, int lo, int hi, Piece&& piece) {
+    const auto run = [&](int from, int to, int keptFrom, bool inMiddle) {
+        const int a = std::max(from, lo), b = std::min(to, hi);
+        if (b > a) piece(a, b - a, keptFrom + (a - from), inMiddle);
+    };
+    if (!axis.hasMiddle()) return run(0, axis.size, 0, false);
+    const int c = axis.corner, end = axis.size - c;
+    run(0, c, 0, false);
+    const int first = c + std::max(0, (lo - c) / kStripe) * kStripe;
+    for (int from = first; from < end && from < hi; from += kStripe) run(from, std::min(from + kStripe, end), c, true);
+    run(end, axis.size, c + kStripe, false);
+}
+
+// Rows or columns of one colour along an edge, told apart by what blending them takes.
+enum class RunKind { opaque, clear, blended };
+
+// Calls `run(from, count, kind, pixel)` for each run of [0, count) of one kind (opaque runs
+// also of one pixel), given each one's pixel.
+template <class PixelAt, class Run>
+void forRuns(PixelAt&& pixelAt, int count, Run&& run) {
+    const auto kindOf = [](std::uint32_t p) {
+        return (p >> 24) == 0xff ? RunKind::opaque : p == 0 ? RunKind::clear : RunKind::blended;
+    };
+    int from = 0;
+    while (from < count) {
+        const std::uint32_t pixel = pixelAt(from);
+        const RunKind kind = kindOf(pixel);
+        int to = from + 1;
+        while (to < count) {
+            const std::uint32_t next = pixelAt(to);
+            if (kindOf(next) != kind || (kind == RunKind::opaque && next != pixel)) break;
+            ++to;
+        }
+        run(from, to - from, kind, pixel);
+        from = to;
+    }
+}
+
+// Whether the drawing is the same along its edges past the corners: every row past them
+// across, every column past them down.
+bool repeatsAlongEdges(const std::vector<std::uint32_t>& pixels, const Axis& across, const Axis& down) {
+    const int width = across.size, height = down.size;
+    if (across.hasMiddle()) {
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* row = pixels.data() + std::size_t(y) * width;
+            if (!std::all_of(row + across.corner, row + width - across.corner,
+                             [&](std::uint32_t p) { return p == row[across.corner]; }))
+                return false;
+        }
+    }
+    if (down.hasMiddle()) {
+        const std::uint32_t* model = pixels.data() + std::size_t(down.corner) * width;
+        for (int y = down.corner + 1; y < height - down.corner; ++y) {
+            if (std::memcmp(pixels.data() + std::size_t(y) * width, model, std::size_t(width) * 4) != 0) return false;
+        }
+    }
+    return true;
+}
+
+// The drawing on the veil, made once at the target's transform and place inside its
+// pixels, on a surface the size of the reach's pixels.
+Kept make(cairo_t* cr, std::uint64_t key, const Color& veil, int left, int top, Axis across, Axis down,
+          const std::function<void(cairo_t*)>& draw) {
+    Kept kept;
+    kept.key = key;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, across.size, down.size);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return kept;
+    }
+    cairo_surface_set_device_scale(surface, scaleX, scaleY);
+    cairo_surface_set_device_offset(surface, offsetX - left, offsetY - top);
+    cairo_t* c = cairo_create(surface);
+    setSource(c, veil);
+    cairo_paint(c);
+    cairo_surface_flush(surface);
+    kept.veil = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    cairo_set_matrix(c, &m);
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    cairo_set_antialias(c, cairo_get_antialias(cr));
+    cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
+    cairo_set_line_cap(c, cairo_get_line_cap(cr));
+    cairo_set_line_join(c, cairo_get_line_join(cr));
+    cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
+    draw(c);
+    cairo_destroy(c);
+    cairo_surface_flush(surface);
+
+    const int width = across.size, height = down.size;
+    std::vector<std::uint32_t> whole(std::size_t(width) * height);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(whole.data() + std::size_t(y) * width, data + std::ptrdiff_t(y) * stride, std::size_t(width) * 4);
+    cairo_surface_destroy(surface);
+    if (!repeatsAlongEdges(whole, across, down)) return kept;
+
+    kept.usable = true;
+    kept.across = across;
+    kept.down = down;
+    const int keptWidth = across.kept(), keptHeight = down.kept();
+    kept.pixels.resize(std::size_t(keptWidth) * keptHeight);
+    for (int ky = 0; ky < keptHeight; ++ky) {
+        const int y = ky < keptHeight - down.corner ? ky : ky + (height - keptHeight);
+        const std::uint32_t* from = whole.data() + std::size_t(y) * width;
+        std::uint32_t* to = kept.pixels.data() + std::size_t(ky) * keptWidth;
+        if (!across.hasMiddle()) {
+            std::memcpy(to, from, std::size_t(width) * 4);
+        } else {
+            std::memcpy(to, from, std::size_t(keptWidth - across.corner) * 4);
+            std::memcpy(to + keptWidth - across.corner, from + width - across.corner, std::size_t(across.corner) * 4);
+        }
+    }
+    if (across.hasMiddle() && down.hasMiddle())
+        kept.middle = whole[std::size_t(down.corner) * width + std::size_t(across.corner)];
+    return kept;
+}
+
+pixman_image_t* solid(std::uint32_t pixel) {
+    const auto wide = [&](int shift) { return std::uint16_t(((pixel >> shift) & 0xff) * 0x101); };
+    const pixman_color_t colour{wide(16), wide(8), wide(0), wide(24)};
+    return pixman_image_create_solid_fill(&colour);
+}
+
+// Blends `pixel` over the target's pixels [x0, x1) x [y0, y1), copying it where opaque.
+void blendSolid(pixman_image_t* target, std::uint32_t pixel, pixman_image_t* image, int x0, int y0, int x1, int y1) {
+    if (x1 <= x0 || y1 <= y0 || pixel == 0) return;
+    if ((pixel >> 24) == 0xff) {
+        pixman_fill(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, 32, x0, y0, x1 - x0, y1 - y0,
+                    pixel);
+        return;
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, image, nullptr, target, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
+}
+
+// One visible part of the window: the veil outside the reach, the kept pixels inside.
+void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptImage, pixman_image_t* veilImage,
+               pixman_image_t* middleImage, const PixelPart& reach, const PixelPart& part) {
+    const int top = std::min(std::max(part.y0, reach.y0), part.y1);
+    const int bottom = std::max(std::min(part.y1, reach.y1), top);
+    blendSolid(target, kept.veil, veilImage, part.x0, part.y0, part.x1, top);
+    blendSolid(target, kept.veil, veilImage, part.x0, bottom, part.x1, part.y1);
+    blendSolid(target, kept.veil, veilImage, part.x0, top, std::min(part.x1, reach.x0), bottom);
+    blendSolid(target, kept.veil, veilImage, std::max(part.x0, reach.x1), top, part.x1, bottom);
+
+    // Inside the reach, counted from its top left.
+    const int lo = std::max(part.x0, reach.x0) - reach.x0, hi = std::min(part.x1, reach.x1) - reach.x0;
+    const int loY = top - reach.y0, hiY = bottom - reach.y0;
+    if (hi <= lo || hiY <= loY) return;
+    const int keptWidth = kept.across.kept();
+    const auto composite = [&](int keptX, int keptY, int x, int y, int width, int height) {
+        pixman_image_composite32(PIXMAN_OP_OVER, keptImage, nullptr, target, keptX, keptY, 0, 0, reach.x0 + x,
+                                 reach.y0 + y, width, height);
+    };
+    const auto fill = [&](std::uint32_t pixel, int x, int y, int width, int height) {
+        pixman_fill(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, 32, reach.x0 + x, reach.y0 + y,
+                    width, height, pixel);
+    };
+    forPieces(kept.down, loY, hiY, [&](int y, int height, int keptY, bool middleY) {
+        forPieces(kept.across, lo, hi, [&](int x, int width, int keptX, bool middleX) {
+            if (middleX && middleY) return;  // one colour, blended below
+            if (middleX) {
+                // Each row one colour along the edge: opaque rows are filled, clear ones left.
+                forRuns([&](int k) { return kept.pixels[std::size_t(keptY + k) * keptWidth + keptX]; }, height,
+                        [&](int k, int count, RunKind kind, std::uint32_t pixel) {
+                            if (kind == RunKind::opaque) fill(pixel, x, y + k, width, count);
+                            if (kind == RunKind::blended) composite(keptX, keptY + k, x, y + k, width, count);
+                        });
+            } else if (middleY) {
+                // Each column one colour down the edge.
+                forRuns([&](int k) { return kept.pixels[std::size_t(keptY) * keptWidth + keptX + k]; }, width,
+                        [&](int k, int count, RunKind kind, std::uint32_t pixel) {
+                            if (kind == RunKind::opaque) fill(pixel, x + k, y, count, height);
+                            if (kind == RunKind::blended) composite(keptX + k, keptY, x + k, y, count, height);
+                        });
+            } else {
+                composite(keptX, keptY, x, y, width, height);
+            }
+        });
+    });
+    if (kept.across.hasMiddle() && kept.down.hasMiddle()) {
+        const int c = kept.across.corner, d = kept.down.corner;
+        blendSolid(target, kept.middle, middleImage, reach.x0 + std::max(lo, c), reach.y0 + std::max(loY, d),
+                   reach.x0 + std::min(hi, kept.across.size - c), reach.y0 + std::min(hiY, kept.down.size - d));
+    }
+}
+
+}  // namespace blending
+
+bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
+                      std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
+    using namespace blending;
+    if (!keepsDrawings() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const auto pixelX = [&](double x) { return (x * m.xx + m.x0) * scaleX + offsetX; };
+    const auto pixelY = [&](double y) { return (y * m.yy + m.y0) * scaleY + offsetY; };
+
+    // The window, on whole pixels.
+    const double wx0 = pixelX(window.x), wy0 = pixelY(window.y);
+    const double wx1 = pixelX(window.maxX()), wy1 = pixelY(window.maxY());
+    const auto whole = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-6; };
+    if (!whole(wx0) || !whole(wy0) || !whole(wx1) || !whole(wy1)) return false;
+    const PixelPart windowPixels{int(std::lround(wx0)), int(std::lround(wy0)), int(std::lround(wx1)),
+                                 int(std::lround(wy1))};
+
+    // The reach's pixels, with one to spare around its antialiased edge.
+    const double x0 = pixelX(reach.x), y0 = pixelY(reach.y), x1 = pixelX(reach.maxX()), y1 = pixelY(reach.maxY());
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const PixelPart reachPixels{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
+                                int(std::ceil(y1)) + 1};
+    if (reachPixels.x0 < windowPixels.x0 || reachPixels.y0 < windowPixels.y0 || reachPixels.x1 > windowPixels.x1 ||
+        reachPixels.y1 > windowPixels.y1) {
+        return false;
+    }
+    Axis across{reachPixels.x1 - reachPixels.x0, int(std::ceil(corner.width * m.xx * scaleX)) + 3};
+    Axis down{reachPixels.y1 - reachPixels.y0, int(std::ceil(corner.height * m.yy * scaleY)) + 3};
+    if (across.size > kLargestSide || down.size > kLargestSide) return false;
+    if (across.size < across.kept() + 1) across.corner = 0;
+    if (down.size < down.kept() + 1) down.corner = 0;
+
+    // Only the part of the window on the target counts.
+    const int targetWidth = cairo_image_surface_get_width(target),
+              targetHeight = cairo_image_surface_get_height(target);
+    const PixelPart onTarget{std::max(windowPixels.x0, 0), std::max(windowPixels.y0, 0),
+                             std::min(windowPixels.x1, targetWidth), std::min(windowPixels.y1, targetHeight)};
+    if (onTarget.x1 <= onTarget.x0 || onTarget.y1 <= onTarget.y0) return true;
+    const auto parts = detail::visiblePixels(cr, onTarget);
+    if (!parts) return false;
+
+    KeptKey full;
+    full.word(key).number(x0 - reachPixels.x0).number(y0 - reachPixels.y0).number(x1 - x0).number(y1 - y0);
+    full.number(m.xx * scaleX)
+        .number(m.yy * scaleY)
+        .word(std::uint64_t(across.corner))
+        .word(std::uint64_t(down.corner));
+    full.number(veil.red).number(veil.green).number(veil.blue).number(veil.alpha);
+    full.number(cairo_get_tolerance(cr)).word(std::uint64_t(cairo_get_antialias(cr)));
+    const Kept* kept = find(full.value());
+    if (!kept) kept = &add(make(cr, full.value(), veil, reachPixels.x0, reachPixels.y0, across, down, draw));
+    if (!kept->usable) return false;
+    if (parts->empty()) return true;
+
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    if (!data) return false;
+    Image targetImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, targetWidth, targetHeight,
+                                               reinterpret_cast<std::uint32_t*>(data),
+                                               cairo_image_surface_get_stride(target)));
+    const int keptWidth = kept->across.kept(), keptHeight = kept->down.kept();
+    Image keptImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, keptWidth, keptHeight,
+                                             const_cast<std::uint32_t*>(kept->pixels.data()), keptWidth * 4));
+    Image veilImage(solid(kept->veil));
+    Image middleImage(solid(kept->middle));
+    if (!targetImage || !keptImage || !veilImage || !middleImage) return false;
+    for (const PixelPart& part : *parts)
+        blendPart(targetImage.get(), *kept, keptImage.get(), veilImage.get(), middleImage.get(), reachPixels, part);
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
+namespace blending {
+
+// Blends kept: a few pages of masked views, the least recently used going first past it.
+constexpr std::size_t kBlendBudgetPixels = std::size_t(1) << 19;  // 2 MiB
+constexpr std::size_t kLargestBlendPixels = kBlendBudgetPixels / 4;
+
+// A run of one row of kept pixels that blending treats alike: opaque pixels replace what
+// lies below, translucent ones are blended with it; clear ones, left out, change nothing.
+struct Span {
+    int from = 0, to = 0;
+    bool opaque = false;
+};
+
+struct KeptBlend {
+    std::uint64_t key = 0;
+    int reachWidth = 0, reachHeight = 0;  // the reach's pixels
+    // The pixels kept: the part of the reach the drawing changes, from its top left.
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::weak_ptr<const Bitmap>> bitmaps;
+    std::vector<std::uint32_t> pixels;
+    std::vector<Span> spans;
+    std::vector<std::size_t> rowSpans;  // the spans of row y: [rowSpans[y], rowSpans[y + 1])
+    bool current() const {
+        return std::none_of(bitmaps.begin(), bitmaps.end(), [](const auto& b) { return b.expired(); });
+    }
+};
+
+struct BlendStore {
+    std::uint64_t copied = 0;
+    std::size_t pixels = 0;
+    std::list<KeptBlend> kept;  // most recently used first
+    std::unordered_map<std::uint64_t, std::list<KeptBlend>::iterator> index;
+
+    void erase(std::list<KeptBlend>::iterator it) {
+        pixels -= it->pixels.size();
+        index.erase(it->key);
+        kept.erase(it);
+    }
+    const KeptBlend* find(std::uint64_t key) {
+        auto found = index.find(key);
+        if (found == index.end()) return nullptr;
+        if (!found->second->current()) {
+            erase(found->second);
+            return nullptr;
+        }
+        kept.splice(kept.begin(), kept, found->second);
+        return &kept.front();
+    }
+    const KeptBlend& add(KeptBlend entry) {
+        if (auto found = index.find(entry.key); found != index.end()) erase(found->second);
+        pixels += entry.pixels.size();
+        kept.push_front(std::move(entry));
+        index[kept.front().key] = kept.begin();
+        while (pixels > kBlendBudgetPixels && kept.size() > 1) erase(std::prev(kept.end()));
+        return kept.front();
+    }
+};
+
+void findSpans(KeptBlend& kept) {
+    kept.rowSpans.assign(std::size_t(kept.height) + 1, 0);
+    for (int y = 0; y < kept.height; ++y) {
+        const std::uint32_t* row = kept.pixels.data() + std::size_t(y) * kept.width;
+        int x = 0;
+        while (x < kept.width) {
+            if (row[x] == 0) {
+                ++x;
+                continue;
+            }
+            const bool opaque = (row[x] >> 24) == 0xff;
+            const int from = x;
+            while (x < kept.width && row[x] != 0 && ((row[x] >> 24) == 0xff) == opaque) ++x;
+            kept.spans.push_back({from, x, opaque});
+        }
+        kept.rowSpans[std::size_t(y) + 1] = kept.spans.size();
+    }
+}
+
+// One pixel blended over another as Pixman blends them: each channel of what lies below
+// times the inverse of the source's alpha, rounded, plus the source's, at most 255.
+std::uint32_t over(std::uint32_t source, std::uint32_t below) {
+    const std::uint32_t inverse = 255 - (source >> 24);
+    const auto half = [&](std::uint32_t lanes, std::uint32_t add) {
+        std::uint32_t t = lanes * inverse + 0x00800080u;
+        t = ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+        t += add;
+        t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
+        return t & 0x00ff00ffu;
+    };
+    return half(below & 0x00ff00ffu, source & 0x00ff00ffu) |
+           (half((below >> 8) & 0x00ff00ffu, (source >> 8) & 0x00ff00ffu) << 8);
+}
+
+BlendStore& blendStore() {
+    static BlendStore s;
+    return s;
+}
+
+}  // namespace blending
+
+bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
+                   const std::vector<std::shared_ptr<const Bitmap>>& bitmaps,
+                   const std::function<void(cairo_t*)>& draw) {
+    using namespace blending;
+    if (!keepsDrawings() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
+    cairo_surface_t* target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
+        return false;
+    }
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    // The kept pixels hold for any target whose pixels lie alike: offsets of whole pixels.
+    if (offsetX != std::round(offsetX) || offsetY != std::round(offsetY)) return false;
+    const double x0 = (reach.x * m.xx + m.x0) * scaleX + offsetX, y0 = (reach.y * m.yy + m.y0) * scaleY + offsetY;
+    const double x1 = (reach.maxX() * m.xx + m.x0) * scaleX + offsetX;
+    const double y1 = (reach.maxY() * m.yy + m.y0) * scaleY + offsetY;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    const int left = int(std::floor(x0)), top = int(std::floor(y0));
+    const int width = int(std::ceil(x1)) - left, height = int(std::ceil(y1)) - top;
+    if (width <= 0 || height <= 0 || std::size_t(width) * std::size_t(height) > kLargestBlendPixels) return false;
+    const int targetWidth = cairo_image_surface_get_width(target),
+              targetHeight = cairo_image_surface_get_height(target);
+    const PixelPart onTarget{std::max(left, 0), std::max(top, 0), std::min(left + width, targetWidth),
+                             std::min(top + height, targetHeight)};
+    if (onTarget.x1 <= onTarget.x0 || onTarget.y1 <= onTarget.y0) return true;
+    const auto parts = detail::visiblePixels(cr, onTarget);
+    if (!parts) return false;
+    if (parts->empty()) return true;
+
+    KeptKey full;
+    full.word(key).number(reach.x).number(reach.y).number(reach.width).number(reach.height);
+    full.number(m.xx).number(m.yy).number(m.x0).number(m.y0).number(scaleX).number(scaleY);
+    full.number(cairo_get_tolerance(cr)).word(std::uint64_t(cairo_get_antialias(cr)));
+    BlendStore& s = blendStore();
+    const KeptBlend* kept = s.find(full.value());
+    if (kept && (kept->reachWidth != width || kept->reachHeight != height)) kept = nullptr;
+    if (!kept) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            return false;
+        }
+        // Cairo draws on a surface it knows is clear by other means than over the target
+        // (rounding its blends apart by a bit): marked as drawn on, it blends the same.
+        cairo_surface_mark_dirty(surface);
+        cairo_surface_set_device_scale(surface, scaleX, scaleY);
+        cairo_surface_set_device_offset(surface, offsetX - left, offsetY - top);
+        cairo_t* c = cairo_create(surface);
+        cairo_set_matrix(c, &m);
+        cairo_set_tolerance(c, cairo_get_tolerance(cr));
+        cairo_set_antialias(c, cairo_get_antialias(cr));
+        cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
+        cairo_set_line_cap(c, cairo_get_line_cap(cr));
+        cairo_set_line_join(c, cairo_get_line_join(cr));
+        cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
+        draw(c);
+        cairo_destroy(c);
+        cairo_surface_flush(surface);
+        KeptBlend entry;
+        entry.key = full.value();
+        entry.reachWidth = width;
+        entry.reachHeight = height;
+        entry.bitmaps.assign(bitmaps.begin(), bitmaps.end());
+        // Only the part the drawing changed is kept (the reach has room to spare around it).
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const auto row = [&](int y) {
+            return reinterpret_cast<const std::uint32_t*>(data + std::ptrdiff_t(y) * stride);
+        };
+        int x0 = width, y0 = height, x1 = 0, y1 = 0;
+        for (int y = 0; y < height; ++y) {
+            const std::uint32_t* r = row(y);
+            const auto first = std::find_if(r, r + width, [](std::uint32_t p) { return p != 0; });
+            if (first == r + width) continue;
+            const auto last = std::find_if(std::make_reverse_iterator(r + width), std::make_reverse_iterator(first),
+                                           [](std::uint32_t p) { return p != 0; });
+            x0 = std::min(x0, int(first - r)), x1 = std::max(x1, int(last.base() - r));
+            y0 = std::min(y0, y), y1 = y + 1;
+        }
+        if (x1 > x0 && y1 > y0) {
+            entry.x = x0, entry.y = y0, entry.width = x1 - x0, entry.height = y1 - y0;
+            entry.pixels.resize(std::size_t(entry.width) * entry.height);
+            for (int y = 0; y < entry.height; ++y) {
+                std::memcpy(entry.pixels.data() + std::size_t(y) * entry.width, row(y0 + y) + x0,
+                            std::size_t(entry.width) * 4);
+            }
+        }
+        cairo_surface_destroy(surface);
+        findSpans(entry);
+        kept = &s.add(std::move(entry));
+    } else {
+        ++s.copied;
+    }
+
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    if (!data) return false;
+    // Row by row, run by run: opaque runs copied, translucent ones blended, clear ones
+    // skipped (a masked view is mostly opaque, an outline mostly clear).
+    const int stride = cairo_image_surface_get_stride(target);
+    const int keptLeft = left + kept->x, keptTop = top + kept->y;
+    for (const PixelPart& part : *parts) {
+        const int rowFrom = std::max(part.y0, keptTop), rowTo = std::min(part.y1, keptTop + kept->height);
+        for (int y = rowFrom; y < rowTo; ++y) {
+            const std::size_t row = std::size_t(y - keptTop);
+            const std::uint32_t* from = kept->pixels.data() + row * std::size_t(kept->width);
+            auto* to = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + keptLeft;
+            for (std::size_t i = kept->rowSpans[row]; i < kept->rowSpans[row + 1]; ++i) {
+                const Span& span = kept->spans[i];
+                const int x0 = std::max(span.from, part.x0 - keptLeft), x1 = std::min(span.to, part.x1 - keptLeft);
+                if (x1 <= x0) continue;
+                if (span.opaque) {
+                    std::memcpy(to + x0, from + x0, std::size_t(x1 - x0) * 4);
+                } else {
+                    for (int x = x0; x < x1; ++x) to[x] = over(from[x], to[x]);
+                }
+            }
+        }
+    }
+    cairo_surface_mark_dirty(target);
+    return true;
+}
+
+std::uint64_t keptBlendsCopied() { return blending::blendStore().copied; }
+
+}  // namespace zentra::paint

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/zentra/core/Image.h"
+#include "platform/zentra/paint/PaintGeometry.h"
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zentra::paint {
+
+// What lies under a modal panel's content, kept as pixels: the window under a veil of one
+// translucent colour and, over the veil, a drawing that touches nothing outside `reach`
+// (the panel with its shadow). The drawing is made once on the veil alone and kept; each
+// paint then blends the veil over the window outside the reach and the kept pixels over it
+// inside: a few wide blends where drawing afresh takes several antialiased passes over
+// much of the window. Blending the drawing made on the veil equals blending the veil and
+// then the drawing, up to the rounding of the last bit where the drawing is translucent.
+//
+// The drawing must be the same along each edge of the reach from `corner` (user space:
+// across and down) past either end, and plain in its middle, such as a rounded panel with
+// a soft shadow: it is kept as its corners and a stripe of its edges. `key` says everything
+// the drawing depends on beside the reach's size and where it lies inside a pixel.
+//
+// False, having drawn nothing, where the pixels cannot be kept or copied (a target other
+// than an ARGB image, a transform that turns or flips, a clip that is no set of
+// whole-pixel rectangles, a window edge inside a pixel, a drawing that is not the same
+// along its edges, kept drawings turned off): the caller then draws veil and drawing
+// afresh. Main actor only.
+bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
+                      std::uint64_t key, const std::function<void(cairo_t*)>& draw);
+
+// A drawing that changes the target by one blend over what lies below (a group composited
+// once, as a masked view is), kept as pixels: made once on a clear surface of its reach's
+// pixels and from then on blended over the target from there, which gives the very pixels
+// blending it afresh does. `draw` must touch nothing outside `reach`; `key` says everything
+// it depends on, where it lies included (the transform and the target's scale are added).
+// `bitmaps` are the images it shows: the kept pixels go when one of them is released.
+// False, having drawn nothing, where the pixels cannot be kept or blended (as for the
+// backdrop, and where the target's pixels do not lie on whole device pixels): the caller
+// then draws. Main actor only.
+bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
+                   const std::vector<std::shared_ptr<const Bitmap>>& bitmaps,
+                   const std::function<void(cairo_t*)>& draw);
+
+// How many blends were copied in from kept pixels since the start, for tests.
+std::uint64_t keptBlendsCopied();
+
+}  // namespace zentra::paint

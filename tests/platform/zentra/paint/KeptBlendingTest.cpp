@@ -1,0 +1,301 @@
+// Blends copied in from kept pixels against the same drawn afresh: masked views and
+// outlines pixel for pixel, a sheet's dimmed backdrop within the rounding of its shadow;
+// and a whole paint under a sheet against the window and the sheet painted in turn.
+#include "platform/zentra/paint/KeptBlending.h"
+#include "platform/Zentra.h"
+#include "platform/zentra/paint/KeptDrawing.h"
+#include "platform/zentra/paint/PanelChrome.h"
+#include "platform/zentra/paint/Raster.h"
+#include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/Snapshot.h"
+#include "platform/zentra/paint/TreePainter.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra::paint {
+// Apart from the other painter tests' helpers, which a unity build puts beside these.
+namespace blends {
+namespace {
+
+// A ground no drawing could be copied onto: a diagonal gradient under thin stripes.
+void paintGround(cairo_t* cr, Size size) {
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, size.width, size.height);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, 0.9, 0.2, 0.4);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, 0.1, 0.8, 0.9);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    for (double x = 3; x < size.width; x += 7) cairo_rectangle(cr, x, 0, 1.5, size.height);
+    setSource(cr, palette::kBlack.opacity(0.3));
+    cairo_fill(cr);
+}
+
+std::uint32_t pixelAt(const Raster& raster, int x, int y) {
+    const unsigned char* data = cairo_image_surface_get_data(raster.surface());
+    return *reinterpret_cast<const std::uint32_t*>(
+        data + std::ptrdiff_t(y) * cairo_image_surface_get_stride(raster.surface()) + std::ptrdiff_t(x) * 4);
+}
+
+int channelDifference(std::uint32_t a, std::uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        most = std::max(most, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    return most;
+}
+
+int differingPixels(const Raster& a, const Raster& b) {
+    cairo_surface_flush(a.surface());
+    cairo_surface_flush(b.surface());
+    int differing = 0;
+    for (int y = 0; y < a.pixelHeight(); ++y)
+        for (int x = 0; x < a.pixelWidth(); ++x) differing += pixelAt(a, x, y) != pixelAt(b, x, y);
+    return differing;
+}
+
+class KeptBlending : public testing::TestWithParam<double> {
+protected:
+    void TearDown() override { setKeepsDrawings(true); }
+};
+
+// The sheet's panel and shadow reach past its frame: half the blur on the sides and below,
+// with the shadow's drop; the backdrop keeps one pixel more around that.
+Rect backdropReach(const Rect& frame) { return {frame.x - 12, frame.y - 1, frame.width + 24, frame.height + 26.5}; }
+
+TEST_P(KeptBlending, ABackdropFromKeptPixelsDiffersFromOneDrawnAfreshOnlyByRoundingInItsShadow) {
+    const double scale = GetParam();
+    const Size window{420, 330};
+    // At whole points, and with every edge inside a pixel.
+    for (const Rect frame : {Rect{40, 30, 320, 210}, Rect{40.25, 29.5, 320.5, 211.25}}) {
+        SCOPED_TRACE(testing::Message() << "frame at " << frame.x << "," << frame.y);
+        const auto paint = [&](bool keeps) {
+            setKeepsDrawings(keeps);
+            auto raster = std::make_unique<Raster>(window.width, window.height, scale);
+            paintGround(raster->context(), window);
+            drawDimmedSheetPanel(raster->context(), {0, 0, window.width, window.height}, frame);
+            cairo_surface_flush(raster->surface());
+            return raster;
+        };
+        const auto afresh = paint(false);
+        const auto made = paint(true);
+        const auto copied = paint(true);
+        EXPECT_EQ(differingPixels(*made, *copied), 0) << "copies differ from the drawing first kept";
+        const Rect reach = backdropReach(frame);
+        int outsideDiffering = 0, most = 0;
+        for (int y = 0; y < afresh->pixelHeight(); ++y) {
+            for (int x = 0; x < afresh->pixelWidth(); ++x) {
+                const int difference = channelDifference(pixelAt(*afresh, x, y), pixelAt(*copied, x, y));
+                if (difference == 0) continue;
+                const Point p{(x + 0.5) / scale, (y + 0.5) / scale};
+                const bool inReach = p.x >= reach.x && p.x < reach.maxX() && p.y >= reach.y && p.y < reach.maxY();
+                if (!inReach) ++outsideDiffering;
+                most = std::max(most, difference);
+            }
+        }
+        // The dimming alone is the very same blend; the shadow's six rings blended as one
+        // round apart by a few steps of 255.
+        EXPECT_EQ(outsideDiffering, 0);
+        EXPECT_LE(most, 3);
+        // The panel's middle is its own colour whatever lies below.
+        EXPECT_EQ(pixelAt(*copied, int(200 * scale), int(130 * scale)),
+                  pixelAt(*afresh, int(200 * scale), int(130 * scale)));
+    }
+}
+
+TEST_P(KeptBlending, ABackdropUnderAClipOfWholePixelsChangesOnlyWhatTheClipLetsThrough) {
+    const double scale = GetParam();
+    const Size window{420, 330};
+    const Rect frame{40.25, 29.5, 320.5, 211.25};
+    const auto paint = [&](const std::vector<Rect>& clip) {
+        auto raster = std::make_unique<Raster>(window.width, window.height, scale);
+        paintGround(raster->context(), window);
+        cairo_t* cr = raster->context();
+        cairo_save(cr);
+        for (const Rect& r : clip) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+        if (!clip.empty()) cairo_clip(cr);
+        drawDimmedSheetPanel(cr, {0, 0, window.width, window.height}, frame);
+        cairo_restore(cr);
+        cairo_surface_flush(raster->surface());
+        return raster;
+    };
+    const auto whole = paint({});
+    auto ground = std::make_unique<Raster>(window.width, window.height, scale);
+    paintGround(ground->context(), window);
+    cairo_surface_flush(ground->surface());
+    // Across a shadow's corner and edge, the panel's middle and the plain dimming.
+    const std::vector<Rect> clip = {{20, 200, 90, 70}, {150, 100, 60, 200}, {380, 10, 30, 30}};
+    const auto clipped = paint(clip);
+    int wrong = 0;
+    for (int y = 0; y < whole->pixelHeight(); ++y) {
+        for (int x = 0; x < whole->pixelWidth(); ++x) {
+            const Point p{(x + 0.5) / scale, (y + 0.5) / scale};
+            const bool inClip = std::any_of(clip.begin(), clip.end(), [&](const Rect& r) {
+                return p.x >= r.x && p.x < r.maxX() && p.y >= r.y && p.y < r.maxY();
+            });
+            wrong += pixelAt(*clipped, x, y) != pixelAt(inClip ? *whole : *ground, x, y);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Laid-out nodes made by hand, as layout would leave them.
+std::unique_ptr<Node> node(NodeKind kind, Rect frame, NodeContent content = {}) {
+    auto made = std::make_unique<Node>();
+    made->kind = kind;
+    made->frame = frame;
+    made->controlFrame = frame;
+    made->content = std::move(content);
+    made->style.foreground = palette::kLabel;
+    return made;
+}
+
+std::shared_ptr<const Bitmap> checks(std::uint32_t light, std::uint32_t dark) {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = 64;
+    bitmap->height = 40;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x) bitmap->pixels.push_back(((x / 4 + y / 4) % 2) ? light : dark);
+    return bitmap;
+}
+
+Shape cornersShape() {
+    // Two rounded corners and two square ones, as a tile at the end of a row has.
+    Path path;
+    path.move({6, 0});
+    path.line({50, 0});
+    path.line({50, 30});
+    path.line({6, 30});
+    path.arc({6, 24}, 6, M_PI / 2, M_PI, true);
+    path.line({0, 6});
+    path.arc({6, 6}, 6, M_PI, 3 * M_PI / 2, true);
+    Shape shape;
+    shape.kind = Shape::Kind::custom;
+    shape.customPath = path;
+    return shape;
+}
+
+// A picture masked to a shape, with a translucent band over it and an outline of the same
+// shape over all, as an arrangement tile is drawn; at whole points and at fractions.
+std::unique_ptr<Node> tiles(const std::shared_ptr<const Bitmap>& picture) {
+    auto root = node(NodeKind::zstack, {0, 0, 200, 100});
+    for (const Point at : {Point{10, 10}, Point{80.25, 40.5}, Point{140.5, 12.75}}) {
+        const Rect frame{at.x, at.y, 50, 30};
+        auto content = node(NodeKind::zstack, frame);
+        ImageContent image;
+        image.source = picture;
+        image.resizable = true;
+        content->children.push_back(node(NodeKind::image, frame, image));
+        auto band = node(NodeKind::shape, {frame.x, frame.y, frame.width, 10},
+                         ShapeContent{.fill = ResolvedPaint(palette::kWhite)});
+        band->style.opacity = 0.6;
+        content->children.push_back(std::move(band));
+        auto masked = node(NodeKind::mask, frame);
+        masked->children.push_back(std::move(content));
+        masked->children.push_back(node(NodeKind::shape, frame,
+                                        ShapeContent{.shape = cornersShape(), .fill = ResolvedPaint(palette::kBlack)}));
+        root->children.push_back(std::move(masked));
+        root->children.push_back(
+            node(NodeKind::shape, frame,
+                 ShapeContent{.shape = cornersShape(), .stroke = ResolvedPaint(palette::kBlack.opacity(0.25))}));
+    }
+    return root;
+}
+
+std::unique_ptr<Raster> paintTiles(const Node& root, double scale, const std::vector<Rect>& clip = {}) {
+    auto raster = std::make_unique<Raster>(200, 100, scale);
+    paintGround(raster->context(), {200, 100});
+    cairo_t* cr = raster->context();
+    cairo_save(cr);
+    for (const Rect& r : clip) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    if (!clip.empty()) cairo_clip(cr);
+    paintNode(cr, root, scale);
+    cairo_restore(cr);
+    cairo_surface_flush(raster->surface());
+    return raster;
+}
+
+TEST_P(KeptBlending, MaskedViewsAndOutlinesFromKeptPixelsAreTheSameDrawnAfresh) {
+    const double scale = GetParam();
+    const auto picture = checks(0xff2060c0u, 0xfff0c040u);
+    const auto root = tiles(picture);
+    for (const std::vector<Rect>& clip : {std::vector<Rect>{}, std::vector<Rect>{{0, 0, 40, 100}, {150, 20, 50, 10}}}) {
+        SCOPED_TRACE(clip.empty() ? "whole" : "clipped through the tiles");
+        setKeepsDrawings(false);
+        const auto afresh = paintTiles(*root, scale, clip);
+        setKeepsDrawings(true);
+        paintTiles(*root, scale, clip);
+        const auto copiedBefore = keptBlendsCopied();
+        const auto kept = paintTiles(*root, scale, clip);
+        // Three masked pictures and their three outlines, or the two of each the clip
+        // reaches.
+        EXPECT_EQ(keptBlendsCopied() - copiedBefore, clip.empty() ? 6u : 4u);
+        EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+    }
+}
+
+TEST_P(KeptBlending, PixelsKeptForAPictureAreNotUsedOnceItIsReleased) {
+    const double scale = GetParam();
+    auto first = checks(0xff2060c0u, 0xfff0c040u);
+    auto root = tiles(first);
+    paintTiles(*root, scale);
+    root.reset();
+    first.reset();
+    // A new picture, as like as not where the first one was.
+    const auto second = checks(0xff10a040u, 0xff603010u);
+    root = tiles(second);
+    const auto kept = paintTiles(*root, scale);
+    setKeepsDrawings(false);
+    EXPECT_EQ(differingPixels(*paintTiles(*root, scale), *kept), 0);
+}
+
+// A page of centred rows of text and switches under a sheet, many of them wholly under its
+// panel.
+struct PageWithSheet {
+    View body() const {
+        std::vector<View> rows;
+        for (int i = 0; i < 12; ++i) {
+            rows.push_back(HStack({Text("Row " + std::to_string(i)),
+                                   Toggle("", Binding<bool>([i] { return i % 2 == 0; }, [](bool) {}))})
+                               .frame(FrameSpec{.maxWidth = std::numeric_limits<double>::infinity()}));
+        }
+        return VStack(std::move(rows)).padding().sheet(Binding<bool>([] { return true; }, [](bool) {}), {}, [] {
+            return VStack({Text("Sheet title"), Spacer().frame(260, 160), Button("Done", [] {})}).padding();
+        });
+    }
+};
+
+class SheetOverPage : public RuntimeTest, public testing::WithParamInterface<double> {};
+
+TEST_P(SheetOverPage, AWholePaintLeavesOutWhatThePanelHidesAndShowsTheWindowAndSheetPaintedInTurn) {
+    auto graph = ViewGraph::make(View(PageWithSheet{}), {360, 420});
+    runUntilIdle();
+    graph->update();
+    ASSERT_FALSE(graph->layers().empty());
+    const double scale = GetParam();
+    const auto whole = renderGraph(*graph, scale);
+    Raster inTurn(360, 420, scale);
+    inTurn.clear(palette::kWindowBackground);
+    paintNode(inTurn.context(), graph->root(), scale);
+    for (const Layer* layer : graph->layers()) paintLayer(inTurn.context(), *layer, graph->size(), scale);
+    EXPECT_EQ(differingPixels(*whole, inTurn), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, KeptBlending, testing::Values(1.0, 2.0));
+INSTANTIATE_TEST_SUITE_P(Scales, SheetOverPage, testing::Values(1.0, 2.0));
+
+}  // namespace
+}  // namespace blends
+}  // namespace zentra::paint
