@@ -73,6 +73,12 @@ const Kept& add(Kept entry) {
     return kept.back();
 }
 
+// Where the target's pixels lie, where kept pixels may be blended over them.
+std::optional<detail::PixelPlacement> blendablePlacement(cairo_t* cr) {
+    if (!keepsDrawings() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return std::nullopt;
+    return detail::pixelPlacement(cr);
+}
+
 // Calls `piece(from, length, keptFrom, inMiddle)` for each run of the pixels [lo, hi) of
 // an axis that is kept in one run.
 template <class Piece>
@@ -137,35 +143,23 @@ bool repeatsAlongEdges(const std::vector<std::uint32_t>& pixels, const Axis& acr
 
 // The drawing on the veil, made once at the target's transform and place inside its
 // pixels, on a surface the size of the reach's pixels.
-Kept make(cairo_t* cr, std::uint64_t key, const Color& veil, int left, int top, Axis across, Axis down,
-          const std::function<void(cairo_t*)>& draw) {
+Kept make(cairo_t* cr, const detail::PixelPlacement& placement, std::uint64_t key, const Color& veil, int left, int top,
+          Axis across, Axis down, const std::function<void(cairo_t*)>& draw) {
     Kept kept;
     kept.key = key;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, across.size, down.size);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return kept;
     }
-    cairo_surface_set_device_scale(surface, scaleX, scaleY);
-    cairo_surface_set_device_offset(surface, offsetX - left, offsetY - top);
-    cairo_t* c = cairo_create(surface);
+    cairo_t* c = detail::contextLike(cr, placement, surface, left, top);
+    cairo_save(c);
+    cairo_identity_matrix(c);
     setSource(c, veil);
     cairo_paint(c);
+    cairo_restore(c);
     cairo_surface_flush(surface);
     kept.veil = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    cairo_set_matrix(c, &m);
-    cairo_set_tolerance(c, cairo_get_tolerance(cr));
-    cairo_set_antialias(c, cairo_get_antialias(cr));
-    cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
-    cairo_set_line_cap(c, cairo_get_line_cap(cr));
-    cairo_set_line_join(c, cairo_get_line_join(cr));
-    cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
     draw(c);
     cairo_destroy(c);
     cairo_surface_flush(surface);
@@ -274,20 +268,12 @@ void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptIma
 bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
                       std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
     using namespace blending;
-    if (!keepsDrawings() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-        return false;
-    }
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    const auto pixelX = [&](double x) { return (x * m.xx + m.x0) * scaleX + offsetX; };
-    const auto pixelY = [&](double y) { return (y * m.yy + m.y0) * scaleY + offsetY; };
+    const auto placement = blendablePlacement(cr);
+    if (!placement) return false;
+    cairo_surface_t* target = placement->target;
+    const cairo_matrix_t& m = placement->matrix;
+    const auto pixelX = [&](double x) { return placement->x(x); };
+    const auto pixelY = [&](double y) { return placement->y(y); };
 
     // The window, on whole pixels.
     const double wx0 = pixelX(window.x), wy0 = pixelY(window.y);
@@ -306,8 +292,8 @@ bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const 
         reachPixels.y1 > windowPixels.y1) {
         return false;
     }
-    Axis across{reachPixels.x1 - reachPixels.x0, int(std::ceil(corner.width * m.xx * scaleX)) + 3};
-    Axis down{reachPixels.y1 - reachPixels.y0, int(std::ceil(corner.height * m.yy * scaleY)) + 3};
+    Axis across{reachPixels.x1 - reachPixels.x0, int(std::ceil(corner.width * m.xx * placement->scaleX)) + 3};
+    Axis down{reachPixels.y1 - reachPixels.y0, int(std::ceil(corner.height * m.yy * placement->scaleY)) + 3};
     if (across.size > kLargestSide || down.size > kLargestSide) return false;
     if (across.size < across.kept() + 1) across.corner = 0;
     if (down.size < down.kept() + 1) down.corner = 0;
@@ -323,14 +309,15 @@ bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const 
 
     KeptKey full;
     full.word(key).number(x0 - reachPixels.x0).number(y0 - reachPixels.y0).number(x1 - x0).number(y1 - y0);
-    full.number(m.xx * scaleX)
-        .number(m.yy * scaleY)
+    full.number(m.xx * placement->scaleX)
+        .number(m.yy * placement->scaleY)
         .word(std::uint64_t(across.corner))
         .word(std::uint64_t(down.corner));
     full.number(veil.red).number(veil.green).number(veil.blue).number(veil.alpha);
     full.number(cairo_get_tolerance(cr)).word(std::uint64_t(cairo_get_antialias(cr)));
     const Kept* kept = find(full.value());
-    if (!kept) kept = &add(make(cr, full.value(), veil, reachPixels.x0, reachPixels.y0, across, down, draw));
+    if (!kept)
+        kept = &add(make(cr, *placement, full.value(), veil, reachPixels.x0, reachPixels.y0, across, down, draw));
     if (!kept->usable) return false;
     if (parts->empty()) return true;
 
@@ -455,23 +442,16 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
                    const std::vector<std::shared_ptr<const Bitmap>>& bitmaps,
                    const std::function<void(cairo_t*)>& draw) {
     using namespace blending;
-    if (!keepsDrawings() || cairo_get_operator(cr) != CAIRO_OPERATOR_OVER) return false;
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-        return false;
-    }
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return false;
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const auto placement = blendablePlacement(cr);
+    if (!placement) return false;
+    cairo_surface_t* target = placement->target;
+    const cairo_matrix_t& m = placement->matrix;
+    const double scaleX = placement->scaleX, scaleY = placement->scaleY;
+    const double offsetX = placement->offsetX, offsetY = placement->offsetY;
     // The kept pixels hold for any target whose pixels lie alike: offsets of whole pixels.
     if (offsetX != std::round(offsetX) || offsetY != std::round(offsetY)) return false;
-    const double x0 = (reach.x * m.xx + m.x0) * scaleX + offsetX, y0 = (reach.y * m.yy + m.y0) * scaleY + offsetY;
-    const double x1 = (reach.maxX() * m.xx + m.x0) * scaleX + offsetX;
-    const double y1 = (reach.maxY() * m.yy + m.y0) * scaleY + offsetY;
+    const double x0 = placement->x(reach.x), y0 = placement->y(reach.y);
+    const double x1 = placement->x(reach.maxX()), y1 = placement->y(reach.maxY());
     if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
     const int left = int(std::floor(x0)), top = int(std::floor(y0));
     const int width = int(std::ceil(x1)) - left, height = int(std::ceil(y1)) - top;
@@ -501,16 +481,7 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
         // Cairo draws on a surface it knows is clear by other means than over the target
         // (rounding its blends apart by a bit): marked as drawn on, it blends the same.
         cairo_surface_mark_dirty(surface);
-        cairo_surface_set_device_scale(surface, scaleX, scaleY);
-        cairo_surface_set_device_offset(surface, offsetX - left, offsetY - top);
-        cairo_t* c = cairo_create(surface);
-        cairo_set_matrix(c, &m);
-        cairo_set_tolerance(c, cairo_get_tolerance(cr));
-        cairo_set_antialias(c, cairo_get_antialias(cr));
-        cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
-        cairo_set_line_cap(c, cairo_get_line_cap(cr));
-        cairo_set_line_join(c, cairo_get_line_join(cr));
-        cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
+        cairo_t* c = detail::contextLike(cr, *placement, surface, left, top);
         draw(c);
         cairo_destroy(c);
         cairo_surface_flush(surface);

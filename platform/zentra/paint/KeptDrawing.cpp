@@ -134,16 +134,41 @@ std::optional<std::vector<PixelPart>> visibleParts(cairo_t* cr, bool shaped, dou
 
 namespace detail {
 
-std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart& pixels) {
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    cairo_matrix_t m;
+std::optional<PixelPlacement> pixelPlacement(cairo_t* cr) {
+    PixelPlacement placement;
+    placement.target = cairo_get_group_target(cr);
+    if (cairo_surface_get_type(placement.target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(placement.target) != CAIRO_FORMAT_ARGB32) {
+        return std::nullopt;
+    }
+    cairo_matrix_t& m = placement.matrix;
     cairo_get_matrix(cr, &m);
     if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return std::nullopt;
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    return visibleParts(cr, store().shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, pixels.x0, pixels.y0,
-                        pixels.x1, pixels.y1);
+    cairo_surface_get_device_scale(placement.target, &placement.scaleX, &placement.scaleY);
+    cairo_surface_get_device_offset(placement.target, &placement.offsetX, &placement.offsetY);
+    return placement;
+}
+
+cairo_t* contextLike(cairo_t* cr, const PixelPlacement& placement, cairo_surface_t* surface, int left, int top) {
+    cairo_surface_set_device_scale(surface, placement.scaleX, placement.scaleY);
+    cairo_surface_set_device_offset(surface, placement.offsetX - left, placement.offsetY - top);
+    cairo_t* c = cairo_create(surface);
+    cairo_set_matrix(c, &placement.matrix);
+    cairo_set_operator(c, cairo_get_operator(cr));
+    cairo_set_tolerance(c, cairo_get_tolerance(cr));
+    cairo_set_antialias(c, cairo_get_antialias(cr));
+    cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
+    cairo_set_line_cap(c, cairo_get_line_cap(cr));
+    cairo_set_line_join(c, cairo_get_line_join(cr));
+    cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
+    return c;
+}
+
+std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart& pixels) {
+    const auto placement = pixelPlacement(cr);
+    if (!placement) return std::nullopt;
+    return visibleParts(cr, store().shapedClips > 0, placement->scaleX, placement->scaleY, placement->offsetX,
+                        placement->offsetY, placement->matrix, pixels.x0, pixels.y0, pixels.x1, pixels.y1);
 }
 
 }  // namespace detail
@@ -234,17 +259,12 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height, const
 void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, const std::function<void(cairo_t*)>& draw) {
     Store& s = store();
     if (!s.keeps) return draw(cr);
-    cairo_surface_t* target = cairo_get_group_target(cr);
-    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
-        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32) {
-        return draw(cr);
-    }
-    cairo_matrix_t m;
-    cairo_get_matrix(cr, &m);
-    if (m.xy != 0 || m.yx != 0 || !(m.xx > 0) || !(m.yy > 0)) return draw(cr);
-    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
-    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    const auto placement = detail::pixelPlacement(cr);
+    if (!placement) return draw(cr);
+    cairo_surface_t* target = placement->target;
+    const cairo_matrix_t& m = placement->matrix;
+    const double scaleX = placement->scaleX, scaleY = placement->scaleY;
+    const double offsetX = placement->offsetX, offsetY = placement->offsetY;
     // The reach in the target's pixels.
     const double x0 = (reach.x * m.xx + m.x0) * scaleX + offsetX;
     const double y0 = (reach.y * m.yy + m.y0) * scaleY + offsetY;
@@ -318,17 +338,7 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
                        ground);
         }
         cairo_surface_mark_dirty(surface);
-        cairo_surface_set_device_scale(surface, scaleX, scaleY);
-        cairo_surface_set_device_offset(surface, offsetX - left, offsetY - top);
-        cairo_t* c = cairo_create(surface);
-        cairo_set_matrix(c, &m);
-        cairo_set_operator(c, cairo_get_operator(cr));
-        cairo_set_tolerance(c, cairo_get_tolerance(cr));
-        cairo_set_antialias(c, cairo_get_antialias(cr));
-        cairo_set_fill_rule(c, cairo_get_fill_rule(cr));
-        cairo_set_line_cap(c, cairo_get_line_cap(cr));
-        cairo_set_line_join(c, cairo_get_line_join(cr));
-        cairo_set_miter_limit(c, cairo_get_miter_limit(cr));
+        cairo_t* c = detail::contextLike(cr, *placement, surface, left, top);
         draw(c);
         cairo_destroy(c);
         cairo_surface_flush(surface);

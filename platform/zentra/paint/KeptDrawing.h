@@ -71,6 +71,22 @@ struct PixelPart {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
+// Where the pixels of the target of `cr` lie: the plain ARGB image it draws on (the
+// group's inside a group), its transform (a scale and a shift) and the image's own scale
+// and offset. None for another target or a transform that turns or flips.
+struct PixelPlacement {
+    cairo_surface_t* target = nullptr;
+    cairo_matrix_t matrix{};
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    double x(double userX) const { return (userX * matrix.xx + matrix.x0) * scaleX + offsetX; }
+    double y(double userY) const { return (userY * matrix.yy + matrix.y0) * scaleY + offsetY; }
+};
+std::optional<PixelPlacement> pixelPlacement(cairo_t* cr);
+
+// A context that draws on `surface`, standing for the target's pixels from (left, top), as
+// `cr` draws on the target: the same transform, place within the pixels and drawing state.
+cairo_t* contextLike(cairo_t* cr, const PixelPlacement& placement, cairo_surface_t* surface, int left, int top);
+
 // The parts of `pixels` (of the target of `cr`) the clip lets through: all of them where
 // there is no clip or the clip holds them, otherwise where its rectangles cross them as
 // long as their edges fall on whole pixels. None when the parts cannot be told (a shaped

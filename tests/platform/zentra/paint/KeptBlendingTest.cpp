@@ -12,6 +12,8 @@
 
 #include "tests/support/RuntimeTest.h"
 
+#include "tests/platform/zentra/paint/HandMadeNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <cairo.h>
@@ -151,16 +153,7 @@ TEST_P(KeptBlending, ABackdropUnderAClipOfWholePixelsChangesOnlyWhatTheClipLetsT
     EXPECT_EQ(wrong, 0);
 }
 
-// Laid-out nodes made by hand, as layout would leave them.
-std::unique_ptr<Node> node(NodeKind kind, Rect frame, NodeContent content = {}) {
-    auto made = std::make_unique<Node>();
-    made->kind = kind;
-    made->frame = frame;
-    made->controlFrame = frame;
-    made->content = std::move(content);
-    made->style.foreground = palette::kLabel;
-    return made;
-}
+using testing_nodes::node;
 
 std::shared_ptr<const Bitmap> checks(std::uint32_t light, std::uint32_t dark) {
     auto bitmap = std::make_shared<Bitmap>();

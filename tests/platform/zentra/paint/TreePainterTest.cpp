@@ -3,6 +3,8 @@
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/paint/Raster.h"
 
+#include "tests/platform/zentra/paint/HandMadeNodes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,18 +14,7 @@
 namespace zentra::paint {
 namespace {
 
-// Laid-out nodes made by hand, as evaluation and layout would leave them, so the painter is
-// checked against the node contract alone.
-std::unique_ptr<Node> node(NodeKind kind, Rect frame, NodeContent content = {}) {
-    auto made = std::make_unique<Node>();
-    made->kind = kind;
-    made->frame = frame;
-    made->controlFrame = frame;
-    made->content = std::move(content);
-    made->style.foreground = palette::kLabel;
-    made->style.accent = palette::kAccent;
-    return made;
-}
+using testing_nodes::node;
 
 std::unique_ptr<Node> filledRect(Rect frame, Color colour) {
     ShapeContent shape;
