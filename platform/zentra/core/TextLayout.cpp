@@ -70,17 +70,39 @@ double lineMiddle(const Font& font) {
     return middle;
 }
 
+// The text (or markup) and its inline symbols, then everything else the measure depends on
+// as raw bytes of a fixed length: lookups in the measure cache format no numbers.
 std::string cacheKey(const TextContent& text, const Font& font, double width) {
+    struct Tail {
+        double points;
+        std::int64_t width;
+        std::int32_t lineLimit;
+        std::uint8_t plain, truncation, alignment, weight, design, italic, tightLeading, pad;
+    };
+    static_assert(sizeof(Tail) == 32, "the key's tail has no padding of unknown bytes");
+    Tail tail{};
+    tail.points = pointSize(font);
+    tail.width = std::lround(width * 64);
+    tail.lineLimit = std::int32_t(text.lineLimit);
+    tail.plain = std::uint8_t(text.markup.empty());
+    tail.truncation = std::uint8_t(text.truncation);
+    tail.alignment = std::uint8_t(text.alignment);
+    tail.weight = std::uint8_t(resolvedWeight(font));
+    tail.design = std::uint8_t(font.design);
+    tail.italic = std::uint8_t(font.italic);
+    tail.tightLeading = std::uint8_t(font.tightLeading);
+    const std::string& shown = text.markup.empty() ? text.text : text.markup;
     std::string key;
-    key.reserve(text.text.size() + text.markup.size() + 48);
-    key += text.markup.empty() ? text.text : text.markup;
+    key.reserve(shown.size() + 1 + sizeof(Tail));
+    key += shown;
     key += '\x1f';
-    for (const auto& symbol : text.symbols) key += std::to_string(symbol.offset) + '=' + symbol.name + '\x1e';
-    key += std::to_string(int(text.markup.empty())) + ':' + std::to_string(text.lineLimit) + ':' +
-           std::to_string(int(text.truncation)) + ':' + std::to_string(int(text.alignment)) + ':' +
-           std::to_string(pointSize(font)) + ':' + std::to_string(int(resolvedWeight(font))) + ':' +
-           std::to_string(int(font.design)) + ':' + std::to_string(int(font.italic)) + ':' +
-           std::to_string(int(font.tightLeading)) + ':' + std::to_string(std::lround(width * 64));
+    for (const auto& symbol : text.symbols) {
+        const auto offset = std::uint64_t(symbol.offset);
+        key.append(reinterpret_cast<const char*>(&offset), sizeof offset);
+        key += symbol.name;
+        key += '\x1e';
+    }
+    key.append(reinterpret_cast<const char*>(&tail), sizeof tail);
     return key;
 }
 

@@ -152,6 +152,55 @@ TEST(TextSetting, AWidthOfferedAfterTheUnlimitedMeasureMeasuresAsPangoSetsIt) {
     }
 }
 
+// The measure cache tells apart every setting a measure depends on: one text measured in
+// settings that differ in one thing each, all before any is checked, measures in each as
+// Pango sets it there.
+TEST(TextSetting, EachSettingOfATextKeepsItsOwnMeasure) {
+    struct Case {
+        const char* what;
+        Font font;
+        double width;
+        int lineLimit = 0;
+        bool markup = false;
+    };
+    const std::string words = "Colour Lumen Studio Calibrated";
+    const Case cases[] = {
+        {"body, unlimited", Font::body, -1},
+        {"a size a fraction of a point larger", Font::system(13.25), -1},
+        {"bold", Font::body.bold(), -1},
+        {"italic",
+         [] {
+             Font f = Font::body;
+             f.italic = true;
+             return f;
+         }(),
+         -1},
+        {"monospaced", Font::body.monospaced(), -1},
+        {"tight leading", Font::body.leadingTight(), 60},
+        {"a narrow box: wraps", Font::body, 60},
+        {"a narrow box and one line", Font::body, 60, 1},
+        {"a box a sixteenth of a point wider", Font::body, 60.0625},
+        {"the same words as markup", Font::body, -1, 0, true},
+    };
+    const auto textOf = [&](const Case& c) {
+        TextContent text = plain(words);
+        if (c.markup) text.markup = "<b>" + words + "</b>";
+        text.lineLimit = c.lineLimit;
+        return text;
+    };
+    std::vector<TextMetrics> measured;
+    for (const auto& c : cases) measured.push_back(measureText(textOf(c), c.font, c.width));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const TextContent text = textOf(c);
+        const TextMetrics expected = measuredAfresh(text, c.font, c.width);
+        EXPECT_EQ(measureText(text, c.font, c.width).size, expected.size);
+        EXPECT_EQ(measured[i].size, expected.size);
+        EXPECT_EQ(measured[i].lastBaseline, expected.lastBaseline);
+    }
+}
+
 TEST(TextSetting, NamesBreakBetweenWords) {
     const std::string name = "Built-in Crisplane Panel";
     const double oneLine = measureText(plain(name), Font{}, -1).size.width;
