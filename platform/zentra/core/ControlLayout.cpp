@@ -1,8 +1,11 @@
 #include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/LayoutEngine.h"
+#include "platform/zentra/core/Mix.h"
 #include "platform/zentra/core/TextLayout.h"
 
 #include <algorithm>
+#include <cstring>
+#include <unordered_map>
 
 // Sizes and parts of the controls. A control with a label stands beside it; in a grouped
 // form the label keeps the row's leading edge and the control its trailing edge.
@@ -32,6 +35,43 @@ double titleWidth(const std::string& title, const Font& font) {
     return measureText(text, font, -1).size.width;
 }
 
+// The widest title of a picker's options (dividers and section headers aside) and how many
+// there are.
+struct OptionTitles {
+    double widest = 0;
+    std::size_t count = 0;
+};
+
+OptionTitles measureOptionTitles(const PickerContent& picker, const Font& font) {
+    OptionTitles titles;
+    for (const auto& option : picker.options) {
+        if (option.isDivider || option.isSectionHeader) continue;
+        titles.widest = std::max(titles.widest, titleWidth(option.title, font));
+        ++titles.count;
+    }
+    return titles;
+}
+
+// Measured once per list of options and font, however often layout asks: a closed pop-up
+// picker with hundreds of options is sized at every pass. Main actor only.
+OptionTitles optionTitles(const PickerContent& picker, const Font& font) {
+    if (picker.optionsKey == 0) return measureOptionTitles(picker, font);
+    std::uint64_t points = 0;
+    const double size = pointSize(font);
+    static_assert(sizeof points == sizeof size);
+    std::memcpy(&points, &size, sizeof size);
+    const std::uint64_t fontKey = std::uint64_t(resolvedWeight(font)) << 16 | std::uint64_t(font.design) << 8 |
+                                  std::uint64_t(font.italic) << 1 | std::uint64_t(font.tightLeading);
+    const std::uint64_t key = mixIn(mixIn(picker.optionsKey, points), fontKey);
+    constexpr std::size_t kMostKept = 256;
+    static std::unordered_map<std::uint64_t, OptionTitles> kept;
+    if (auto found = kept.find(key); found != kept.end()) return found->second;
+    const OptionTitles titles = measureOptionTitles(picker, font);
+    if (kept.size() >= kMostKept) kept.clear();
+    kept.emplace(key, titles);
+    return titles;
+}
+
 ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
     switch (node.kind) {
         case NodeKind::toggle: {
@@ -43,24 +83,14 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
         case NodeKind::picker: {
             const auto* picker = node.as<PickerContent>();
             if (picker->style == PickerStyleKind::menu) {
-                double widest = 0;
-                for (const auto& option : picker->options) {
-                    if (!option.isDivider && !option.isSectionHeader)
-                        widest = std::max(widest, titleWidth(option.title, node.style.font));
-                }
+                const double widest = optionTitles(*picker, node.style.font).widest;
                 const double width =
                     std::max(kPopUpMinimumWidth, std::ceil(widest) + 2 * kButtonPadding + kPopUpIndicator);
                 return [width](auto) { return Size{width, kControlHeight}; };
             }
             if (picker->style == PickerStyleKind::segmented) {
-                double widest = 0;
-                std::size_t count = 0;
-                for (const auto& option : picker->options) {
-                    if (option.isDivider || option.isSectionHeader) continue;
-                    widest = std::max(widest, titleWidth(option.title, node.style.font));
-                    ++count;
-                }
-                const double width = count * (std::ceil(widest) + 2 * kSegmentPadding);
+                const OptionTitles titles = optionTitles(*picker, node.style.font);
+                const double width = double(titles.count) * (std::ceil(titles.widest) + 2 * kSegmentPadding);
                 return [width](auto) { return Size{width, kControlHeight}; };
             }
             // Radio groups and inline pickers: their options one under the other.

@@ -27,6 +27,7 @@ struct PickerEntry {
     enum class Kind { option, divider, section, action };
     Kind kind = Kind::option;
     View label;
+    std::function<View()> makeLabel;  // the label, made when the option shows
     std::string title;
     std::optional<T> tag;
     std::function<void()> action;
@@ -39,6 +40,16 @@ PickerEntry<T> Option(std::string title, T tag, View label = View()) {
     e.title = std::move(title);
     e.tag = std::move(tag);
     e.label = std::move(label);
+    return e;
+}
+// An option whose label costs to make (a tooltip worked out, say): the picker makes it
+// only when the option shows, so a pop-up picker makes none while it is closed.
+template <class T>
+PickerEntry<T> Option(std::string title, T tag, std::function<View()> makeLabel) {
+    PickerEntry<T> e;
+    e.title = std::move(title);
+    e.tag = std::move(tag);
+    e.makeLabel = std::move(makeLabel);
     return e;
 }
 template <class T>
@@ -70,25 +81,32 @@ struct ErasedPicker {
     struct Entry {
         PickerOptionInfo info;
         View label;
-        std::function<void()> choose;  // writes the tag, or runs the auxiliary action
+        std::function<View()> makeLabel;  // when `label` is empty: makes it
+        std::function<void()> choose;     // writes the tag, or runs the auxiliary action
+
+        // What the option's row shows: its label, else the one it makes, else its title.
+        View shownLabel() const;
     };
     std::vector<Entry> entries;
 };
 View Picker(View label, ErasedPicker picker);
 
+// Takes the entries apart (their titles, labels and tags move into the picker); every
+// option writes through one shared copy of the binding.
 template <class T>
-void flattenPicker(const std::vector<PickerEntry<T>>& entries, const Binding<T>& selection, const T& current,
-                   ErasedPicker& out) {
+void flattenPicker(std::vector<PickerEntry<T>>& entries, const std::shared_ptr<const Binding<T>>& selection,
+                   const T& current, ErasedPicker& out) {
     using Kind = typename PickerEntry<T>::Kind;
-    for (const auto& e : entries) {
+    for (auto& e : entries) {
         ErasedPicker::Entry entry;
-        entry.info.title = e.title;
+        entry.info.title = std::move(e.title);
         entry.info.isEnabled = e.isEnabled;
-        entry.label = e.label;
+        entry.label = std::move(e.label);
+        entry.makeLabel = std::move(e.makeLabel);
         switch (e.kind) {
             case Kind::option:
                 entry.info.isSelected = e.tag.has_value() && *e.tag == current;
-                entry.choose = [selection, tag = *e.tag] { selection.set(tag); };
+                entry.choose = [selection, tag = std::move(*e.tag)] { selection->set(tag); };
                 out.entries.push_back(std::move(entry));
                 break;
             case Kind::divider:
@@ -97,12 +115,12 @@ void flattenPicker(const std::vector<PickerEntry<T>>& entries, const Binding<T>&
                 break;
             case Kind::section:
                 entry.info.isSectionHeader = true;
-                if (!e.title.empty()) out.entries.push_back(std::move(entry));
+                if (!entry.info.title.empty()) out.entries.push_back(std::move(entry));
                 flattenPicker(e.children, selection, current, out);
                 break;
             case Kind::action:
                 entry.info.isAuxiliary = true;
-                entry.choose = e.action;
+                entry.choose = std::move(e.action);
                 out.entries.push_back(std::move(entry));
                 break;
         }
@@ -113,7 +131,7 @@ template <class T>
 View Picker(View label, Binding<T> selection, std::vector<PickerEntry<T>> entries) {
     ErasedPicker erased;
     const T current = selection.get();
-    flattenPicker(entries, selection, current, erased);
+    flattenPicker(entries, std::make_shared<const Binding<T>>(std::move(selection)), current, erased);
     return Picker(std::move(label), std::move(erased));
 }
 // Everything about a slider besides its value and range.

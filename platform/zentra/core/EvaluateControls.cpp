@@ -1,8 +1,12 @@
 #include "platform/zentra/core/Evaluate.h"
 
 #include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/Mix.h"
 #include "platform/zentra/core/State.h"
 #include "platform/zentra/core/Text.h"
+
+#include <functional>
+#include <string_view>
 
 // Evaluation of the controls: their values read through their bindings (so the view that
 // built them is a reader), their styles resolved from the environment, and their labels and
@@ -23,17 +27,22 @@ std::shared_ptr<detail::StateBox<bool>> pressedBox(GraphState& graph, Identity b
 }
 
 void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
-    const auto& picker = std::any_cast<const detail::PickerSpec&>(desc.spec).picker;
+    const auto& picker = *std::any_cast<const detail::PickerSpec&>(desc.spec).picker;
     PickerContent content;
     content.style = env.get<detail::PickerStyleKey>();
     if (content.style == PickerStyleKind::automatic) {
         content.style = env.get<detail::InMenuKey>() ? PickerStyleKind::inline_ : PickerStyleKind::menu;
     }
     content.labelHidden = env.get<detail::LabelsHiddenKey>();
+    content.options.reserve(picker.entries.size());
+    std::uint64_t key = mixIn(0x6f7074696f6e73ull, picker.entries.size());
     for (const auto& entry : picker.entries) {
         content.options.push_back(entry.info);
         if (entry.info.isSelected) content.selectedTitle = entry.info.title;
+        const std::uint64_t kind = entry.info.isDivider ? 1 : entry.info.isSectionHeader ? 2 : 0;
+        key = mixIn(key, mixIn(std::hash<std::string_view>()(entry.info.title), kind));
     }
+    content.optionsKey = key ? key : 1;
     node.children.push_back(build(graph, desc.children.empty() ? View() : desc.children[0],
                                   childIdentity(node.identity, 0, 1), env, depth));
     if (content.style != PickerStyleKind::menu) {
@@ -45,9 +54,8 @@ void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
             else if (entry.info.isSectionHeader)
                 row = Text(entry.info.title).font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
             else
-                row = detail::makeView(
-                    NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
-                    {detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title) : entry.label});
+                row = detail::makeView(NodeKind::pickerOption, PickerOptionContent{i, entry.info.isSelected},
+                                       {entry.shownLabel()});
             auto option = build(graph, row, childIdentity(node.identity, i + 1, 2), env, depth);
             if (option->kind == NodeKind::pickerOption) {
                 option->content = PickerOptionContent{i, entry.info.isSelected};

@@ -139,8 +139,14 @@ View Toggle(std::string title, Binding<bool> isOn) { return Toggle(Text(std::mov
 View Toggle(View label, Binding<bool> isOn) {
     return makeView(NodeKind::toggle, detail::ToggleSpec{std::move(isOn)}, {std::move(label)});
 }
+View ErasedPicker::Entry::shownLabel() const {
+    if (detail::descOf(label).kind != NodeKind::empty) return label;
+    if (makeLabel) return makeLabel();
+    return Text(info.title);
+}
 View Picker(View label, ErasedPicker picker) {
-    return makeView(NodeKind::picker, detail::PickerSpec{std::move(picker)}, {std::move(label)});
+    return makeView(NodeKind::picker, detail::PickerSpec{std::make_shared<const ErasedPicker>(std::move(picker))},
+                    {std::move(label)});
 }
 View Slider(Binding<double> value, double minimum, double maximum, SliderOptions options) {
     std::vector<View> children{options.label, options.minimumValueLabel, options.maximumValueLabel};

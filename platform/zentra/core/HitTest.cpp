@@ -184,7 +184,7 @@ void activate(GraphState& graph, const std::vector<Node*>& path, Node& node) {
             const std::size_t index = node.as<PickerOptionContent>()->index;
             for (auto it = path.rbegin(); it != path.rend(); ++it) {
                 if ((*it)->kind != NodeKind::picker) continue;
-                const auto& entries = (*it)->behaviors->spec<detail::PickerSpec>()->picker.entries;
+                const auto& entries = (*it)->behaviors->spec<detail::PickerSpec>()->picker->entries;
                 if (index < entries.size() && entries[index].choose) {
                     auto choose = entries[index].choose;
                     choose();

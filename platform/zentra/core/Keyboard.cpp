@@ -195,7 +195,7 @@ void stepSlider(GraphState& graph, Node& slider, int direction) {
 bool stepPicker(Node& picker, int direction) {
     const auto* spec = picker.behaviors->spec<detail::PickerSpec>();
     if (!spec) return false;
-    const auto& entries = spec->picker.entries;
+    const auto& entries = spec->picker->entries;
     std::vector<std::size_t> choosable;
     std::optional<std::size_t> chosen;
     for (std::size_t i = 0; i < entries.size(); ++i) {

@@ -99,6 +99,9 @@ struct PickerContent {
     std::string selectedTitle;  // what the pop-up button shows
     std::vector<PickerOptionInfo> options;
     bool labelHidden = false;
+    // Stands for the options' titles and kinds, so that layout measures a list of options
+    // once and not at every pass; 0 (a picker made by hand): measured at every pass.
+    std::uint64_t optionsKey = 0;
 };
 
 struct PickerOptionContent {

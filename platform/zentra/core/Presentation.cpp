@@ -258,7 +258,7 @@ View menuContent(Node& presenter, bool isContextMenu) {
         return menu->content ? menu->content() : View();
     if (const auto* picker = presenter.behaviors->spec<detail::PickerSpec>()) {
         std::vector<View> rows;
-        for (const auto& entry : picker->picker.entries) {
+        for (const auto& entry : picker->picker->entries) {
             if (entry.info.isDivider)
                 rows.push_back(Divider());
             else if (entry.info.isSectionHeader)
@@ -267,8 +267,7 @@ View menuContent(Node& presenter, bool isContextMenu) {
                                    .foregroundStyle(HierarchicalLevel::secondary)
                                    .padding(Edges::leading, metrics::kMenuCheckColumn));
             else {
-                View label = detail::descOf(entry.label).kind == NodeKind::empty ? Text(entry.info.title) : entry.label;
-                View row = Button(label, entry.choose).disabled(!entry.info.isEnabled);
+                View row = Button(entry.shownLabel(), entry.choose).disabled(!entry.info.isEnabled);
                 if (entry.info.isSelected) row = row.accessibilityAddTraits(AccessibilityTrait::selected);
                 rows.push_back(row);
             }

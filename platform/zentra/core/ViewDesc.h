@@ -7,6 +7,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -154,8 +155,10 @@ struct ButtonSpec {
 struct ToggleSpec {
     Binding<bool> isOn;
 };
+// Shared: a view description is copied by every modifier laid on it, and a picker may
+// hold hundreds of entries.
 struct PickerSpec {
-    ErasedPicker picker;
+    std::shared_ptr<const ErasedPicker> picker;
 };
 struct SliderSpec {
     Binding<double> value;

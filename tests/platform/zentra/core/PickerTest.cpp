@@ -1,0 +1,134 @@
+#include "platform/Zentra.h"
+#include "platform/zentra/core/ControlMetrics.h"
+#include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/TextLayout.h"
+
+#include "tests/support/RuntimeTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zentra {
+namespace {
+
+class ChoicesModel final : public notara::Observable {
+public:
+    notara::Observed<std::vector<std::string>, notara::NeverEqual> _titles{
+        *this, "titles", {"sRGB", "Display P3", "Studio"}};
+    notara::Observed<int> _choice{*this, "choice", 0};
+    notara::Observed<bool> _large{*this, "large", false};
+};
+
+// A pop-up picker whose options make their labels (with a tooltip) only when they show,
+// and a segmented picker of the same titles.
+struct ChoicesPage {
+    std::shared_ptr<ChoicesModel> model;
+    std::shared_ptr<int> labelsMade;
+    View body() const {
+        auto m = model;
+        const auto& titles = m->_titles.get();
+        std::vector<PickerEntry<int>> options, segments;
+        for (int i = 0; i < int(titles.size()); ++i) {
+            options.push_back(
+                Option<int>(titles[std::size_t(i)], i, [made = labelsMade, title = titles[std::size_t(i)]] {
+                    ++*made;
+                    return Text(title).help("Profiles/" + title + ".icc");
+                }));
+            segments.push_back(Option<int>(titles[std::size_t(i)], i));
+        }
+        View popUp = Picker<int>("Profile", notara::bind(m, m->_choice), std::move(options));
+        if (m->_large.get()) popUp = popUp.font(Font::title);
+        return VStack({popUp, Picker<int>("Mode", notara::bind(m, m->_choice), std::move(segments))
+                                  .pickerStyle(PickerStyleKind::segmented)});
+    }
+};
+
+class Pickers : public RuntimeTest {
+protected:
+    std::shared_ptr<ChoicesModel> model = std::make_shared<ChoicesModel>();
+    std::shared_ptr<int> labelsMade = std::make_shared<int>(0);
+
+    static double widestTitle(const std::vector<std::string>& titles, const Font& font) {
+        double widest = 0;
+        for (const auto& title : titles) {
+            TextContent text;
+            text.text = title;
+            widest = std::max(widest, measureText(text, font, -1).size.width);
+        }
+        return std::ceil(widest);
+    }
+};
+
+// The width of a pop-up picker and of segments follows the widest option whenever the
+// options or the font change, also back to a list measured before.
+TEST_F(Pickers, PopUpAndSegmentsFollowTheirWidestOptionAsTheOptionsAndFontChange) {
+    using namespace metrics;
+    Driver driver(View(ChoicesPage{model, labelsMade}));
+    const std::vector<std::string> shortTitles{"sRGB", "P3"};
+    const std::vector<std::string> longTitles{"sRGB", "Calibrated Studio Display, warm white, 120 nits"};
+    struct Step {
+        const char* what;
+        std::vector<std::string> titles;
+        bool large;
+    };
+    const Step steps[] = {
+        {"first list", {"sRGB", "Display P3", "Studio"}, false},
+        {"a longer option", longTitles, false},
+        {"short options: at least the pop-up's least width", shortTitles, false},
+        {"the long list again", longTitles, false},
+        {"a larger font", longTitles, true},
+        {"the body font again", longTitles, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        model->_titles.set(step.titles);
+        model->_large.set(step.large);
+        driver.settle();
+        const Font font = step.large ? Font::title : Font::body;
+        const double widest = widestTitle(step.titles, font);
+        EXPECT_EQ(driver.require(Query::label("Profile")).controlFrame.width,
+                  std::max(kPopUpMinimumWidth, widest + 2 * kButtonPadding + kPopUpIndicator));
+        const double segments =
+            double(step.titles.size()) * (widestTitle(step.titles, Font::body) + 2 * kSegmentPadding);
+        EXPECT_EQ(driver.require(Query::label("Mode")).controlFrame.width, segments);
+    }
+}
+
+// Labels an option makes are made when the menu opens, not for the closed pop-up, and show
+// there with their tooltips; choosing works by pointer and by keyboard.
+TEST_F(Pickers, AClosedPopUpMakesNoOptionLabelsAndItsOpenMenuShowsThemAll) {
+    Driver driver(View(ChoicesPage{model, labelsMade}));
+    model->_titles.set({"sRGB", "Display P3", "Studio", "Wide Gamut"});
+    driver.settle();
+    EXPECT_EQ(*labelsMade, 0);
+
+    driver.click(Query::label("Profile"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented()[0].kind, LayerKind::menu);
+    for (const std::string title : {"sRGB", "Display P3", "Studio", "Wide Gamut"}) {
+        SCOPED_TRACE(title);
+        const auto rows = driver.findAll(Query::text(title));
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(driver.node(rows.front())->accessibility.help, "Profiles/" + title + ".icc");
+    }
+    EXPECT_GE(*labelsMade, 4);
+    driver.click(Query::text("Studio"));
+    EXPECT_EQ(model->_choice.peek(), 2);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(driver.require(Query::label("Profile")).as<PickerContent>()->selectedTitle, "Studio");
+
+    // The first arrow goes to the chosen row, the next one past it.
+    driver.click(Query::label("Profile"));
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::returnKey);
+    EXPECT_EQ(model->_choice.peek(), 3);
+}
+
+}  // namespace
+}  // namespace zentra
