@@ -26,8 +26,9 @@ std::vector<zentra::PickerEntry<Row>> profileRows(const std::vector<ColorProfile
             continue;
         }
         const auto& profile = *entry.colorProfile;
-        rows.push_back(
-            zentra::Option<Row>(profile.name, Row(entry), zentra::Text(profile.name).help(profile.displayPath())));
+        // The row with its path as tooltip is made when the menu opens, not for the closed picker.
+        rows.push_back(zentra::Option<Row>(
+            profile.name, Row(entry), [profile] { return zentra::Text(profile.name).help(profile.displayPath()); }));
     }
     return rows;
 }
@@ -54,9 +55,11 @@ zentra::View ColorProfileModuleView::body() const {
     zentra::Binding<std::optional<ColorProfile>> refused(
         [module] { return module->refusedProfile(); },
         [module](std::optional<ColorProfile> profile) { module->setRefusedProfile(std::move(profile)); });
-    return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection,
-                               {zentra::PickerSection<Row>("", profileRows(module->profiles())),
-                                zentra::PickerSection<Row>("", std::move(actions))})
+    // Moved in, not listed in braces: a braced list would copy every profile's entry.
+    std::vector<zentra::PickerEntry<Row>> sections;
+    sections.push_back(zentra::PickerSection<Row>("", profileRows(module->profiles())));
+    sections.push_back(zentra::PickerSection<Row>("", std::move(actions)));
+    return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection, std::move(sections))
         .sheet(sheetShown, {},
                [module] {
                    return zentra::View(CustomizeView{{false}, {false}, module});
