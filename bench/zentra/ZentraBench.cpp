@@ -4,6 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr zentra::Size kWindow{720, 900};
@@ -51,6 +55,45 @@ void BM_GalleryUpdateAfterOneModelWrite(benchmark::State& state) {
     runtime::reset(runtime::Mode::deterministic);
 }
 BENCHMARK(BM_GalleryUpdateAfterOneModelWrite)->Unit(benchmark::kMicrosecond);
+
+class ChoiceModel final : public notara::Observable {
+public:
+    notara::Observed<int> _choice{*this, "choice", 0};
+    notara::Observed<bool> _flag{*this, "flag", false};
+};
+
+// A form row with a closed pop-up picker of `count` options, each with a label it makes
+// only when the menu opens, beside a toggle the body reads too.
+struct PickerPage {
+    std::shared_ptr<ChoiceModel> model;
+    int count = 0;
+    zentra::View body() const {
+        auto m = model;
+        std::vector<zentra::PickerEntry<int>> options;
+        for (int i = 0; i < count; ++i) {
+            const std::string title = "Calibrated profile " + std::to_string(i);
+            options.push_back(zentra::Option<int>(title, i, [title] { return zentra::Text(title).help(title); }));
+        }
+        return zentra::Form({zentra::Toggle("Flag", notara::bind(m, m->_flag)),
+                             zentra::Picker<int>("Profile", notara::bind(m, m->_choice), std::move(options))});
+    }
+};
+
+// The update a write causes to a body holding a closed pop-up picker: at 8 and at 500
+// options, so that what grows with the options shows beside the small list.
+void BM_ClosedPopUpPickerUpdate(benchmark::State& state) {
+    runtime::reset(runtime::Mode::deterministic);
+    auto model = std::make_shared<ChoiceModel>();
+    auto graph = zentra::ViewGraph::make(zentra::View(PickerPage{model, static_cast<int>(state.range(0))}), kWindow);
+    bool flag = false;
+    for (auto _ : state) {
+        flag = !flag;
+        model->_flag.set(flag);
+        runtime::runUntilIdle();
+    }
+    runtime::reset(runtime::Mode::deterministic);
+}
+BENCHMARK(BM_ClosedPopUpPickerUpdate)->Arg(8)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
