@@ -59,11 +59,51 @@ std::vector<PixelRect> simplify(std::vector<PixelRect> rects) {
     return rects;
 }
 
-}  // namespace
-
-struct SurfaceRelease {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+// Pixels [x0, x1) of row y.
+struct PixelSpan {
+    int y = 0, x0 = 0, x1 = 0;
 };
+
+// The pixels within `spare` of some rectangle of `rects` (disjoint) that lie in none of
+// them, cut to `width` x `height`, row by row.
+std::vector<PixelSpan> spareMargins(const std::vector<PixelRect>& rects, int spare, int width, int height) {
+    std::vector<PixelSpan> spans;
+    if (rects.empty()) return spans;
+    int top = height, bottom = 0;
+    for (const auto& r : rects) {
+        top = std::min(top, std::max(0, r.y - spare));
+        bottom = std::max(bottom, std::min(height, r.y + r.height + spare));
+    }
+    struct Run {
+        int x0, x1;
+    };
+    std::vector<Run> grown, inside;
+    for (int y = top; y < bottom; ++y) {
+        grown.clear();
+        inside.clear();
+        for (const auto& r : rects) {
+            if (y >= r.y - spare && y < r.y + r.height + spare)
+                grown.push_back({std::max(0, r.x - spare), std::min(width, r.x + r.width + spare)});
+            if (y >= r.y && y < r.y + r.height) inside.push_back({r.x, r.x + r.width});
+        }
+        std::sort(grown.begin(), grown.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
+        std::sort(inside.begin(), inside.end(), [](const Run& a, const Run& b) { return a.x0 < b.x0; });
+        // Each run of the grown rectangles' union, less the rectangles themselves.
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < grown.size();) {
+            int x0 = grown[i].x0, x1 = grown[i].x1;
+            for (++i; i < grown.size() && grown[i].x0 <= x1; ++i) x1 = std::max(x1, grown[i].x1);
+            for (; next < inside.size() && inside[next].x0 < x1; ++next) {
+                if (inside[next].x0 > x0) spans.push_back({y, x0, inside[next].x0});
+                x0 = std::max(x0, inside[next].x1);
+            }
+            if (x1 > x0) spans.push_back({y, x0, x1});
+        }
+    }
+    return spans;
+}
+
+}  // namespace
 
 // Outside pixels the frame is painted into.
 struct PaintTarget {
@@ -75,7 +115,10 @@ struct PaintTarget {
 struct FramePainter::Impl {
     std::unique_ptr<Raster> raster;
     PaintTarget target;
-    std::unique_ptr<cairo_surface_t, SurfaceRelease> scratch;
+    // The pixels around the damage a partial paint spares, and what they held; kept for
+    // their storage.
+    std::vector<PixelSpan> margins;
+    std::vector<std::uint32_t> marginPixels;
     detail::FrameMarks marks;
     detail::FrameMarks spare;  // the next frame's marks, kept for their storage
     detail::NodeExtents extents;
@@ -88,34 +131,33 @@ struct FramePainter::Impl {
     bool lastWhole = false;
     std::size_t visited = 0;
 
-    // The damage is painted on a scratch surface with a few pixels to spare around it and
-    // then copied into the raster: Cairo's rasterizer may treat the pixels along a clip's
-    // edge a little differently from the same pixels inside a larger area, so the edge of
-    // the clip must fall where nothing is kept.
+    // The damage is painted where it lies, in the raster, with a few pixels to spare around
+    // it: Cairo's rasterizer may treat the pixels along a clip's edge a little differently
+    // from the same pixels inside a larger area, so the edge of the clip must fall where
+    // nothing is kept. The spared pixels around the damage are put back as they were, so
+    // that a partial paint changes no pixel outside its damage (a window's overlay drawn
+    // over the frame stays).
     void paintDamage(const ViewGraph& graph, double scale) {
         constexpr int kSpare = 4;
         const int width = raster->pixelWidth(), height = raster->pixelHeight();
-        PixelRect box = damage.front();
-        for (const auto& r : damage) box = bounding(box, r);
-        const int left = std::max(0, box.x - kSpare), top = std::max(0, box.y - kSpare);
-        const int right = std::min(width, box.x + box.width + kSpare);
-        const int bottom = std::min(height, box.y + box.height + kSpare);
-        if (!scratch || cairo_image_surface_get_width(scratch.get()) < right - left ||
-            cairo_image_surface_get_height(scratch.get()) < bottom - top) {
-            const int scratchWidth = std::max(right - left, scratch ? cairo_image_surface_get_width(scratch.get()) : 0);
-            const int scratchHeight =
-                std::max(bottom - top, scratch ? cairo_image_surface_get_height(scratch.get()) : 0);
-            scratch.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, scratchWidth, scratchHeight));
+        cairo_surface_t* surface = raster->surface();
+        cairo_surface_flush(surface);
+        unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        margins = spareMargins(damage, kSpare, width, height);
+        marginPixels.clear();
+        for (const PixelSpan& span : margins) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(span.y) * stride);
+            marginPixels.insert(marginPixels.end(), row + span.x0, row + span.x1);
         }
-        cairo_surface_set_device_scale(scratch.get(), scale, scale);
-        cairo_surface_set_device_offset(scratch.get(), -left, -top);
-        cairo_t* cr = cairo_create(scratch.get());
+
+        cairo_t* cr = cairo_create(surface);
         detail::Culling culling;
         culling.extents = &extents;
         cairo_new_path(cr);
         for (const auto& r : damage) {
-            const int x0 = std::max(left, r.x - kSpare), y0 = std::max(top, r.y - kSpare);
-            const int x1 = std::min(right, r.x + r.width + kSpare), y1 = std::min(bottom, r.y + r.height + kSpare);
+            const int x0 = std::max(0, r.x - kSpare), y0 = std::max(0, r.y - kSpare);
+            const int x1 = std::min(width, r.x + r.width + kSpare), y1 = std::min(height, r.y + r.height + kSpare);
             const Rect area{x0 / scale, y0 / scale, (x1 - x0) / scale, (y1 - y0) / scale};
             culling.areas.push_back(area);
             cairo_rectangle(cr, area.x, area.y, area.width, area.height);
@@ -123,22 +165,16 @@ struct FramePainter::Impl {
         cairo_clip(cr);
         detail::paintGraphCulled(cr, graph, scale, &culling);
         cairo_destroy(cr);
-        cairo_surface_flush(scratch.get());
+        cairo_surface_flush(surface);
         visited = culling.visited;
 
-        const unsigned char* source = cairo_image_surface_get_data(scratch.get());
-        const int sourceStride = cairo_image_surface_get_stride(scratch.get());
-        cairo_surface_flush(raster->surface());
-        unsigned char* target = cairo_image_surface_get_data(raster->surface());
-        const int targetStride = cairo_image_surface_get_stride(raster->surface());
-        for (const auto& r : damage) {
-            for (int y = r.y; y < r.y + r.height; ++y) {
-                std::memcpy(target + std::ptrdiff_t(y) * targetStride + std::ptrdiff_t(r.x) * 4,
-                            source + std::ptrdiff_t(y - top) * sourceStride + std::ptrdiff_t(r.x - left) * 4,
-                            std::size_t(r.width) * 4);
-            }
+        const std::uint32_t* from = marginPixels.data();
+        for (const PixelSpan& span : margins) {
+            auto* row = reinterpret_cast<std::uint32_t*>(pixels + std::ptrdiff_t(span.y) * stride);
+            std::copy(from, from + (span.x1 - span.x0), row + span.x0);
+            from += span.x1 - span.x0;
         }
-        cairo_surface_mark_dirty(raster->surface());
+        cairo_surface_mark_dirty(surface);
     }
 
     std::unique_ptr<Raster> newRaster(Size size, double scale) const {
@@ -249,8 +285,6 @@ void FramePainter::setTarget(unsigned char* pixels, int stride, int pixelWidth, 
     // The next paint makes a raster over the new target and paints all of it.
     impl.raster.reset();
 }
-
-void FramePainter::releaseScratch() { _impl->scratch.reset(); }
 
 const Raster* FramePainter::raster() const { return _impl->raster.get(); }
 void FramePainter::invalidate() { _impl->wholeNext = true; }

@@ -59,11 +59,6 @@ public:
     // other than the current one is painted whole at the next paint.
     void setTarget(unsigned char* pixels, int stride, int pixelWidth, int pixelHeight);
 
-    // Lets go of the scratch surface partial paints are drawn on (as large as the largest
-    // damage so far, up to the whole frame), for a painter that stays idle a while; the
-    // next partial paint makes one again.
-    void releaseScratch();
-
     // The picture as of the last paint; none before the first.
     const Raster* raster() const;
 

@@ -428,8 +428,6 @@ void SdlWindow::run() {
         // Without a main timer the wait has no end but the next event; with one, it ends
         // when the timer falls due (rounded up to the millisecond, never early). After a
         // frame it also ends once nothing has come for a moment: the frames have stopped.
-        // The scratch of partial paints stays for the next click, which would otherwise
-        // map it and fault it in afresh.
         settling = settling || painted;
         std::optional<std::int64_t> waitMilliseconds;
         if (const auto untilTimer = runtime::timeUntilNextMainTimer())

@@ -267,8 +267,6 @@ TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
         auto [ownDamage, outsideDamage] = paintBoth();
         EXPECT_FALSE(outsideDamage.empty());
         EXPECT_EQ(outsideDamage, ownDamage);
-        // A window that settles lets go of the scratch of partial paints now and then.
-        if (i % 2 == 1) outside.releaseScratch();
     }
 
     // A resized window hands out new pixels: the frame is painted whole into them.
@@ -291,6 +289,56 @@ TEST_P(KeptFrame, PaintedIntoOutsidePixelsItEqualsTheOwnRaster) {
     // Setting the same target again keeps the kept frame; nothing changed, nothing painted.
     outside.setTarget(target.pixels.data(), target.stride, target.width, target.height);
     EXPECT_TRUE(outside.paint(*graph, scale).empty());
+}
+
+// A partial paint is drawn where the damage lies, in the target itself: every pixel outside
+// the damage keeps what it held (what a window drew over the frame, here a marker), however
+// near the damage it lies and however many rectangles the damage has; inside, the pixels are
+// a full picture's.
+TEST_P(KeptFrame, APartialPaintLeavesEveryPixelOutsideItsDamage) {
+    const double scale = GetParam();
+    const int width = painter.raster()->pixelWidth(), height = painter.raster()->pixelHeight();
+    const int stride = width * 4;
+    std::vector<unsigned char> target(std::size_t(stride) * height, 0);
+    FramePainter outside;
+    outside.setTarget(target.data(), stride, width, height);
+    outside.paint(*graph, scale);
+    const std::vector<std::pair<const char*, std::function<void(Board&)>>> steps = {
+        {"a row selected", [](Board& b) { b._selection.set(ViewId(1)); }},
+        {"the tile moved by a fraction", [](Board& b) { b._tileX.set(17.3); }},
+        {"a row selected and the tile moved",
+         [](Board& b) {
+             b._selection.set(ViewId(3));
+             b._tileX.set(140.6);
+         }},
+        {"a popover shown", [](Board& b) { b._showPopover.set(true); }},
+    };
+    for (const auto& [what, change] : steps) {
+        SCOPED_TRACE(what);
+        std::fill(target.begin(), target.end(), 0x5a);
+        change(*board);
+        runUntilIdle();
+        const auto damage = outside.paint(*graph, scale);
+        ASSERT_FALSE(outside.lastPaintWasWhole());
+        ASSERT_FALSE(damage.empty());
+        auto full = renderGraph(*graph, scale);
+        const unsigned char* fullPixels = cairo_image_surface_get_data(full->surface());
+        const int fullStride = cairo_image_surface_get_stride(full->surface());
+        int painted = 0, left = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                bool inside = false;
+                for (const auto& r : damage) inside |= x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                const unsigned char* got = target.data() + std::size_t(y) * stride + std::size_t(x) * 4;
+                if (inside)
+                    painted += std::memcmp(got, fullPixels + std::size_t(y) * fullStride + std::size_t(x) * 4, 4) == 0;
+                else
+                    left += got[0] == 0x5a && got[1] == 0x5a && got[2] == 0x5a && got[3] == 0x5a;
+            }
+        }
+        EXPECT_EQ(painted, int(area(damage)));
+        EXPECT_EQ(left, width * height - int(area(damage)));
+    }
 }
 
 // What does not show is not damage: the options of a closed pop-up menu, and rows that take
