@@ -3,6 +3,7 @@
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FrameMarks.h"
 #include "platform/zentra/paint/NodePainters.h"
+#include "platform/zentra/paint/ScaledImages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -240,7 +241,10 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     cairo_t* cr = impl.raster->context();
     if (whole) {
         impl.damage = {PixelRect{0, 0, width, height}};
+        // Every picture that shows is drawn: the scaled ones it does not draw go.
+        ScaledImages::shared().startSweep();
         detail::paintGraphCulled(cr, graph, scale, nullptr);
+        ScaledImages::shared().endSweep();
         impl.visited = 0;
     } else if (!impl.damage.empty()) {
         impl.paintDamage(graph, scale);

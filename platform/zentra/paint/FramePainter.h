@@ -29,8 +29,9 @@ struct PixelRect {
 // The whole frame is painted on the first frame, after a change of size or scale, when a
 // modal layer comes, goes or changes (other layers are damage where their panels lie, over
 // a modal one too), when a tooltip changes, and when the damage covers most of
-// the frame anyway. The raster then holds the same pixels as a fresh full render of the
-// same graph. Main actor only.
+// the frame anyway; the scaled pictures a whole frame does not draw are then let go
+// (ScaledImages' sweep). The raster then holds the same pixels as a fresh full render of
+// the same graph. Main actor only.
 class FramePainter {
 public:
     FramePainter();

@@ -42,6 +42,7 @@ struct Entry {
     // The surface's pixel (0, 0) lies on this device pixel of the phase-free placement.
     int originX = 0, originY = 0;
     std::size_t bytes = 0;
+    std::uint64_t sweep = 0;  // the sweep it was last drawn in
 };
 
 // Reductions are resampled here rather than through a Cairo context, to the same pixels:
@@ -74,6 +75,7 @@ struct ScaledImages::Impl {
     std::size_t capacity = kDefaultCapacity;
     std::size_t bytes = 0;
     std::uint64_t hits = 0, misses = 0;
+    std::uint64_t sweep = 0;
     bool enabled = true;
 
     void erase(std::list<Entry>::iterator it) {
@@ -129,6 +131,7 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
         if (found->second->bitmap.lock() == bitmap) {
             impl.entries.splice(impl.entries.begin(), impl.entries, found->second);
             entry = &impl.entries.front();
+            entry->sweep = impl.sweep;
             ++impl.hits;
         } else {
             impl.erase(found->second);  // a released bitmap whose address was reused
@@ -162,7 +165,7 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
         }
         cairo_surface_flush(surface.get());
         ++impl.misses;
-        impl.entries.push_front(Entry{key, bitmap, std::move(surface), originX, originY, bytes});
+        impl.entries.push_front(Entry{key, bitmap, std::move(surface), originX, originY, bytes, impl.sweep});
         impl.index[key] = impl.entries.begin();
         impl.bytes += bytes;
         entry = &impl.entries.front();
@@ -183,6 +186,17 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
     cairo_paint_with_alpha(cr, opacity);
     cairo_restore(cr);
     return true;
+}
+
+void ScaledImages::startSweep() { ++_impl->sweep; }
+
+void ScaledImages::endSweep() {
+    Impl& impl = *_impl;
+    for (auto it = impl.entries.begin(); it != impl.entries.end();) {
+        auto next = std::next(it);
+        if (it->sweep != impl.sweep || it->bitmap.expired()) impl.erase(it);
+        it = next;
+    }
 }
 
 void ScaledImages::setCapacity(std::size_t bytes) {

@@ -18,8 +18,9 @@ namespace zentra::paint {
 // could differ in the last bit from the whole; the kept pixels are the same whatever part
 // is drawn, and within one level of resampling on the spot. Entries are keyed by the
 // bitmap, its device-space scale, its placement within a pixel and the filter; the least
-// recently used go first once the kept pixels pass the capacity, and an entry whose bitmap
-// was released is dropped. Main actor only.
+// recently used go first once the kept pixels pass the capacity, an entry whose bitmap
+// was released is dropped, and a sweep drops what a whole frame did not draw. Main actor
+// only.
 class ScaledImages {
 public:
     static ScaledImages& shared();
@@ -30,6 +31,12 @@ public:
     // already at the bitmap's own size) or the result would not fit the capacity: the
     // caller then draws as usual.
     bool paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitmap, cairo_surface_t* source, double opacity);
+
+    // A sweep around the painting of a whole frame: at its end, the entries not drawn since
+    // its start go (a closed sheet's pictures, a dragged picture's earlier placements), as
+    // do those whose bitmap was released. Entries drawn later are made again.
+    void startSweep();
+    void endSweep();
 
     // Bytes of kept pixels allowed; lowering it drops the least recently used at once.
     void setCapacity(std::size_t bytes);

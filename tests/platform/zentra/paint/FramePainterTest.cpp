@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/Zentra.h"
+#include "platform/zentra/paint/ScaledImages.h"
 #include "platform/zentra/paint/Snapshot.h"
 
 #include "tests/support/RuntimeTest.h"
@@ -339,6 +340,28 @@ TEST_P(KeptFrame, APartialPaintLeavesEveryPixelOutsideItsDamage) {
         EXPECT_EQ(painted, int(area(damage)));
         EXPECT_EQ(left, width * height - int(area(damage)));
     }
+}
+
+// A moving picture leaves a scaled copy at each placement within a pixel; the next whole
+// frame keeps only the one it draws.
+TEST_P(KeptFrame, AWholeFrameLetsGoOfTheScaledPicturesItDoesNotDraw) {
+    ScaledImages::shared().clear();
+    for (double x : {12.2, 13.5, 14.9}) {
+        board->_tileX.set(x);
+        runUntilIdle();
+        painter.paint(*graph, GetParam());
+        ASSERT_FALSE(painter.lastPaintWasWhole());
+    }
+    EXPECT_GE(ScaledImages::shared().count(), 3u);
+    board->_showSheet.set(true);
+    repaintAndCompare();
+    EXPECT_TRUE(painter.lastPaintWasWhole());
+    EXPECT_EQ(ScaledImages::shared().count(), 1u);
+    // The picture kept is the one shown: the next partial paint over it makes nothing.
+    const auto misses = ScaledImages::shared().misses();
+    board->_caption.set("Under the sheet");
+    repaintAndCompare();
+    EXPECT_EQ(ScaledImages::shared().misses(), misses);
 }
 
 // What does not show is not damage: the options of a closed pop-up menu, and rows that take

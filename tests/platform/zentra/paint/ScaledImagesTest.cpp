@@ -105,6 +105,32 @@ TEST_P(ScaledImagesTest, SizesAndPlacementsWithinAPixelAreKeptApartAndAMoveByWho
     EXPECT_EQ(cache().count(), 3u);
 }
 
+// A sweep keeps what was drawn within it, wherever it was first made, and drops the rest.
+TEST_P(ScaledImagesTest, ASweepKeepsOnlyWhatWasDrawnWithinIt) {
+    const double scale = GetParam();
+    Raster raster(200, 100, scale);
+    auto shown = checks(150, 90), gone = checks(150, 90);
+    for (double x : {0.0, 0.125, 0.375}) drawScaled(raster, shown, {x, 0, 60, 36}, {0, 0, 200, 100});
+    drawScaled(raster, gone, {100, 50, 60, 36}, {0, 0, 200, 100});
+    ASSERT_EQ(cache().count(), 4u);
+
+    cache().startSweep();
+    drawScaled(raster, shown, {10.125, 40, 60, 36}, {0, 0, 200, 100});  // kept from before the sweep
+    cache().endSweep();
+    EXPECT_EQ(cache().count(), 1u);
+    const auto misses = cache().misses();
+    drawScaled(raster, shown, {0.125, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().misses(), misses);
+    drawScaled(raster, shown, {0.375, 0, 60, 36}, {0, 0, 200, 100});
+    EXPECT_EQ(cache().misses(), misses + 1);
+
+    // A sweep that draws nothing leaves nothing.
+    cache().startSweep();
+    cache().endSweep();
+    EXPECT_EQ(cache().count(), 0u);
+    EXPECT_EQ(cache().bytesHeld(), 0u);
+}
+
 TEST_P(ScaledImagesTest, AReleasedImageIsDroppedAndTheLeastRecentlyUsedGoFirst) {
     const double scale = GetParam();
     Raster raster(200, 100, scale);
