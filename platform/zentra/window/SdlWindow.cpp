@@ -387,22 +387,40 @@ namespace {
 // start-up frees decoded and drawn pictures on several threads); what the frames of a
 // click free and use again stays, which the next click would otherwise fault in afresh
 // page by page. At most four times a second, so a drag does not pay for it with every frame.
+// Once the frames stop after a sheet closed, what it held goes back too.
 struct FreedMemory {
     std::optional<std::chrono::steady_clock::time_point> lastReturn;
     FreedMemoryRule rule{4 << 20};
 };
 
-void returnFreedMemory(FreedMemory& freed) {
+void returnNow(FreedMemory& freed, std::chrono::steady_clock::time_point now) {
 #if defined(__GLIBC__)
-    const auto now = std::chrono::steady_clock::now();
-    if (freed.lastReturn && now - *freed.lastReturn < std::chrono::milliseconds(250)) return;
-    if (!freed.rule.shouldReturn(mallinfo2().fordblks)) return;
     malloc_trim(0);
     freed.lastReturn = now;
     freed.rule.returned(mallinfo2().fordblks);
 #else
     (void)freed;
+    (void)now;
 #endif
+}
+
+void returnFreedMemory(FreedMemory& freed) {
+#if defined(__GLIBC__)
+    const auto now = std::chrono::steady_clock::now();
+    if (freed.lastReturn && now - *freed.lastReturn < std::chrono::milliseconds(250)) return;
+    if (freed.rule.shouldReturn(mallinfo2().fordblks)) returnNow(freed, now);
+#else
+    (void)freed;
+#endif
+}
+
+void returnFreedMemorySettled(FreedMemory& freed) {
+    if (freed.rule.shouldReturnSettled()) returnNow(freed, std::chrono::steady_clock::now());
+}
+
+std::size_t modalLayers(const ViewGraph& graph) {
+    const auto layers = graph.layers();
+    return std::size_t(std::count_if(layers.begin(), layers.end(), [](const Layer* layer) { return layer->isModal; }));
 }
 
 // How long the loop waits after a frame for more before it counts the window as settled.
@@ -424,7 +442,10 @@ void SdlWindow::run() {
             ++_framesPainted;
             painted = true;
         }
-        if (painted) returnFreedMemory(freed);
+        if (painted) {
+            freed.rule.shown(modalLayers(*impl.graph));
+            returnFreedMemory(freed);
+        }
         // Without a main timer the wait has no end but the next event; with one, it ends
         // when the timer falls due (rounded up to the millisecond, never early). After a
         // frame it also ends once nothing has come for a moment: the frames have stopped.
@@ -442,7 +463,10 @@ void SdlWindow::run() {
         } else {
             hasEvent = SDL_WaitEventTimeout(&event, int(std::min<std::int64_t>(*waitMilliseconds, INT_MAX))) != 0;
         }
-        if (!hasEvent && settleFirst) settling = false;
+        if (!hasEvent && settleFirst) {
+            settling = false;
+            returnFreedMemorySettled(freed);
+        }
         if (hasEvent) {
             bool keepGoing = true;
             do {

@@ -42,4 +42,35 @@ TEST(FreedMemoryRuleTest, ReturnsOnlyWhatWasFreedSinceTheLastReturn) {
     }
 }
 
+// Once the frames stop after a modal layer closed, what it held goes back, however little:
+// once per closing, never for clicks or for a layer opening.
+TEST(FreedMemoryRuleTest, ReturnsOnceSettledAfterAModalLayerCloses) {
+    struct Settling {
+        const char* what;
+        std::vector<std::size_t> modalLayersAfterFrames;
+        bool returns;  // when the frames have stopped
+    };
+    const std::vector<Settling> cases{
+        {"clicks", {0, 0, 0}, false},
+        {"a sheet opened", {0, 1, 1}, false},
+        {"a sheet closed", {0, 1, 0}, true},
+        {"an alert over a sheet closed, the sheet stays", {1, 2, 1}, true},
+        {"closed and opened again before settling", {1, 0, 1}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zentra::window::FreedMemoryRule rule(4 * MiB);
+        for (std::size_t layers : c.modalLayersAfterFrames) {
+            rule.shown(layers);
+            EXPECT_FALSE(rule.shouldReturn(1 * MiB));
+        }
+        EXPECT_EQ(rule.shouldReturnSettled(), c.returns);
+        if (!rule.shouldReturnSettled()) continue;
+        rule.returned(1 * MiB);
+        EXPECT_FALSE(rule.shouldReturnSettled()) << "returned once";
+        rule.shown(c.modalLayersAfterFrames.back());
+        EXPECT_FALSE(rule.shouldReturnSettled()) << "the next frames show the same layers";
+    }
+}
+
 }  // namespace
