@@ -65,11 +65,13 @@ struct PixelSpan {
     int y = 0, x0 = 0, x1 = 0;
 };
 
-// The pixels within `spare` of some rectangle of `rects` (disjoint) that lie in none of
-// them, cut to `width` x `height`, row by row.
-std::vector<PixelSpan> spareMargins(const std::vector<PixelRect>& rects, int spare, int width, int height) {
-    std::vector<PixelSpan> spans;
-    if (rects.empty()) return spans;
+// Sets `spans` to the pixels within `spare` of some rectangle of `rects` (disjoint) that
+// lie in none of them, cut to `width` x `height`, row by row. The storage is used again:
+// a fresh block held from one paint to the next would scatter the heap.
+void spareMargins(const std::vector<PixelRect>& rects, int spare, int width, int height,
+                  std::vector<PixelSpan>& spans) {
+    spans.clear();
+    if (rects.empty()) return;
     int top = height, bottom = 0;
     for (const auto& r : rects) {
         top = std::min(top, std::max(0, r.y - spare));
@@ -101,7 +103,6 @@ std::vector<PixelSpan> spareMargins(const std::vector<PixelRect>& rects, int spa
             if (x1 > x0) spans.push_back({y, x0, x1});
         }
     }
-    return spans;
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ struct FramePainter::Impl {
         cairo_surface_flush(surface);
         unsigned char* pixels = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        margins = spareMargins(damage, kSpare, width, height);
+        spareMargins(damage, kSpare, width, height, margins);
         marginPixels.clear();
         for (const PixelSpan& span : margins) {
             const auto* row = reinterpret_cast<const std::uint32_t*>(pixels + std::ptrdiff_t(span.y) * stride);
