@@ -140,6 +140,10 @@ plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::st
     return readOpened(FileDescriptor(::openat(folderFd, name.c_str(), kReadFlags)), maxBytes);
 }
 
+plist::Expected<FileBytes, int> readLookedAtFileBytes(int folderFd, const std::string& name, std::uint64_t maxBytes) {
+    return readOpenedBytes(FileDescriptor(::openat(folderFd, name.c_str(), kReadFlags)), maxBytes);
+}
+
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes) {
     const auto host = resolveHostPath(machinePath, FinalLink::follow);
     if (!host) return plist::unexpected(pathErrorNumber(host.error()));

@@ -42,6 +42,10 @@ plist::Expected<FileBytes, int> readRegularFileBytes(const std::filesystem::path
                                                      LastLink lastLink = LastLink::refuse);
 // The same for `name` in the folder open as `folderFd`.
 plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::string& name, std::uint64_t maxBytes);
+// The same as FileBytes for `name` in the folder open as `folderFd`, a name the caller has
+// just looked at (lstat) and found a regular file: it is opened at once, never following a
+// link, and its type is checked again on what was opened.
+plist::Expected<FileBytes, int> readLookedAtFileBytes(int folderFd, const std::string& name, std::uint64_t maxBytes);
 // The same for a machine path, resolved inside the machine's file tree first (links on the
 // way followed there, the last one too: the host file is then opened without following).
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes);

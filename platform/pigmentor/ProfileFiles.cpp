@@ -4,6 +4,7 @@
 #include "platform/machine/FileRoot.h"
 #include "platform/machine/RegularFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,27 +62,34 @@ plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machin
 FolderFiles::FolderFiles(std::string machineFolder) : _machineFolder(std::move(machineFolder)) {
     const auto host = machine::resolveHostPath(_machineFolder, machine::FinalLink::follow);
     if (!host) return;
-    _hostFolder = *host;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
-        auto name = it->path().filename().string();
-        if (!name.starts_with('.')) _names.push_back(std::move(name));
+    _folder = FileDescriptor(::open(host->c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!_folder) return;
+    // The listing reads its own descriptor: closedir closes it, the folder stays open.
+    const int listed = ::dup(_folder.get());
+    DIR* const entries = listed < 0 ? nullptr : ::fdopendir(listed);
+    if (!entries) {
+        if (listed >= 0) ::close(listed);
+        return;
     }
+    while (const dirent* entry = ::readdir(entries)) {
+        if (entry->d_name[0] != '.') _names.emplace_back(entry->d_name);
+    }
+    ::closedir(entries);
     std::sort(_names.begin(), _names.end());
 }
 
 std::optional<FileStamp> FolderFiles::stamp(const std::string& name) const {
-    if (!_hostFolder) return std::nullopt;
+    if (!_folder) return std::nullopt;
     struct stat info {};
-    if (::lstat((*_hostFolder / name).c_str(), &info) != 0) return std::nullopt;
+    if (::fstatat(_folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
     if (S_ISLNK(info.st_mode)) return fileStampAtPath(path(name));
     if (!S_ISREG(info.st_mode)) return std::nullopt;
     return fileStampOf(info);
 }
 
 plist::Expected<machine::FileBytes, int> FolderFiles::read(const std::string& name) const {
-    if (!_hostFolder) return readProfileFile(path(name));
-    auto bytes = machine::readRegularFileBytes(*_hostFolder / name, kMaxProfileFileBytes);
+    if (!_folder) return readProfileFile(path(name));
+    auto bytes = machine::readLookedAtFileBytes(_folder.get(), name, kMaxProfileFileBytes);
     // A link, or a file that became one since it was looked at, is followed inside the root.
     if (!bytes && bytes.error() == ELOOP) return readProfileFile(path(name));
     return bytes;

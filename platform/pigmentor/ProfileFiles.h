@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/files/FileStamp.h"
+#include "platform/machine/FileDescriptor.h"
 #include "platform/machine/RegularFiles.h"
 #include "platform/pigmentor/ProfileBounds.h"
 #include "platform/plist/Expected.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,8 +23,9 @@ inline constexpr std::uint64_t kMaxProfileFileBytes = kMaxProfileBytes;
 // The bytes of the regular file that `machinePath` names (links followed inside the root).
 plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machinePath);
 
-// A profile folder's files, its path resolved inside the root once: a file in it is looked
-// at and read by its name there, a link in it followed inside the root as for any path.
+// A profile folder's files, its path resolved inside the root once and the folder opened
+// then: a file in it is looked at and read by its name in the open folder, a link in it
+// followed inside the root as for any path.
 class FolderFiles {
 public:
     explicit FolderFiles(std::string machineFolder);
@@ -32,13 +33,15 @@ public:
     // folder is missing.
     const std::vector<std::string>& names() const { return _names; }
     std::string path(const std::string& name) const { return _machineFolder + "/" + name; }
-    // As fileStampAtPath and readProfileFile for the folder's entry `name`.
+    // As fileStampAtPath for the folder's entry `name`.
     std::optional<FileStamp> stamp(const std::string& name) const;
+    // As readProfileFile for the entry `name`, whose stamp() was just taken: a regular file
+    // is opened at once (its type checked again on what was opened), without a second look.
     plist::Expected<machine::FileBytes, int> read(const std::string& name) const;
 
 private:
     std::string _machineFolder;
-    std::optional<std::filesystem::path> _hostFolder;
+    machine::FileDescriptor _folder;
     std::vector<std::string> _names;
 };
 

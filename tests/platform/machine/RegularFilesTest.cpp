@@ -76,6 +76,15 @@ TEST_F(RegularFilesTest, OnlyARegularFileWithinTheBoundIsRead) {
     EXPECT_TRUE(machine::readRegularFileAt(folder.get(), "plain", 64));
     EXPECT_EQ(machine::readRegularFileAt(folder.get(), "link", 64).error(), ELOOP);
     EXPECT_EQ(machine::readRegularFileAt(folder.get(), "pipe", 64).error(), EINVAL);
+    // Opened at once by a listing that has looked already: the type is still judged on what
+    // was opened, and a pipe is not waited on.
+    const auto looked = machine::readLookedAtFileBytes(folder.get(), "plain", 64);
+    ASSERT_TRUE(looked);
+    EXPECT_EQ(std::string(looked->bytes().begin(), looked->bytes().end()), "twelve bytes");
+    EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "link", 64).error(), ELOOP);
+    EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "pipe", 64).error(), EINVAL);
+    EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "folder", 64).error(), EISDIR);
+    EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "plain", 11).error(), EFBIG);
 }
 
 TEST_F(RegularFilesTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
