@@ -26,7 +26,7 @@ std::string displayArgument(std::uint32_t display) { return "display=" + std::to
 std::string urlArgument(const JqURL& url) { return "url=" + url.description(); }
 
 std::string profileArgument(const PigmentorProfileRef& profile) {
-    return profile ? "profile=" + profile->url().description() : "profile=none";
+    return profile ? "profile=" + profile->urlText() : "profile=none";
 }
 
 void setError(PigmentorError* error, std::int64_t code, std::string description) {
@@ -135,7 +135,10 @@ PigmentorProfileRef PigmentorProfileCreateWithURL(const JqURL& url, PigmentorErr
     PigmentorProfileRef profile;
     if (!access.fault("PigmentorProfileCreateWithURL")) profile = access.part().profile(url);
     if (!profile) setError(error, ENOENT, "The profile cannot be opened.");
-    access.record("PigmentorProfileCreateWithURL", urlArgument(url), profile ? "profile" : "none");
+    // The profile opened names its URL's text already (a listing's profile, made once).
+    access.record("PigmentorProfileCreateWithURL",
+                  profile && profile->url() == url ? "url=" + profile->urlText() : urlArgument(url),
+                  profile ? "profile" : "none");
     return profile;
 }
 
@@ -149,7 +152,7 @@ PigmentorProfileRef PigmentorProfileCreateWithDisplayID(std::uint32_t displayID)
         }
     }
     access.record("PigmentorProfileCreateWithDisplayID", displayArgument(displayID),
-                  profile ? profile->url().description() : "none");
+                  profile ? profile->urlText() : "none");
     return profile;
 }
 
@@ -158,7 +161,7 @@ std::optional<JqURL> PigmentorProfileGetURL(const PigmentorProfileRef& profile, 
     std::optional<JqURL> url;
     if (profile && !access.fault("PigmentorProfileGetURL")) url = profile->url();
     if (!url) setError(error, EINVAL, "The profile has no URL.");
-    access.record("PigmentorProfileGetURL", profileArgument(profile), url ? url->description() : "none");
+    access.record("PigmentorProfileGetURL", profileArgument(profile), url ? profile->urlText() : "none");
     return url;
 }
 

@@ -193,7 +193,7 @@ PigmentorProfile::Contents contentsOf(const pigmentor::ProfileFacts& facts) {
 PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
                                                     plist::Expected<machine::FileBytes, int> bytes,
                                                     pigmentor::Digest digest, machine::FileBytes* unhashed) {
-    ReadProfile read{stamp, std::nullopt, {}};
+    ReadProfile read{stamp, std::nullopt, {}, nullptr};
     if (!bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
         return read;
@@ -330,14 +330,14 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
             logSkipped(entry.path, entry.skipped);
             continue;
         }
-        const auto& read = _readProfiles.at(entry.path);
+        auto& read = _readProfiles.at(entry.path);
         if (!read.contents) {
             logSkipped(entry.path, read.problem);
             continue;
         }
-        auto profile = profileOf(JqURL::fileURL(entry.path), *read.contents);
-        if (_listing) _listed[entry.path] = profile;
-        profiles.push_back(std::move(profile));
+        if (!read.listed) read.listed = profileOf(JqURL::fileURL(entry.path), *read.contents);
+        if (_listing) _listed[entry.path] = read.listed;
+        profiles.push_back(read.listed);
     }
     return profiles;
 }

@@ -127,6 +127,9 @@ private:
         FileStamp stamp;
         std::optional<PigmentorProfile::Contents> contents;  // none: `problem` says why
         std::string problem;
+        // The profile a listing hands over for the file, made once and shared by every
+        // listing while the file stays as read (the displays list the same folders).
+        PigmentorProfileRef listed;
     };
     // Parses one file's bytes; with `unhashed`, leaves a digest the header does not carry
     // zero and hands the bytes over there to be hashed.

@@ -64,9 +64,12 @@ public:
         bool isHLGBased = false;
         PigmentorMD5 digest;
     };
-    PigmentorProfile(JqURL url, Contents contents) : _url(std::move(url)), _contents(std::move(contents)) {}
+    PigmentorProfile(JqURL url, Contents contents)
+        : _url(std::move(url)), _urlText(_url.description()), _contents(std::move(contents)) {}
 
     const JqURL& url() const { return _url; }
+    // url().description(), made once: the calls' journal lines name the profile each time.
+    const std::string& urlText() const { return _urlText; }
     const Contents& contents() const { return _contents; }
 
     bool isEqual(const PigmentorProfile& other) const;
@@ -74,6 +77,7 @@ public:
 
 private:
     JqURL _url;
+    std::string _urlText;
     Contents _contents;
 };
 using PigmentorProfileRef = std::shared_ptr<const PigmentorProfile>;

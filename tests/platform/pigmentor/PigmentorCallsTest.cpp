@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -200,6 +202,42 @@ TEST_F(PigmentorCallsTest, AListedProfileIsReopenedFromTheListingAndReadAgainAft
     EXPECT_EQ(PigmentorProfileCopyDescriptionString(after), "C changed");
     std::filesystem::remove(_root.path() / "Library/Pigmentor/Profiles/c.icc");
     EXPECT_FALSE(PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/c.icc"), nullptr));
+}
+
+// Every display lists the folders: a listing hands over the very profiles of the one before
+// while their files stay, and sees what changed since, a file rewritten in place included.
+TEST_F(PigmentorCallsTest, ASecondListingSharesWhatStayedAndSeesWhatChanged) {
+    install("/Library/Pigmentor/Profiles/a.icc", "A");
+    install("/Library/Pigmentor/Profiles/b.icc", "B");
+    install("/Library/Pigmentor/Profiles/c.icc", "C");
+    useSection(_home);
+    const auto list = [] {
+        std::map<std::string, PigmentorProfileRef> listed;
+        PigmentorIterateInstalledProfiles(
+            [](const PigmentorDictionary* info, void* context) {
+                const auto* url = std::get_if<JqURL>(info->find(kPigmentorProfileURL));
+                (*static_cast<std::map<std::string, PigmentorProfileRef>*>(context))[*url->path()] =
+                    PigmentorProfileCreateWithURL(*url, nullptr);
+                return true;
+            },
+            nullptr, &listed, nullptr);
+        return listed;
+    };
+    const auto first = list();
+    const auto second = list();
+    ASSERT_TRUE(first.at("/Library/Pigmentor/Profiles/a.icc"));
+    EXPECT_EQ(second, first);
+
+    install("/Library/Pigmentor/Profiles/c.icc", "C rewritten in place");
+    std::filesystem::remove(_root.path() / "Library/Pigmentor/Profiles/b.icc");
+    ASSERT_EQ(::mkfifo((_root.path() / "Library/Pigmentor/Profiles/b.icc").c_str(), 0600), 0);
+    install("/Library/Pigmentor/Profiles/d.icc", "D");
+    const auto third = list();
+    EXPECT_EQ(third.at("/Library/Pigmentor/Profiles/a.icc"), first.at("/Library/Pigmentor/Profiles/a.icc"));
+    EXPECT_FALSE(third.contains("/Library/Pigmentor/Profiles/b.icc"));
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(third.at("/Library/Pigmentor/Profiles/c.icc")),
+              "C rewritten in place");
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(third.at("/Library/Pigmentor/Profiles/d.icc")), "D");
 }
 
 TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOfItsBytes) {
