@@ -27,6 +27,10 @@ int typeError(mode_t mode) {
     return EINVAL;
 }
 
+template <class Allocate>
+plist::Expected<std::size_t, int> readStatedInto(const FileDescriptor& file, const struct stat& info,
+                                                 std::uint64_t maxBytes, Allocate allocate);
+
 // Reads the regular file open as `file` into the space `allocate(size)` gives for the size it
 // has now; answers how many bytes it held (fewer when it shrank while it was read).
 template <class Allocate>
@@ -36,6 +40,13 @@ plist::Expected<std::size_t, int> readOpenedInto(const FileDescriptor& file, std
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return plist::unexpected(errno);
     if (const int error = typeError(info.st_mode)) return plist::unexpected(error);
+    return readStatedInto(file, info, maxBytes, allocate);
+}
+
+// The same for a regular file whose status `info` was taken on what was opened.
+template <class Allocate>
+plist::Expected<std::size_t, int> readStatedInto(const FileDescriptor& file, const struct stat& info,
+                                                 std::uint64_t maxBytes, Allocate allocate) {
     if (info.st_size < 0 || std::uint64_t(info.st_size) > maxBytes) return plist::unexpected(EFBIG);
 
     const auto size = std::size_t(info.st_size);
@@ -62,15 +73,21 @@ plist::Expected<FileContents, int> readOpened(const FileDescriptor& file, std::u
     return bytes;
 }
 
-plist::Expected<FileBytes, int> readOpenedBytes(const FileDescriptor& file, std::uint64_t maxBytes) {
+// FileBytes filled by `read(allocate)`.
+template <class Read>
+plist::Expected<FileBytes, int> intoFileBytes(Read read) {
     FileBytes bytes;
-    const auto filled = readOpenedInto(file, maxBytes, [&bytes](std::size_t size) {
+    const auto filled = read([&bytes](std::size_t size) {
         bytes.data.reset(new std::uint8_t[size]);
         return bytes.data.get();
     });
     if (!filled) return plist::unexpected(filled.error());
     bytes.size = *filled;
     return bytes;
+}
+
+plist::Expected<FileBytes, int> readOpenedBytes(const FileDescriptor& file, std::uint64_t maxBytes) {
+    return intoFileBytes([&](auto allocate) { return readOpenedInto(file, maxBytes, allocate); });
 }
 
 // Opens the file at a host path for `read` once its type is right.
@@ -142,6 +159,18 @@ plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::st
 
 plist::Expected<FileBytes, int> readLookedAtFileBytes(int folderFd, const std::string& name, std::uint64_t maxBytes) {
     return readOpenedBytes(FileDescriptor(::openat(folderFd, name.c_str(), kReadFlags)), maxBytes);
+}
+
+plist::Expected<OpenedRegularFile, int> openRegularFileAt(int folderFd, const std::string& name) {
+    OpenedRegularFile opened{FileDescriptor(::openat(folderFd, name.c_str(), kReadFlags)), {}};
+    if (!opened.file) return plist::unexpected(errno);
+    if (::fstat(opened.file.get(), &opened.info) != 0) return plist::unexpected(errno);
+    if (const int error = typeError(opened.info.st_mode)) return plist::unexpected(error);
+    return opened;
+}
+
+plist::Expected<FileBytes, int> readOpenedRegularFile(const OpenedRegularFile& opened, std::uint64_t maxBytes) {
+    return intoFileBytes([&](auto allocate) { return readStatedInto(opened.file, opened.info, maxBytes, allocate); });
 }
 
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/machine/FileDescriptor.h"
 #include "platform/plist/Expected.h"
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -46,6 +49,16 @@ plist::Expected<FileContents, int> readRegularFileAt(int folderFd, const std::st
 // just looked at (lstat) and found a regular file: it is opened at once, never following a
 // link, and its type is checked again on what was opened.
 plist::Expected<FileBytes, int> readLookedAtFileBytes(int folderFd, const std::string& name, std::uint64_t maxBytes);
+// A regular file opened for reading and its status as it was opened.
+struct OpenedRegularFile {
+    FileDescriptor file;
+    struct stat info {};
+};
+// Opens `name` in the folder open as `folderFd` as readLookedAtFileBytes does, for a name the
+// folder's listing showed as a regular file; the errors as above, but for EFBIG.
+plist::Expected<OpenedRegularFile, int> openRegularFileAt(int folderFd, const std::string& name);
+// Reads the file opened so, of the size its status gave (fewer bytes when it shrank since).
+plist::Expected<FileBytes, int> readOpenedRegularFile(const OpenedRegularFile& opened, std::uint64_t maxBytes);
 // The same for a machine path, resolved inside the machine's file tree first (links on the
 // way followed there, the last one too: the host file is then opened without following).
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes);

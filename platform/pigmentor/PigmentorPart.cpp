@@ -215,38 +215,6 @@ const PigmentorPart::ReadProfile* PigmentorPart::readProfile(const std::string& 
                  parseFile(stamp, pigmentor::readProfileFile(path), pigmentor::Digest::computed, nullptr));
 }
 
-void PigmentorPart::readProfiles(const pigmentor::FolderFiles& folder,
-                                 const std::vector<std::pair<std::string, FileStamp>>& files) {
-    // Each file is read and parsed once; those whose header carries no identifier keep their
-    // bytes until their digest comes back, up to eight hashed side by side and at most
-    // kMaxHashedBytes held at once (always one).
-    pigmentor::ProfileIDLanes lanes;
-    std::map<std::size_t, machine::FileBytes> hashing;
-    std::size_t heldBytes = 0;
-    std::vector<ReadProfile> reads;
-    reads.reserve(files.size());
-    const auto roomFor = [&](const FileStamp& stamp) {
-        return lanes.hasFreeLane() && (hashing.empty() || heldBytes + std::size_t(stamp.size) <= kMaxHashedBytes);
-    };
-    while (reads.size() < files.size() || lanes.busy()) {
-        while (reads.size() < files.size() && roomFor(files[reads.size()].second)) {
-            const auto& [name, stamp] = files[reads.size()];
-            machine::FileBytes unhashed;
-            reads.push_back(parseFile(stamp, folder.read(name), pigmentor::Digest::fromHeaderOnly, &unhashed));
-            if (!unhashed.data) continue;
-            heldBytes += unhashed.size;
-            const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
-            lanes.add(reads.size() - 1, held.bytes());
-        }
-        for (const auto& done : lanes.run()) {
-            reads[done.tag].contents->digest.bytes = done.id;
-            heldBytes -= hashing[done.tag].size;
-            hashing.erase(done.tag);
-        }
-    }
-    for (std::size_t i = 0; i < files.size(); ++i) _readProfiles[folder.path(files[i].first)] = std::move(reads[i]);
-}
-
 void PigmentorPart::logSkipped(const std::string& path, const std::string& reason) {
     if (!_loggedSkips.insert(path + '\n' + reason).second) return;
     static const ulog::LogObject log("com.tavrel.platform", "pigmentor");
@@ -291,20 +259,51 @@ void PigmentorPart::endListing() {
 }
 
 std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string& folder) {
-    // First the files within the folder's bounds, then what is new among them read at once,
-    // then the profiles in name order.
+    // The files within the folder's bounds in name order, what is new among them read as it
+    // comes, then the profiles in name order.
     struct Entry {
         std::string path;
         std::string skipped;  // why the file is left out unread, when it is
     };
     std::vector<Entry> entries;
-    std::vector<std::pair<std::string, FileStamp>> unread;
+
+    // Each file is read and parsed once; those whose header carries no identifier keep their
+    // bytes until their digest comes back, up to eight hashed side by side and at most
+    // kMaxHashedBytes held at once (always one).
+    std::vector<std::pair<std::string, ReadProfile>> reads;
+    pigmentor::ProfileIDLanes lanes;
+    std::map<std::size_t, machine::FileBytes> hashing;
+    std::size_t heldBytes = 0;
+    const auto hashSome = [&] {
+        for (const auto& done : lanes.run()) {
+            reads[done.tag].second.contents->digest.bytes = done.id;
+            heldBytes -= hashing[done.tag].size;
+            hashing.erase(done.tag);
+        }
+    };
+    const auto readFile = [&](const std::string& path, const FileStamp& stamp, auto readBytes) {
+        while (!lanes.hasFreeLane() || (!hashing.empty() && heldBytes + std::size_t(stamp.size) > kMaxHashedBytes))
+            hashSome();
+        machine::FileBytes unhashed;
+        reads.emplace_back(path, parseFile(stamp, readBytes(), pigmentor::Digest::fromHeaderOnly, &unhashed));
+        if (!unhashed.data) return;
+        heldBytes += unhashed.size;
+        const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
+        lanes.add(reads.size() - 1, held.bytes());
+    };
+
     std::size_t files = 0;
     std::uint64_t bytes = 0;
     const pigmentor::FolderFiles listing(folder);
-    for (const auto& name : listing.names()) {
+    const auto& names = listing.names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto& name = names[i];
         std::string path = listing.path(name);
-        const auto stamp = listing.stamp(name);
+        const auto known = _readProfiles.find(path);
+        // A file never read is opened at once, and what was opened gives its stamp; any other
+        // entry, and any past the folder's file count, is looked at first.
+        auto opened = known == _readProfiles.end() && files < kMaxProfilesPerFolder ? listing.open(i) : std::nullopt;
+        const auto stamp = opened ? std::optional(fileStampOf(opened->info)) : listing.stamp(name);
         if (!stamp) continue;
         if (files == kMaxProfilesPerFolder) {
             entries.push_back({std::move(path), "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) +
@@ -318,11 +317,15 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
         }
         ++files;
         bytes += std::uint64_t(stamp->size);
-        if (const auto known = _readProfiles.find(path); known == _readProfiles.end() || known->second.stamp != *stamp)
-            unread.emplace_back(name, *stamp);
+        if (opened)
+            readFile(path, *stamp,
+                     [&] { return machine::readOpenedRegularFile(*opened, pigmentor::kMaxProfileFileBytes); });
+        else if (known == _readProfiles.end() || known->second.stamp != *stamp)
+            readFile(path, *stamp, [&] { return listing.read(name); });
         entries.push_back({std::move(path), {}});
     }
-    readProfiles(listing, unread);
+    while (lanes.busy()) hashSome();
+    for (auto& [path, read] : reads) _readProfiles[path] = std::move(read);
 
     std::vector<PigmentorProfileRef> profiles;
     for (const auto& entry : entries) {

@@ -137,9 +137,6 @@ private:
                                  pigmentor::Digest digest, machine::FileBytes* unhashed);
     // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
-    // Reads the folder's files of these names anew, hashing those that need a digest side by side.
-    void readProfiles(const pigmentor::FolderFiles& folder,
-                      const std::vector<std::pair<std::string, FileStamp>>& files);
     void logSkipped(const std::string& path, const std::string& reason);
 
     Machine& _machine;

@@ -71,11 +71,24 @@ FolderFiles::FolderFiles(std::string machineFolder) : _machineFolder(std::move(m
         if (listed >= 0) ::close(listed);
         return;
     }
+    std::vector<std::pair<std::string, bool>> found;
     while (const dirent* entry = ::readdir(entries)) {
-        if (entry->d_name[0] != '.') _names.emplace_back(entry->d_name);
+        if (entry->d_name[0] != '.') found.emplace_back(entry->d_name, entry->d_type == DT_REG);
     }
     ::closedir(entries);
-    std::sort(_names.begin(), _names.end());
+    std::sort(found.begin(), found.end());
+    _names.reserve(found.size());
+    for (auto& [name, isFile] : found) {
+        _names.push_back(std::move(name));
+        _listedAsFiles.push_back(isFile);
+    }
+}
+
+std::optional<machine::OpenedRegularFile> FolderFiles::open(std::size_t index) const {
+    if (!_folder || index >= _names.size() || !_listedAsFiles[index]) return std::nullopt;
+    auto opened = machine::openRegularFileAt(_folder.get(), _names[index]);
+    if (!opened) return std::nullopt;
+    return std::move(*opened);
 }
 
 std::optional<FileStamp> FolderFiles::stamp(const std::string& name) const {

@@ -38,11 +38,16 @@ public:
     // As readProfileFile for the entry `name`, whose stamp() was just taken: a regular file
     // is opened at once (its type checked again on what was opened), without a second look.
     plist::Expected<machine::FileBytes, int> read(const std::string& name) const;
+    // The entry names()[index] opened for reading when the folder's listing showed it as a
+    // regular file and what was opened is one; none otherwise (a link, anything else, a
+    // failed open), stamp() and read() then look at it by name.
+    std::optional<machine::OpenedRegularFile> open(std::size_t index) const;
 
 private:
     std::string _machineFolder;
     machine::FileDescriptor _folder;
     std::vector<std::string> _names;
+    std::vector<bool> _listedAsFiles;  // by index in _names
 };
 
 // Removes the regular file or symbolic link at `resolvedPath`, a machine path whose folders

@@ -85,6 +85,18 @@ TEST_F(RegularFilesTest, OnlyARegularFileWithinTheBoundIsRead) {
     EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "pipe", 64).error(), EINVAL);
     EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "folder", 64).error(), EISDIR);
     EXPECT_EQ(machine::readLookedAtFileBytes(folder.get(), "plain", 11).error(), EFBIG);
+    // Opened first, read afterwards at the size its status gave.
+    const auto opened = machine::openRegularFileAt(folder.get(), "plain");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->info.st_size, 12);
+    EXPECT_EQ(machine::readOpenedRegularFile(*opened, 11).error(), EFBIG);
+    const auto whole = machine::readOpenedRegularFile(*opened, 64);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(std::string(whole->bytes().begin(), whole->bytes().end()), "twelve bytes");
+    EXPECT_EQ(machine::openRegularFileAt(folder.get(), "link").error(), ELOOP);
+    EXPECT_EQ(machine::openRegularFileAt(folder.get(), "pipe").error(), EINVAL);
+    EXPECT_EQ(machine::openRegularFileAt(folder.get(), "folder").error(), EISDIR);
+    EXPECT_EQ(machine::openRegularFileAt(folder.get(), "missing").error(), ENOENT);
 }
 
 TEST_F(RegularFilesTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
