@@ -33,6 +33,8 @@ struct PictrelModuleBitmap {
     // a thumbnail of its own. Set by the plain readers.
     int carriesExif;
     int carriesThumbnail;
+    // The pixels are the picture made smaller than stored (a thumbnail the decoder made).
+    int resized;
 };
 
 enum PictrelModuleOutcome { kPictrelFailed = 0, kPictrelDecoded = 1, kPictrelNotHandled = 2 };

@@ -125,7 +125,8 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
                               freeReceivedPixels,
                               pixels,
                               reply.carriesExif ? 1 : 0,
-                              reply.carriesThumbnail ? 1 : 0};
+                              reply.carriesThumbnail ? 1 : 0,
+                              reply.resized ? 1 : 0};
     return ProcessDecode{kPictrelDecoded, false};
 }
 

@@ -75,6 +75,7 @@ bool serveOne() {
         reply.hasAlpha = bitmap.hasAlpha;
         reply.carriesExif = bitmap.carriesExif;
         reply.carriesThumbnail = bitmap.carriesThumbnail;
+        reply.resized = bitmap.resized;
     }
     bool sent = sendAll(kSocket, &reply, sizeof reply);
     if (sent && reply.outcome == kPictrelDecoded) sent = sendBitmap(bitmap);

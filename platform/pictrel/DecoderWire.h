@@ -38,6 +38,8 @@ struct Reply {
     std::int32_t hasAlpha = 0;
     std::int32_t carriesExif = 0;
     std::int32_t carriesThumbnail = 0;
+    std::int32_t resized = 0;
+    std::int32_t reserved = 0;  // no padding goes out unwritten
     std::uint64_t width = 0;
     std::uint64_t height = 0;
 };

@@ -127,7 +127,8 @@ JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes,
     PictrelModuleBitmap bitmap{};
     int outcome = kPictrelNotHandled;
     if (choice != DecoderChoice::libvipsOnly) outcome = decodePlain(bytes, format, asked, bitmap);
-    const bool plain = outcome == kPictrelDecoded;
+    // Facts of the stored picture come only with it, not with a thumbnail made of it.
+    const bool plain = outcome == kPictrelDecoded && !bitmap.resized;
     if (outcome == kPictrelNotHandled && choice != DecoderChoice::plainOnly)
         outcome = decodeThroughLibvips(bytes, format, asked, bitmap);
     if (outcome != kPictrelDecoded) return nullptr;

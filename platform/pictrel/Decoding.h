@@ -8,9 +8,10 @@
 #include <span>
 
 // Decoding on the caller's thread. Plain PNG pictures are read by libpng, plain JPEG
-// pictures by libjpeg, plain HEIC pictures by libheif; everything else (alpha, deeper
-// samples, other colour spaces, resizing, embedded thumbnails, orientation) and every file
-// the plain readers do not read cleanly goes through libvips. libheif and libvips live in modules that the decoder
+// pictures by libjpeg, plain HEIC pictures by libheif (and shrunk for thumbnails with the
+// toolkit's box shrink); everything else (alpha, deeper samples, other colour spaces, other
+// resizing, embedded thumbnails, orientation) and every file the plain readers do not read
+// cleanly goes through libvips. libheif and libvips live in modules that the decoder
 // process loads (DecoderProcess.h), so the program never maps them; only when that process cannot be started does
 // the program load them itself, on first use.
 namespace pictrel {
@@ -42,7 +43,8 @@ enum class DecoderChoice { automatic, plainOnly, libvipsOnly };
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits);
 
-// What a plain reader found in a file beside the pixels it decoded at their stored size.
+// What a plain reader found in a file beside the pixels it decoded at their stored size
+// (none for a thumbnail it made smaller).
 struct PlainDecodeFacts {
     std::uint64_t width = 0;
     std::uint64_t height = 0;
@@ -51,7 +53,7 @@ struct PlainDecodeFacts {
     friend bool operator==(const PlainDecodeFacts&, const PlainDecodeFacts&) = default;
 };
 
-// As `decodeImage`; `plainFacts` is set when a plain reader made the image.
+// As `decodeImage`; `plainFacts` is set when a plain reader made the image at its stored size.
 JvImageRef decodeImageReporting(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                                 const Limits& limits, std::optional<PlainDecodeFacts>& plainFacts);
 

@@ -1,14 +1,17 @@
 // The decoder module for plain HEIC pictures through libheif alone: one 8-bit opaque
 // primary image, decoded at its stored size (also when a thumbnail would do but the file
-// holds none). It leaves to the general decoder whatever needs more (alpha, deeper samples,
-// a resize, an embedded thumbnail, an orientation from the file's EXIF block) and every file libheif does not read
-// cleanly, so that it never answers differently from it. Any thread.
+// holds none) and, for a thumbnail smaller than that, shrunk with the toolkit's box shrink
+// to the size the general decoder would give it. It leaves to the general decoder whatever
+// needs more (alpha, deeper samples, an embedded thumbnail, an orientation from the file's
+// EXIF block) and every file libheif does not read cleanly, so that it never answers
+// differently from it but in a thumbnail's resampling. Any thread.
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
+#include "platform/pictrel/ThumbnailShrink.h"
 
 #include <libheif/heif.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -48,9 +51,6 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     if (heif_image_handle_has_alpha_channel(handle.get()) ||
         heif_image_handle_get_luma_bits_per_pixel(handle.get()) != 8)
         return kPictrelNotHandled;
-    const auto longer = std::uint64_t(std::max(width, height));
-    if (request.maxPixelSize && pictrel::thumbnailLongerSide(width, height, request.maxPixelSize) < longer)
-        return kPictrelNotHandled;
     const bool carriesExif = heif_image_handle_get_number_of_metadata_blocks(handle.get(), "Exif") > 0;
     if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
 
@@ -68,15 +68,41 @@ int decode(const std::uint8_t* bytes, std::size_t size, const PictrelModuleReque
     int stride = 0;
     const std::uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!plane || stride < width * 4) return kPictrelNotHandled;
-    out = PictrelModuleBitmap{const_cast<std::uint8_t*>(plane),
-                              std::size_t(width),
-                              std::size_t(height),
-                              std::size_t(stride),
+    const int carriesThumbnail = heif_image_handle_get_number_of_thumbnails(handle.get()) > 0 ? 1 : 0;
+    const auto shrunk = request.maxPixelSize ? pictrel::thumbnailSize(width, height, request.maxPixelSize)
+                                             : pictrel::ThumbnailSize{std::uint64_t(width), std::uint64_t(height)};
+    if (shrunk.width == std::uint64_t(width) && shrunk.height == std::uint64_t(height)) {
+        out = PictrelModuleBitmap{const_cast<std::uint8_t*>(plane),
+                                  std::size_t(width),
+                                  std::size_t(height),
+                                  std::size_t(stride),
+                                  0,
+                                  releaseImage,
+                                  image.release(),
+                                  carriesExif ? 1 : 0,
+                                  carriesThumbnail,
+                                  0};
+        return kPictrelDecoded;
+    }
+    // Within the stored size, so within the limit.
+    void* pixels = std::malloc(std::size_t(shrunk.width * shrunk.height * 4));
+    if (!pixels) return kPictrelNotHandled;
+    if (!pictrel::shrinkOpaquePicture(plane, std::size_t(width), std::size_t(height), std::size_t(stride),
+                                      static_cast<std::uint8_t*>(pixels), std::size_t(shrunk.width),
+                                      std::size_t(shrunk.height))) {
+        std::free(pixels);
+        return kPictrelNotHandled;
+    }
+    out = PictrelModuleBitmap{pixels,
+                              std::size_t(shrunk.width),
+                              std::size_t(shrunk.height),
+                              std::size_t(shrunk.width) * 4,
                               0,
-                              releaseImage,
-                              image.release(),
+                              std::free,
+                              pixels,
                               carriesExif ? 1 : 0,
-                              heif_image_handle_get_number_of_thumbnails(handle.get()) > 0 ? 1 : 0};
+                              carriesThumbnail,
+                              1};
     return kPictrelDecoded;
 }
 

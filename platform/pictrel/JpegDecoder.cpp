@@ -91,8 +91,8 @@ int decodeInSession(Session& session, std::span<const std::uint8_t> bytes, const
     jpeg_finish_decompress(&info);
     if (session.errors.warned) return kPictrelNotHandled;
     // The thumbnail a JPEG may carry lives in its EXIF block.
-    out = PictrelModuleBitmap{session.pixels, std::size_t(width), std::size_t(height), rowBytes,   0,
-                              releasePixels,  session.pixels,     carriesExif,         carriesExif};
+    out = PictrelModuleBitmap{session.pixels, std::size_t(width), std::size_t(height), rowBytes,    0,
+                              releasePixels,  session.pixels,     carriesExif,         carriesExif, 0};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }

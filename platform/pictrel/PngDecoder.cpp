@@ -91,8 +91,8 @@ int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequ
     const bool carriesExif =
         png_get_valid(png, info, PNG_INFO_eXIf) || png_get_valid(png, session.endInfo, PNG_INFO_eXIf);
     if (request.applyOrientation && carriesExif) return kPictrelNotHandled;
-    out = PictrelModuleBitmap{session.pixels, width,       height, std::size_t(width) * 4, 0, releasePngPixels,
-                              session.pixels, carriesExif, 0};
+    out = PictrelModuleBitmap{
+        session.pixels, width, height, std::size_t(width) * 4, 0, releasePngPixels, session.pixels, carriesExif, 0, 0};
     session.pixels = nullptr;
     return kPictrelDecoded;
 }

@@ -151,6 +151,7 @@ bool makeBitmap(VipsImage* image, bool hasAlpha, PictrelModuleBitmap& out) {
                               releasePixels,
                               pixels,
                               0,
+                              0,
                               0};
     return true;
 }

@@ -215,13 +215,16 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
     return !(scaleX == 0.5 && scaleY == 0.5 && onCorners(offsetX) && onCorners(offsetY));
 }
 
-// The plain sums over a pixel's few taps run faster without the compiler's vector code.
+namespace {
+
+// shrinkWithBox without asking whether Cairo would filter the same way; the scales are
+// within [1/16, 1]. The plain sums over a pixel's few taps run faster without the
+// compiler's vector code.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
 #endif
-bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
+bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
                    const ShrinkTarget& target) {
-    if (!boxShrinkTakes(scaleX, scaleY, offsetX, offsetY)) return false;
     if (!source.pixels || source.width <= 0 || source.height <= 0 || source.strideWords < source.width) return false;
     if (!target.pixels || target.width <= 0 || target.height <= 0 || target.strideWords < target.width) return false;
     const AxisFilter xAxis = makeAxis(1 / scaleX);
@@ -329,6 +332,20 @@ bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, dou
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
+                   const ShrinkTarget& target) {
+    if (!boxShrinkTakes(scaleX, scaleY, offsetX, offsetY)) return false;
+    return shrinkAtScale(source, scaleX, scaleY, offsetX, offsetY, target);
+}
+
+bool shrinkPictureWithBox(const ShrinkSource& source, double scaleX, double scaleY, const ShrinkTarget& target) {
+    const auto reaches = [](double scale) { return scale >= 1.0 / 16 && scale <= 1.0; };
+    if (!reaches(scaleX) || !reaches(scaleY)) return false;
+    return shrinkAtScale(source, scaleX, scaleY, 0, 0, target);
 }
 
 }  // namespace zentra::paint

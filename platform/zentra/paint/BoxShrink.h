@@ -38,6 +38,13 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
 bool shrinkWithBox(const ShrinkSource& source, double scaleX, double scaleY, double offsetX, double offsetY,
                    const ShrinkTarget& target);
 
+// As shrinkWithBox with the picture at the target's corner, for a picture made smaller
+// outside Cairo (a thumbnail): any scale from 1 down to a sixteenth on either axis, also
+// those Cairo filters otherwise. Above three quarters the box is one source pixel wide, a
+// blend of the nearest two. Answers false, having written nothing, for other scales or an
+// empty size.
+bool shrinkPictureWithBox(const ShrinkSource& source, double scaleX, double scaleY, const ShrinkTarget& target);
+
 // Which of the processor's vector lanes shrinkWithBox may use where it has them: none, the
 // 128-bit ones, or the widest it has (at first). Every choice computes the same pixels.
 // Any thread.

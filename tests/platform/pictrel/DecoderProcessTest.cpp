@@ -7,35 +7,34 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 
+using pictrel_test::mappedHere;
 using pictrel_test::readFile;
-
-bool mappedHere(const std::string& fileName) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (line.find(fileName) != std::string::npos) return true;
-    return false;
-}
 
 TEST(DecoderProcessTest, PicturesComeFromTheProcessWithoutItsModulesHere) {
     const std::string pictures = PANE_SCENARIO_FOLDER "/default-root/System/Library/";
     const auto heic = readFile(pictures + "Desktop Pictures/Korvo Blue.heic");
     ASSERT_FALSE(heic.empty());
+    const auto jpeg = readFile(pictures + "Servira/DefaultBackground.jpg");
+    ASSERT_FALSE(jpeg.empty());
     const pictrel::Limits limits;
-    // Stored size: the plain HEIC module; a thumbnail: libvips.
+    // The plain HEIC module makes the first two, libvips the JPEG's thumbnail.
     const auto whole = pictrel::decodeImage(heic, ImageFormat::heif, {}, limits);
     const auto thumbnail = pictrel::decodeImage(heic, ImageFormat::heif, {.maxPixelSize = 160}, limits);
+    const auto resized = pictrel::decodeImage(jpeg, ImageFormat::jpeg, {.maxPixelSize = 16}, limits);
     ASSERT_TRUE(whole);
     ASSERT_TRUE(thumbnail);
+    ASSERT_TRUE(resized);
     EXPECT_EQ(whole->width(), 640u);
     EXPECT_EQ(whole->height(), 400u);
     EXPECT_EQ(thumbnail->width(), 160u);
     EXPECT_EQ(thumbnail->height(), 100u);
+    EXPECT_LE(std::max(resized->width(), resized->height()), 16u);
     EXPECT_FALSE(mappedHere("libpictrel_heif"));
     EXPECT_FALSE(mappedHere("libpictrel_vips"));
     EXPECT_FALSE(pictrel::decoderProcessID()) << "the process outlived the decodes";

@@ -222,7 +222,8 @@ TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
     const std::vector<DecodeRequest> requests{
         {},
         {.maxPixelSize = 4096, .applyOrientation = true},
-        // A bound below the picture needs a resize: always libvips.
+        // A bound below the picture needs a resize: libvips, but for a plain HEIC picture
+        // (its own test holds those to libvips' size and colours).
         {.maxPixelSize = 8, .applyOrientation = true},
     };
     for (const auto& picture : pictures()) {
@@ -238,16 +239,19 @@ TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
             const auto chosen = pictrel::decodeImage(picture.bytes, picture.format, request, limits);
             ASSERT_TRUE(reference);
             ASSERT_TRUE(chosen);
-            const bool takes = index == 0   ? picture.plainReaderTakes != Takes::no
-                               : index == 1 ? picture.plainReaderTakes == Takes::yes
-                                            : false;
+            const bool resized = index == 2;
+            const bool takes = index == 0 ? picture.plainReaderTakes != Takes::no
+                                          : picture.plainReaderTakes == Takes::yes &&
+                                                (!resized || picture.format == ImageFormat::heif);
             EXPECT_EQ(bool(plain), takes);
             for (const auto& image : {plain, chosen}) {
                 if (!image) continue;
                 EXPECT_EQ(image->width(), reference->width());
                 EXPECT_EQ(image->height(), reference->height());
                 EXPECT_EQ(image->bitmapInfo(), reference->bitmapInfo());
-                EXPECT_TRUE(pixelsOf(*image) == pixelsOf(*reference));
+                if (!(resized && takes)) {
+                    EXPECT_TRUE(pixelsOf(*image) == pixelsOf(*reference));
+                }
             }
         }
     }
@@ -317,6 +321,8 @@ TEST(PlainDecodersTest, APlainReaderRefusesAPictureAboveThePixelLimitUnread) {
     const pictrel::Limits limits{.maxDecodedPixels = 40 * 30 - 1};
     EXPECT_FALSE(pictrel::decodeImage(png, ImageFormat::png, {}, limits));
     EXPECT_FALSE(pictrel::decodeImage(heic, ImageFormat::heif, {}, limits));
+    // A thumbnail within the limit is made of the whole picture, which is not.
+    EXPECT_FALSE(pictrel::decodeImage(heic, ImageFormat::heif, {.maxPixelSize = 16}, limits));
     EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, jpeg, ImageFormat::jpeg, {}, limits));
     EXPECT_FALSE(pictrel::decodeImage(jpeg, ImageFormat::jpeg, {}, limits));
 }
@@ -417,7 +423,7 @@ TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
                                        display, tight));
 }
 
-// Every display showing one picture at one size (a resize, which only libvips makes) shares
+// Every display showing one picture at one size (a resize of the picture) shares
 // one bitmap while any holds it; another size or a tighter limit is decoded apart.
 TEST(SharedDecodesTest, DisplaysShowingOnePictureAtOneSizeShareOneResize) {
     const pictrel::Limits limits;

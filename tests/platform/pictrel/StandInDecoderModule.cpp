@@ -18,6 +18,6 @@ extern "C" __attribute__((visibility("default"))) int pictrel_heif_decode(const 
     pixel[1] = 0;
     pixel[2] = bytes[0];
     pixel[3] = 255;
-    *out = PictrelModuleBitmap{pixel, 1, 1, 4, 0, std::free, pixel, 0, 0};
+    *out = PictrelModuleBitmap{pixel, 1, 1, 4, 0, std::free, pixel, 0, 0, 0};
     return kPictrelDecoded;
 }
