@@ -6,6 +6,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/Scenario.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/GraphState.h"
 #include "tests/support/MachineTest.h"
 
@@ -80,6 +81,11 @@ protected:
             gesture.act(_session->driver());
             work.placed.push_back(state().layoutWork.placed);
             EXPECT_GT(state().layoutWork.kept, 0u);
+            // The identity index the update kept up to date is the one a walk of the tree makes.
+            const auto index = state().index;
+            state().indexedAt.reset();
+            zentra::evaluation::reindex(state());
+            EXPECT_EQ(state().index, index);
             // The frames layout kept are those a layout of everything gives.
             const std::string kept = _session->driver().dump();
             ++state().scrollGeneration;

@@ -390,9 +390,22 @@ std::unique_ptr<Node> makeNode() {
     return node;
 }
 
-void reindex(GraphState& graph) {
+std::uint64_t nodesMadeSoFar() { return nodesMade(); }
+
+namespace {
+std::vector<const Node*> indexRoots(const GraphState& graph) {
     std::vector<const Node*> roots{graph.root.get()};
     for (const auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
+    return roots;
+}
+}  // namespace
+
+void keepIndex(GraphState& graph) {
+    if (graph.indexedRoots == indexRoots(graph)) graph.indexedAt = nodesMade();
+}
+
+void reindex(GraphState& graph) {
+    auto roots = indexRoots(graph);
     if (graph.indexedAt && *graph.indexedAt == nodesMade() && graph.indexedRoots == roots) return;
     graph.indexedAt = nodesMade();
     graph.indexedRoots = std::move(roots);

@@ -24,6 +24,11 @@ void reevaluate(GraphState& graph, Node& node);
 // Rebuilds the identity index over the tree and every layer; a no-op while no node has been
 // made since the last time and the tree and layers have the same roots.
 void reindex(GraphState& graph);
+// How many nodes have been made so far: each node's serial is the count when it was made.
+std::uint64_t nodesMadeSoFar();
+// Marks the index as whole after the caller kept it up to date through its own changes (a
+// no-op when the tree or a layer has another root since the last reindex).
+void keepIndex(GraphState& graph);
 // A new node for the tree: every node is made here, so that reindex can tell a tree that
 // has not changed.
 std::unique_ptr<Node> makeNode();

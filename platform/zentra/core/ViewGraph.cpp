@@ -36,38 +36,46 @@ void reevaluateDirty(GraphState& graph) {
         return da != db ? da < db : a.value < b.value;
     });
     // The index is made once; each evaluation changes only the subtree under its node, so
-    // only that subtree's entries are taken out before it and put back after it. While
-    // evaluating, only custom views (what becomes dirty) and scroll readers (what their
-    // proxies look up) are looked up, so only theirs are kept up to date; the whole index is
-    // made again after the pass.
-    auto lookedUp = [](const Node& node) {
-        return node.kind == NodeKind::custom || node.kind == NodeKind::scrollReader;
-    };
+    // only that subtree's entries are taken out before it and put back after it, and the
+    // index stays whole without another walk of the tree. It is made again after the pass
+    // when a node was made outside the subtrees evaluated or an identity turned up twice.
     if (!dirty.empty()) evaluation::reindex(graph);
     bool evaluated = false;
+    bool indexWhole = true;
     for (Identity identity : dirty) {
         if (graph.evaluatedThisPass.contains(identity)) continue;
         if (Node* node = graph.find(identity)) {
             for (auto& child : node->children) {
                 evaluation::forEachNode(*child, [&](Node& old) {
-                    if (!lookedUp(old)) return;
                     auto entry = graph.index.find(old.identity);
                     if (entry != graph.index.end() && entry->second == &old) graph.index.erase(entry);
                 });
             }
+            const std::uint64_t madeBefore = evaluation::nodesMadeSoFar();
             evaluation::reevaluate(graph, *node);
             evaluated = true;
+            std::uint64_t madeInside = 0;
             for (auto& child : node->children) {
                 evaluation::forEachNode(*child, [&](Node& made) {
-                    if (lookedUp(made)) graph.index[made.identity] = &made;
+                    auto [entry, added] = graph.index.try_emplace(made.identity, &made);
+                    if (!added) {
+                        entry->second = &made;
+                        indexWhole = false;
+                    }
+                    if (made.serial > madeBefore) ++madeInside;
                 });
             }
+            if (madeInside != evaluation::nodesMadeSoFar() - madeBefore) indexWhole = false;
         }
         graph.dirty.erase(identity);
     }
     graph.dirty.clear();
-    // Entries of other nodes may name nodes that are gone: the next reindex makes it anew.
-    if (evaluated) graph.indexedAt.reset();
+    if (evaluated) {
+        if (indexWhole)
+            evaluation::keepIndex(graph);
+        else
+            graph.indexedAt.reset();
+    }
 }
 
 void layoutAll(GraphState& graph) {
