@@ -9,6 +9,8 @@
 #include <SDL.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #endif
 #include <cairo.h>
 
@@ -418,6 +420,30 @@ void returnFreedMemorySettled(FreedMemory& freed) {
     if (freed.rule.shouldReturnSettled()) returnNow(freed, std::chrono::steady_clock::now());
 }
 
+// Once the frames have stopped: the free room at the heap's top (the main arena's top
+// block, which ends at the program break) is made resident, so that the next click's work
+// does not fault it in page by page. The nodes, texts and lists an update makes again land
+// a little apart each time, so the top creeps up into fresh pages every click or two
+// although no more is held. Blocks are carved from the room's low end, so that end is made
+// resident, up to kResidentTopRoom. The room's contents are left as they are (another
+// thread may be carving a block from it meanwhile); a page already resident costs nothing.
+constexpr std::uintptr_t kResidentTopRoom = 256 << 10;
+
+void makeTopRoomResident() {
+#if defined(__GLIBC__) && defined(MADV_POPULATE_WRITE)
+    const std::size_t room = mallinfo2().keepcost;
+    void* const brk = sbrk(0);
+    if (room == 0 || brk == reinterpret_cast<void*>(-1)) return;
+    const auto end = reinterpret_cast<std::uintptr_t>(brk);
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    if (room >= end) return;
+    // The page holding the room's own header is resident already.
+    const std::uintptr_t from = (end - room + page - 1) & ~(page - 1);
+    if (from >= end) return;
+    (void)madvise(reinterpret_cast<void*>(from), std::min(end - from, kResidentTopRoom), MADV_POPULATE_WRITE);
+#endif
+}
+
 std::size_t modalLayers(const ViewGraph& graph) {
     const auto layers = graph.layers();
     return std::size_t(std::count_if(layers.begin(), layers.end(), [](const Layer* layer) { return layer->isModal; }));
@@ -466,6 +492,7 @@ void SdlWindow::run() {
         if (!hasEvent && settleFirst) {
             settling = false;
             returnFreedMemorySettled(freed);
+            makeTopRoomResident();
         }
         if (hasEvent) {
             bool keepGoing = true;
