@@ -2,6 +2,7 @@
 
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
+#include "platform/zentra/paint/SolidOver.h"
 
 #include <pixman.h>
 
@@ -206,6 +207,12 @@ void blendSolid(pixman_image_t* target, std::uint32_t pixel, pixman_image_t* ima
     if ((pixel >> 24) == 0xff) {
         pixman_fill(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, 32, x0, y0, x1 - x0, y1 - y0,
                     pixel);
+        return;
+    }
+    // The veil covers most of the window at every whole paint under a sheet: blended here
+    // eight pixels at a time, the same pixels as Pixman's OVER gives.
+    if (pixman_image_get_format(target) == PIXMAN_a8r8g8b8) {
+        blendSolidOver(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, x0, y0, x1, y1, pixel);
         return;
     }
     pixman_image_composite32(PIXMAN_OP_OVER, image, nullptr, target, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);

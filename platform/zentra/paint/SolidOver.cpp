@@ -1,0 +1,73 @@
+#include "platform/zentra/paint/SolidOver.h"
+
+#include <immintrin.h>
+
+#include <atomic>
+
+namespace zentra::paint {
+namespace {
+
+std::atomic<bool> wideAllowed{true};
+
+// One channel times `inverse` / 255, rounded as Pixman's 8-bit multiply rounds.
+inline std::uint32_t scaled(std::uint32_t channel, std::uint32_t inverse) {
+    const std::uint32_t t = channel * inverse + 0x80;
+    return (t + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t over(std::uint32_t below, std::uint32_t pixel, std::uint32_t inverse) {
+    std::uint32_t result = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const std::uint32_t sum = scaled((below >> shift) & 0xff, inverse) + ((pixel >> shift) & 0xff);
+        result |= (sum > 0xff ? 0xffu : sum) << shift;
+    }
+    return result;
+}
+
+void overRow(std::uint32_t* row, int count, std::uint32_t pixel, std::uint32_t inverse) {
+    for (int i = 0; i < count; ++i) row[i] = over(row[i], pixel, inverse);
+}
+
+// Eight pixels at a time: each byte widened to 16 bits, multiplied, rounded by the same
+// (t + t / 256) / 256 (a high multiply by 257), narrowed and added with saturation.
+__attribute__((target("avx2"))) void overRowsAvx2(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0,
+                                                  int x1, int y1, std::uint32_t pixel, std::uint32_t inverse) {
+    const __m256i source = _mm256_set1_epi32(int(pixel));
+    const __m256i factor = _mm256_set1_epi16(short(inverse));
+    const __m256i half = _mm256_set1_epi16(0x80);
+    const __m256i by257 = _mm256_set1_epi16(0x101);
+    const __m256i zero = _mm256_setzero_si256();
+    for (int y = y0; y < y1; ++y) {
+        std::uint32_t* row = pixels + std::ptrdiff_t(y) * strideWords + x0;
+        const int count = x1 - x0;
+        int i = 0;
+        for (; i + 8 <= count; i += 8) {
+            const __m256i below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + i));
+            __m256i low = _mm256_unpacklo_epi8(below, zero);
+            __m256i high = _mm256_unpackhi_epi8(below, zero);
+            low = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(low, factor), half), by257);
+            high = _mm256_mulhi_epu16(_mm256_adds_epu16(_mm256_mullo_epi16(high, factor), half), by257);
+            const __m256i blended = _mm256_adds_epu8(_mm256_packus_epi16(low, high), source);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + i), blended);
+        }
+        overRow(row + i, count - i, pixel, inverse);
+    }
+}
+
+}  // namespace
+
+void blendSolidOver(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0, int x1, int y1,
+                    std::uint32_t pixel) {
+    if (!pixels || x1 <= x0 || y1 <= y0) return;
+    const std::uint32_t inverse = 255 - (pixel >> 24);
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && wideAllowed.load(std::memory_order_relaxed)) {
+        overRowsAvx2(pixels, strideWords, x0, y0, x1, y1, pixel, inverse);
+        return;
+    }
+    for (int y = y0; y < y1; ++y) overRow(pixels + std::ptrdiff_t(y) * strideWords + x0, x1 - x0, pixel, inverse);
+}
+
+void allowSolidOverLanes(bool wide) { wideAllowed.store(wide, std::memory_order_relaxed); }
+
+}  // namespace zentra::paint
