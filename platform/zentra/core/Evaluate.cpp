@@ -5,6 +5,8 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -356,7 +358,7 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
                             int depth) {
     const ViewDesc& desc = detail::descOf(view);
     const EnvironmentValues env = applyEnvironment(parentEnv, desc.attrs);
-    auto node = makeNode();
+    auto node = makeNode(graph);
     node->kind = desc.kind;
     node->identity = identity;
     node->explicitId = desc.attrs.id;
@@ -384,9 +386,10 @@ std::uint64_t& nodesMade() {
 }
 }  // namespace
 
-std::unique_ptr<Node> makeNode() {
+std::unique_ptr<Node> makeNode(GraphState& graph) {
     auto node = std::make_unique<Node>();
     node->serial = ++nodesMade();
+    ++graph.nodesMade;
     return node;
 }
 
@@ -397,6 +400,15 @@ std::vector<const Node*> indexRoots(const GraphState& graph) {
     std::vector<const Node*> roots{graph.root.get()};
     for (const auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
     return roots;
+}
+
+// The tree's root, then the layers' in order.
+template <class Visit>
+void forEachRoot(GraphState& graph, const Visit& visit) {
+    if (graph.root) visit(*graph.root);
+    for (auto& layer : graph.layers) {
+        if (layer->layer.root) visit(*layer->layer.root);
+    }
 }
 }  // namespace
 
@@ -412,12 +424,75 @@ void reindex(GraphState& graph) {
     // The entries of identities still shown are kept and pointed at their nodes again (no
     // allocation for them); those left without a node are dropped after the walk.
     for (auto& entry : graph.index) entry.second = nullptr;
-    auto add = [&](Node& node) { graph.index[node.identity] = &node; };
-    if (graph.root) forEachNode(*graph.root, add);
-    for (auto& layer : graph.layers) {
-        if (layer->layer.root) forEachNode(*layer->layer.root, add);
+    std::size_t nodes = 0;
+    auto add = [&](Node& node, Node* parent) {
+        node.parent = parent;
+        graph.index[node.identity] = &node;
+        ++nodes;
+    };
+    forEachRoot(graph, [&](Node& root) {
+        add(root, nullptr);
+        forEachDescendant(root, [&](Node& node, Node& parent) { add(node, &parent); });
+    });
+    for (auto it = graph.index.begin(); it != graph.index.end();) {
+        if (it->second) {
+            ++it;
+            continue;
+        }
+        graph.unindexed.push_back(it->first);
+        it = graph.index.erase(it);
     }
-    std::erase_if(graph.index, [](const auto& entry) { return entry.second == nullptr; });
+    graph.identitiesUnique = nodes == graph.index.size();
+}
+
+void noteRemade(GraphState& graph, const Node& node) {
+    for (TreeChanges* changes : {&graph.keyChanges, &graph.walkChanges}) {
+        if (!changes->whole) changes->remade.push_back(node.identity);
+    }
+}
+
+void markCovered(GraphState& graph, TreeChanges& changes) {
+    changes.whole = false;
+    changes.serial = nodesMade();
+    changes.made = graph.nodesMade;
+    changes.assets = assetRegistrations();
+    changes.remade.clear();
+}
+
+std::optional<std::unordered_set<const Node*>> changedPaths(GraphState& graph, const TreeChanges& changes) {
+    reindex(graph);
+    if (changes.whole || !graph.identitiesUnique) return std::nullopt;
+    const auto roots = indexRoots(graph);
+    std::unordered_set<const Node*> marked;
+    for (Identity identity : changes.remade) {
+        const Node* top = nullptr;
+        for (const Node* node = graph.find(identity); node; node = node->parent) {
+            top = node;
+            if (!marked.insert(node).second) {
+                top = nullptr;  // joined a path already climbed
+                break;
+            }
+        }
+        if (top && std::find(roots.begin(), roots.end(), top) == roots.end()) return std::nullopt;
+    }
+    return marked;
+}
+
+std::optional<std::vector<Node*>> touchedNodes(GraphState& graph, const TreeChanges& changes) {
+    auto marked = changedPaths(graph, changes);
+    if (!marked) return std::nullopt;
+    std::vector<Node*> touched;
+    std::uint64_t madeSince = 0;
+    auto walk = [&](auto& self, Node& node) -> void {
+        const bool made = node.serial > changes.serial;
+        if (!made && !marked->contains(&node)) return;
+        madeSince += made ? 1 : 0;
+        touched.push_back(&node);
+        for (auto& child : node.children) self(self, *child);
+    };
+    forEachRoot(graph, [&](Node& root) { walk(walk, root); });
+    if (madeSince != graph.nodesMade - changes.made) return std::nullopt;
+    return touched;
 }
 
 }  // namespace zentra::evaluation

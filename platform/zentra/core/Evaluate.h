@@ -3,6 +3,9 @@
 #include "platform/zentra/core/GraphState.h"
 
 #include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
 
 // Evaluation: turns view descriptions into nodes, runs custom views' bodies under
 // observation tracking, reuses unchanged subtrees, and records what the lifecycle, the
@@ -29,14 +32,33 @@ std::uint64_t nodesMadeSoFar();
 // Marks the index as whole after the caller kept it up to date through its own changes (a
 // no-op when the tree or a layer has another root since the last reindex).
 void keepIndex(GraphState& graph);
-// A new node for the tree: every node is made here, so that reindex can tell a tree that
-// has not changed.
-std::unique_ptr<Node> makeNode();
+// A new node for `graph`'s trees: every node is made here, so that reindex can tell a tree
+// that has not changed and the walks after an update what is new.
+std::unique_ptr<Node> makeNode(GraphState& graph);
+// Notes that `node`'s children were made again in place, for the walks that follow.
+void noteRemade(GraphState& graph, const Node& node);
+// Marks `changes` as covered by a walk of the trees as they stand now.
+void markCovered(GraphState& graph, TreeChanges& changes);
+// The nodes whose children were made again in place since `changes` was covered, and all
+// that hold them; none when the walk must cover the whole trees.
+std::optional<std::unordered_set<const Node*>> changedPaths(GraphState& graph, const TreeChanges& changes);
+// What a walk that covered the trees at `changes` visits now, parents first and in tree
+// order (the tree, then the layers): the nodes made since and the changed paths. None when
+// the walk must cover the whole trees, among them when a node made since is not found there.
+std::optional<std::vector<Node*>> touchedNodes(GraphState& graph, const TreeChanges& changes);
 // Calls `visit` on every node of `node`'s subtree, parents first.
 template <class Visit>
 void forEachNode(Node& node, const Visit& visit) {
     visit(node);
     for (auto& child : node.children) forEachNode(*child, visit);
+}
+// Calls `visit(child, parent)` on every node under `node`, parents first.
+template <class Visit>
+void forEachDescendant(Node& node, const Visit& visit) {
+    for (auto& child : node.children) {
+        visit(*child, node);
+        forEachDescendant(*child, visit);
+    }
 }
 
 }  // namespace zentra::evaluation

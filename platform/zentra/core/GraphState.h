@@ -107,6 +107,19 @@ struct TextEditing {
     std::size_t caret = 0;
 };
 
+// What changed in the trees since a walk last covered them: the nodes made since (serials
+// above `serial`; `made` counted this graph's nodes then) and the nodes whose children were
+// made again in place. A walk that covered the trees once visits only those and the nodes
+// that hold them; it covers the whole trees when `whole` is set or when the nodes it finds
+// made since are not all the graph made.
+struct TreeChanges {
+    bool whole = true;
+    std::uint64_t serial = 0;
+    std::uint64_t made = 0;
+    std::uint64_t assets = 0;  // named pictures registered then
+    std::vector<Identity> remade;
+};
+
 // Everything a ViewGraph keeps between updates, owned by it through a unique pointer.
 struct GraphState {
     std::weak_ptr<ViewGraph> self;
@@ -132,6 +145,19 @@ struct GraphState {
     // State by identity; the slot is the member's offset inside its view.
     std::unordered_map<Identity, std::map<std::size_t, std::shared_ptr<void>>> stateSlots;
     std::unordered_map<Identity, Node*> index;
+    // Whether every node has an identity of its own, as of the index; the walks that follow
+    // changes find nodes by identity only then.
+    bool identitiesUnique = true;
+    // Identities the index lost since the lifecycle last ran.
+    std::vector<Identity> unindexed;
+    // Nodes this graph made so far.
+    std::uint64_t nodesMade = 0;
+    // What changed since layout last keyed the trees, and since the walks after layout
+    // (decorations, focus, lifecycle) last ran; `touched` holds, during those walks, the
+    // nodes they visit in tree order (none: all of them).
+    TreeChanges keyChanges;
+    TreeChanges walkChanges;
+    std::optional<std::vector<Node*>> touched;
     // What the index was last made over: the count of nodes made then, and the roots of the
     // tree and of the layers. Changed by hand (evaluation in place) when the index was.
     std::optional<std::uint64_t> indexedAt;
@@ -154,6 +180,16 @@ struct GraphState {
     std::optional<Identity> menuHighlight;
     std::optional<Identity> pressed;
     std::vector<Identity> hoverChain;
+    // The identities the last decoration showed pressed, hovered, focused or editing, and
+    // the nodes bound to a focus state: what the next update looks at again.
+    struct Decorated {
+        std::optional<Identity> pressed;
+        std::vector<Identity> hovered;
+        std::optional<Identity> focused;
+        std::optional<Identity> editing;
+    };
+    Decorated decorated;
+    std::unordered_set<Identity> focusBound;
     std::optional<Point> pointer;
     std::optional<DragSession> drag;
     std::optional<TextEditing> editing;

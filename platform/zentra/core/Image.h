@@ -49,5 +49,8 @@ enum class ImageRendering { original, template_, multicolor };
 // Named assets. Registering a name again replaces its bitmap.
 void registerAsset(const std::string& name, std::shared_ptr<const Bitmap> bitmap);
 std::shared_ptr<const Bitmap> asset(const std::string& name);
+// Counts the registrations so far: a layout that keys nodes by their named pictures looks
+// again when it changed.
+std::uint64_t assetRegistrations();
 
 }  // namespace zentra

@@ -510,14 +510,45 @@ void syncFocus(GraphState& graph) {
     evaluation::reindex(graph);
     Node* wanted = nullptr;
     bool focusedDeclines = false;
-    auto visit = [&](Node& node) {
-        if (!attrsOf(node).focusBinding) return;
-        if (node.behaviors->wantsFocus && !wanted) wanted = &node;
-        if (graph.focused && node.identity == *graph.focused && !node.behaviors->wantsFocus) focusedDeclines = true;
-    };
-    if (graph.root) evaluation::forEachNode(*graph.root, visit);
-    for (auto& layer : graph.layers) {
-        if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
+    // The nodes bound to a focus state are kept by identity: new ones come only with what
+    // changed, and a node's wish is fixed when it is made. Two wishing at once are ordered
+    // by a walk of the trees.
+    bool known = false;
+    if (graph.touched) {
+        for (Node* node : *graph.touched) {
+            if (attrsOf(*node).focusBinding) graph.focusBound.insert(node->identity);
+        }
+        int wishing = 0;
+        for (auto it = graph.focusBound.begin(); it != graph.focusBound.end();) {
+            Node* node = graph.find(*it);
+            if (!node || !attrsOf(*node).focusBinding) {
+                it = graph.focusBound.erase(it);
+                continue;
+            }
+            if (node->behaviors->wantsFocus) {
+                ++wishing;
+                wanted = node;
+            } else if (graph.focused && node->identity == *graph.focused) {
+                focusedDeclines = true;
+            }
+            ++it;
+        }
+        known = wishing <= 1;
+    }
+    if (!known) {
+        wanted = nullptr;
+        focusedDeclines = false;
+        graph.focusBound.clear();
+        auto visit = [&](Node& node) {
+            if (!attrsOf(node).focusBinding) return;
+            graph.focusBound.insert(node.identity);
+            if (node.behaviors->wantsFocus && !wanted) wanted = &node;
+            if (graph.focused && node.identity == *graph.focused && !node.behaviors->wantsFocus) focusedDeclines = true;
+        };
+        if (graph.root) evaluation::forEachNode(*graph.root, visit);
+        for (auto& layer : graph.layers) {
+            if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
+        }
     }
     if (wanted && (!graph.focused || *graph.focused != wanted->identity)) {
         moveFocus(graph, wanted->identity);

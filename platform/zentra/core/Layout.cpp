@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <vector>
 
 namespace zentra {
 
@@ -57,7 +59,11 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 }  // namespace
 
-std::uint64_t LayoutEngine::keySubtree(Node& node) {
+namespace {
+
+// Keys `node` from its own parts and its children's keys, as `keyChild` gives them.
+template <class KeyChild>
+std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
     bool known = node.serial != 0;
     node.placesAnew = node.kind == NodeKind::canvas;
     std::uint64_t key = mixIn(0x6c61796f7574ull, node.serial);
@@ -67,13 +73,48 @@ std::uint64_t LayoutEngine::keySubtree(Node& node) {
         }
     }
     for (auto& child : node.children) {
-        const std::uint64_t childKey = keySubtree(*child);
+        const std::uint64_t childKey = keyChild(*child);
         known = known && childKey != 0;
         node.placesAnew = node.placesAnew || child->placesAnew;
         key = mixIn(key, childKey);
     }
     node.subtreeKey = known ? (key ? key : 1) : 0;
     return node.subtreeKey;
+}
+
+// Keys again what changed since the keys were made (`marked` and the nodes made since
+// `serial`); the rest keep theirs. Counts the nodes made since that it met.
+std::uint64_t rekey(Node& node, std::uint64_t serial, const std::unordered_set<const Node*>& marked,
+                    std::uint64_t& madeSince) {
+    const bool made = node.serial > serial;
+    if (!made && !marked.contains(&node)) return node.subtreeKey;
+    madeSince += made ? 1 : 0;
+    return keyNode(node, [&](Node& child) { return rekey(child, serial, marked, madeSince); });
+}
+
+}  // namespace
+
+std::uint64_t LayoutEngine::keySubtree(Node& node) { return keyNode(node, keySubtree); }
+
+void LayoutEngine::keyTrees(GraphState& graph) {
+    TreeChanges& changes = graph.keyChanges;
+    std::optional<std::unordered_set<const Node*>> marked;
+    // A picture registered under a name may change the key of any node showing it.
+    if (changes.assets == assetRegistrations()) marked = evaluation::changedPaths(graph, changes);
+    std::vector<Node*> roots{graph.root.get()};
+    for (auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
+    std::erase(roots, nullptr);
+    bool kept = false;
+    if (marked) {
+        std::uint64_t madeSince = 0;
+        for (Node* root : roots) rekey(*root, changes.serial, *marked, madeSince);
+        // A node made since outside what changed in place: the keys start again.
+        kept = madeSince == graph.nodesMade - changes.made;
+    }
+    if (!kept) {
+        for (Node* root : roots) keySubtree(*root);
+    }
+    evaluation::markCovered(graph, changes);
 }
 
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
@@ -349,6 +390,7 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
         node.children.clear();
         node.children.push_back(
             evaluation::build(_graph, content, childIdentity(node.identity, 0, 6), node.behaviors->environment, 0));
+        evaluation::noteRemade(_graph, node);
         _graph.geometryBuilds[node.identity] = frame;
     }
     for (auto& child : node.children)

@@ -30,6 +30,9 @@ public:
     // under it was made anew, or an image it measures by name stands for another picture.
     // Nodes made by hand (no serial), and all that hold them, get no key.
     static std::uint64_t keySubtree(Node& node);
+    // Keys the graph's tree and layers for this pass: only what changed since the last
+    // keying and what holds it is keyed again, the rest keeps its keys.
+    static void keyTrees(GraphState& graph);
 
     Size measure(Node& node, ProposedSize proposal);
     // Places `node` in `frame`. In an engine that keeps measurements, a node whose subtree

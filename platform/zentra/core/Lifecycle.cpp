@@ -2,6 +2,8 @@
 
 #include "platform/zentra/core/Evaluate.h"
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 #include <unordered_set>
 
@@ -58,15 +60,12 @@ void dropGone(Map& map, const std::unordered_map<Identity, Node*>& index) {
     }
 }
 
-}  // namespace
-
-void run(GraphState& graph) {
-    evaluation::reindex(graph);
-    std::vector<std::function<void()>> disappear, appear, preferences;
-
-    // Gone: disappear actions, tasks cancelled, state and bookkeeping dropped.
+// Drops the live records `gone` picks, in the records' order: their disappear actions are
+// queued on `disappear` and their tasks cancelled.
+template <class Gone>
+void dropLive(GraphState& graph, const Gone& gone, std::vector<std::function<void()>>& disappear) {
     for (auto it = graph.live.begin(); it != graph.live.end();) {
-        if (graph.index.contains(it->first)) {
+        if (!gone(it->first)) {
             ++it;
             continue;
         }
@@ -76,8 +75,41 @@ void run(GraphState& graph) {
         }
         it = graph.live.erase(it);
     }
+}
+
+// Drops what was kept for identities no longer shown: their disappear actions (queued on
+// `disappear`), tasks, observation, state and bookkeeping.
+void dropGoneIdentities(GraphState& graph, std::vector<std::function<void()>>& disappear) {
+    const auto gone = [&](Identity identity) { return !graph.index.contains(identity); };
+    if (graph.touched) {
+        // Every identity kept for was shown at the last run, so those gone since are among
+        // those the index lost.
+        std::unordered_set<Identity> lost;
+        for (Identity identity : graph.unindexed) {
+            if (gone(identity)) lost.insert(identity);
+        }
+        if (lost.empty()) return;
+        const auto isLost = [&](Identity identity) { return lost.contains(identity); };
+        const auto isLive = [&](Identity identity) { return graph.live.contains(identity); };
+        if (std::any_of(lost.begin(), lost.end(), isLive)) dropLive(graph, isLost, disappear);
+        for (Identity identity : lost) {
+            if (auto record = graph.records.find(identity); record != graph.records.end()) {
+                record->second.tracking.cancel();
+                graph.records.erase(record);
+            }
+            graph.stateSlots.erase(identity);
+            graph.subscriptions.erase(identity);
+            graph.scrollOffsets.erase(identity);
+            graph.geometryBuilds.erase(identity);
+            auto request = graph.requests.lower_bound({identity.value, std::numeric_limits<int>::min()});
+            while (request != graph.requests.end() && request->first.first == identity.value)
+                request = graph.requests.erase(request);
+        }
+        return;
+    }
+    dropLive(graph, gone, disappear);
     for (auto it = graph.records.begin(); it != graph.records.end();) {
-        if (graph.index.contains(it->first)) {
+        if (!gone(it->first)) {
             ++it;
             continue;
         }
@@ -89,11 +121,21 @@ void run(GraphState& graph) {
     dropGone(graph.scrollOffsets, graph.index);
     dropGone(graph.geometryBuilds, graph.index);
     for (auto it = graph.requests.begin(); it != graph.requests.end();) {
-        if (!graph.index.contains(Identity{it->first.first}))
+        if (gone(Identity{it->first.first}))
             it = graph.requests.erase(it);
         else
             ++it;
     }
+}
+
+}  // namespace
+
+void run(GraphState& graph) {
+    evaluation::reindex(graph);
+    std::vector<std::function<void()>> disappear, appear, preferences;
+
+    // Gone: disappear actions, tasks cancelled, state and bookkeeping dropped.
+    dropGoneIdentities(graph, disappear);
     if (graph.focused && !graph.index.contains(*graph.focused)) graph.focused.reset();
     if (graph.pressed && !graph.index.contains(*graph.pressed)) graph.pressed.reset();
     if (graph.editing && !graph.index.contains(graph.editing->field)) graph.editing.reset();
@@ -139,9 +181,15 @@ void run(GraphState& graph) {
             preferences.push_back([action = handler.action, current] { action(current); });
         }
     };
-    if (graph.root) evaluation::forEachNode(*graph.root, visit);
-    for (auto& layer : graph.layers) {
-        if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
+    if (graph.touched) {
+        // Only what changed, and what holds it (for the values reported under it), can have
+        // appeared or report anew; the rest was looked at when it last changed.
+        for (Node* node : *graph.touched) visit(*node);
+    } else {
+        if (graph.root) evaluation::forEachNode(*graph.root, visit);
+        for (auto& layer : graph.layers) {
+            if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
+        }
     }
 
     auto& pending = graph.pendingActions;

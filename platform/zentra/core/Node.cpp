@@ -23,11 +23,19 @@ std::map<std::string, std::shared_ptr<const Bitmap>>& assets() {
     static std::map<std::string, std::shared_ptr<const Bitmap>> registry;
     return registry;
 }
+
+std::uint64_t& registrations() {
+    static std::uint64_t count = 0;
+    return count;
+}
 }  // namespace
 
 void registerAsset(const std::string& name, std::shared_ptr<const Bitmap> bitmap) {
     assets()[name] = std::move(bitmap);
+    ++registrations();
 }
+
+std::uint64_t assetRegistrations() { return registrations(); }
 
 std::shared_ptr<const Bitmap> asset(const std::string& name) {
     auto it = assets().find(name);

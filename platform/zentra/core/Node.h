@@ -148,6 +148,10 @@ struct Node {
         double barsOut[2] = {0, 0};
     };
     std::uint64_t serial = 0;
+    // The node holding this one in the graph's tree, kept with the graph's identity index
+    // (none for roots and nodes made by hand); the walks after an update climb it from what
+    // changed.
+    Node* parent = nullptr;
     std::uint64_t subtreeKey = 0;
     // A canvas lies in the subtree: its drawing is made again at every place.
     bool placesAnew = false;

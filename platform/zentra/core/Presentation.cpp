@@ -181,7 +181,7 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
 
 void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     const Identity boundary = childIdentity(layer.contentIdentity, 0, 9);
-    auto root = evaluation::makeNode();
+    auto root = evaluation::makeNode(graph);
     root->kind = NodeKind::root;
     root->identity = layer.contentIdentity;
     root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});

@@ -16,7 +16,7 @@ namespace {
 constexpr Identity kRootIdentity{1};
 
 void buildRoot(GraphState& graph) {
-    auto root = evaluation::makeNode();
+    auto root = evaluation::makeNode(graph);
     root->kind = NodeKind::root;
     root->identity = kRootIdentity;
     root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), graph.rootEnvironment, std::nullopt});
@@ -45,26 +45,26 @@ void reevaluateDirty(GraphState& graph) {
     for (Identity identity : dirty) {
         if (graph.evaluatedThisPass.contains(identity)) continue;
         if (Node* node = graph.find(identity)) {
-            for (auto& child : node->children) {
-                evaluation::forEachNode(*child, [&](Node& old) {
-                    auto entry = graph.index.find(old.identity);
-                    if (entry != graph.index.end() && entry->second == &old) graph.index.erase(entry);
-                });
-            }
+            evaluation::forEachDescendant(*node, [&](Node& old, Node&) {
+                auto entry = graph.index.find(old.identity);
+                if (entry == graph.index.end() || entry->second != &old) return;
+                graph.index.erase(entry);
+                graph.unindexed.push_back(old.identity);
+            });
             const std::uint64_t madeBefore = evaluation::nodesMadeSoFar();
             evaluation::reevaluate(graph, *node);
+            evaluation::noteRemade(graph, *node);
             evaluated = true;
             std::uint64_t madeInside = 0;
-            for (auto& child : node->children) {
-                evaluation::forEachNode(*child, [&](Node& made) {
-                    auto [entry, added] = graph.index.try_emplace(made.identity, &made);
-                    if (!added) {
-                        entry->second = &made;
-                        indexWhole = false;
-                    }
-                    if (made.serial > madeBefore) ++madeInside;
-                });
-            }
+            evaluation::forEachDescendant(*node, [&](Node& made, Node& parent) {
+                made.parent = &parent;
+                auto [entry, added] = graph.index.try_emplace(made.identity, &made);
+                if (!added) {
+                    entry->second = &made;
+                    indexWhole = false;
+                }
+                if (made.serial > madeBefore) ++madeInside;
+            });
             if (madeInside != evaluation::nodesMadeSoFar() - madeBefore) indexWhole = false;
         }
         graph.dirty.erase(identity);
@@ -79,15 +79,15 @@ void reevaluateDirty(GraphState& graph) {
 }
 
 void layoutAll(GraphState& graph) {
-    LayoutEngine::keySubtree(*graph.root);
-    for (auto& layer : graph.layers) {
-        if (layer->layer.root) LayoutEngine::keySubtree(*layer->layer.root);
-    }
+    LayoutEngine::keyTrees(graph);
     LayoutEngine engine(graph, true);
     engine.place(*graph.root, {0, 0, graph.size.width, graph.size.height});
     graph.layoutWork = engine.work();
     presentation::layoutLayers(graph);
     evaluation::reindex(graph);
+    // The walks that follow (decorations, focus, lifecycle) visit what changed since they
+    // last ran and what holds it, or everything when that is not known.
+    graph.touched = evaluation::touchedNodes(graph, graph.walkChanges);
     routing::decorate(graph);
 }
 
@@ -186,6 +186,9 @@ void ViewGraph::update() {
     layoutAll(graph);
     routing::syncFocus(graph);
     lifecycle::run(graph);
+    graph.touched.reset();
+    graph.unindexed.clear();
+    evaluation::markCovered(graph, graph.walkChanges);
     graph.layoutNeeded = false;
     ++graph.generation;
     graph.updating = false;
