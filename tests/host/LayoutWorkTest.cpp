@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,36 @@ std::size_t countNodes(const zentra::Node& node) {
     std::size_t count = 1;
     for (const auto& child : node.children) count += countNodes(*child);
     return count;
+}
+
+// What the walks after an update leave on each node (its layout key and shown state), and
+// the lifecycle's bookkeeping.
+struct Walked {
+    std::vector<std::string> nodes;
+    std::size_t live = 0;
+    std::size_t records = 0;
+    bool operator==(const Walked&) const = default;
+};
+
+Walked walked(const zentra::GraphState& state) {
+    Walked result;
+    auto add = [&](const auto& self, const zentra::Node& node) -> void {
+        result.nodes.push_back(std::to_string(node.identity.value) + " key " + std::to_string(node.subtreeKey) +
+                               (node.placesAnew ? " anew" : "") + (node.state.isPressed ? " pressed" : "") +
+                               (node.state.isHovered ? " hovered" : "") + (node.state.isFocused ? " focused" : ""));
+        for (const auto& child : node.children) self(self, *child);
+    };
+    add(add, *state.root);
+    for (const auto& layer : state.layers) {
+        if (layer->layer.root) add(add, *layer->layer.root);
+    }
+    result.live = state.live.size();
+    result.records = state.records.size();
+    return result;
+}
+
+void PrintTo(const Walked& walked, std::ostream* out) {
+    *out << walked.nodes.size() << " nodes, " << walked.live << " live, " << walked.records << " records";
 }
 
 struct Gesture {
@@ -86,13 +117,21 @@ protected:
             state().indexedAt.reset();
             zentra::evaluation::reindex(state());
             EXPECT_EQ(state().index, index);
-            // The frames layout kept are those a layout of everything gives.
+            // The frames layout kept are those a layout of everything gives, and what the
+            // walks of what changed leave on the nodes (after one more update, for the keys
+            // of what layout made) is what walks of everything leave.
             const std::string kept = _session->driver().dump();
+            state().requestLayout();
+            _session->driver().settle();
+            const Walked walkedChanges = walked(state());
             ++state().scrollGeneration;
+            state().keyChanges.whole = true;
+            state().walkChanges.whole = true;
             state().requestLayout();
             _session->driver().settle();
             EXPECT_EQ(state().layoutWork.kept, 0u);
             EXPECT_EQ(_session->driver().dump(), kept);
+            EXPECT_EQ(walked(state()), walkedChanges);
         }
         return work;
     }
