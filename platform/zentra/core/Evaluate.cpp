@@ -115,9 +115,12 @@ void buildChildren(GraphState& graph, const std::vector<View>& children, Node& n
 
 namespace {
 
+// Moves the custom views under `children` (down to the first on each path) to the reusable
+// ones; the nodes above them, and every custom node moved, are let go.
 void harvest(GraphState& graph, std::vector<std::unique_ptr<Node>>& children) {
     for (auto& child : children) {
         if (!child) continue;
+        graph.discarded.emplace_back(child->identity, child.get());
         if (child->kind == NodeKind::custom) {
             graph.reusable[child->identity] = std::move(child);
             continue;
@@ -376,6 +379,10 @@ void reevaluate(GraphState& graph, Node& node) {
     if (found == graph.records.end() || !found->second.view) return;
     harvest(graph, node.children);
     evaluateBody(graph, node, found->second);
+    // Custom views not shown again are let go with all under them.
+    for (auto& [identity, unused] : graph.reusable) {
+        forEachDescendant(*unused, [&](Node& gone, Node&) { graph.discarded.emplace_back(gone.identity, &gone); });
+    }
     graph.reusable.clear();
 }
 

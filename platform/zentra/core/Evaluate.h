@@ -22,7 +22,7 @@ void buildChildren(GraphState& graph, const std::vector<View>& children, Node& n
 bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, const EnvironmentValues& environment,
                   int depth);
 // Evaluates the custom node (or toolkit boundary) `node` again in place, keeping the parts of
-// its old subtree that can be reused.
+// its old subtree that can be reused; the nodes let go are added to `graph.discarded`.
 void reevaluate(GraphState& graph, Node& node);
 // Rebuilds the identity index over the tree and every layer; a no-op while no node has been
 // made since the last time and the tree and layers have the same roots.

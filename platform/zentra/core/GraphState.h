@@ -136,6 +136,8 @@ struct GraphState {
     std::unordered_set<Identity> dirty;
     std::unordered_set<Identity> evaluatedThisPass;
     std::unordered_map<Identity, std::unique_ptr<Node>> reusable;
+    // The nodes an evaluation in place let go, by identity and former address.
+    std::vector<std::pair<Identity, const Node*>> discarded;
     bool updateQueued = false;
     bool layoutNeeded = true;
     bool updating = false;

@@ -36,35 +36,47 @@ void reevaluateDirty(GraphState& graph) {
         return da != db ? da < db : a.value < b.value;
     });
     // The index is made once; each evaluation changes only the subtree under its node, so
-    // only that subtree's entries are taken out before it and put back after it, and the
-    // index stays whole without another walk of the tree. It is made again after the pass
-    // when a node was made outside the subtrees evaluated or an identity turned up twice.
+    // only the entries of the nodes it let go are taken out and those of the nodes it made
+    // put in (subtrees it kept whole keep theirs), and the index stays whole without another
+    // walk of the tree. It is made again after the pass when a node was made outside the
+    // subtrees evaluated or an identity turned up twice.
     if (!dirty.empty()) evaluation::reindex(graph);
     bool evaluated = false;
     bool indexWhole = true;
     for (Identity identity : dirty) {
         if (graph.evaluatedThisPass.contains(identity)) continue;
         if (Node* node = graph.find(identity)) {
-            evaluation::forEachDescendant(*node, [&](Node& old, Node&) {
-                auto entry = graph.index.find(old.identity);
-                if (entry == graph.index.end() || entry->second != &old) return;
-                graph.index.erase(entry);
-                graph.unindexed.push_back(old.identity);
-            });
             const std::uint64_t madeBefore = evaluation::nodesMadeSoFar();
+            graph.discarded.clear();
             evaluation::reevaluate(graph, *node);
             evaluation::noteRemade(graph, *node);
             evaluated = true;
+            // The entries still holding a node let go are taken out (no entry holds a new
+            // node yet, so an address one of them may have taken over is told apart)...
+            for (const auto& [gone, address] : graph.discarded) {
+                auto entry = graph.index.find(gone);
+                if (entry == graph.index.end() || entry->second != address) continue;
+                graph.index.erase(entry);
+                graph.unindexed.push_back(gone);
+            }
+            graph.discarded.clear();
+            // ...and the new nodes entered; subtrees kept whole keep their entries.
             std::uint64_t madeInside = 0;
-            evaluation::forEachDescendant(*node, [&](Node& made, Node& parent) {
-                made.parent = &parent;
-                auto [entry, added] = graph.index.try_emplace(made.identity, &made);
-                if (!added) {
-                    entry->second = &made;
-                    indexWhole = false;
+            auto enter = [&](auto& self, Node& parent) -> void {
+                for (auto& child : parent.children) {
+                    Node& made = *child;
+                    made.parent = &parent;
+                    if (made.serial <= madeBefore) continue;
+                    ++madeInside;
+                    auto [entry, added] = graph.index.try_emplace(made.identity, &made);
+                    if (!added) {
+                        entry->second = &made;
+                        indexWhole = false;
+                    }
+                    self(self, made);
                 }
-                if (made.serial > madeBefore) ++madeInside;
-            });
+            };
+            enter(enter, *node);
             if (madeInside != evaluation::nodesMadeSoFar() - madeBefore) indexWhole = false;
         }
         graph.dirty.erase(identity);
