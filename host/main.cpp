@@ -19,6 +19,7 @@
 #include "platform/pictrel/Decoding.h"
 #include "platform/preferences/PreferencesControl.h"
 #include "platform/sim/Machine.h"
+#include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/gallery/GalleryView.h"
 #include "platform/zentra/paint/Snapshot.h"
@@ -263,6 +264,9 @@ int main(int argc, char** argv) {
     // The pane's start-up reads the default desktop picture, a HEIC file: its decoder loads
     // beside the scenario, the pane and the first layout.
     pictrel::loadHeifDecoderAhead();
+    // Fontconfig's start (its configuration and font list, read on a thread of Pango's own)
+    // likewise runs beside them, not when the first text is measured.
+    zentra::prepareFontsAhead();
 
     sim::Scenario scenario = sim::defaultScenario();
     if (options.scenario) {

@@ -18,6 +18,7 @@ constexpr const char* kPreferredFamily = "Inter";
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 constexpr std::size_t kCacheLimit = 4096;
 constexpr double kTightLineSpacing = 0.92;
+constexpr double kResolution = 72.0;
 
 struct GObjectDeleter {
     void operator()(void* object) const { g_object_unref(object); }
@@ -71,7 +72,9 @@ double lineMiddle(const Font& font) {
 }
 
 // The text (or markup) and its inline symbols, then everything else the measure depends on
-// as raw bytes of a fixed length: lookups in the measure cache format no numbers.
+// as raw bytes of a fixed length: lookups in the measure cache format no numbers. Without a
+// width, the line limit, truncation and alignment change no measure (nothing is cut, and
+// the lines' box is as wide as the widest), so all such measures share one entry.
 std::string cacheKey(const TextContent& text, const Font& font, double width) {
     struct Tail {
         double points;
@@ -80,13 +83,14 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
         std::uint8_t plain, truncation, alignment, weight, design, italic, tightLeading, pad;
     };
     static_assert(sizeof(Tail) == 32, "the key's tail has no padding of unknown bytes");
+    const bool limited = width >= 0;
     Tail tail{};
     tail.points = pointSize(font);
-    tail.width = std::lround(width * 64);
-    tail.lineLimit = std::int32_t(text.lineLimit);
+    tail.width = limited ? std::lround(width * 64) : -1;
+    tail.lineLimit = limited ? std::int32_t(text.lineLimit) : 0;
     tail.plain = std::uint8_t(text.markup.empty());
-    tail.truncation = std::uint8_t(text.truncation);
-    tail.alignment = std::uint8_t(text.alignment);
+    tail.truncation = limited ? std::uint8_t(text.truncation) : 0;
+    tail.alignment = limited ? std::uint8_t(text.alignment) : 0;
     tail.weight = std::uint8_t(resolvedWeight(font));
     tail.design = std::uint8_t(font.design);
     tail.italic = std::uint8_t(font.italic);
@@ -104,6 +108,27 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
     }
     key.append(reinterpret_cast<const char*>(&tail), sizeof tail);
     return key;
+}
+
+// A text as Pango set it: its measure, its widest line in Pango units, its number of lines
+// and whether every line runs left to right.
+struct Measured {
+    TextMetrics metrics;
+    int widestLine = 0;
+    int lines = 0;
+    bool leftToRight = true;
+};
+
+// Sets `text` in `font` in a box `width` points wide (negative: unlimited) and measures it;
+// results are cached. Main actor only.
+Measured measured(const TextContent& text, const Font& font, double width);
+
+// Whether `text`, set without a width as `unlimited` says, sets the same lines in a box
+// `width` points wide: its lines fit the box (Pango wraps a line only when it is wider than
+// the box) and there are no more of them than it may have, so nothing wraps or is cut.
+bool fitsUnwrapped(const Measured& unlimited, const TextContent& text, double width) {
+    return width >= 0 && unlimited.widestLine < int(std::floor(width * PANGO_SCALE)) &&
+           (text.lineLimit <= 0 || unlimited.lines <= text.lineLimit);
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -132,7 +157,22 @@ void addInlineSymbols(PangoAttrList* attributes, const TextContent& text, const 
     }
 }
 
+// The thread's default font map, set to the resolution texts are set at. Pango measures a
+// font's line height by laying out a sample text in a context of the font map's own
+// resolution: at any other than ours, that finds its fonts afresh (another fontconfig
+// substitution, match and sort, each in threads of their own) for every font in use.
+PangoFontMap* uiFontMap() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    auto* cairoMap = PANGO_CAIRO_FONT_MAP(map);
+    if (pango_cairo_font_map_get_resolution(cairoMap) != kResolution)
+        pango_cairo_font_map_set_resolution(cairoMap, kResolution);
+    return map;
+}
+
 }  // namespace
+
+// Only makes the map: setting its resolution waits for fontconfig's start.
+void prepareFontsAhead() { pango_cairo_font_map_get_default(); }
 
 PangoContext* measuringContext() {
     static std::unique_ptr<PangoContext, GObjectDeleter> context = [] {
@@ -206,7 +246,7 @@ const std::string& uiFontFamily() {
     static const std::string family = [] {
         PangoFontFamily** families = nullptr;
         int count = 0;
-        pango_font_map_list_families(pango_cairo_font_map_get_default(), &families, &count);
+        pango_font_map_list_families(uiFontMap(), &families, &count);
         std::string found = kFallbackFamily;
         for (int i = 0; i < count; ++i) {
             if (std::string(pango_font_family_get_name(families[i])) == kPreferredFamily) found = kPreferredFamily;
@@ -228,7 +268,8 @@ PangoFontDescription* newFontDescription(const Font& font) {
 }
 
 void prepareContext(PangoContext* context) {
-    pango_cairo_context_set_resolution(context, 72.0);
+    uiFontMap();
+    pango_cairo_context_set_resolution(context, kResolution);
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -297,35 +338,18 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
     pango_layout_set_line_spacing(layout, font.tightLeading ? float(kTightLineSpacing) : 0.0f);
 }
 
-TextMetrics measureText(const TextContent& text, const Font& font, double width) {
-    // Each entry keeps its widest line in Pango units and its number of lines, so that a
-    // text offered more room than its lines take, in no more lines than it may have, is
-    // answered from its unlimited measure: nothing wraps or is cut, so it sets the same
-    // lines, whatever its alignment.
-    struct Measured {
-        TextMetrics metrics;
-        int widestLine = 0;
-        int lines = 0;
-    };
+namespace {
+
+Measured measured(const TextContent& text, const Font& font, double width) {
     static std::unordered_map<std::string, Measured> cache;
-    const std::string key = cacheKey(text, font, width);
-    if (auto it = cache.find(key); it != cache.end()) return it->second.metrics;
-    if (width >= 0) {
-        if (auto unlimited = cache.find(cacheKey(text, font, -1));
-            unlimited != cache.end() && unlimited->second.widestLine < int(std::floor(width * PANGO_SCALE)) &&
-            (text.lineLimit <= 0 || unlimited->second.lines <= text.lineLimit)) {
-            const Measured same = unlimited->second;
-            if (cache.size() >= kCacheLimit) cache.clear();
-            cache.emplace(key, same);
-            return same.metrics;
-        }
-    }
+    std::string key = cacheKey(text, font, width);
+    if (auto it = cache.find(key); it != cache.end()) return it->second;
     std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_layout_new(measuringContext()));
     configureLayout(layout.get(), text, font, width);
     PangoRectangle logical;
     pango_layout_get_extents(layout.get(), nullptr, &logical);
-    Measured measured;
-    TextMetrics& metrics = measured.metrics;
+    Measured result;
+    TextMetrics& metrics = result.metrics;
     metrics.size = {std::ceil(double(logical.width) / PANGO_SCALE * 64) / 64,
                     std::ceil(double(logical.height) / PANGO_SCALE * 64) / 64};
     if (text.text.empty()) metrics.size.width = 0;
@@ -334,14 +358,35 @@ TextMetrics measureText(const TextContent& text, const Font& font, double width)
     do {
         PangoRectangle line;
         pango_layout_iter_get_line_extents(iter, nullptr, &line);
-        measured.widestLine = std::max(measured.widestLine, line.width);
-        ++measured.lines;
+        result.widestLine = std::max(result.widestLine, line.width);
+        ++result.lines;
+        if (pango_layout_iter_get_line_readonly(iter)->resolved_dir != PANGO_DIRECTION_LTR) result.leftToRight = false;
     } while (pango_layout_iter_next_line(iter));
     metrics.lastBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
     pango_layout_iter_free(iter);
     if (cache.size() >= kCacheLimit) cache.clear();
-    cache.emplace(key, measured);
-    return metrics;
+    cache.emplace(std::move(key), result);
+    return result;
+}
+
+}  // namespace
+
+TextMetrics measureText(const TextContent& text, const Font& font, double width) {
+    // Set without a width first: Pango shapes a text once to set it so, and twice to set it
+    // in a box. A text whose lines fit the box measures there as without it, whatever its
+    // alignment (the lines' box is as wide as the widest), unless lines of both directions
+    // align to opposite edges of the box.
+    if (width < 0) return measured(text, font, -1).metrics;
+    const Measured unlimited = measured(text, font, -1);
+    if (fitsUnwrapped(unlimited, text, width) && (unlimited.leftToRight || unlimited.lines == 1))
+        return unlimited.metrics;
+    return measured(text, font, width).metrics;
+}
+
+double layoutWidth(const TextContent& text, const Font& font, double width) {
+    if (width < 0 || text.alignment != TextAlignment::leading) return width;
+    const Measured unlimited = measured(text, font, -1);
+    return fitsUnwrapped(unlimited, text, width) && unlimited.leftToRight ? -1 : width;
 }
 
 }  // namespace zentra

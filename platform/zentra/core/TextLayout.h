@@ -18,6 +18,11 @@ namespace zentra {
 // The family every font resolves to ("Inter" when installed, else "DejaVu Sans").
 const std::string& uiFontFamily();
 
+// Makes the thread's font map now: Pango then loads fontconfig's configuration and font
+// list on a thread of its own while the caller goes on, instead of when the first text is
+// measured, which waits for it. Optional; the thread that sets texts (main actor) only.
+void prepareFontsAhead();
+
 // A new description for `font`; the caller frees it with pango_font_description_free.
 PangoFontDescription* newFontDescription(const Font& font);
 
@@ -50,5 +55,11 @@ struct TextMetrics {
 // The size of `text` in `font` when offered `width` (negative: unlimited). Results are
 // cached; the cache holds at most a few thousand entries.
 TextMetrics measureText(const TextContent& text, const Font& font, double width);
+
+// The width to configure a layout with for `text` in a box `width` points wide: none (-1)
+// when the text, set without one, fits the box in lines that run left to right from its
+// leading edge, for then it falls in the same places and Pango shapes it once instead of
+// twice; otherwise `width`. Measures the text when it was not measured yet.
+double layoutWidth(const TextContent& text, const Font& font, double width);
 
 }  // namespace zentra

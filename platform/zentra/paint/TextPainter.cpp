@@ -54,7 +54,7 @@ LayoutHandle makeLayout(cairo_t* cr, const TextContent& text, const Font& font, 
         pango_cairo_context_set_shape_renderer(pango_layout_get_context(layout.get()), drawInlineSymbol,
                                                const_cast<SymbolInk*>(ink), nullptr);
     pango_layout_context_changed(layout.get());
-    configureLayout(layout.get(), text, font, width);
+    configureLayout(layout.get(), text, font, layoutWidth(text, font, width));
     return layout;
 }
 

@@ -136,6 +136,10 @@ TEST(TextSetting, AWidthOfferedAfterTheUnlimitedMeasureMeasuresAsPangoSetsIt) {
         {"too narrow with a line limit: cut short", "Built-in Crisplane Panel", 1, TextAlignment::center, -30},
         {"more paragraphs than its line limit", "First\nSecond\nThird", 2, TextAlignment::leading, 20},
         {"exactly its own width", "Livingroom TV", 0, TextAlignment::leading, 0},
+        // A right-to-left paragraph aligns to the other edge of the box than a left-to-right
+        // one: in a box wider than both, its lines spread wider than the widest.
+        {"lines of both directions, with room", "Lumen 27 4K\n\u05ea\u05e6\u05d5\u05d2\u05d4", 0,
+         TextAlignment::leading, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +202,58 @@ TEST(TextSetting, EachSettingOfATextKeepsItsOwnMeasure) {
         EXPECT_EQ(measureText(text, c.font, c.width).size, expected.size);
         EXPECT_EQ(measured[i].size, expected.size);
         EXPECT_EQ(measured[i].lastBaseline, expected.lastBaseline);
+    }
+}
+
+// The pixels of `text` drawn from a layout configured for a box `width` points wide.
+std::vector<unsigned char> drawnPixels(const TextContent& text, const Font& font, double width) {
+    constexpr int kSide = 260;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide / 2);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    prepareContext(pango_layout_get_context(layout));
+    pango_layout_context_changed(layout);
+    configureLayout(layout, text, font, width);
+    cairo_move_to(cr, 10, 10);
+    pango_cairo_show_layout(cr, layout);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    std::vector<unsigned char> pixels(data, data + cairo_image_surface_get_stride(surface) * kSide / 2);
+    cairo_surface_destroy(surface);
+    return pixels;
+}
+
+// A text is set without a width only where that draws it in the same places as setting it
+// in its box: left-to-right lines from the leading edge that fit the box.
+TEST(TextSetting, ATextSetWithoutItsBoxDrawsAsInItsBox) {
+    struct Case {
+        const char* what;
+        std::string text;
+        TextAlignment alignment;
+        int lineLimit;
+        double extra;  // points beyond the unlimited width (negative: less room)
+        bool withoutWidth;
+    };
+    const Case cases[] = {
+        {"a name with room", "Studio Display", TextAlignment::leading, 0, 40, true},
+        {"two lines of their own, with room", "Built-in Display\nLumen 27 4K", TextAlignment::leading, 0, 8, true},
+        {"centred with room: centred in its box", "Studio Display", TextAlignment::center, 0, 40, false},
+        {"right to left: set from the box's other edge",
+         "\u05ea\u05e6\u05d5\u05d2\u05d4 \u05e8\u05d0\u05e9\u05d9\u05ea", TextAlignment::leading, 0, 40, false},
+        {"too narrow: wraps", "Built-in Crisplane Panel", TextAlignment::leading, 0, -30, false},
+        {"more lines than its limit", "First\nSecond\nThird", TextAlignment::leading, 2, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextContent text = plain(c.text);
+        text.alignment = c.alignment;
+        text.lineLimit = c.lineLimit;
+        const double width = measureText(text, Font::body, -1).size.width + c.extra;
+        const double configured = layoutWidth(text, Font::body, width);
+        EXPECT_EQ(configured < 0, c.withoutWidth);
+        EXPECT_TRUE(drawnPixels(text, Font::body, configured) == drawnPixels(text, Font::body, width));
     }
 }
 
