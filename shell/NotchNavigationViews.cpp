@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace displays {
@@ -82,32 +83,73 @@ std::uint32_t premultiplied(double white, double alpha) {
     return (a << 24) | (c << 16) | (c << 8) | c;
 }
 
+// Where `covers` is decided without asking it: farther than `reach` across from every
+// height the edge takes near a pixel, a point is covered above the edge when
+// `coveredAbove` and below it when `coveredBelow`.
+struct Reach {
+    double distance = 0;
+    bool coveredAbove = false;
+    bool coveredBelow = false;
+};
+
 // Draws a 20 by 11 point image whose coverage at each point `covers` gives, handed the
-// point and the edge's y at its x (worked out once for each column of sample points).
+// point and the edge's y at its x (worked out once for each column of sample points). Only
+// the pixels near the edge ask `covers` sample by sample; the rest lie wholly on one side.
 template <class Covers>
-std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Covers covers) {
+std::shared_ptr<const zentra::Bitmap> drawArt(double white, double alpha, Reach reach, Covers covers) {
     auto bitmap = std::make_shared<zentra::Bitmap>();
     bitmap->width = static_cast<int>(kArtWidth) * kArtScale;
     bitmap->height = static_cast<int>(kArtHeight) * kArtScale;
     bitmap->scale = kArtScale;
     bitmap->pixels.resize(static_cast<std::size_t>(bitmap->width * bitmap->height));
+    constexpr int kSamples = kSamplesPerAxis * kSamplesPerAxis;
+    const auto sampleAt = [](int pixel, int sample) { return (pixel + (sample + 0.5) / kSamplesPerAxis) / kArtScale; };
     std::vector<double> edgeYs(static_cast<std::size_t>(bitmap->width * kSamplesPerAxis));
+    // The lowest and highest the edge runs within `reach` of each column's samples: its
+    // samples' own heights and those of the edge points near enough across to count.
+    std::vector<std::pair<double, double>> edgeSpans(static_cast<std::size_t>(bitmap->width));
+    const auto& edge = edgePoints();
+    constexpr double kStep = kArtWidth / kEdgeSteps;
     for (int px = 0; px < bitmap->width; ++px) {
-        for (int sx = 0; sx < kSamplesPerAxis; ++sx)
-            edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)] =
-                notchEdgeY((px + (sx + 0.5) / kSamplesPerAxis) / kArtScale);
+        double low = kArtHeight, high = 0;
+        for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
+            const double y = notchEdgeY(sampleAt(px, sx));
+            edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)] = y;
+            low = std::min(low, y);
+            high = std::max(high, y);
+        }
+        if (reach.distance > 0) {
+            const int first = std::max(0, int(std::floor((sampleAt(px, 0) - reach.distance) / kStep)) - 1);
+            const int last =
+                std::min(kEdgeSteps, int(std::ceil((sampleAt(px, kSamplesPerAxis - 1) + reach.distance) / kStep)) + 1);
+            for (int i = first; i <= last; ++i) {
+                low = std::min(low, edge.y[static_cast<std::size_t>(i)]);
+                high = std::max(high, edge.y[static_cast<std::size_t>(i)]);
+            }
+        }
+        // A hair wider, so that rounding in `covers` never decides a point placed outside.
+        constexpr double kSlack = 1e-9;
+        edgeSpans[static_cast<std::size_t>(px)] = {low - reach.distance - kSlack, high + reach.distance + kSlack};
     }
     for (int py = 0; py < bitmap->height; ++py) {
+        const double top = sampleAt(py, 0), bottom = sampleAt(py, kSamplesPerAxis - 1);
         for (int px = 0; px < bitmap->width; ++px) {
+            const auto [above, below] = edgeSpans[static_cast<std::size_t>(px)];
             int hits = 0;
-            for (int sy = 0; sy < kSamplesPerAxis; ++sy) {
-                for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
-                    const double x = (px + (sx + 0.5) / kSamplesPerAxis) / kArtScale;
-                    const double y = (py + (sy + 0.5) / kSamplesPerAxis) / kArtScale;
-                    if (covers(x, y, edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)])) ++hits;
+            if (bottom < above) {
+                hits = reach.coveredAbove ? kSamples : 0;
+            } else if (top > below) {
+                hits = reach.coveredBelow ? kSamples : 0;
+            } else {
+                for (int sy = 0; sy < kSamplesPerAxis; ++sy) {
+                    for (int sx = 0; sx < kSamplesPerAxis; ++sx) {
+                        const double x = sampleAt(px, sx);
+                        const double y = sampleAt(py, sy);
+                        if (covers(x, y, edgeYs[static_cast<std::size_t>(px * kSamplesPerAxis + sx)])) ++hits;
+                    }
                 }
             }
-            const double coverage = double(hits) / (kSamplesPerAxis * kSamplesPerAxis);
+            const double coverage = double(hits) / kSamples;
             bitmap->pixels[static_cast<std::size_t>(py * bitmap->width + px)] = premultiplied(white, alpha * coverage);
         }
     }
@@ -123,13 +165,14 @@ void registerNotchNavigationAssets() {
     registered = true;
     // The mask is opaque above the notch's edge; below it the content under the strip shows
     // through, so the page reaches up into the strip under the selected item.
-    zentra::registerAsset(kNotchOverlayInsetMaskAsset,
-                          drawArt(0, 1, [](double, double y, double edgeY) { return y < edgeY; }));
+    zentra::registerAsset(
+        kNotchOverlayInsetMaskAsset,
+        drawArt(0, 1, Reach{.coveredAbove = true}, [](double, double y, double edgeY) { return y < edgeY; }));
     // The inset draws the divider's line along the notch's edge.
-    zentra::registerAsset(kNotchOverlayInsetAsset,
-                          drawArt(kContourWhite, kContourAlpha, [](double x, double y, double edgeY) {
-                              return nearEdge(x, y, edgeY, kContourHalfWidth);
-                          }));
+    zentra::registerAsset(
+        kNotchOverlayInsetAsset,
+        drawArt(kContourWhite, kContourAlpha, Reach{.distance = kContourHalfWidth},
+                [](double x, double y, double edgeY) { return nearEdge(x, y, edgeY, kContourHalfWidth); }));
 }
 
 std::optional<zentra::LinearGradient> notchShading(double topOpacity, double bottomOpacity,

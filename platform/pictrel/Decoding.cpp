@@ -10,6 +10,9 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -81,13 +84,21 @@ int decodeThroughLibvips(std::span<const std::uint8_t> bytes, ImageFormat format
 // Turns the decoders' R G B X/A bytes into the words painters draw from (alpha first,
 // little-endian: B G R A in memory), in place. Skipped bytes become 255, so that an opaque
 // picture reads as opaque whichever way its words are taken.
+// A word at a time (R G B A read little-endian is 0xAABBGGRR; B G R A is 0xAARRGGBB), so
+// that the compiler turns each row into a few vector instructions instead of byte swaps
+// (the sizes are read once: stores through bytes could otherwise change them).
 void toAlphaFirstLittleEndian(const PictrelModuleBitmap& bitmap) {
-    auto* rows = static_cast<std::uint8_t*>(bitmap.pixels);
-    for (std::size_t y = 0; y < bitmap.height; ++y) {
-        std::uint8_t* pixel = rows + y * bitmap.bytesPerRow;
-        for (std::uint8_t* end = pixel + bitmap.width * 4; pixel != end; pixel += 4) {
-            std::swap(pixel[0], pixel[2]);
-            if (!bitmap.hasAlpha) pixel[3] = 255;
+    static_assert(std::endian::native == std::endian::little);
+    auto* const rows = static_cast<std::uint8_t*>(bitmap.pixels);
+    const std::size_t width = bitmap.width, height = bitmap.height, bytesPerRow = bitmap.bytesPerRow;
+    const std::uint32_t opaque = bitmap.hasAlpha ? 0 : 0xFF000000u;
+    for (std::size_t y = 0; y < height; ++y) {
+        std::uint8_t* const row = rows + y * bytesPerRow;
+        for (std::size_t x = 0; x < width; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, row + x * 4, 4);
+            word = (word & 0xFF00FF00u) | ((word >> 16) & 0xFFu) | ((word & 0xFFu) << 16) | opaque;
+            std::memcpy(row + x * 4, &word, 4);
         }
     }
 }
