@@ -5,7 +5,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -50,6 +52,36 @@ struct PngSession {
     }
 };
 
+// The rows of an opaque 8-bit palette picture, not interlaced, as R G B X bytes: each row's
+// indices are read into the last quarter of its own pixels and looked up in a table of the
+// palette's words (libpng's expansion takes several times as long). Reading forwards, a
+// pixel's word never covers an index still to be read. Indices past the palette's end read
+// black, as libpng's own expansion gives them. Not handled when libpng would give other
+// rows; failed when memory runs out.
+int readPaletteRows(PngSession& session, png_uint_32 width, png_uint_32 height, png_const_colorp palette, int entries) {
+    static_assert(std::endian::native == std::endian::little);
+    std::uint32_t words[256];
+    for (int i = 0; i < 256; ++i) words[i] = 0xFF000000u;
+    for (int i = 0; i < std::min(entries, 256); ++i)
+        words[i] =
+            0xFF000000u | std::uint32_t(palette[i].blue) << 16 | std::uint32_t(palette[i].green) << 8 | palette[i].red;
+    png_read_update_info(session.png, session.info);
+    if (png_get_rowbytes(session.png, session.info) != width) return kPictrelNotHandled;
+    const std::size_t rowBytes = std::size_t(width) * 4;
+    session.pixels = static_cast<std::uint8_t*>(std::malloc(rowBytes * height));
+    if (!session.pixels) return kPictrelFailed;
+    for (png_uint_32 y = 0; y < height; ++y) {
+        std::uint8_t* const row = session.pixels + std::size_t(y) * rowBytes;
+        std::uint8_t* const indices = row + std::size_t(width) * 3;
+        png_read_row(session.png, indices, nullptr);
+        for (std::size_t x = 0; x < width; ++x) {
+            const std::uint32_t word = words[indices[x]];
+            std::memcpy(row + x * 4, &word, 4);
+        }
+    }
+    return kPictrelDecoded;
+}
+
 // The work between setjmp and any longjmp: only plain data lives here, so that a jump out
 // of libpng skips no destructor.
 int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequest& request,
@@ -71,19 +103,27 @@ int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequ
     if (request.maxPixelSize && thumbnailLongerSide(width, height, request.maxPixelSize) < longer)
         return kPictrelNotHandled;
 
-    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (colorType == PNG_COLOR_TYPE_GRAY) png_set_gray_to_rgb(png);
-    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return kPictrelNotHandled;
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (colorType == PNG_COLOR_TYPE_PALETTE && bitDepth == 8 && interlace == PNG_INTERLACE_NONE &&
+        png_get_PLTE(png, info, &palette, &entries) == PNG_INFO_PLTE) {
+        if (const int read = readPaletteRows(session, width, height, palette, entries); read != kPictrelDecoded)
+            return read;
+    } else {
+        if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+        if (colorType == PNG_COLOR_TYPE_GRAY) png_set_gray_to_rgb(png);
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+        png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return kPictrelNotHandled;
 
-    session.pixels = static_cast<std::uint8_t*>(std::malloc(std::size_t(width) * height * 4));
-    session.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!session.pixels || !session.rows) return kPictrelFailed;
-    for (png_uint_32 y = 0; y < height; ++y) session.rows[y] = session.pixels + std::size_t(y) * width * 4;
-    png_read_image(png, session.rows);
+        session.pixels = static_cast<std::uint8_t*>(std::malloc(std::size_t(width) * height * 4));
+        session.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
+        if (!session.pixels || !session.rows) return kPictrelFailed;
+        for (png_uint_32 y = 0; y < height; ++y) session.rows[y] = session.pixels + std::size_t(y) * width * 4;
+        png_read_image(png, session.rows);
+    }
     // To the end chunk, so that a file cut short or damaged after its pixels is left to the
     // general decoder as well.
     png_read_end(png, session.endInfo);

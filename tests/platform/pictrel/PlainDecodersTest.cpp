@@ -34,6 +34,7 @@ struct PngSpec {
     int height;
     bool interlaced = false;
     bool transparentIndex = false;  // a tRNS chunk
+    int paletteEntries = 0;         // fewer than the indices reach, when not 0
 };
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
@@ -55,8 +56,9 @@ std::vector<std::uint8_t> noisePng(const PngSpec& spec) {
     png_set_IHDR(png, info, spec.width, spec.height, spec.bitDepth, spec.colorType,
                  spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    const int entries = 1 << std::min(spec.bitDepth, 8);
+    const int entries = spec.paletteEntries ? spec.paletteEntries : 1 << std::min(spec.bitDepth, 8);
     std::vector<png_color> palette(entries);
+    if (spec.paletteEntries) png_set_check_for_invalid_index(png, 0);
     if (spec.colorType == PNG_COLOR_TYPE_PALETTE) {
         for (int i = 0; i < entries; ++i) palette[i] = {png_byte(i * 37), png_byte(255 - i * 11), png_byte(i * 5 + 3)};
         png_set_PLTE(png, info, palette.data(), entries);
@@ -194,6 +196,8 @@ std::vector<Picture> pictures() {
         {"1-bit grey PNG", noisePng({PNG_COLOR_TYPE_GRAY, 1, 21, 9}), ImageFormat::png, Takes::yes},
         {"2-bit grey PNG", noisePng({PNG_COLOR_TYPE_GRAY, 2, 13, 11}), ImageFormat::png, Takes::yes},
         {"16-bit RGB PNG", noisePng({PNG_COLOR_TYPE_RGB, 16, 12, 10}), ImageFormat::png, Takes::no},
+        {"palette PNG with indices past its palette", noisePng({PNG_COLOR_TYPE_PALETTE, 8, 20, 12, false, false, 40}),
+         ImageFormat::png, Takes::yes},
         {"palette PNG with a transparent entry", noisePng({PNG_COLOR_TYPE_PALETTE, 8, 16, 16, false, true}),
          ImageFormat::png, Takes::no},
         {"PNG with alpha", encodePicture({PictureFormat::png, 24, 16, {10, 200, 30}, Rgb{1, 2, 3}, 1, true}),
