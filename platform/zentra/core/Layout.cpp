@@ -96,6 +96,29 @@ std::uint64_t rekey(Node& node, std::uint64_t serial, const std::unordered_set<c
 
 std::uint64_t LayoutEngine::keySubtree(Node& node) { return keyNode(node, keySubtree); }
 
+namespace {
+
+// Keys `node` again from its children. A key that changed did so only because a geometry
+// reader under it got its content after it was keyed, and a reader's size never depends on
+// its content: the sizes kept under the old key hold under the new one, and so does the
+// placement, which placed that content too.
+std::uint64_t keyAgainKeeping(Node& node) {
+    const std::uint64_t before = node.subtreeKey;
+    const std::uint64_t after = keyNode(node, keyAgainKeeping);
+    if (before != 0 && after != before) {
+        if (node.measured.key == before) node.measured.key = after;
+        if (node.placed.key == before) node.placed.key = node.placesAnew ? 0 : after;
+    }
+    return after;
+}
+
+}  // namespace
+
+void LayoutEngine::keyBuiltContent() {
+    for (Node* content : _built) keyAgainKeeping(*content);
+    _built.clear();
+}
+
 void LayoutEngine::keyTrees(GraphState& graph) {
     TreeChanges& changes = graph.keyChanges;
     std::optional<std::unordered_set<const Node*>> marked;
@@ -385,11 +408,20 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
         const auto* spec = node.behaviors->spec<detail::GeometryReaderSpec>();
         GeometryProxy proxy(_graph.self, node.identity, frame.size(), frame);
         // The old content's measurements must not be found again by a node made at the same address.
-        for (auto& child : node.children) evaluation::forEachNode(*child, [&](Node& n) { _cache.erase(&n); });
+        for (auto& child : node.children) {
+            evaluation::forEachNode(*child, [&](Node& n) {
+                _cache.erase(&n);
+                _built.erase(&n);
+            });
+        }
         View content = detail::closureView("GeometryReader", [make = spec->content, proxy] { return make(proxy); });
         node.children.clear();
         node.children.push_back(
             evaluation::build(_graph, content, childIdentity(node.identity, 0, 6), node.behaviors->environment, 0));
+        // Keyed now, so the content keeps what this pass measures and places: the next pass
+        // (which keys it again from the same nodes) finds it instead of measuring it anew.
+        keySubtree(*node.children.back());
+        _built.insert(node.children.back().get());
         evaluation::noteRemade(_graph, node);
         _graph.geometryBuilds[node.identity] = frame;
     }

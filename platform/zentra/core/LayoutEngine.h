@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
     // clip and floating bars with no scroll offset set since, keeps its subtree as it stands
     // (a canvas inside draws anew at every place, so it and all that hold it never do).
     void place(Node& node, Rect frame);
+    // Ends the pass: the geometry readers' content built during it was keyed when built,
+    // before the readers inside it got theirs; it is keyed again now, keeping what it
+    // measured and placed, so the next pass finds it.
+    void keyBuiltContent();
 
     // Per kind, split by area (Layout.cpp, ControlLayout.cpp, ContainerLayout.cpp).
     Size measureStack(Node& node, ProposedSize proposal, Axis axis);
@@ -84,6 +89,8 @@ private:
     GraphState::LayoutWork _work;
     // The measurements of this pass, of nodes whose sizes are not kept across passes.
     std::unordered_map<const Node*, Node::MeasureMemo> _cache;
+    // The geometry readers' content built in this pass and still shown.
+    std::unordered_set<Node*> _built;
 };
 
 // Helpers shared by the layout files.

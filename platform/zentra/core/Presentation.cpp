@@ -467,6 +467,7 @@ void layoutLayers(GraphState& graph) {
         layer.frame = frame;
         engine.place(root, frame);
     }
+    engine.keyBuiltContent();
     graph.layoutWork.measured += engine.work().measured;
     graph.layoutWork.placed += engine.work().placed;
     graph.layoutWork.kept += engine.work().kept;

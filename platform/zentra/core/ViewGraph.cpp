@@ -94,6 +94,7 @@ void layoutAll(GraphState& graph) {
     LayoutEngine::keyTrees(graph);
     LayoutEngine engine(graph, true);
     engine.place(*graph.root, {0, 0, graph.size.width, graph.size.height});
+    engine.keyBuiltContent();
     graph.layoutWork = engine.work();
     presentation::layoutLayers(graph);
     evaluation::reindex(graph);

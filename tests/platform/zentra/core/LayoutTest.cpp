@@ -203,6 +203,12 @@ TEST_F(Layout, FlexibleButtonsShareTheirRowWhilePlainOnesKeepTheirLabelsWidth) {
     EXPECT_DOUBLE_EQ(flexibleShort + flexibleLong + 8, 408);
 }
 
+std::size_t nodeCount(const Node& node) {
+    std::size_t nodes = 1;
+    for (const auto& child : node.children) nodes += nodeCount(*child);
+    return nodes;
+}
+
 class Rows final : public notara::Observable {
 public:
     notara::Observed<std::string> _second{*this, "second", "Second"};
@@ -281,17 +287,55 @@ TEST_F(Layout, KeptPlacementsMatchALayoutOfEverything) {
     *stroke = 30;
     rows->_second.set("Second");
     driver.settle();
-    const std::function<std::size_t(const Node&)> count = [&](const Node& node) {
-        std::size_t nodes = 1;
-        for (const auto& child : node.children) nodes += count(*child);
-        return nodes;
-    };
     EXPECT_GT(state.layoutWork.kept, 20u);
-    EXPECT_LT(state.layoutWork.placed, count(driver.graph().root()) / 4);
+    EXPECT_LT(state.layoutWork.placed, nodeCount(driver.graph().root()) / 4);
     const auto* canvas = driver.require(Query::kind(NodeKind::canvas)).as<CanvasContent>();
     ASSERT_NE(canvas, nullptr);
     ASSERT_EQ(canvas->commands.size(), 1u);
     EXPECT_EQ(std::get<StrokeCommand>(canvas->commands[0]).paintBox.width, 30);
+}
+
+// A strip of cells built by a geometry reader, each cell measured by a reader of its own
+// (built later in the same pass), beside a line that changes.
+struct ReaderStrip {
+    View body() const {
+        return GeometryReader([](const GeometryProxy& proxy) {
+            std::vector<View> cells;
+            for (int i = 0; i < 8; ++i) {
+                cells.push_back(
+                    Text("Cell " + std::to_string(i)).padding(4).overlay(GeometryReader([](const GeometryProxy&) {
+                        return ColorView(Color::clear());
+                    })));
+            }
+            return HStack(std::move(cells)).frame(proxy.size().width, 40);
+        });
+    }
+    friend bool operator==(const ReaderStrip&, const ReaderStrip&) = default;
+};
+
+struct Line {
+    std::shared_ptr<Rows> rows;
+    View body() const { return Text(rows->_second.get()); }
+};
+
+// What a geometry reader builds during layout is kept by the next layout as it stands when
+// nothing in it changed, and the frames left are those of a layout of everything.
+TEST_F(Layout, WhatAGeometryReaderBuiltIsKeptByTheNextLayout) {
+    auto rows = std::make_shared<Rows>();
+    Driver driver(VStack({View(ReaderStrip{}).frame(std::nullopt, 60), View(Line{rows})}), {400, 300});
+    GraphState& state = driver.graph().state();
+    ASSERT_GT(nodeCount(driver.require(Query::kind(NodeKind::hstack))), 40u);
+
+    rows->_second.set("Another line");
+    driver.settle();
+    // The line and what holds it, measured for the offers its stack makes; no cell.
+    EXPECT_LT(state.layoutWork.measured, 30u);
+    EXPECT_LT(state.layoutWork.placed, 12u);
+    const std::string kept = driver.dump();
+    ++state.scrollGeneration;
+    state.requestLayout();
+    driver.settle();
+    EXPECT_EQ(driver.dump(), kept);
 }
 
 }  // namespace
