@@ -25,6 +25,13 @@ struct DisplayOptionsView {
 
     zentra::View body() const;
 
+    // Equal pages (the same models, no sections of their own) show the same: a chooser that
+    // evaluates again keeps the page it holds instead of making it anew.
+    bool operator==(const DisplayOptionsView& other) const {
+        return dusklumeModule == other.dusklumeModule && displaysModel == other.displaysModel &&
+               settings == other.settings && !sections && !other.sections;
+    }
+
     // Logs the request and scrolls the form so that the section `key` names stands at the
     // top; a section the form does not hold leaves it where it is.
     static void scrollProxy(const zentra::ScrollViewProxy& proxy, DeepLinkAnchorKey key);

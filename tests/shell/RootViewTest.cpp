@@ -14,11 +14,13 @@
 #include "platform/morvane/DisplayControl.h"
 #include "platform/preferences/ZqUserDefaults.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/GraphState.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -198,6 +200,39 @@ TEST_F(RootViewTest, ThePageCarriesTheLabelOfTheSelectedDisplay) {
     manager().setSelectedDisplay(display(1));
     driver.settle();
     EXPECT_TRUE(driver.exists(Query::label("Display settings for Alpha")));
+}
+
+// The chooser's measuring overlays write its heights whether or not they change; the
+// chooser hears each write and evaluates again, while the page below it, the same page as
+// before, is kept as it stands. A change of the selected display still makes it anew.
+TEST_F(RootViewTest, AWriteOfTheChoosersHeightsKeepsThePage) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080))}));
+    Driver driver(rootView(), {800, 600});
+    driver.settle();
+    const auto& records = driver.graph().state().records;
+    auto evaluations = [&](const char* type) {
+        std::uint64_t count = 0;
+        for (const auto& [identity, record] : records) {
+            const zentra::Node* node = driver.graph().state().find(identity);
+            if (node && node->typeName == type) count += record.evaluations;
+        }
+        return count;
+    };
+    const std::uint64_t chooser = evaluations("DisplayNavigation");
+    const std::uint64_t page = evaluations("DisplayOptionsView");
+    ASSERT_GT(page, 0u);
+
+    auto& height = PanorelExtension::shared()->displayNavigationState()->displayHeightPublished();
+    height.set(height.get());
+    driver.settle();
+    EXPECT_GT(evaluations("DisplayNavigation"), chooser);
+    EXPECT_EQ(evaluations("DisplayOptionsView"), page);
+
+    manager().setSelectedDisplay(display(2));
+    driver.settle();
+    EXPECT_GT(evaluations("DisplayOptionsView"), page);
+    EXPECT_TRUE(driver.exists(Query::label("Display settings for Beta")));
 }
 
 // A hot-plug rebuilds the root view; the page of the display on show keeps its evening-shift
