@@ -135,6 +135,8 @@ int runGallery(const host::HostOptions& options) {
 int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script, bool standIn) {
     host::PaneSession session(options.size.value_or(kDefaultSize));
     if (auto error = session.settle()) return failWith(*error);
+    // The start-up decodes are done.
+    pictrel::releaseHeifDecoderAhead();
 
     const double scale = options.scale.value_or(1);
     if (script) {
@@ -226,6 +228,9 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         opened = window != nullptr;
         if (window) {
             selectWhenShown(scene.pane, 40);
+            // By then the pane has shown its displays' pictures.
+            runtime::scheduleAfter(std::chrono::seconds(2), runtime::mainExecutor(),
+                                   [] { pictrel::releaseHeifDecoderAhead(); });
             window->run();
         }
     }

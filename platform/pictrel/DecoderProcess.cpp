@@ -35,6 +35,7 @@ struct Service {
     std::mutex mutex;
     Helper helper;
     int waiting = 0;
+    bool held = false;  // kept between decodes until released
 };
 
 Service& service() {
@@ -149,7 +150,7 @@ std::optional<ProcessDecode> withProcess(bool keep, Work work) {
                 answer = ProcessDecode{kPictrelFailed, false};
             }
         }
-        if (--shared.waiting == 0 && !keep && !killed) retired = std::exchange(shared.helper, Helper{});
+        if (--shared.waiting == 0 && !keep && !killed && !shared.held) retired = std::exchange(shared.helper, Helper{});
     }
     retire(retired, killed);
     return answer;
@@ -173,6 +174,23 @@ bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind) {
                            return exchange(helper, modulePath, kind, {}, 0, PictrelModuleRequest{}, unused);
                        })
         .has_value();
+}
+
+void holdDecoderProcess() {
+    auto& shared = service();
+    const std::lock_guard lock(shared.mutex);
+    shared.held = true;
+}
+
+void releaseDecoderProcess() {
+    auto& shared = service();
+    Helper retired;
+    {
+        const std::lock_guard lock(shared.mutex);
+        shared.held = false;
+        if (shared.waiting == 0) retired = std::exchange(shared.helper, Helper{});
+    }
+    retire(retired, false);
 }
 
 std::optional<int> decoderProcessID() {

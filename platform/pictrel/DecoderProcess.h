@@ -31,6 +31,12 @@ std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire
 // next decode finds both ready. False when no process could be started.
 bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind);
 
+// Between the two, the process stays when no decode waits for it, so that decodes that
+// come in a burst with pauses between them (a program's start) start it once. Releasing
+// ends it unless a decode is waiting, which then ends it.
+void holdDecoderProcess();
+void releaseDecoderProcess();
+
 // The process's ID while one runs (for tests).
 std::optional<int> decoderProcessID();
 

@@ -153,6 +153,7 @@ JvImageRef decodeWith(DecoderChoice choice, std::span<const std::uint8_t> bytes,
 }  // namespace
 
 void loadHeifDecoderAhead() {
+    holdDecoderProcess();
     try {
         std::thread([] {
             if (!startDecoderProcess(PICTREL_HEIF_MODULE, wire::kHeifModule)) heifModule();
@@ -161,6 +162,8 @@ void loadHeifDecoderAhead() {
         // No thread to spare: the module loads when a picture first needs it.
     }
 }
+
+void releaseHeifDecoderAhead() { releaseDecoderProcess(); }
 
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits) {

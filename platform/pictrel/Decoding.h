@@ -34,7 +34,11 @@ JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, 
 // on a thread of its own and returns at once, so that a program about to decode such a
 // picture gets both ready beside its own start-up. Decoding is as without it: it waits for a loading still under way,
 // and takes the general decoder when the module could not be loaded. Any thread; once is enough.
+// The process then stays between decodes until `releaseHeifDecoderAhead`, which the
+// program calls once its start-up decodes are done (they come with pauses between them, and
+// each start of the process costs as much as a small decode).
 void loadHeifDecoderAhead();
+void releaseHeifDecoderAhead();
 
 // Which decoder `decodeImage` uses; `automatic` is the order above. The others force one
 // path, so that tests can hold the plain readers to libvips' pixels; a plain reader

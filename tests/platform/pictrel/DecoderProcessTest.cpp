@@ -90,4 +90,19 @@ TEST(DecoderProcessTest, StartingAheadKeepsTheProcessForTheNextDecode) {
     EXPECT_FALSE(pictrel::decoderProcessID());
 }
 
+TEST(DecoderProcessTest, AHeldProcessServesDecodesWithPausesBetweenThemUntilReleased) {
+    pictrel::holdDecoderProcess();
+    std::vector<std::uint8_t> pixel;
+    EXPECT_EQ(decodeWithStandIn("D", pixel).outcome, kPictrelDecoded);
+    const auto first = pictrel::decoderProcessID();
+    ASSERT_TRUE(first) << "a held process ended with its decode";
+    EXPECT_EQ(decodeWithStandIn("E", pixel).outcome, kPictrelDecoded);
+    EXPECT_EQ(pictrel::decoderProcessID(), first);
+    pictrel::releaseDecoderProcess();
+    EXPECT_FALSE(pictrel::decoderProcessID());
+    // Released, the process ends with the decode again.
+    EXPECT_EQ(decodeWithStandIn("F", pixel).outcome, kPictrelDecoded);
+    EXPECT_FALSE(pictrel::decoderProcessID());
+}
+
 }  // namespace
