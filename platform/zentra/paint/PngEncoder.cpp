@@ -1,9 +1,15 @@
 #include "platform/zentra/paint/PngEncoder.h"
 
 #include <png.h>
+#include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace zentra::paint {
@@ -79,11 +85,115 @@ void convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* 
     }
 }
 
+// The rows go into the picture's one compressed stream in bands of about this many bytes,
+// compressed side by side (the stream is the same whatever the number of processors).
+constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+constexpr int kMostBandWorkers = 4;
+// What deflate may look back at: each band starts from the end of the band before.
+constexpr std::size_t kWindowBytes = std::size_t(32) << 10;
+
+struct Band {
+    int firstRow = 0;
+    int endRow = 0;
+    std::vector<unsigned char> compressed;
+    uLong check = 0;  // the Adler-32 of the band's bytes
+    std::size_t length = 0;
+    bool ok = false;
+};
+
+// One band as raw deflate: primed with what precedes it, ended by a sync flush (or the
+// stream's end for the last band), so that the bands joined are one stream.
+void compressBand(const Pixels& pixels, Band& band, bool last) {
+    const std::size_t rowBytes = std::size_t(pixels.width) * (pixels.opaque ? 3 : 4) + 1;
+    std::vector<unsigned char> row(rowBytes);
+    const auto convert = [&](int y) {
+        row[0] = 0;  // no filter
+        convertRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride), pixels.width,
+                   pixels.opaque, row.data() + 1);
+    };
+    z_stream stream{};
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (band.firstRow > 0) {
+        const int before = int(std::min<std::size_t>((kWindowBytes + rowBytes - 1) / rowBytes, band.firstRow));
+        std::vector<unsigned char> window;
+        window.reserve(std::size_t(before) * rowBytes);
+        for (int y = band.firstRow - before; y < band.firstRow; ++y) {
+            convert(y);
+            window.insert(window.end(), row.begin(), row.end());
+        }
+        const std::size_t kept = std::min(window.size(), kWindowBytes);
+        deflateSetDictionary(&stream, window.data() + window.size() - kept, uInt(kept));
+    }
+    band.check = adler32(0, nullptr, 0);
+    unsigned char out[16384];
+    bool ok = true;
+    for (int y = band.firstRow; y < band.endRow && ok; ++y) {
+        convert(y);
+        band.check = adler32(band.check, row.data(), uInt(rowBytes));
+        stream.next_in = row.data();
+        stream.avail_in = uInt(rowBytes);
+        const int flush = y + 1 < band.endRow ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        // Until the row is taken in and, at the band's end, the flush is complete.
+        for (;;) {
+            stream.next_out = out;
+            stream.avail_out = sizeof out;
+            const int status = deflate(&stream, flush);
+            band.compressed.insert(band.compressed.end(), out, out + (sizeof out - stream.avail_out));
+            if (status == Z_STREAM_ERROR) {
+                ok = false;
+                break;
+            }
+            if (stream.avail_out != 0 && stream.avail_in == 0) {
+                ok = flush != Z_FINISH || status == Z_STREAM_END;
+                break;
+            }
+        }
+    }
+    band.length = rowBytes * std::size_t(band.endRow - band.firstRow);
+    deflateEnd(&stream);
+    band.ok = ok;
+}
+
+// The rows as one zlib stream: its header, the bands' deflate data and the Adler-32 of all
+// the rows' bytes.
+std::optional<std::vector<unsigned char>> compressRows(const Pixels& pixels) {
+    const std::size_t rowBytes = std::size_t(pixels.width) * (pixels.opaque ? 3 : 4) + 1;
+    const int rowsPerBand = int(std::max<std::size_t>(1, kBandBytes / rowBytes));
+    std::vector<Band> bands;
+    for (int y = 0; y < pixels.height; y += rowsPerBand)
+        bands.push_back(Band{y, std::min(pixels.height, y + rowsPerBand)});
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < bands.size();)
+            compressBand(pixels, bands[i], i + 1 == bands.size());
+    };
+    std::vector<std::thread> workers;
+    const int helpers = std::min<int>(int(bands.size()), kMostBandWorkers) - 1;
+    for (int i = 0; i < helpers; ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // the rest on this thread
+        }
+    }
+    work();
+    for (auto& worker : workers) worker.join();
+
+    std::vector<unsigned char> stream{0x78, 0x5e};  // deflate, 32 KiB window, a fast level
+    uLong check = adler32(0, nullptr, 0);
+    for (const Band& band : bands) {
+        if (!band.ok) return std::nullopt;
+        stream.insert(stream.end(), band.compressed.begin(), band.compressed.end());
+        check = adler32_combine(check, band.check, z_off_t(band.length));
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(check >> shift));
+    return stream;
+}
+
 // libpng leaves an error by a long jump back here: nothing in this frame needs destroying.
-bool encode(png_structp png, png_infop info, const Pixels& pixels, unsigned char* row) {
+// libpng writes the header chunks and the end; the image data is compressed beside it.
+bool encode(png_structp png, png_infop info, const Pixels& pixels, const std::vector<unsigned char>& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_set_compression_level(png, kCompressionLevel);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, png_uint_32(pixels.width), png_uint_32(pixels.height), 8,
                  pixels.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
@@ -91,12 +201,11 @@ bool encode(png_structp png, png_infop info, const Pixels& pixels, unsigned char
     white.red = white.green = white.blue = white.gray = 0xff;
     png_set_bKGD(png, info, &white);
     png_write_info(png, info);
-    for (int y = 0; y < pixels.height; ++y) {
-        convertRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride), pixels.width,
-                   pixels.opaque, row);
-        png_write_row(png, row);
-    }
-    png_write_end(png, info);
+    constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+    for (std::size_t at = 0; at < rows.size(); at += kChunkBytes)
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), rows.data() + at,
+                        std::min(kChunkBytes, rows.size() - at));
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
 
@@ -113,7 +222,8 @@ cairo_status_t writeSurfaceAsPng(cairo_surface_t* surface, cairo_write_func_t wr
                   cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), true};
     if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return CAIRO_STATUS_INVALID_SIZE;
     pixels.opaque = format == CAIRO_FORMAT_RGB24 || isOpaque(pixels);
-    std::vector<unsigned char> row(std::size_t(pixels.width) * 4);
+    const auto rows = compressRows(pixels);
+    if (!rows) return CAIRO_STATUS_NO_MEMORY;
 
     Output output{write, closure, CAIRO_STATUS_SUCCESS};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, failWith, ignoreWarning);
@@ -124,7 +234,7 @@ cairo_status_t writeSurfaceAsPng(cairo_surface_t* surface, cairo_write_func_t wr
         return CAIRO_STATUS_NO_MEMORY;
     }
     png_set_write_fn(png, &output, writeBytes, flushBytes);
-    const bool written = encode(png, info, pixels, row.data());
+    const bool written = encode(png, info, pixels, *rows);
     png_destroy_write_struct(&png, &info);
     if (written) return CAIRO_STATUS_SUCCESS;
     return output.status != CAIRO_STATUS_SUCCESS ? output.status : CAIRO_STATUS_WRITE_ERROR;

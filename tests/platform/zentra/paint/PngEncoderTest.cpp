@@ -82,6 +82,10 @@ constexpr SurfaceCase kSurfaces[] = {
     {"clear ARGB", CAIRO_FORMAT_ARGB32, 9, 4, Fill::clear},
     {"one pixel", CAIRO_FORMAT_ARGB32, 1, 1, Fill::translucent},
     {"RGB with its unused byte anything", CAIRO_FORMAT_RGB24, 23, 19, Fill::translucent},
+    // Rows enough for several bands compressed apart, ending in a short one.
+    {"opaque, in bands", CAIRO_FORMAT_ARGB32, 700, 531, Fill::opaque},
+    {"translucent, in bands", CAIRO_FORMAT_ARGB32, 517, 640, Fill::translucent},
+    {"wide rows, two to a band", CAIRO_FORMAT_ARGB32, 32000, 5, Fill::opaque},
 };
 
 TEST(PngEncoderTest, WritesWhatCairosWriterWritesPixelForPixel) {
