@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FrameMarks.h"
+#include "platform/zentra/paint/KeptBlending.h"
 #include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/ScaledImages.h"
 
@@ -132,6 +133,23 @@ struct FramePainter::Impl {
     bool wholeNext = true;
     bool lastWhole = false;
     std::size_t visited = 0;
+    // The kept frame each modal layer shown came in, the lowest first.
+    std::vector<std::uint64_t> modalSince;
+
+    // Notes the modal layers this frame shows; answers the frame the last one that went
+    // came in, when one went.
+    std::optional<std::uint64_t> followModalLayers(const ViewGraph& graph) {
+        const auto layers = graph.layers();
+        const auto modal =
+            std::size_t(std::count_if(layers.begin(), layers.end(), [](const Layer* layer) { return layer->isModal; }));
+        std::optional<std::uint64_t> closedSince;
+        while (modalSince.size() > modal) {
+            closedSince = modalSince.back();
+            modalSince.pop_back();
+        }
+        while (modalSince.size() < modal) modalSince.push_back(keptFrame());
+        return closedSince;
+    }
 
     // The damage is painted where it lies, in the raster, with a few pixels to spare around
     // it: Cairo's rasterizer may treat the pixels along a clip's edge a little differently
@@ -199,6 +217,14 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     if (graph.needsUpdate()) graph.update();
     if (!(scale > 0)) scale = 1;
     const Size size = graph.size();
+    startKeptFrame();
+    // Once a sheet (or an alert) has gone, the blends kept for it alone (its masked views,
+    // the largest kept pixels) go too, after the frame without it (a whole one) has used
+    // what the window still shows. Its chrome and text, small, stay for its next showing.
+    const std::optional<std::uint64_t> closedSince = impl.followModalLayers(graph);
+    const auto forgetClosed = [&] {
+        if (closedSince) forgetKeptBlendsUsedIn(*closedSince, keptFrame());
+    };
     // A frame made of what the last one was made of marks the same: nothing to repaint.
     const std::uint64_t fingerprint = detail::fingerprintFrame(graph, scale, impl.marking);
     if (!impl.wholeNext && impl.raster && impl.fingerprint == fingerprint && impl.raster->width() == size.width &&
@@ -206,6 +232,7 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
         impl.damage.clear();
         impl.lastWhole = false;
         impl.visited = 0;
+        forgetClosed();
         return impl.damage;
     }
     impl.fingerprint = fingerprint;
@@ -255,6 +282,7 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     impl.wholeNext = false;
     std::swap(impl.marks, impl.spare);
     impl.bitmaps = std::move(keep);
+    forgetClosed();
     return impl.damage;
 }
 

@@ -361,6 +361,8 @@ struct Span {
 
 struct KeptBlend {
     std::uint64_t key = 0;
+    std::uint64_t owner = 0;
+    int reachLeft = 0, reachTop = 0;      // where the reach's pixels start on the target
     int reachWidth = 0, reachHeight = 0;  // the reach's pixels
     // The pixels kept: the part of the reach the drawing changes, from its top left.
     int x = 0, y = 0, width = 0, height = 0;
@@ -368,6 +370,7 @@ struct KeptBlend {
     std::vector<std::uint32_t> pixels;
     std::vector<Span> spans;
     std::vector<std::size_t> rowSpans;  // the spans of row y: [rowSpans[y], rowSpans[y + 1])
+    std::uint64_t frame = 0;            // the frame it was last used in
     bool current() const {
         return std::none_of(bitmaps.begin(), bitmaps.end(), [](const auto& b) { return b.expired(); });
     }
@@ -375,6 +378,7 @@ struct KeptBlend {
 
 struct BlendStore {
     std::uint64_t copied = 0;
+    std::uint64_t frame = 0;
     std::size_t pixels = 0;
     std::list<KeptBlend> kept;  // most recently used first
     std::unordered_map<std::uint64_t, std::list<KeptBlend>::iterator> index;
@@ -392,10 +396,22 @@ struct BlendStore {
             return nullptr;
         }
         kept.splice(kept.begin(), kept, found->second);
+        kept.front().frame = frame;
         return &kept.front();
     }
     const KeptBlend& add(KeptBlend entry) {
         if (auto found = index.find(entry.key); found != index.end()) erase(found->second);
+        // What its owner drew elsewhere is of no more use: a moved view leaves its earlier
+        // places behind (a dragged tile would otherwise fill the budget with them).
+        if (entry.owner != 0) {
+            for (auto it = kept.begin(); it != kept.end();) {
+                const auto next = std::next(it);
+                if (it->owner == entry.owner && (it->reachLeft != entry.reachLeft || it->reachTop != entry.reachTop))
+                    erase(it);
+                it = next;
+            }
+        }
+        entry.frame = frame;
         pixels += entry.pixels.size();
         kept.push_front(std::move(entry));
         index[kept.front().key] = kept.begin();
@@ -445,7 +461,7 @@ BlendStore& blendStore() {
 
 }  // namespace blending
 
-bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
+bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint64_t owner,
                    const std::vector<std::shared_ptr<const Bitmap>>& bitmaps,
                    const std::function<void(cairo_t*)>& draw) {
     using namespace blending;
@@ -494,6 +510,9 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
         cairo_surface_flush(surface);
         KeptBlend entry;
         entry.key = full.value();
+        entry.owner = owner;
+        entry.reachLeft = left;
+        entry.reachTop = top;
         entry.reachWidth = width;
         entry.reachHeight = height;
         entry.bitmaps.assign(bitmaps.begin(), bitmaps.end());
@@ -558,5 +577,19 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
 }
 
 std::uint64_t keptBlendsCopied() { return blending::blendStore().copied; }
+
+void startKeptFrame() { ++blending::blendStore().frame; }
+std::uint64_t keptFrame() { return blending::blendStore().frame; }
+
+void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to) {
+    auto& blends = blending::blendStore();
+    for (auto it = blends.kept.begin(); it != blends.kept.end();) {
+        const auto next = std::next(it);
+        if (it->frame >= from && it->frame < to) blends.erase(it);
+        it = next;
+    }
+}
+
+std::size_t keptBlendPixels() { return blending::blendStore().pixels; }
 
 }  // namespace zentra::paint

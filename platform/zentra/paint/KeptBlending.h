@@ -39,14 +39,27 @@ bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const 
 // blending it afresh does. `draw` must touch nothing outside `reach`; `key` says everything
 // it depends on, where it lies included (the transform and the target's scale are added).
 // `bitmaps` are the images it shows: the kept pixels go when one of them is released.
+// `owner` names what the drawing shows across its changes (a node's identity; 0: none): a
+// drawing kept for an owner at another place goes when one is made for it here.
 // False, having drawn nothing, where the pixels cannot be kept or blended (as for the
 // backdrop, and where the target's pixels do not lie on whole device pixels): the caller
 // then draws. Main actor only.
-bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key,
+bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint64_t owner,
                    const std::vector<std::shared_ptr<const Bitmap>>& bitmaps,
                    const std::function<void(cairo_t*)>& draw);
 
 // How many blends were copied in from kept pixels since the start, for tests.
 std::uint64_t keptBlendsCopied();
+// The frames painted, counted by the frame painter: kept blends note the one they were
+// last used in, so that what a closed sheet alone used can go with it.
+void startKeptFrame();
+std::uint64_t keptFrame();
+// Lets go of the blends last used in frames [from, to) (see keptFrame): once a sheet has
+// closed and the frame without it is painted, those used while it was shown and not since
+// (its masked views); what the window showed before the sheet came and shows now stays.
+// Backdrops, kept as their corners and edges, stay.
+void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to);
+// The pixels of the blends kept, for tests.
+std::size_t keptBlendPixels();
 
 }  // namespace zentra::paint

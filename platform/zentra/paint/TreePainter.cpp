@@ -139,7 +139,7 @@ bool paintKeptBlend(cairo_t* cr, const Node& node, const Rect& extent, const Pai
     const std::uint64_t key = keptSubtreeKey(node, scope, bitmaps);
     PaintScope whole = scope;
     whole.culling = nullptr;
-    return drawKeptBlend(cr, extent, key, bitmaps, [&](cairo_t* c) {
+    return drawKeptBlend(cr, extent, key, node.identity.value, bitmaps, [&](cairo_t* c) {
         ++keptBlendDepth;
         draw(c, whole);
         --keptBlendDepth;

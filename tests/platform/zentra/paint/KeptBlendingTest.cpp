@@ -3,6 +3,7 @@
 // and a whole paint under a sheet against the window and the sheet painted in turn.
 #include "platform/zentra/paint/KeptBlending.h"
 #include "platform/Zentra.h"
+#include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/PanelChrome.h"
 #include "platform/zentra/paint/Raster.h"
@@ -19,6 +20,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -286,7 +288,88 @@ TEST_P(SheetOverPage, AWholePaintLeavesOutWhatThePanelHidesAndShowsTheWindowAndS
     EXPECT_EQ(differingPixels(*whole, inTurn), 0);
 }
 
+// A tile moved from place to place, as a drag moves it, keeps its pixels for where it is
+// now only: the budget does not fill with the places it left.
+TEST_P(KeptBlending, AMovedViewKeepsItsPixelsForItsLatestPlaceOnly) {
+    const double scale = GetParam();
+    const auto picture = checks(0xff2060c0u, 0xfff0c040u);
+    auto root = tiles(picture);
+    for (std::size_t i = 0; i < root->children.size(); ++i) root->children[i]->identity = Identity{i + 1};
+    paintTiles(*root, scale);
+    const std::size_t still = keptBlendPixels();
+    ASSERT_GT(still, 0u);
+    const auto move = [](Node& n, double dx, double dy, const auto& self) -> void {
+        n.frame.x += dx, n.frame.y += dy;
+        n.controlFrame.x += dx, n.controlFrame.y += dy;
+        for (auto& child : n.children) self(*child, dx, dy, self);
+    };
+    // Where it falls inside a pixel may change its kept size by a row or column: no more.
+    const auto oneTile = std::size_t(std::ceil(52 * scale) * std::ceil(32 * scale));
+    Node& dragged = *root->children[0];
+    for (int step = 0; step < 12; ++step) {
+        move(dragged, 1, step % 2 ? 0.5 : 0.25, move);
+        paintTiles(*root, scale);
+        EXPECT_LT(keptBlendPixels(), still + oneTile) << "after step " << step;
+    }
+    setKeepsDrawings(false);
+    const auto afresh = paintTiles(*root, scale);
+    setKeepsDrawings(true);
+    EXPECT_EQ(differingPixels(*afresh, *paintTiles(*root, scale)), 0);
+}
+
+// A window with a masked picture of its own and a sheet that shows another.
+class Shown final : public notara::Observable {
+public:
+    notara::Observed<bool> _sheet{*this, "sheet", false};
+};
+
+struct WindowWithMaskingSheet {
+    std::shared_ptr<Shown> shown;
+    View body() const {
+        const auto masked = [](Color colour) {
+            return ColorView(colour).frame(120, 70).mask(Fill(Shape::roundedRectangle(9), Color::black()));
+        };
+        return VStack({Text("Window"), masked(Color{0.2, 0.4, 0.8, 1})})
+            .padding()
+            .sheet(notara::bind(shown, shown->_sheet), {}, [masked] {
+                return VStack({Text("Sheet title"), masked(Color{0.9, 0.5, 0.1, 1}), Button("Done", [] {})}).padding();
+            });
+    }
+};
+
+class ClosedSheet : public RuntimeTest, public testing::WithParamInterface<double> {};
+
+// The blends kept for a sheet's masked views go once the frame without it is painted; the
+// window's own, used before the sheet came and again after, stay and are copied in.
+TEST_P(ClosedSheet, LetsGoOfTheBlendsKeptForItAlone) {
+    const double scale = GetParam();
+    auto shown = std::make_shared<Shown>();
+    auto graph = ViewGraph::make(View(WindowWithMaskingSheet{shown}), {360, 420});
+    runUntilIdle();
+    FramePainter painter;
+    painter.paint(*graph, scale);
+    const std::size_t windowAlone = keptBlendPixels();
+    ASSERT_GT(windowAlone, 0u);
+
+    shown->_sheet.set(true);
+    runUntilIdle();
+    painter.paint(*graph, scale);
+    ASSERT_FALSE(graph->layers().empty());
+    EXPECT_GT(keptBlendPixels(), windowAlone);
+
+    shown->_sheet.set(false);
+    runUntilIdle();
+    painter.paint(*graph, scale);
+    EXPECT_EQ(keptBlendPixels(), windowAlone);
+    const auto copied = keptBlendsCopied();
+    painter.invalidate();
+    painter.paint(*graph, scale);
+    EXPECT_GT(keptBlendsCopied(), copied);
+    EXPECT_EQ(differingPixels(*renderGraph(*graph, scale), *painter.raster()), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KeptBlending, testing::Values(1.0, 2.0));
+INSTANTIATE_TEST_SUITE_P(Scales, ClosedSheet, testing::Values(1.0, 2.0));
 INSTANTIATE_TEST_SUITE_P(Scales, SheetOverPage, testing::Values(1.0, 2.0));
 
 }  // namespace
