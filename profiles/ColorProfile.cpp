@@ -7,7 +7,11 @@
 #include "platform/pigmentor/ProfileFolders.h"
 #include "platform/preferences/PreferenceScope.h"
 
+#include <algorithm>
 #include <array>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
 
 bool operator==(const PigmentorMD5& a, const PigmentorMD5& b) { return a.bytes == b.bytes; }
 
@@ -118,6 +122,51 @@ bool isInSharedProfileFolder(std::string_view path) {
     }
     return false;
 }
+
+namespace {
+
+// The records held by some list, by their hash: a record made again (another display's
+// list, a refresh) finds the one already held.
+struct HeldProfiles {
+    std::mutex mutex;
+    std::unordered_map<std::size_t, std::vector<std::weak_ptr<const ColorProfile>>> byHash;
+    std::size_t pruneAt = 256;
+};
+
+HeldProfiles& heldProfiles() {
+    static auto* held = new HeldProfiles;
+    return *held;
+}
+
+std::shared_ptr<const ColorProfile> heldRecord(ColorProfile record) {
+    auto& held = heldProfiles();
+    const std::size_t hash = std::hash<ColorProfile>{}(record);
+    std::lock_guard lock(held.mutex);
+    auto& bucket = held.byHash[hash];
+    std::erase_if(bucket, [](const auto& weak) { return weak.expired(); });
+    for (const auto& weak : bucket) {
+        if (auto kept = weak.lock(); kept && *kept == record) return kept;
+    }
+    auto made = std::make_shared<const ColorProfile>(std::move(record));
+    bucket.push_back(made);
+    // Buckets whose records all went are dropped once there are twice as many as last time.
+    if (held.byHash.size() >= held.pruneAt) {
+        for (auto it = held.byHash.begin(); it != held.byHash.end();) {
+            std::erase_if(it->second, [](const auto& weak) { return weak.expired(); });
+            it = it->second.empty() ? held.byHash.erase(it) : std::next(it);
+        }
+        held.pruneAt = std::max<std::size_t>(256, 2 * held.byHash.size());
+    }
+    return made;
+}
+
+}  // namespace
+
+SharedColorProfile::SharedColorProfile(std::optional<ColorProfile> record) {
+    if (record) _record = heldRecord(std::move(*record));
+}
+
+SharedColorProfile::SharedColorProfile(ColorProfile record) : _record(heldRecord(std::move(record))) {}
 
 std::optional<JqURL> ColorProfileListEntry::id() const {
     if (!colorProfile) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,11 +53,35 @@ struct ColorProfile {
 // serves every user of the computer. A path that cannot be resolved is not shared.
 bool isInSharedProfileFolder(std::string_view path);
 
+// A profile record held once for every list that shows it: each display lists every
+// installed profile (the others' factory profiles among them), so a copy per row would grow
+// with the square of the displays. Reads as an optional record; equal when the records are.
+class SharedColorProfile {
+public:
+    SharedColorProfile() = default;
+    // The record made earlier and still held, equal to `record`, or a new one.
+    SharedColorProfile(std::optional<ColorProfile> record);  // NOLINT(google-explicit-constructor)
+    SharedColorProfile(ColorProfile record);                 // NOLINT(google-explicit-constructor)
+
+    explicit operator bool() const { return _record != nullptr; }
+    bool has_value() const { return _record != nullptr; }
+    const ColorProfile& operator*() const { return *_record; }
+    const ColorProfile* operator->() const { return _record.get(); }
+
+    friend bool operator==(const SharedColorProfile& a, const SharedColorProfile& b) {
+        if (!a._record || !b._record) return !a._record && !b._record;
+        return a._record == b._record || *a._record == *b._record;
+    }
+
+private:
+    std::shared_ptr<const ColorProfile> _record;
+};
+
 // One row of the profile lists: a profile, or (without one) the separator between the
 // profiles made for the display and the others. Its identity is the profile's URL, none for
 // every separator.
 struct ColorProfileListEntry {
-    std::optional<ColorProfile> colorProfile;
+    SharedColorProfile colorProfile;
 
     static ColorProfileListEntry separator() { return {}; }
     bool isSeparator() const { return !colorProfile; }

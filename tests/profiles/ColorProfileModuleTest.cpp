@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include <string>
 #include <vector>
@@ -160,6 +161,32 @@ TEST_F(ColorProfileModuleTest, EveryDisplayOfEveryShippedScenarioHasACurrentProf
         }
     }
     EXPECT_GT(modules, files.size());
+}
+
+// Each display lists every installed profile, the other displays' factory profiles among
+// them: the lists of all displays hold one record for each profile, not one a row.
+TEST_F(ColorProfileModuleTest, TheListsOfAllDisplaysShareOneRecordForEachProfile) {
+    const auto scenario = sim::loadScenarioFile(std::filesystem::path(PROFILES_SCENARIOS_DIR) / "eight-displays.json");
+    ASSERT_TRUE(scenario.hasValue()) << scenario.error().text();
+    startWith(*scenario);
+    std::map<std::string, const ColorProfile*> records;
+    std::size_t rowsSharingARecord = 0;
+    for (const auto displayID : mapKeys()) {
+        const auto colors = module(displayID);
+        if (!colors) continue;
+        for (const auto* list : {&colors->profiles(), &colors->currentDisplayProfiles(), &colors->otherProfiles()}) {
+            for (const auto& entry : *list) {
+                if (!entry.colorProfile) continue;
+                const auto [known, added] =
+                    records.emplace(entry.colorProfile->profileURL.description(), &*entry.colorProfile);
+                if (added) continue;
+                EXPECT_EQ(known->second, &*entry.colorProfile) << known->first;
+                ++rowsSharingARecord;
+            }
+        }
+    }
+    EXPECT_GT(records.size(), 1u);
+    EXPECT_GT(rowsSharingARecord, records.size());
 }
 
 TEST_F(ColorProfileModuleTest, RegisteredFactoryAndCustomProfilesAreReadInBothShapes) {

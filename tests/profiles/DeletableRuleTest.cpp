@@ -64,10 +64,11 @@ TEST_F(DeletableRuleTest, TheDeleteButtonAndTheRemovalFollowOneRule) {
             ColorProfileListEntry{ColorProfile::make(PigmentorProfileCreateWithURL(JqURL::fileURL(c.path), nullptr))};
         if (!entry.colorProfile) {
             // A folder is no profile: stand in a record whose URL names it.
-            entry = *entryAt(user + "/user.icc");
-            entry.colorProfile->profileURL = JqURL::fileURL(c.path);
-            entry.colorProfile->profile = std::make_shared<const PigmentorProfile>(
-                JqURL::fileURL(c.path), entry.colorProfile->profile->contents());
+            ColorProfile standIn = *entryAt(user + "/user.icc")->colorProfile;
+            standIn.profileURL = JqURL::fileURL(c.path);
+            standIn.profile =
+                std::make_shared<const PigmentorProfile>(JqURL::fileURL(c.path), standIn.profile->contents());
+            entry = ColorProfileListEntry{standIn};
         }
         colors->setSelectedProfile(entry);
         EXPECT_EQ(colors->isSelectedProfileDeletable(), c.deletable);
@@ -89,10 +90,10 @@ TEST_F(DeletableRuleTest, NoSelectionASeparatorOrAURLWithoutAPathIsNotDeletable)
     EXPECT_FALSE(colors->isSelectedProfileDeletable());
     colors->setSelectedProfile(ColorProfileListEntry::separator());
     EXPECT_FALSE(colors->isSelectedProfileDeletable());
-    auto entry = *entryAt(std::string(kUserFolder) + "/user.icc");
-    entry.colorProfile->profile = std::make_shared<const PigmentorProfile>(JqURL::withoutPath("x-display-profile:1"),
-                                                                           entry.colorProfile->profile->contents());
-    colors->setSelectedProfile(entry);
+    ColorProfile withoutPath = *entryAt(std::string(kUserFolder) + "/user.icc")->colorProfile;
+    withoutPath.profile = std::make_shared<const PigmentorProfile>(JqURL::withoutPath("x-display-profile:1"),
+                                                                   withoutPath.profile->contents());
+    colors->setSelectedProfile(ColorProfileListEntry{withoutPath});
     EXPECT_FALSE(colors->isSelectedProfileDeletable());
 }
 
