@@ -354,8 +354,10 @@ constexpr std::size_t kLargestBlendPixels = kBlendBudgetPixels / 4;
 
 // A run of one row of kept pixels that blending treats alike: opaque pixels replace what
 // lies below, translucent ones are blended with it; clear ones, left out, change nothing.
+// Only the runs' pixels are kept, one after another: the first at `at`.
 struct Span {
     int from = 0, to = 0;
+    std::uint32_t at = 0;
     bool opaque = false;
 };
 
@@ -364,7 +366,8 @@ struct KeptBlend {
     std::uint64_t owner = 0;
     int reachLeft = 0, reachTop = 0;      // where the reach's pixels start on the target
     int reachWidth = 0, reachHeight = 0;  // the reach's pixels
-    // The pixels kept: the part of the reach the drawing changes, from its top left.
+    // The part of the reach the drawing changes, from its top left; its pixels that are
+    // not clear, run by run (an outline keeps its line only).
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<std::weak_ptr<const Bitmap>> bitmaps;
     std::vector<std::uint32_t> pixels;
@@ -420,22 +423,35 @@ struct BlendStore {
     }
 };
 
-void findSpans(KeptBlend& kept) {
+// Keeps the runs of the rows `row(0)` .. `row(kept.height - 1)` (from the kept part's left)
+// that are not clear, and their pixels.
+template <class Row>
+void keepSpans(KeptBlend& kept, Row&& row) {
     kept.rowSpans.assign(std::size_t(kept.height) + 1, 0);
-    for (int y = 0; y < kept.height; ++y) {
-        const std::uint32_t* row = kept.pixels.data() + std::size_t(y) * kept.width;
-        int x = 0;
-        while (x < kept.width) {
-            if (row[x] == 0) {
-                ++x;
-                continue;
+    std::size_t count = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        // The first pass counts the pixels, so that the second fills storage made once.
+        if (pass == 1) kept.pixels.reserve(count);
+        for (int y = 0; y < kept.height; ++y) {
+            const std::uint32_t* pixels = row(y);
+            int x = 0;
+            while (x < kept.width) {
+                if (pixels[x] == 0) {
+                    ++x;
+                    continue;
+                }
+                const bool opaque = (pixels[x] >> 24) == 0xff;
+                const int from = x;
+                while (x < kept.width && pixels[x] != 0 && ((pixels[x] >> 24) == 0xff) == opaque) ++x;
+                if (pass == 0) {
+                    count += std::size_t(x - from);
+                    continue;
+                }
+                kept.spans.push_back({from, x, std::uint32_t(kept.pixels.size()), opaque});
+                kept.pixels.insert(kept.pixels.end(), pixels + from, pixels + x);
             }
-            const bool opaque = (row[x] >> 24) == 0xff;
-            const int from = x;
-            while (x < kept.width && row[x] != 0 && ((row[x] >> 24) == 0xff) == opaque) ++x;
-            kept.spans.push_back({from, x, opaque});
+            if (pass == 1) kept.rowSpans[std::size_t(y) + 1] = kept.spans.size();
         }
-        kept.rowSpans[std::size_t(y) + 1] = kept.spans.size();
     }
 }
 
@@ -534,14 +550,11 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint6
         }
         if (x1 > x0 && y1 > y0) {
             entry.x = x0, entry.y = y0, entry.width = x1 - x0, entry.height = y1 - y0;
-            entry.pixels.resize(std::size_t(entry.width) * entry.height);
-            for (int y = 0; y < entry.height; ++y) {
-                std::memcpy(entry.pixels.data() + std::size_t(y) * entry.width, row(y0 + y) + x0,
-                            std::size_t(entry.width) * 4);
-            }
+            keepSpans(entry, [&](int y) { return row(y0 + y) + x0; });
+        } else {
+            entry.rowSpans.assign(1, 0);
         }
         cairo_surface_destroy(surface);
-        findSpans(entry);
         kept = &s.add(std::move(entry));
     } else {
         ++s.copied;
@@ -558,16 +571,16 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint6
         const int rowFrom = std::max(part.y0, keptTop), rowTo = std::min(part.y1, keptTop + kept->height);
         for (int y = rowFrom; y < rowTo; ++y) {
             const std::size_t row = std::size_t(y - keptTop);
-            const std::uint32_t* from = kept->pixels.data() + row * std::size_t(kept->width);
             auto* to = reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + keptLeft;
             for (std::size_t i = kept->rowSpans[row]; i < kept->rowSpans[row + 1]; ++i) {
                 const Span& span = kept->spans[i];
                 const int x0 = std::max(span.from, part.x0 - keptLeft), x1 = std::min(span.to, part.x1 - keptLeft);
                 if (x1 <= x0) continue;
+                const std::uint32_t* run = kept->pixels.data() + span.at;
                 if (span.opaque) {
-                    std::memcpy(to + x0, from + x0, std::size_t(x1 - x0) * 4);
+                    std::memcpy(to + x0, run + (x0 - span.from), std::size_t(x1 - x0) * 4);
                 } else {
-                    for (int x = x0; x < x1; ++x) to[x] = over(from[x], to[x]);
+                    for (int x = x0; x < x1; ++x) to[x] = over(run[x - span.from], to[x]);
                 }
             }
         }
