@@ -595,10 +595,13 @@ void startKeptFrame() { ++blending::blendStore().frame; }
 std::uint64_t keptFrame() { return blending::blendStore().frame; }
 
 void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to) {
+    // Smaller blends (outlines keep their line only) cost little to keep and would cost a
+    // drawing each at the sheet's next showing.
+    constexpr std::size_t kWorthForgetting = 4096;  // pixels: 16 KiB
     auto& blends = blending::blendStore();
     for (auto it = blends.kept.begin(); it != blends.kept.end();) {
         const auto next = std::next(it);
-        if (it->frame >= from && it->frame < to) blends.erase(it);
+        if (it->frame >= from && it->frame < to && it->pixels.size() >= kWorthForgetting) blends.erase(it);
         it = next;
     }
 }

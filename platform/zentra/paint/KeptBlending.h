@@ -54,10 +54,10 @@ std::uint64_t keptBlendsCopied();
 // last used in, so that what a closed sheet alone used can go with it.
 void startKeptFrame();
 std::uint64_t keptFrame();
-// Lets go of the blends last used in frames [from, to) (see keptFrame): once a sheet has
-// closed and the frame without it is painted, those used while it was shown and not since
-// (its masked views); what the window showed before the sheet came and shows now stays.
-// Backdrops, kept as their corners and edges, stay.
+// Lets go of the larger blends last used in frames [from, to) (see keptFrame): once a
+// sheet has closed and the frame without it is painted, those used while it was shown and
+// not since (its masked views); what the window showed before the sheet came and shows now
+// stays. Small blends (outlines) and backdrops, kept as their corners and edges, stay.
 void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to);
 // The pixels of the blends kept, for tests.
 std::size_t keptBlendPixels();
