@@ -408,15 +408,6 @@ std::vector<const Node*> indexRoots(const GraphState& graph) {
     for (const auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
     return roots;
 }
-
-// The tree's root, then the layers' in order.
-template <class Visit>
-void forEachRoot(GraphState& graph, const Visit& visit) {
-    if (graph.root) visit(*graph.root);
-    for (auto& layer : graph.layers) {
-        if (layer->layer.root) visit(*layer->layer.root);
-    }
-}
 }  // namespace
 
 void keepIndex(GraphState& graph) {

@@ -52,6 +52,26 @@ void forEachNode(Node& node, const Visit& visit) {
     visit(node);
     for (auto& child : node.children) forEachNode(*child, visit);
 }
+// Calls `visit` on the tree's root, then on each layer's.
+template <class Visit>
+void forEachRoot(GraphState& graph, const Visit& visit) {
+    if (graph.root) visit(*graph.root);
+    for (auto& layer : graph.layers) {
+        if (layer->layer.root) visit(*layer->layer.root);
+    }
+}
+// Calls `visit` on every node of the tree, then of the layers, parents first.
+template <class Visit>
+void forEachTreeNode(GraphState& graph, const Visit& visit) {
+    forEachRoot(graph, [&](Node& root) { forEachNode(root, visit); });
+}
+// Calls `visit` on what the walks after an update look at: the nodes `graph.touched` holds
+// when the update knows what changed, else every node of the trees.
+template <class Visit>
+void forEachTouchedNode(GraphState& graph, const Visit& visit) {
+    if (!graph.touched) return forEachTreeNode(graph, visit);
+    for (Node* node : *graph.touched) visit(*node);
+}
 // Calls `visit(child, parent)` on every node under `node`, parents first.
 template <class Visit>
 void forEachDescendant(Node& node, const Visit& visit) {

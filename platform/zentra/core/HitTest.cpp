@@ -258,10 +258,10 @@ void decorate(GraphState& graph) {
     GraphState::Decorated now{graph.pressed, graph.hoverChain, graph.focused, std::nullopt};
     if (graph.menuHighlight) now.hovered.push_back(*graph.menuHighlight);
     if (graph.editing) now.editing = graph.editing->field;
+    evaluation::forEachTouchedNode(graph, visit);
     if (graph.touched) {
         // Nodes outside what changed keep what the last decoration gave them: only those it
         // or this one shows pressed, hovered, focused or editing are looked at again.
-        for (Node* node : *graph.touched) visit(*node);
         auto again = [&](const GraphState::Decorated& decorated) {
             std::vector<Identity> identities = decorated.hovered;
             for (const auto& identity : {decorated.pressed, decorated.focused, decorated.editing}) {
@@ -273,11 +273,6 @@ void decorate(GraphState& graph) {
         };
         again(graph.decorated);
         again(now);
-    } else {
-        if (graph.root) evaluation::forEachNode(*graph.root, visit);
-        for (auto& layer : graph.layers) {
-            if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
-        }
     }
     graph.decorated = std::move(now);
     for (auto& layer : graph.layers) {

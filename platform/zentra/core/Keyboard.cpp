@@ -545,10 +545,7 @@ void syncFocus(GraphState& graph) {
             if (node.behaviors->wantsFocus && !wanted) wanted = &node;
             if (graph.focused && node.identity == *graph.focused && !node.behaviors->wantsFocus) focusedDeclines = true;
         };
-        if (graph.root) evaluation::forEachNode(*graph.root, visit);
-        for (auto& layer : graph.layers) {
-            if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
-        }
+        evaluation::forEachTreeNode(graph, visit);
     }
     if (wanted && (!graph.focused || *graph.focused != wanted->identity)) {
         moveFocus(graph, wanted->identity);

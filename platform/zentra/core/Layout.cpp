@@ -124,19 +124,14 @@ void LayoutEngine::keyTrees(GraphState& graph) {
     std::optional<std::unordered_set<const Node*>> marked;
     // A picture registered under a name may change the key of any node showing it.
     if (changes.assets == assetRegistrations()) marked = evaluation::changedPaths(graph, changes);
-    std::vector<Node*> roots{graph.root.get()};
-    for (auto& layer : graph.layers) roots.push_back(layer->layer.root.get());
-    std::erase(roots, nullptr);
     bool kept = false;
     if (marked) {
         std::uint64_t madeSince = 0;
-        for (Node* root : roots) rekey(*root, changes.serial, *marked, madeSince);
+        evaluation::forEachRoot(graph, [&](Node& root) { rekey(root, changes.serial, *marked, madeSince); });
         // A node made since outside what changed in place: the keys start again.
         kept = madeSince == graph.nodesMade - changes.made;
     }
-    if (!kept) {
-        for (Node* root : roots) keySubtree(*root);
-    }
+    if (!kept) evaluation::forEachRoot(graph, [](Node& root) { keySubtree(root); });
     evaluation::markCovered(graph, changes);
 }
 

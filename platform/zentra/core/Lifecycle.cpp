@@ -181,16 +181,9 @@ void run(GraphState& graph) {
             preferences.push_back([action = handler.action, current] { action(current); });
         }
     };
-    if (graph.touched) {
-        // Only what changed, and what holds it (for the values reported under it), can have
-        // appeared or report anew; the rest was looked at when it last changed.
-        for (Node* node : *graph.touched) visit(*node);
-    } else {
-        if (graph.root) evaluation::forEachNode(*graph.root, visit);
-        for (auto& layer : graph.layers) {
-            if (layer->layer.root) evaluation::forEachNode(*layer->layer.root, visit);
-        }
-    }
+    // Only what changed, and what holds it (for the values reported under it), can have
+    // appeared or report anew; the rest was looked at when it last changed.
+    evaluation::forEachTouchedNode(graph, visit);
 
     auto& pending = graph.pendingActions;
     // Change actions were queued during evaluation; they run after the lifecycle's.
