@@ -30,13 +30,14 @@ struct DecodeRequest {
 JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, const DecodeRequest& request,
                        const Limits& limits);
 
-// Starts the decoder process and has it load the HEIC decoder module (libheif and its codecs)
-// on a thread of its own and returns at once, so that a program about to decode such a
-// picture gets both ready beside its own start-up. Decoding is as without it: it waits for a loading still under way,
-// and takes the general decoder when the module could not be loaded. Any thread; once is enough.
-// The process then stays between decodes until `releaseHeifDecoderAhead`, which the
-// program calls once its start-up decodes are done (they come with pauses between them, and
-// each start of the process costs as much as a small decode).
+// Starts the decoder process and has it load the HEIC decoder module (libheif and its
+// codecs) on a thread of its own and returns at once, so that a program about to decode such
+// a picture gets both ready beside its own start-up. Decoding is as without it: it waits for
+// a loading still under way, and takes the general decoder when the module could not be
+// loaded. Any thread; once is enough. The process then stays between decodes until
+// `releaseHeifDecoderAhead`, which the program calls once its start-up decodes are done
+// (they come with pauses between them, and each start of the process costs as much as a
+// small decode).
 void loadHeifDecoderAhead();
 void releaseHeifDecoderAhead();
 

@@ -31,8 +31,8 @@ struct PixelRect {
 // a modal one too), when a tooltip changes, and when the damage covers most of
 // the frame anyway; the scaled pictures a whole frame does not draw are then let go
 // (ScaledImages' sweep). Once a modal layer has gone, the kept blends used while it was
-// shown and not by the frame without it go too (a closed sheet's masked views). The raster then holds the same pixels
-// as a fresh full render of the same graph. Main actor only.
+// shown and not by the frame without it go too (a closed sheet's masked views). The raster
+// then holds the same pixels as a fresh full render of the same graph. Main actor only.
 class FramePainter {
 public:
     FramePainter();
