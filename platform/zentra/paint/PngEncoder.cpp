@@ -89,8 +89,15 @@ void convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* 
 // compressed side by side (the stream is the same whatever the number of processors).
 constexpr std::size_t kBandBytes = std::size_t(256) << 10;
 constexpr int kMostBandWorkers = 4;
-// What deflate may look back at: each band starts from the end of the band before.
-constexpr std::size_t kWindowBytes = std::size_t(32) << 10;
+// What deflate may look back at (each band starts from the end of the band before), and
+// the size of its hash table and symbol buffer. Each worker's stream holds twice the
+// window plus the two, and the streams live at once, beside the painted picture, at the
+// program's peak of memory: a 16 KiB window and the sixth memory level hold a stream to
+// about 96 KiB instead of 256 (the widest window, the default level), for a pane's
+// picture 4-6% larger (the smaller hash table alone costs about 0.1%).
+constexpr int kWindowBits = 14;
+constexpr std::size_t kWindowBytes = std::size_t(1) << kWindowBits;
+constexpr int kMemoryLevel = 6;
 
 struct Band {
     int firstRow = 0;
@@ -112,7 +119,8 @@ void compressBand(const Pixels& pixels, Band& band, bool last) {
                    pixels.opaque, row.data() + 1);
     };
     z_stream stream{};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
     if (band.firstRow > 0) {
         const int before = int(std::min<std::size_t>((kWindowBytes + rowBytes - 1) / rowBytes, band.firstRow));
         std::vector<unsigned char> window;
@@ -179,7 +187,12 @@ std::optional<std::vector<unsigned char>> compressRows(const Pixels& pixels) {
     work();
     for (auto& worker : workers) worker.join();
 
-    std::vector<unsigned char> stream{0x78, 0x5e};  // deflate, 32 KiB window, a fast level
+    // The header: deflate with the window above, a fast level, and the check bits that make
+    // the two bytes a multiple of 31.
+    constexpr unsigned kMethod = ((kWindowBits - 8) << 4) | 8;
+    constexpr unsigned kFastLevel = 1 << 6;
+    constexpr unsigned kFlags = kFastLevel | (31 - (kMethod << 8 | kFastLevel) % 31) % 31;
+    std::vector<unsigned char> stream{static_cast<unsigned char>(kMethod), static_cast<unsigned char>(kFlags)};
     uLong check = adler32(0, nullptr, 0);
     for (const Band& band : bands) {
         if (!band.ok) return std::nullopt;
