@@ -177,6 +177,8 @@ int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario,
     if (auto machine = installProgramMachine(scenario); !machine) return failWith(machine.error().text(), 2);
     int status = runHeadlessSession(options, script, standIn);
     std::fflush(stdout);
+    // The decoder process released after the start-up decodes has long exited.
+    pictrel::collectReleasedDecoders(true);
     // The pane's shared objects and their tasks go before the process's statics do.
     runtime::reset(runtime::Mode::deterministic);
     return status;
@@ -194,6 +196,13 @@ void selectWhenShown(std::shared_ptr<displays::PanorelExtension> pane, int check
             if (protocol->respondsToSelector("willSelect")) protocol->willSelect();
         }).join();
         sim::activateApplication();
+    });
+}
+
+// Waits for the released decoder process once it has exited, without holding up the loop.
+void collectReleasedDecodersLater() {
+    runtime::scheduleAfter(std::chrono::milliseconds(100), runtime::mainExecutor(), [] {
+        if (!pictrel::collectReleasedDecoders(false)) collectReleasedDecodersLater();
     });
 }
 
@@ -229,8 +238,10 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
         if (window) {
             selectWhenShown(scene.pane, 40);
             // By then the pane has shown its displays' pictures.
-            runtime::scheduleAfter(std::chrono::seconds(2), runtime::mainExecutor(),
-                                   [] { pictrel::releaseHeifDecoderAhead(); });
+            runtime::scheduleAfter(std::chrono::seconds(2), runtime::mainExecutor(), [] {
+                pictrel::releaseHeifDecoderAhead();
+                collectReleasedDecodersLater();
+            });
             window->run();
         }
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -30,12 +31,14 @@ struct Helper {
 };
 
 // The running process and the number of decodes asking for it, both under `mutex`; the
-// process serves one decode at a time, whoever holds the mutex.
+// process serves one decode at a time, whoever holds the mutex. `ending`: processes told to
+// end and not yet waited for.
 struct Service {
     std::mutex mutex;
     Helper helper;
     int waiting = 0;
     bool held = false;  // kept between decodes until released
+    std::vector<pid_t> ending;
 };
 
 Service& service() {
@@ -64,13 +67,33 @@ bool spawn(Helper& helper) {
     return true;
 }
 
-// Closing its end tells the process to end; it is waited for, so none is left behind.
-void retire(Helper helper, bool kill) {
+// Whether the process has ended and is waited for (or was waited for elsewhere).
+bool collected(pid_t pid, bool block) {
+    for (;;) {
+        const pid_t answer = waitpid(pid, nullptr, block ? 0 : WNOHANG);
+        if (answer == pid) return true;
+        if (answer == 0) return false;
+        if (errno != EINTR) return true;  // not a child of ours any more
+    }
+}
+
+// Waits for what has ended among `shared.ending` (under its mutex), without blocking.
+void collectEnded(Service& shared) {
+    std::erase_if(shared.ending, [](pid_t pid) { return collected(pid, false); });
+}
+
+// Closing its end tells the process to end; it is waited for, so none is left behind. Its
+// exit (unmapping the decoders' libraries) takes about a millisecond: unless `wait`, a
+// process not ended yet is waited for when the service is next used, or by
+// `collectEndedDecoderProcesses`.
+void retire(Helper helper, bool kill, bool wait = true) {
     if (!helper) return;
     if (kill) ::kill(helper.pid, SIGKILL);
     close(helper.socket);
-    while (waitpid(helper.pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    if (collected(helper.pid, wait)) return;
+    auto& shared = service();
+    const std::lock_guard lock(shared.mutex);
+    shared.ending.push_back(helper.pid);
 }
 
 bool replyArrives(int socket) {
@@ -141,6 +164,7 @@ std::optional<ProcessDecode> withProcess(bool keep, Work work) {
     std::optional<ProcessDecode> answer;
     {
         std::unique_lock lock(shared.mutex);
+        collectEnded(shared);
         ++shared.waiting;
         if (shared.helper || spawn(shared.helper)) {
             answer = work(shared.helper);
@@ -190,7 +214,21 @@ void releaseDecoderProcess() {
         shared.held = false;
         if (shared.waiting == 0) retired = std::exchange(shared.helper, Helper{});
     }
-    retire(retired, false);
+    retire(retired, false, false);
+}
+
+bool collectEndedDecoderProcesses(bool wait) {
+    auto& shared = service();
+    std::vector<pid_t> ending;
+    {
+        const std::lock_guard lock(shared.mutex);
+        collectEnded(shared);
+        if (!wait) return shared.ending.empty();
+        ending.swap(shared.ending);
+    }
+    // Each was told to end (its socket closed, or killed) and serves no decode.
+    for (const pid_t pid : ending) collected(pid, true);
+    return true;
 }
 
 std::optional<int> decoderProcessID() {

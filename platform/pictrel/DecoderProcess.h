@@ -33,9 +33,15 @@ bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind);
 
 // Between the two, the process stays when no decode waits for it, so that decodes that
 // come in a burst with pauses between them (a program's start) start it once. Releasing
-// ends it unless a decode is waiting, which then ends it.
+// ends it unless a decode is waiting, which then ends it; releasing does not wait for the
+// process to exit (see below).
 void holdDecoderProcess();
 void releaseDecoderProcess();
+
+// Waits for the released processes: those that have exited, or with `wait` all of them
+// (told to end, they do so at once). Answers whether none is left to wait for. The next
+// decode also waits for those that have exited.
+bool collectEndedDecoderProcesses(bool wait);
 
 // The process's ID while one runs (for tests).
 std::optional<int> decoderProcessID();

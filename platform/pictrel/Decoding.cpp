@@ -165,6 +165,8 @@ void loadHeifDecoderAhead() {
 
 void releaseHeifDecoderAhead() { releaseDecoderProcess(); }
 
+bool collectReleasedDecoders(bool wait) { return collectEndedDecoderProcesses(wait); }
+
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits) {
     std::optional<PlainDecodeFacts> ignored;

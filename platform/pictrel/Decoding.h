@@ -40,6 +40,10 @@ JvImageRef decodeImage(std::span<const std::uint8_t> bytes, ImageFormat format, 
 // small decode).
 void loadHeifDecoderAhead();
 void releaseHeifDecoderAhead();
+// Releasing returns without waiting for the process to exit (about a millisecond); the
+// program waits for it later, when it will have exited: with `wait`, whatever is left, or
+// without, only what has exited. Answers whether nothing is left to wait for.
+bool collectReleasedDecoders(bool wait);
 
 // Which decoder `decodeImage` uses; `automatic` is the order above. The others force one
 // path, so that tests can hold the plain readers to libvips' pixels; a plain reader

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -103,6 +107,28 @@ TEST(DecoderProcessTest, AHeldProcessServesDecodesWithPausesBetweenThemUntilRele
     // Released, the process ends with the decode again.
     EXPECT_EQ(decodeWithStandIn("F", pixel).outcome, kPictrelDecoded);
     EXPECT_FALSE(pictrel::decoderProcessID());
+}
+
+// Releasing does not wait for the process to exit: stopped, it cannot exit, yet the release
+// returns; it is waited for once it has exited, and none is left behind.
+TEST(DecoderProcessTest, AReleasedProcessIsWaitedForAfterItExits) {
+    pictrel::holdDecoderProcess();
+    std::vector<std::uint8_t> pixel;
+    ASSERT_EQ(decodeWithStandIn("G", pixel).outcome, kPictrelDecoded);
+    const auto pid = pictrel::decoderProcessID();
+    ASSERT_TRUE(pid);
+    ASSERT_EQ(kill(*pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(*pid, &status, WUNTRACED), *pid);
+    ASSERT_TRUE(WIFSTOPPED(status));
+
+    pictrel::releaseDecoderProcess();
+    EXPECT_FALSE(pictrel::decoderProcessID());
+    EXPECT_FALSE(pictrel::collectEndedDecoderProcesses(false)) << "a stopped process was taken for ended";
+    ASSERT_EQ(kill(*pid, SIGCONT), 0);
+    EXPECT_TRUE(pictrel::collectEndedDecoderProcesses(true));
+    EXPECT_EQ(waitpid(*pid, nullptr, WNOHANG), -1) << "the process was left unwaited for";
+    EXPECT_EQ(errno, ECHILD);
 }
 
 }  // namespace
