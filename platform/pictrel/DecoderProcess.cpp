@@ -39,6 +39,7 @@ struct Service {
     int waiting = 0;
     bool held = false;  // kept between decodes until released
     std::vector<pid_t> ending;
+    std::uint64_t served = 0;
 };
 
 Service& service() {
@@ -156,8 +157,9 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
 
 // Runs `work` with the process, started when none runs; a failed exchange ends that
 // process. The last of the waiting decodes ends it unless `keep`.
+// With `onlyHeld`, only a held process that runs is used: none when there is none.
 template <class Work>
-std::optional<ProcessDecode> withProcess(bool keep, Work work) {
+std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work) {
     auto& shared = service();
     Helper retired;
     bool killed = false;
@@ -165,9 +167,11 @@ std::optional<ProcessDecode> withProcess(bool keep, Work work) {
     {
         std::unique_lock lock(shared.mutex);
         collectEnded(shared);
+        if (onlyHeld && !(shared.held && shared.helper)) return std::nullopt;
         ++shared.waiting;
         if (shared.helper || spawn(shared.helper)) {
             answer = work(shared.helper);
+            ++shared.served;
             if (!answer) {
                 retired = std::exchange(shared.helper, Helper{});
                 killed = true;
@@ -184,15 +188,17 @@ std::optional<ProcessDecode> withProcess(bool keep, Work work) {
 
 std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire::ModuleKind kind,
                                                     std::span<const std::uint8_t> bytes, int format,
-                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out,
+                                                    bool onlyWhileHeld) {
     // A request without bytes only loads the module.
     if (bytes.empty()) return ProcessDecode{kPictrelFailed, false};
-    return withProcess(
-        false, [&](const Helper& helper) { return exchange(helper, modulePath, kind, bytes, format, request, out); });
+    return withProcess(false, onlyWhileHeld, [&](const Helper& helper) {
+        return exchange(helper, modulePath, kind, bytes, format, request, out);
+    });
 }
 
 bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind) {
-    return withProcess(true,
+    return withProcess(true, false,
                        [&](const Helper& helper) {
                            PictrelModuleBitmap unused{};
                            return exchange(helper, modulePath, kind, {}, 0, PictrelModuleRequest{}, unused);
@@ -229,6 +235,12 @@ bool collectEndedDecoderProcesses(bool wait) {
     // Each was told to end (its socket closed, or killed) and serves no decode.
     for (const pid_t pid : ending) collected(pid, true);
     return true;
+}
+
+std::uint64_t exchangesWithDecoderProcess() {
+    auto& shared = service();
+    const std::lock_guard lock(shared.mutex);
+    return shared.served;
 }
 
 std::optional<int> decoderProcessID() {

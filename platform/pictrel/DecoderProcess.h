@@ -22,10 +22,12 @@ struct ProcessDecode {
 
 // Decodes `bytes` with the module at `modulePath` as `PictrelModuleDecode` does; on
 // kPictrelDecoded `out` holds pixels of this process with nothing between rows. None
-// when no decoder process could be started.
+// when no decoder process could be started, or with `onlyWhileHeld` when none is held
+// (see below) and running, and then none is started.
 std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire::ModuleKind kind,
                                                     std::span<const std::uint8_t> bytes, int format,
-                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out);
+                                                    const PictrelModuleRequest& request, PictrelModuleBitmap& out,
+                                                    bool onlyWhileHeld = false);
 
 // Starts the decoder process and has it load the module, and returns when it has: the
 // next decode finds both ready. False when no process could be started.
@@ -42,6 +44,9 @@ void releaseDecoderProcess();
 // (told to end, they do so at once). Answers whether none is left to wait for. The next
 // decode also waits for those that have exited.
 bool collectEndedDecoderProcesses(bool wait);
+
+// How many requests processes have been sent, decodes and loads (for tests).
+std::uint64_t exchangesWithDecoderProcess();
 
 // The process's ID while one runs (for tests).
 std::optional<int> decoderProcessID();

@@ -1,10 +1,11 @@
 // The decoder process: decodes the pictures the program sends on its standard input, a
-// stream socket, one after another, through the decoder modules the requests name, and
-// ends when the program closes its end. The modules' libraries (libheif and its codecs,
-// libvips and its loaders) are mapped here, never in the program, and a file that crashes
-// a decoder ends this process instead of the program.
+// stream socket, one after another, through the decoder modules the requests name (or the
+// plain JPEG reader built in), and ends when the program closes its end. The modules' libraries (libheif and its
+// codecs, libvips and its loaders) are mapped here, never in the program, and a file that crashes a decoder ends this
+// process instead of the program.
 #include "platform/pictrel/DecoderModule.h"
 #include "platform/pictrel/DecoderWire.h"
+#include "platform/pictrel/JpegDecoder.h"
 
 #include <dlfcn.h>
 #include <signal.h>
@@ -24,8 +25,14 @@ constexpr int kSocket = 0;
 // Far above what the program reads of a file (its limit is 64 MiB).
 constexpr std::uint64_t kMaxFileBytes = 1ull << 30;
 
+int decodePlainJpegHere(const std::uint8_t* bytes, std::size_t size, int, const PictrelModuleRequest* request,
+                        PictrelModuleBitmap* out) {
+    return pictrel::decodePlainJpeg({bytes, size}, *request, *out);
+}
+
 // The entry of each module, loaded on first use; none when it cannot be loaded.
 PictrelModuleDecode moduleEntry(const std::string& path, std::int32_t kind) {
+    if (kind == kPlainJpeg) return decodePlainJpegHere;
     static std::map<std::string, PictrelModuleDecode> loaded;
     const auto known = loaded.find(path);
     if (known != loaded.end()) return known->second;

@@ -19,8 +19,9 @@ inline constexpr std::uint32_t kRequestMagic = 0x50445251;  // "QRDP"
 inline constexpr std::uint32_t kReplyMagic = 0x50445250;    // "PRDP"
 inline constexpr std::uint32_t kMaxModulePath = 4096;
 
-// Which entry a module exports.
-enum ModuleKind : std::int32_t { kHeifModule = 0, kVipsModule = 1 };
+// Which entry a module exports; the plain JPEG reader is built into the process (its
+// "path" only names it).
+enum ModuleKind : std::int32_t { kHeifModule = 0, kVipsModule = 1, kPlainJpeg = 2 };
 
 struct Request {
     std::uint32_t magic = kRequestMagic;

@@ -63,6 +63,18 @@ PictrelModuleRequest moduleRequest(const DecodeRequest& request, const Limits& l
     return moduleRequest;
 }
 
+// Plain JPEG pictures are read in this process, or in the decoder process while the program
+// holds it (its start-up, when the process runs for HEIC pictures anyway): libjpeg's code
+// and buffers then stay out of this process, whose memory peaks at the end of its start.
+// Both run the same reader. A process that fails the decode answers as for other decodes.
+int decodeJpeg(std::span<const std::uint8_t> bytes, const PictrelModuleRequest& request, PictrelModuleBitmap& out) {
+    if (!decodesInThisProcess())
+        if (const auto answer =
+                decodeInDecoderProcess("libjpeg", wire::kPlainJpeg, bytes, int(ImageFormat::jpeg), request, out, true))
+            if (!answer->moduleMissing) return answer->outcome;
+    return decodePlainJpeg(bytes, request, out);
+}
+
 int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const PictrelModuleRequest& request,
                 PictrelModuleBitmap& out) {
     switch (format) {
@@ -70,7 +82,7 @@ int decodePlain(std::span<const std::uint8_t> bytes, ImageFormat format, const P
         case ImageFormat::heif:
             return decodeWithModule(PICTREL_HEIF_MODULE, wire::kHeifModule, heifModule, bytes, format, request, out,
                                     kPictrelNotHandled);
-        case ImageFormat::jpeg: return decodePlainJpeg(bytes, request, out);
+        case ImageFormat::jpeg: return decodeJpeg(bytes, request, out);
     }
     return kPictrelNotHandled;
 }

@@ -18,6 +18,7 @@
 namespace {
 
 using pictrel_test::mappedHere;
+using pictrel_test::pixelsOf;
 using pictrel_test::readFile;
 
 TEST(DecoderProcessTest, PicturesComeFromTheProcessWithoutItsModulesHere) {
@@ -107,6 +108,32 @@ TEST(DecoderProcessTest, AHeldProcessServesDecodesWithPausesBetweenThemUntilRele
     // Released, the process ends with the decode again.
     EXPECT_EQ(decodeWithStandIn("F", pixel).outcome, kPictrelDecoded);
     EXPECT_FALSE(pictrel::decoderProcessID());
+}
+
+// While the process is held (a program's start-up), plain JPEG pictures are read there, by
+// the same reader and to the same pixels; otherwise here.
+TEST(DecoderProcessTest, AHeldProcessReadsPlainJpegPicturesAsThisProcessDoes) {
+    const auto jpeg = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Servira/DefaultBackground.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    const pictrel::Limits limits;
+    const auto plainHere = [&] {
+        return pictrel::decodeImageWith(pictrel::DecoderChoice::plainOnly, jpeg, ImageFormat::jpeg, {}, limits);
+    };
+    const auto exchanges = pictrel::exchangesWithDecoderProcess();
+    const auto here = plainHere();
+    ASSERT_TRUE(here);
+    EXPECT_EQ(pictrel::exchangesWithDecoderProcess(), exchanges) << "read elsewhere while no process was held";
+
+    pictrel::holdDecoderProcess();
+    ASSERT_TRUE(pictrel::startDecoderProcess(PICTREL_TEST_STAND_IN_MODULE, pictrel::wire::kHeifModule));
+    const auto started = pictrel::exchangesWithDecoderProcess();
+    const auto there = plainHere();
+    EXPECT_EQ(pictrel::exchangesWithDecoderProcess(), started + 1) << "not read by the held process";
+    pictrel::releaseDecoderProcess();
+    ASSERT_TRUE(there);
+    EXPECT_EQ(there->width(), here->width());
+    EXPECT_EQ(there->height(), here->height());
+    EXPECT_TRUE(pixelsOf(*there) == pixelsOf(*here));
 }
 
 // Releasing does not wait for the process to exit: stopped, it cannot exit, yet the release
