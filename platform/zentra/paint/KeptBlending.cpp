@@ -21,8 +21,8 @@ namespace blending {
 
 using detail::PixelPart;
 
-// An edge is kept as this many rows (or columns) past its corners, repeated along it, so
-// that it is blended in a few wide pieces.
+// An edge is kept as this many rows (or columns) past its corners, all alike: the stripe
+// the drawing repeats along it.
 constexpr int kStripe = 64;
 // A sheet and an alert over it, at a scale or two.
 constexpr std::size_t kKeptBlendings = 4;
@@ -80,19 +80,19 @@ std::optional<detail::PixelPlacement> blendablePlacement(cairo_t* cr) {
     return detail::pixelPlacement(cr);
 }
 
-// Calls `piece(from, length, keptFrom, inMiddle)` for each run of the pixels [lo, hi) of
-// an axis that is kept in one run.
+// Calls `piece(from, length, keptFrom, inMiddle)` for the pixels [lo, hi) of an axis in its
+// first corner, its middle and its last corner: the middle in one piece, whose pixels are
+// all as the kept one at keptFrom.
 template <class Piece>
 void forPieces(const Axis& axis, int lo, int hi, Piece&& piece) {
     const auto run = [&](int from, int to, int keptFrom, bool inMiddle) {
         const int a = std::max(from, lo), b = std::min(to, hi);
-        if (b > a) piece(a, b - a, keptFrom + (a - from), inMiddle);
+        if (b > a) piece(a, b - a, inMiddle ? keptFrom : keptFrom + (a - from), inMiddle);
     };
     if (!axis.hasMiddle()) return run(0, axis.size, 0, false);
     const int c = axis.corner, end = axis.size - c;
     run(0, c, 0, false);
-    const int first = c + std::max(0, (lo - c) / kStripe) * kStripe;
-    for (int from = first; from < end && from < hi; from += kStripe) run(from, std::min(from + kStripe, end), c, true);
+    run(c, end, c, true);
     run(end, axis.size, c + kStripe, false);
 }
 
@@ -218,15 +218,32 @@ void blendSolid(pixman_image_t* target, std::uint32_t pixel, pixman_image_t* ima
     pixman_image_composite32(PIXMAN_OP_OVER, image, nullptr, target, 0, 0, 0, 0, x0, y0, x1 - x0, y1 - y0);
 }
 
-// One visible part of the window: the veil outside the reach, the kept pixels inside.
+// Target pixel rows [first, second), ascending and apart.
+using Rows = std::vector<std::pair<int, int>>;
+
+// Blends the veil over [x0, x1) x [y0, y1) but on the rows of `veiled`, which have it.
+void blendVeil(pixman_image_t* target, std::uint32_t veil, pixman_image_t* veilImage, const Rows& veiled, int x0,
+               int y0, int x1, int y1) {
+    int from = y0;
+    for (const auto& [top, bottom] : veiled) {
+        if (bottom <= from) continue;
+        if (top >= y1) break;
+        blendSolid(target, veil, veilImage, x0, from, x1, std::min(top, y1));
+        from = std::max(from, bottom);
+    }
+    blendSolid(target, veil, veilImage, x0, from, x1, y1);
+}
+
+// One visible part of the window: the veil outside the reach (but on the rows of `veiled`),
+// the kept pixels inside.
 void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptImage, pixman_image_t* veilImage,
-               pixman_image_t* middleImage, const PixelPart& reach, const PixelPart& part) {
+               pixman_image_t* middleImage, const PixelPart& reach, const PixelPart& part, const Rows& veiled) {
     const int top = std::min(std::max(part.y0, reach.y0), part.y1);
     const int bottom = std::max(std::min(part.y1, reach.y1), top);
-    blendSolid(target, kept.veil, veilImage, part.x0, part.y0, part.x1, top);
-    blendSolid(target, kept.veil, veilImage, part.x0, bottom, part.x1, part.y1);
-    blendSolid(target, kept.veil, veilImage, part.x0, top, std::min(part.x1, reach.x0), bottom);
-    blendSolid(target, kept.veil, veilImage, std::max(part.x0, reach.x1), top, part.x1, bottom);
+    blendVeil(target, kept.veil, veilImage, veiled, part.x0, part.y0, part.x1, top);
+    blendVeil(target, kept.veil, veilImage, veiled, part.x0, bottom, part.x1, part.y1);
+    blendVeil(target, kept.veil, veilImage, veiled, part.x0, top, std::min(part.x1, reach.x0), bottom);
+    blendVeil(target, kept.veil, veilImage, veiled, std::max(part.x0, reach.x1), top, part.x1, bottom);
 
     // Inside the reach, counted from its top left.
     const int lo = std::max(part.x0, reach.x0) - reach.x0, hi = std::min(part.x1, reach.x1) - reach.x0;
@@ -237,26 +254,38 @@ void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptIma
         pixman_image_composite32(PIXMAN_OP_OVER, keptImage, nullptr, target, keptX, keptY, 0, 0, reach.x0 + x,
                                  reach.y0 + y, width, height);
     };
+    std::uint32_t* const pixels = pixman_image_get_data(target);
+    const int strideWords = pixman_image_get_stride(target) / 4;
     const auto fill = [&](std::uint32_t pixel, int x, int y, int width, int height) {
-        pixman_fill(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, 32, reach.x0 + x, reach.y0 + y,
-                    width, height, pixel);
+        pixman_fill(pixels, strideWords, 32, reach.x0 + x, reach.y0 + y, width, height, pixel);
     };
     forPieces(kept.down, loY, hiY, [&](int y, int height, int keptY, bool middleY) {
         forPieces(kept.across, lo, hi, [&](int x, int width, int keptX, bool middleX) {
             if (middleX && middleY) return;  // one colour, blended below
             if (middleX) {
-                // Each row one colour along the edge: opaque rows are filled, clear ones left.
+                // Each row one colour along the edge: opaque rows are filled, translucent
+                // ones blended as one colour, clear ones left.
                 forRuns([&](int k) { return kept.pixels[std::size_t(keptY + k) * keptWidth + keptX]; }, height,
                         [&](int k, int count, RunKind kind, std::uint32_t pixel) {
                             if (kind == RunKind::opaque) fill(pixel, x, y + k, width, count);
-                            if (kind == RunKind::blended) composite(keptX, keptY + k, x, y + k, width, count);
+                            if (kind != RunKind::blended) return;
+                            for (int r = k; r < k + count; ++r) {
+                                blendSolidOver(pixels, strideWords, reach.x0 + x, reach.y0 + y + r,
+                                               reach.x0 + x + width, reach.y0 + y + r + 1,
+                                               kept.pixels[std::size_t(keptY + r) * keptWidth + keptX]);
+                            }
                         });
             } else if (middleY) {
-                // Each column one colour down the edge.
-                forRuns([&](int k) { return kept.pixels[std::size_t(keptY) * keptWidth + keptX + k]; }, width,
+                // Each column one colour down the edge: every row as the kept one.
+                const std::uint32_t* from = kept.pixels.data() + std::size_t(keptY) * keptWidth + keptX;
+                forRuns([&](int k) { return from[k]; }, width,
                         [&](int k, int count, RunKind kind, std::uint32_t pixel) {
                             if (kind == RunKind::opaque) fill(pixel, x + k, y, count, height);
-                            if (kind == RunKind::blended) composite(keptX + k, keptY, x + k, y, count, height);
+                            if (kind != RunKind::blended) return;
+                            for (int r = y; r < y + height; ++r) {
+                                blendPixelsOver(pixels + std::ptrdiff_t(reach.y0 + r) * strideWords + reach.x0 + x + k,
+                                                from + k, count);
+                            }
                         });
             } else {
                 composite(keptX, keptY, x, y, width, height);
@@ -270,14 +299,26 @@ void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptIma
     }
 }
 
-}  // namespace blending
+// A backdrop ready to be blended over the target: where it lies and its kept pixels.
+struct Backdrop {
+    enum class State {
+        cannot,   // the pixels cannot be kept or copied: drawn afresh
+        nothing,  // no pixel of it on the target
+        ready,
+    } state = State::cannot;
+    cairo_surface_t* target = nullptr;
+    PixelPart windowPixels, reachPixels;
+    std::vector<PixelPart> parts;  // the visible parts of the window
+    const Kept* kept = nullptr;
+};
 
-bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
-                      std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
-    using namespace blending;
+// Finds or makes the kept pixels of a backdrop (see drawKeptBackdrop).
+Backdrop prepare(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner, std::uint64_t key,
+                 const std::function<void(cairo_t*)>& draw) {
+    Backdrop backdrop;
     const auto placement = blendablePlacement(cr);
-    if (!placement) return false;
-    cairo_surface_t* target = placement->target;
+    if (!placement) return backdrop;
+    backdrop.target = placement->target;
     const cairo_matrix_t& m = placement->matrix;
     const auto pixelX = [&](double x) { return placement->x(x); };
     const auto pixelY = [&](double y) { return placement->y(y); };
@@ -286,33 +327,36 @@ bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const 
     const double wx0 = pixelX(window.x), wy0 = pixelY(window.y);
     const double wx1 = pixelX(window.maxX()), wy1 = pixelY(window.maxY());
     const auto whole = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-6; };
-    if (!whole(wx0) || !whole(wy0) || !whole(wx1) || !whole(wy1)) return false;
+    if (!whole(wx0) || !whole(wy0) || !whole(wx1) || !whole(wy1)) return backdrop;
     const PixelPart windowPixels{int(std::lround(wx0)), int(std::lround(wy0)), int(std::lround(wx1)),
                                  int(std::lround(wy1))};
 
     // The reach's pixels, with one to spare around its antialiased edge.
     const double x0 = pixelX(reach.x), y0 = pixelY(reach.y), x1 = pixelX(reach.maxX()), y1 = pixelY(reach.maxY());
-    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return false;
+    if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return backdrop;
     const PixelPart reachPixels{int(std::floor(x0)) - 1, int(std::floor(y0)) - 1, int(std::ceil(x1)) + 1,
                                 int(std::ceil(y1)) + 1};
     if (reachPixels.x0 < windowPixels.x0 || reachPixels.y0 < windowPixels.y0 || reachPixels.x1 > windowPixels.x1 ||
         reachPixels.y1 > windowPixels.y1) {
-        return false;
+        return backdrop;
     }
     Axis across{reachPixels.x1 - reachPixels.x0, int(std::ceil(corner.width * m.xx * placement->scaleX)) + 3};
     Axis down{reachPixels.y1 - reachPixels.y0, int(std::ceil(corner.height * m.yy * placement->scaleY)) + 3};
-    if (across.size > kLargestSide || down.size > kLargestSide) return false;
+    if (across.size > kLargestSide || down.size > kLargestSide) return backdrop;
     if (across.size < across.kept() + 1) across.corner = 0;
     if (down.size < down.kept() + 1) down.corner = 0;
 
     // Only the part of the window on the target counts.
-    const int targetWidth = cairo_image_surface_get_width(target),
-              targetHeight = cairo_image_surface_get_height(target);
+    const int targetWidth = cairo_image_surface_get_width(backdrop.target),
+              targetHeight = cairo_image_surface_get_height(backdrop.target);
     const PixelPart onTarget{std::max(windowPixels.x0, 0), std::max(windowPixels.y0, 0),
                              std::min(windowPixels.x1, targetWidth), std::min(windowPixels.y1, targetHeight)};
-    if (onTarget.x1 <= onTarget.x0 || onTarget.y1 <= onTarget.y0) return true;
-    const auto parts = detail::visiblePixels(cr, onTarget);
-    if (!parts) return false;
+    if (onTarget.x1 <= onTarget.x0 || onTarget.y1 <= onTarget.y0) {
+        backdrop.state = Backdrop::State::nothing;
+        return backdrop;
+    }
+    auto parts = detail::visiblePixels(cr, onTarget);
+    if (!parts) return backdrop;
 
     KeptKey full;
     full.word(key).number(x0 - reachPixels.x0).number(y0 - reachPixels.y0).number(x1 - x0).number(y1 - y0);
@@ -325,26 +369,149 @@ bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const 
     const Kept* kept = find(full.value());
     if (!kept)
         kept = &add(make(cr, *placement, full.value(), veil, reachPixels.x0, reachPixels.y0, across, down, draw));
-    if (!kept->usable) return false;
-    if (parts->empty()) return true;
+    if (!kept->usable) return backdrop;
+    backdrop.state = parts->empty() ? Backdrop::State::nothing : Backdrop::State::ready;
+    backdrop.windowPixels = windowPixels;
+    backdrop.reachPixels = reachPixels;
+    backdrop.parts = std::move(*parts);
+    backdrop.kept = kept;
+    return backdrop;
+}
+
+// The rows a ground was cleared with the veil on, outside the reach, for the backdrop that
+// follows it on the same target with the same kept pixels.
+struct VeiledGround {
+    cairo_surface_t* target = nullptr;
+    std::uint64_t key = 0;
+    PixelPart reachPixels;
+    Rows rows;
+};
+
+VeiledGround& veiledGround() {
+    static VeiledGround ground;
+    return ground;
+}
+
+// The ARGB32 pixel Cairo sets when it paints `colour` as the source.
+std::uint32_t pixelOf(const Color& colour) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* c = cairo_create(surface);
+    cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+    setSource(c, colour);
+    cairo_paint(c);
+    cairo_destroy(c);
+    cairo_surface_flush(surface);
+    const std::uint32_t pixel = *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface));
+    cairo_surface_destroy(surface);
+    return pixel;
+}
+
+// Calls `band(from, to)` for the runs of [lo, hi) between the sorted cuts.
+template <class Band>
+void forBands(int lo, int hi, std::vector<int> cuts, Band&& band) {
+    cuts.push_back(lo), cuts.push_back(hi);
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    for (std::size_t i = 0; i + 1 < cuts.size(); ++i) {
+        if (cuts[i] >= lo && cuts[i + 1] <= hi) band(cuts[i], cuts[i + 1]);
+    }
+}
+
+bool inside(int v, int lo, int hi) { return v >= lo && v < hi; }
+
+}  // namespace blending
+
+bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
+                      std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
+    using namespace blending;
+    const Backdrop backdrop = prepare(cr, window, veil, reach, corner, key, draw);
+    if (backdrop.state == Backdrop::State::cannot) return false;
+    if (backdrop.state == Backdrop::State::nothing) return true;
+    cairo_surface_t* target = backdrop.target;
+    const Kept* kept = backdrop.kept;
+    VeiledGround& ground = veiledGround();
+    // The rows the ground was cleared with the veil on, for this backdrop once.
+    Rows veiled;
+    if (ground.target == target && ground.key == kept->key && ground.reachPixels.x0 == backdrop.reachPixels.x0 &&
+        ground.reachPixels.y0 == backdrop.reachPixels.y0) {
+        veiled = std::move(ground.rows);
+    }
+    endVeiledGround();
 
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     if (!data) return false;
-    Image targetImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, targetWidth, targetHeight,
-                                               reinterpret_cast<std::uint32_t*>(data),
-                                               cairo_image_surface_get_stride(target)));
+    Image targetImage(pixman_image_create_bits(
+        PIXMAN_a8r8g8b8, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+        reinterpret_cast<std::uint32_t*>(data), cairo_image_surface_get_stride(target)));
     const int keptWidth = kept->across.kept(), keptHeight = kept->down.kept();
     Image keptImage(pixman_image_create_bits(PIXMAN_a8r8g8b8, keptWidth, keptHeight,
                                              const_cast<std::uint32_t*>(kept->pixels.data()), keptWidth * 4));
     Image veilImage(solid(kept->veil));
     Image middleImage(solid(kept->middle));
     if (!targetImage || !keptImage || !veilImage || !middleImage) return false;
-    for (const PixelPart& part : *parts)
-        blendPart(targetImage.get(), *kept, keptImage.get(), veilImage.get(), middleImage.get(), reachPixels, part);
+    for (const PixelPart& part : backdrop.parts) {
+        blendPart(targetImage.get(), *kept, keptImage.get(), veilImage.get(), middleImage.get(), backdrop.reachPixels,
+                  part, veiled);
+    }
     cairo_surface_mark_dirty(target);
     return true;
 }
+
+bool clearUnderKeptBackdrop(cairo_t* cr, const Color& ground, const std::optional<detail::PixelPart>& unseen,
+                            const std::vector<std::pair<int, int>>& quietRows, const Rect& window, const Color& veil,
+                            const Rect& reach, Size corner, std::uint64_t key,
+                            const std::function<void(cairo_t*)>& draw) {
+    using namespace blending;
+    endVeiledGround();
+    const Backdrop backdrop = prepare(cr, window, veil, reach, corner, key, draw);
+    if (backdrop.state == Backdrop::State::cannot) return false;
+    cairo_surface_t* target = backdrop.target;
+    const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+    const auto parts = detail::visiblePixels(cr, {0, 0, width, height});
+    if (!parts) return false;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    if (!data) return false;
+    auto* pixels = reinterpret_cast<std::uint32_t*>(data);
+    const int strideWords = cairo_image_surface_get_stride(target) / 4;
+
+    const std::uint32_t plain = pixelOf(ground);
+    std::uint32_t veiled = plain;
+    Rows rows;
+    if (backdrop.state == Backdrop::State::ready) {
+        blendSolidOver(&veiled, 1, 0, 0, 1, 1, backdrop.kept->veil);
+        // The quiet rows in the window, where the backdrop blends the veil outside its reach.
+        const PixelPart& w = backdrop.windowPixels;
+        for (const auto& [top, bottom] : quietRows) {
+            const int from = std::max(top, w.y0), to = std::min(bottom, w.y1);
+            if (to > from) rows.emplace_back(from, to);
+        }
+    }
+    const PixelPart& w = backdrop.windowPixels;
+    const PixelPart& r = backdrop.reachPixels;
+    const PixelPart away = unseen.value_or(PixelPart{});
+    std::vector<int> rowCuts{w.y0, w.y1, r.y0, r.y1, away.y0, away.y1};
+    for (const auto& [top, bottom] : rows) rowCuts.push_back(top), rowCuts.push_back(bottom);
+    const std::vector<int> columnCuts{w.x0, w.x1, r.x0, r.x1, away.x0, away.x1};
+    for (const PixelPart& part : *parts) {
+        forBands(part.y0, part.y1, rowCuts, [&](int top, int bottom) {
+            const bool quiet =
+                std::any_of(rows.begin(), rows.end(), [&](const auto& q) { return inside(top, q.first, q.second); });
+            forBands(part.x0, part.x1, columnCuts, [&](int left, int right) {
+                if (inside(top, away.y0, away.y1) && inside(left, away.x0, away.x1)) return;
+                const bool veils =
+                    quiet && inside(left, w.x0, w.x1) && !(inside(top, r.y0, r.y1) && inside(left, r.x0, r.x1));
+                pixman_fill(pixels, strideWords, 32, left, top, right - left, bottom - top, veils ? veiled : plain);
+            });
+        });
+    }
+    cairo_surface_mark_dirty(target);
+    if (!rows.empty()) veiledGround() = {target, backdrop.kept->key, backdrop.reachPixels, std::move(rows)};
+    return true;
+}
+
+void endVeiledGround() { blending::veiledGround() = {}; }
 
 namespace blending {
 
@@ -453,21 +620,6 @@ void keepSpans(KeptBlend& kept, Row&& row) {
             if (pass == 1) kept.rowSpans[std::size_t(y) + 1] = kept.spans.size();
         }
     }
-}
-
-// One pixel blended over another as Pixman blends them: each channel of what lies below
-// times the inverse of the source's alpha, rounded, plus the source's, at most 255.
-std::uint32_t over(std::uint32_t source, std::uint32_t below) {
-    const std::uint32_t inverse = 255 - (source >> 24);
-    const auto half = [&](std::uint32_t lanes, std::uint32_t add) {
-        std::uint32_t t = lanes * inverse + 0x00800080u;
-        t = ((t + ((t >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
-        t += add;
-        t |= 0x01000100u - ((t >> 8) & 0x00ff00ffu);
-        return t & 0x00ff00ffu;
-    };
-    return half(below & 0x00ff00ffu, source & 0x00ff00ffu) |
-           (half((below >> 8) & 0x00ff00ffu, (source >> 8) & 0x00ff00ffu) << 8);
 }
 
 BlendStore& blendStore() {
@@ -580,7 +732,7 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint6
                 if (span.opaque) {
                     std::memcpy(to + x0, run + (x0 - span.from), std::size_t(x1 - x0) * 4);
                 } else {
-                    for (int x = x0; x < x1; ++x) to[x] = over(run[x - span.from], to[x]);
+                    blendPixelsOver(to + x0, run + (x0 - span.from), x1 - x0);
                 }
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/zentra/core/Image.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/PaintGeometry.h"
 
 #include <cairo.h>
@@ -8,6 +9,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zentra::paint {
@@ -32,6 +35,21 @@ namespace zentra::paint {
 // afresh. Main actor only.
 bool drawKeptBackdrop(cairo_t* cr, const Rect& window, const Color& veil, const Rect& reach, Size corner,
                       std::uint64_t key, const std::function<void(cairo_t*)>& draw);
+
+// Clears the ground of a whole paint that drawKeptBackdrop, with the same arguments, then
+// finishes: every pixel of the target the clip lets through is set to `ground`, but the
+// `unseen` ones (target pixels), left as they are, and but those of `quietRows` (target
+// pixel rows, ascending and apart, on which nothing is drawn before the backdrop) inside
+// the window and outside the reach, which are set to the veil over the ground at once: the
+// backdrop that follows leaves them as they are (once; endVeiledGround forgets them before).
+// A pass over those pixels fewer where much of the window shows only the veiled ground.
+// False, having drawn nothing, where the backdrop's pixels cannot be kept or the clip not
+// told: the caller then clears the ground itself. Main actor only.
+bool clearUnderKeptBackdrop(cairo_t* cr, const Color& ground, const std::optional<detail::PixelPart>& unseen,
+                            const std::vector<std::pair<int, int>>& quietRows, const Rect& window, const Color& veil,
+                            const Rect& reach, Size corner, std::uint64_t key,
+                            const std::function<void(cairo_t*)>& draw);
+void endVeiledGround();
 
 // A drawing that changes the target by one blend over what lies below (a group composited
 // once, as a masked view is), kept as pixels: made once on a clear surface of its reach's

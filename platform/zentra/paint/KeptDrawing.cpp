@@ -37,6 +37,8 @@ struct Store {
     std::list<Kept> kept;  // most recently used first
     std::unordered_map<std::uint64_t, std::list<Kept>::iterator> index;
     std::vector<std::uint32_t> plainRow;  // the ground last compared with, a row of it
+    cairo_surface_t* unseenTarget = nullptr;
+    detail::PixelPart unseen;
 
     void clear() {
         kept.clear();
@@ -171,6 +173,12 @@ std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart
                         placement->offsetY, placement->matrix, pixels.x0, pixels.y0, pixels.x1, pixels.y1);
 }
 
+UnseenPixels::UnseenPixels(cairo_surface_t* target, const PixelPart& pixels) {
+    store().unseenTarget = target;
+    store().unseen = pixels;
+}
+UnseenPixels::~UnseenPixels() { store().unseenTarget = nullptr; }
+
 }  // namespace detail
 
 ShapedClip::ShapedClip(bool active) : _active(active) {
@@ -228,6 +236,26 @@ bool allPixels(const std::uint32_t* p, std::size_t count, std::uint32_t pixel, s
     return std::memcmp(p, plain.data(), count * sizeof(std::uint32_t)) == 0;
 }
 
+// `parts` less the pixels of `away`.
+std::vector<PixelPart> without(const std::vector<PixelPart>& parts, const PixelPart& away) {
+    std::vector<PixelPart> left;
+    for (const PixelPart& p : parts) {
+        if (away.x1 <= p.x0 || p.x1 <= away.x0 || away.y1 <= p.y0 || p.y1 <= away.y0) {
+            left.push_back(p);
+            continue;
+        }
+        const int top = std::max(p.y0, away.y0), bottom = std::min(p.y1, away.y1);
+        const PixelPart pieces[] = {{p.x0, p.y0, p.x1, top},
+                                    {p.x0, bottom, p.x1, p.y1},
+                                    {p.x0, top, std::min(p.x1, away.x0), bottom},
+                                    {std::max(p.x0, away.x1), top, p.x1, bottom}};
+        for (const PixelPart& piece : pieces) {
+            if (piece.x1 > piece.x0 && piece.y1 > piece.y0) left.push_back(piece);
+        }
+    }
+    return left;
+}
+
 // Copies the part [x0, x1) x [y0, y1) of a kept drawing of `width` x `height` target
 // pixels to `row(y) + x`, y and x counted from the drawing's top left.
 void copyIn(const Kept& kept, const Layout& layout, int width, int height, const PixelPart& part,
@@ -254,6 +282,46 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height, const
         if (part.x1 > rightStart)
             std::memcpy(to + rightStart, from + rightStart - shift, std::size_t(part.x1 - rightStart) * 4);
     }
+}
+
+// Draws once on a surface of the target's `pixels`, on `ground`, at the same place within
+// them, and keeps the result under `key` as `layout` says; null where it cannot.
+const Kept* drawAndKeep(cairo_t* cr, const detail::PixelPlacement& placement, const Layout& layout,
+                        const PixelPart& pixels, std::uint32_t ground, std::uint64_t key,
+                        const std::function<void(cairo_t*)>& draw) {
+    const int width = pixels.x1 - pixels.x0, height = pixels.y1 - pixels.y0;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    unsigned char* own = cairo_image_surface_get_data(surface);
+    const int ownStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < height; ++y)
+        fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width), ground);
+    cairo_surface_mark_dirty(surface);
+    cairo_t* c = detail::contextLike(cr, placement, surface, pixels.x0, pixels.y0);
+    draw(c);
+    cairo_destroy(c);
+    cairo_surface_flush(surface);
+    Kept kept;
+    kept.key = key;
+    kept.width = layout.cornerX > 0 ? 2 * layout.cornerX + 1 : width;
+    kept.height = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
+    kept.pixels.resize(std::size_t(kept.width) * kept.height);
+    for (int y = 0; y < kept.height; ++y) {
+        const int fromRow = layout.cornerY > 0 ? (y <= layout.cornerY ? y : height - kept.height + y) : y;
+        const auto* from = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(fromRow) * ownStride);
+        std::uint32_t* to = kept.pixels.data() + std::size_t(y) * kept.width;
+        if (layout.cornerX == 0) {
+            std::memcpy(to, from, std::size_t(width) * 4);
+        } else {
+            std::memcpy(to, from, std::size_t(layout.cornerX + 1) * 4);
+            std::memcpy(to + layout.cornerX + 1, from + width - layout.cornerX, std::size_t(layout.cornerX) * 4);
+        }
+    }
+    cairo_surface_destroy(surface);
+    return &store().add(std::move(kept));
 }
 
 void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, const std::function<void(cairo_t*)>& draw) {
@@ -287,25 +355,22 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         height > largest || (layout.cornerX == 0 && std::size_t(width) * std::size_t(height) > kLargestPixels)) {
         return draw(cr);
     }
-    const auto parts =
-        visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
+    auto parts = visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
     if (!parts) return draw(cr);
+    if (s.unseenTarget == target) parts = without(*parts, s.unseen);
     // Clipped away: the drawing would change no pixel.
     if (parts->empty()) return;
 
-    // The ground must be one colour.
+    // The ground must be one colour, that of its first pixel.
     cairo_surface_flush(target);
     unsigned char* data = cairo_image_surface_get_data(target);
     const int stride = cairo_image_surface_get_stride(target);
     if (!data) return draw(cr);
     auto row = [&](int y) { return reinterpret_cast<std::uint32_t*>(data + std::ptrdiff_t(y) * stride) + left; };
     const std::uint32_t ground = row(parts->front().y0)[parts->front().x0 - left];
-    for (const PixelPart& part : *parts) {
-        for (int y = part.y0; y < part.y1; ++y) {
-            if (!allPixels(row(y) + (part.x0 - left), std::size_t(part.x1 - part.x0), ground, s.plainRow))
-                return draw(cr);
-        }
-    }
+    const auto plain = [&](const PixelPart& part, int y) {
+        return allPixels(row(y) + (part.x0 - left), std::size_t(part.x1 - part.x0), ground, s.plainRow);
+    };
 
     KeptKey full;
     full.word(key).number(x0 - left).number(y0 - top).number(m.xx).number(m.yy).number(scaleX).number(scaleY);
@@ -323,50 +388,42 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     const int keptHeight = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
     const Kept* found = s.find(full.value());
     if (found && (found->width != keptWidth || found->height != keptHeight)) found = nullptr;
+    const auto copyRows = [&](const Kept& kept, const PixelPart& part, int from, int to) {
+        copyIn(kept, layout, width, height, {part.x0 - left, from - top, part.x1 - left, to - top},
+               [&](int y) { return row(top + y); });
+    };
     if (!found) {
-        // Drawn once on a surface of the reach's size, on the same ground, at the same
-        // place within its pixels.
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(surface);
-            return draw(cr);
-        }
-        unsigned char* own = cairo_image_surface_get_data(surface);
-        const int ownStride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < height; ++y) {
-            fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width),
-                       ground);
-        }
-        cairo_surface_mark_dirty(surface);
-        cairo_t* c = detail::contextLike(cr, *placement, surface, left, top);
-        draw(c);
-        cairo_destroy(c);
-        cairo_surface_flush(surface);
-        Kept kept;
-        kept.key = full.value();
-        kept.width = keptWidth;
-        kept.height = keptHeight;
-        kept.pixels.resize(std::size_t(keptWidth) * keptHeight);
-        for (int y = 0; y < keptHeight; ++y) {
-            const int fromRow = layout.cornerY > 0 ? (y <= layout.cornerY ? y : height - keptHeight + y) : y;
-            const auto* from = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(fromRow) * ownStride);
-            std::uint32_t* to = kept.pixels.data() + std::size_t(y) * keptWidth;
-            if (layout.cornerX == 0) {
-                std::memcpy(to, from, std::size_t(width) * 4);
-            } else {
-                std::memcpy(to, from, std::size_t(layout.cornerX + 1) * 4);
-                std::memcpy(to + layout.cornerX + 1, from + width - layout.cornerX, std::size_t(layout.cornerX) * 4);
+        for (const PixelPart& part : *parts) {
+            for (int y = part.y0; y < part.y1; ++y) {
+                if (!plain(part, y)) return draw(cr);
             }
         }
-        cairo_surface_destroy(surface);
-        found = &s.add(std::move(kept));
-    } else {
-        ++s.copied;
+        found = drawAndKeep(cr, *placement, layout, {left, top, right, bottom}, ground, full.value(), draw);
+        if (!found) return draw(cr);
+        for (const PixelPart& part : *parts) copyRows(*found, part, part.y0, part.y1);
+        cairo_surface_mark_dirty(target);
+        return;
     }
-    for (const PixelPart& part : *parts) {
-        copyIn(*found, layout, width, height, {part.x0 - left, part.y0 - top, part.x1 - left, part.y1 - top},
-               [&](int y) { return row(top + y); });
+    // Each row compared and copied while it is at hand; the rows copied before one that is
+    // not plain are put back as they were (plain).
+    for (std::size_t i = 0; i < parts->size(); ++i) {
+        const PixelPart& part = (*parts)[i];
+        for (int y = part.y0; y < part.y1; ++y) {
+            if (plain(part, y)) {
+                copyRows(*found, part, y, y + 1);
+                continue;
+            }
+            const auto putBack = [&](const PixelPart& copied, int to) {
+                for (int r = copied.y0; r < to; ++r)
+                    fillPixels(row(r) + (copied.x0 - left), std::size_t(copied.x1 - copied.x0), ground);
+            };
+            for (std::size_t j = 0; j < i; ++j) putBack((*parts)[j], (*parts)[j].y1);
+            putBack(part, y);
+            cairo_surface_mark_dirty(target);
+            return draw(cr);
+        }
     }
+    ++s.copied;
     cairo_surface_mark_dirty(target);
 }
 

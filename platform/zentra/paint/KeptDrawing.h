@@ -93,6 +93,17 @@ cairo_t* contextLike(cairo_t* cr, const PixelPlacement& placement, cairo_surface
 // clip, a clip edge inside a pixel, a transform that turns or flips).
 std::optional<std::vector<PixelPart>> visiblePixels(cairo_t* cr, const PixelPart& pixels);
 
+// Pixels of `target` that nothing drawn on it while one is held will show (a modal panel
+// painted later covers them): kept drawings neither compare the ground there nor copy to
+// it, so the ground there may be anything. Main actor only; one at a time.
+class UnseenPixels {
+public:
+    UnseenPixels(cairo_surface_t* target, const PixelPart& pixels);
+    ~UnseenPixels();
+    UnseenPixels(const UnseenPixels&) = delete;
+    UnseenPixels& operator=(const UnseenPixels&) = delete;
+};
+
 }  // namespace detail
 
 }  // namespace zentra::paint

@@ -95,26 +95,49 @@ std::optional<Rect> sheetPanelCover(cairo_t* cr, const Rect& frame) {
     return Rect{x0, y0, (right - shiftX) / unitX - x0, (bottom - shiftY) / unitY - y0};
 }
 
-void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
-    // The panel with its shadow, kept as pixels. paintShadow's widest ring reaches half the
-    // blur past the sides and the bottom (a quarter of the blur lower, with the offset),
-    // not above the panel. Each ring's corner bends within its radius, the panel's radius
-    // and half its growth, so along the sides every ring's corner ends as far in as the
-    // panel's radius, and down a radius and the offset below the panel's top and above the
-    // reach's bottom. The panel's continuous corners bend within 1.528 radii.
+namespace {
+
+// The panel with its shadow, kept as pixels (drawKeptBackdrop).
+struct SheetBackdrop {
+    Rect reach;
+    Size corner;
+    std::uint64_t key = 0;
+};
+
+SheetBackdrop sheetBackdrop(const Rect& frame) {
+    // paintShadow's widest ring reaches half the blur past the sides and the bottom (a
+    // quarter of the blur lower, with the offset), not above the panel. Each ring's corner
+    // bends within its radius, the panel's radius and half its growth, so along the sides
+    // every ring's corner ends as far in as the panel's radius, and down a radius and the
+    // offset below the panel's top and above the reach's bottom. The panel's continuous
+    // corners bend within 1.528 radii.
     constexpr double kBlur = kSheetShadowBlur, kOffsetY = kSheetShadowOffset;
     const double spread = kBlur / 2, drop = kOffsetY + kBlur / 4;
-    const Rect reach{frame.x - spread, frame.y, frame.width + 2 * spread, frame.height + drop + spread};
     const double panelCorner = 1.6 * kPanelRadius + 1;
-    const Size corner{spread + std::max(panelCorner, kPanelRadius),
-                      std::max({drop + kPanelRadius, panelCorner, drop + spread + panelCorner})};
-    const std::uint64_t key = KeptKey().word(0x5bee7).number(kPanelRadius).number(kBlur).number(kOffsetY).value();
-    if (drawKeptBackdrop(cr, window, palette::kDimming, reach, corner, key,
+    return {{frame.x - spread, frame.y, frame.width + 2 * spread, frame.height + drop + spread},
+            {spread + std::max(panelCorner, kPanelRadius),
+             std::max({drop + kPanelRadius, panelCorner, drop + spread + panelCorner})},
+            KeptKey().word(0x5bee7).number(kPanelRadius).number(kBlur).number(kOffsetY).value()};
+}
+
+}  // namespace
+
+bool clearUnderDimmedSheetPanel(cairo_t* cr, const Color& ground, const std::optional<detail::PixelPart>& unseen,
+                                const std::vector<std::pair<int, int>>& quietRows, const Rect& window,
+                                const Rect& frame) {
+    const SheetBackdrop backdrop = sheetBackdrop(frame);
+    return clearUnderKeptBackdrop(cr, ground, unseen, quietRows, window, palette::kDimming, backdrop.reach,
+                                  backdrop.corner, backdrop.key, [&](cairo_t* c) { drawSheetPanel(c, frame); });
+}
+
+void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
+    const SheetBackdrop backdrop = sheetBackdrop(frame);
+    if (drawKeptBackdrop(cr, window, palette::kDimming, backdrop.reach, backdrop.corner, backdrop.key,
                          [&](cairo_t* c) { drawSheetPanel(c, frame); })) {
         return;
     }
-    // Drawn afresh. The whole device pixels the panel covers wholly: past its corners' reach along the
-    // edges (a continuous corner bends 1.528 radii from them), with room for its
+    // Drawn afresh. The whole device pixels the panel covers wholly: past its corners'
+    // reach along the edges (a continuous corner bends 1.528 radii from them), with room for its
     // antialiased edge. A hole on pixel boundaries changes the coverage of no pixel outside
     // it, and inside it the opaque panel sets every pixel whatever lies below.
     const double in = 1.6 * kPanelRadius + 2;
@@ -147,9 +170,9 @@ void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame) {
     constexpr int kRings = 6;
     const Color ring = palette::kBlack.opacity(0.22).opacity(1.0 / kRings);
     for (int i = kRings; i >= 1; --i) {
-        const double grow = kBlur * i / kRings;
-        const Rect r{frame.x - grow / 2, frame.y + kOffsetY - grow / 2 + kBlur / 4, frame.width + grow,
-                     frame.height + grow};
+        const double grow = kSheetShadowBlur * i / kRings;
+        const Rect r{frame.x - grow / 2, frame.y + kSheetShadowOffset - grow / 2 + kSheetShadowBlur / 4,
+                     frame.width + grow, frame.height + grow};
         cairo_new_path(cr);
         addRoundedRectPath(cr, r, kPanelRadius + grow / 2, CornerStyle::circular);
         fillLeavingOutHole(ring);

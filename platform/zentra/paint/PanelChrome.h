@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/PaintGeometry.h"
 
 #include <cairo.h>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace zentra::paint {
 
@@ -26,6 +29,13 @@ void drawSheetPanel(cairo_t* cr, const Rect& frame);
 // pixels the opaque panel then covers, so a large sheet does not blend its own area seven
 // times before covering it.
 void drawDimmedSheetPanel(cairo_t* cr, const Rect& window, const Rect& frame);
+// Sets a whole paint's ground for drawDimmedSheetPanel(cr, window, frame) to finish, as
+// clearUnderKeptBackdrop does: the window's dimming blended in at once on the `quietRows`
+// outside the panel's shadow, which the panel then leaves. False, having drawn nothing,
+// where the panel is not kept as pixels: the caller then clears the ground.
+bool clearUnderDimmedSheetPanel(cairo_t* cr, const Color& ground, const std::optional<detail::PixelPart>& unseen,
+                                const std::vector<std::pair<int, int>>& quietRows, const Rect& window,
+                                const Rect& frame);
 // The whole pixels of the target the sheet's opaque panel at `frame` covers wholly (user
 // space), whatever lies below: none where the panel is too small or the transform turns.
 std::optional<Rect> sheetPanelCover(cairo_t* cr, const Rect& frame);

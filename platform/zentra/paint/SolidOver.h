@@ -12,7 +12,12 @@ namespace zentra::paint {
 void blendSolidOver(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0, int x1, int y1,
                     std::uint32_t pixel);
 
-// Whether blendSolidOver may use the 256-bit lanes where the processor has them (at first
+// Blends `count` premultiplied ARGB32 pixels from `source` over as many at `target`, each
+// as blendSolidOver blends its one pixel (Pixman's OVER of one image over another). The
+// same pixels with or without the processor's 256-bit lanes.
+void blendPixelsOver(std::uint32_t* target, const std::uint32_t* source, int count);
+
+// Whether blendSolidOver and blendPixelsOver may use the 256-bit lanes where the processor has them (at first
 // it does). Any thread.
 void allowSolidOverLanes(bool wide);
 

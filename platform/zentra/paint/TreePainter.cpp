@@ -13,6 +13,9 @@
 #include "platform/zentra/paint/TextPainter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace zentra::paint {
 namespace {
@@ -388,6 +391,114 @@ bool Culling::reaches(const Node& node) const {
     return false;
 }
 
+// The target's pixels a modal panel's cover (user space, on whole pixels) holds, where
+// they lie on an image the whole paint clears: none otherwise (the ground is then cleared
+// under the panel too).
+std::optional<PixelPart> coverPixels(cairo_t* cr, const Rect& cover) {
+    const auto placement = pixelPlacement(cr);
+    if (!placement) return std::nullopt;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+    const double clip[] = {placement->x(x0), placement->y(y0), placement->x(x1), placement->y(y1)};
+    const double pixels[] = {placement->x(cover.x), placement->y(cover.y), placement->x(cover.maxX()),
+                             placement->y(cover.maxY())};
+    const auto whole = [](double v) { return std::isfinite(v) && std::abs(v - std::round(v)) <= 1e-6; };
+    if (!std::all_of(std::begin(clip), std::end(clip), whole) ||
+        !std::all_of(std::begin(pixels), std::end(pixels), whole)) {
+        return std::nullopt;
+    }
+    return PixelPart{int(std::lround(pixels[0])), int(std::lround(pixels[1])), int(std::lround(pixels[2])),
+                     int(std::lround(pixels[3]))};
+}
+
+// Whether `node` paints nothing itself, only its children, each where it lies: structure
+// without a group, a shaped clip or a focus ring.
+bool paintsOnlyItsChildren(const Node& node) {
+    return !drawsOwnContent(node.kind) && !isControl(node.kind) && node.kind != NodeKind::mask &&
+           node.style.opacity >= 1 && node.style.blendMode == BlendMode::normal && !node.style.clipShape &&
+           !(node.state.isFocused && drawsPlainFocusRing(node.kind));
+}
+
+// Target pixel rows, ascending and apart.
+class PixelRows {
+public:
+    void add(int top, int bottom) {
+        if (bottom <= top) return;
+        auto at = std::lower_bound(_rows.begin(), _rows.end(), top, [](const auto& r, int y) { return r.second < y; });
+        auto end = at;
+        while (end != _rows.end() && end->first <= bottom) {
+            top = std::min(top, end->first), bottom = std::max(bottom, end->second);
+            ++end;
+        }
+        at = _rows.erase(at, end);
+        _rows.insert(at, {top, bottom});
+    }
+    bool holds(int top, int bottom) const {
+        return std::any_of(_rows.begin(), _rows.end(),
+                           [&](const auto& r) { return r.first <= top && bottom <= r.second; });
+    }
+    // The rows of [0, height) not added.
+    std::vector<std::pair<int, int>> gaps(int height) const {
+        std::vector<std::pair<int, int>> gaps;
+        int from = 0;
+        for (const auto& [top, bottom] : _rows) {
+            if (top > from) gaps.emplace_back(from, std::min(top, height));
+            from = std::max(from, bottom);
+            if (from >= height) return gaps;
+        }
+        if (from < height) gaps.emplace_back(from, height);
+        return gaps;
+    }
+
+private:
+    std::vector<std::pair<int, int>> _rows;
+};
+
+// The target pixel rows [first, second) of [top, bottom) (user space), widened to whole
+// pixels and one more on either side; all of them where the span is no number.
+std::pair<int, int> pixelRows(const PixelPlacement& placement, double top, double bottom) {
+    constexpr double kLimit = 1 << 30;
+    const double from = std::floor(placement.y(top)) - 1, to = std::ceil(placement.y(bottom)) + 1;
+    if (std::isnan(from) || std::isnan(to)) return {int(-kLimit), int(kLimit)};
+    return {int(std::clamp(from, -kLimit, kLimit)), int(std::clamp(to, -kLimit, kLimit))};
+}
+
+// Adds the target pixel rows a whole paint of `node`'s subtree may paint on. A clipped
+// node's subtree paints inside its clip: not walked when those rows are in already.
+void addPaintedRows(const Node& node, const PixelPlacement& placement, PixelRows& rows) {
+    if (node.state.isHidden) return;
+    if (node.clip) {
+        const auto [top, bottom] = pixelRows(placement, node.clip->y, node.clip->maxY());
+        if (rows.holds(top, bottom)) return;
+    }
+    if (paintsOnlyItsChildren(node)) {
+        for (const auto& child : node.children) addPaintedRows(*child, placement, rows);
+        return;
+    }
+    if (paintsOnlyItsLabel(node)) {
+        // Its options show only in its open menu.
+        FrameBounds own;
+        addPaintedBounds(own, node);
+        const Rect extent = own.paintedExtent();
+        const auto [top, bottom] = pixelRows(placement, extent.y, extent.maxY());
+        rows.add(top, bottom);
+        if (!node.children.empty()) addPaintedRows(*node.children.front(), placement, rows);
+        return;
+    }
+    const Rect extent = paintedExtent(node, PaintScope{});
+    const auto [top, bottom] = pixelRows(placement, extent.y, extent.maxY());
+    rows.add(top, bottom);
+}
+
+// The target pixel rows a whole paint of the window's views leaves alone.
+std::vector<std::pair<int, int>> quietRows(cairo_t* cr, const Node& root) {
+    const auto placement = pixelPlacement(cr);
+    if (!placement) return {};
+    PixelRows painted;
+    addPaintedRows(root, *placement, painted);
+    return painted.gaps(cairo_image_surface_get_height(placement->target));
+}
+
 void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
     // A whole paint under a modal sheet leaves out what only its opaque panel would show.
@@ -399,17 +510,46 @@ void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const C
             if (cover && (!covered || cover->width * cover->height > covered->width * covered->height)) covered = cover;
         }
     }
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    setSource(cr, palette::kWindowBackground);
-    // All of it, under the panel too: drawings kept as pixels are copied where the ground
-    // under them is plain.
-    cairo_paint(cr);
-    cairo_restore(cr);
-    coveredBySheet = covered;
-    paintRoot(cr, graph.root(), scale, culling);
-    coveredBySheet.reset();
-    for (const Layer* layer : graph.layers()) paintLayerCulled(cr, *layer, window, scale, culling);
+    // The ground is left as it was where the panel covers it: kept drawings there look
+    // past it, and what else the window draws there never shows.
+    std::optional<PixelPart> unseen;
+    if (covered) unseen = coverPixels(cr, *covered);
+    // Under a modal sheet painted first, the rows the window's views leave alone are set to
+    // the dimmed ground at once.
+    const Layer* first = graph.layers().empty() ? nullptr : graph.layers().front();
+    bool cleared = false;
+    if (!culling && first && first->isModal && drawsSheetPanel(first->kind)) {
+        cleared = clearUnderDimmedSheetPanel(cr, palette::kWindowBackground, unseen, quietRows(cr, graph.root()),
+                                             {0, 0, window.width, window.height}, first->frame);
+    }
+    if (!cleared) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        setSource(cr, palette::kWindowBackground);
+        if (unseen) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+            cairo_new_path(cr);
+            cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+            cairo_rectangle(cr, x0, y0, x1 - x0, y1 - y0);
+            cairo_rectangle(cr, covered->x, covered->y, covered->width, covered->height);
+            cairo_fill(cr);
+        } else {
+            cairo_paint(cr);
+        }
+        cairo_restore(cr);
+    }
+    {
+        std::optional<UnseenPixels> hidden;
+        if (unseen) hidden.emplace(cairo_get_group_target(cr), *unseen);
+        coveredBySheet = covered;
+        paintRoot(cr, graph.root(), scale, culling);
+        coveredBySheet.reset();
+    }
+    for (const Layer* layer : graph.layers()) {
+        paintLayerCulled(cr, *layer, window, scale, culling);
+        endVeiledGround();
+    }
     if (auto tooltip = graph.tooltip()) paintTooltip(cr, *tooltip, window);
 }
 

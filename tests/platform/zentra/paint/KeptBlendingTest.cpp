@@ -1,6 +1,8 @@
 // Blends copied in from kept pixels against the same drawn afresh: masked views and
-// outlines pixel for pixel, a sheet's dimmed backdrop within the rounding of its shadow;
-// and a whole paint under a sheet against the window and the sheet painted in turn.
+// outlines pixel for pixel, a sheet's dimmed backdrop within the rounding of its shadow and
+// pixel for pixel against its panel drawn on the dimming; a ground cleared with its quiet
+// rows dimmed; and a whole paint under a sheet against the window and the sheet painted in
+// turn.
 #include "platform/zentra/paint/KeptBlending.h"
 #include "platform/Zentra.h"
 #include "platform/zentra/paint/FramePainter.h"
@@ -155,6 +157,105 @@ TEST_P(KeptBlending, ABackdropUnderAClipOfWholePixelsChangesOnlyWhatTheClipLetsT
     EXPECT_EQ(wrong, 0);
 }
 
+// `below` with `over` (a picture of the same size) blended over it, as Cairo blends one
+// surface over another.
+std::unique_ptr<Raster> blendedOver(const Raster& below, cairo_surface_t* over, Size window, double scale) {
+    auto raster = std::make_unique<Raster>(window.width, window.height, scale);
+    cairo_t* cr = raster->context();
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, below.surface(), 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_surface(cr, over, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_surface_flush(raster->surface());
+    return raster;
+}
+
+// The sheet's panel drawn on the window's dimming alone, on a clear picture of the window.
+std::unique_ptr<Raster> panelOnDimming(Size window, const Rect& frame, double scale) {
+    auto raster = std::make_unique<Raster>(window.width, window.height, scale);
+    cairo_t* cr = raster->context();
+    setSource(cr, palette::kDimming);
+    cairo_paint(cr);
+    drawSheetPanel(cr, frame);
+    cairo_surface_flush(raster->surface());
+    return raster;
+}
+
+// The backdrop's promise, pixel for pixel: what it blends is the panel drawn on the dimming
+// alone, blended over the window once (its edges and corners, the veil around them).
+TEST_P(KeptBlending, ABackdropFromKeptPixelsIsThePanelOnTheDimmingBlendedOverTheWindow) {
+    const double scale = GetParam();
+    const Size window{420, 330};
+    for (const Rect frame : {Rect{40, 30, 320, 210}, Rect{40.25, 29.5, 320.5, 211.25}}) {
+        SCOPED_TRACE(testing::Message() << "frame at " << frame.x << "," << frame.y);
+        Raster ground(window.width, window.height, scale);
+        paintGround(ground.context(), window);
+        cairo_surface_flush(ground.surface());
+        const auto onDimming = panelOnDimming(window, frame, scale);
+        const auto expected = blendedOver(ground, onDimming->surface(), window, scale);
+        for (const char* pass : {"made", "copied"}) {
+            SCOPED_TRACE(pass);
+            Raster raster(window.width, window.height, scale);
+            paintGround(raster.context(), window);
+            drawDimmedSheetPanel(raster.context(), {0, 0, window.width, window.height}, frame);
+            cairo_surface_flush(raster.surface());
+            EXPECT_EQ(differingPixels(raster, *expected), 0);
+        }
+    }
+}
+
+// A ground cleared for the panel with rows that nothing else draws on: those rows get the
+// dimming at once and the panel leaves them; the pixels its middle covers are left as they
+// were. The picture is the one the ground cleared plainly gives.
+TEST_P(KeptBlending, AGroundClearedWithItsQuietRowsDimmedGivesThePictureOfAPlainOne) {
+    const double scale = GetParam();
+    const Size window{420, 330};
+    const Rect frame{40.25, 29.5, 320.5, 211.25};
+    // What the window draws: a band of stripes across the panel's top edge.
+    const auto drawWindow = [&](cairo_t* cr) {
+        for (double x = 2; x < window.width; x += 9) cairo_rectangle(cr, x, 20.5, 4.25, 30);
+        setSource(cr, palette::kAccent);
+        cairo_fill(cr);
+    };
+    const auto paint = [&](bool quiet) {
+        auto raster = std::make_unique<Raster>(window.width, window.height, scale);
+        cairo_t* cr = raster->context();
+        paintGround(cr, window);  // the last frame's pixels
+        bool cleared = false;
+        if (quiet) {
+            const auto cover = sheetPanelCover(cr, frame);
+            EXPECT_TRUE(cover.has_value());
+            const detail::PixelPart unseen{int(std::lround(cover->x * scale)), int(std::lround(cover->y * scale)),
+                                           int(std::lround(cover->maxX() * scale)),
+                                           int(std::lround(cover->maxY() * scale))};
+            // Above the band, below it down to the panel's shadow, and past the shadow.
+            const std::vector<std::pair<int, int>> rows = {
+                {0, int(19 * scale)}, {int(52 * scale), int(200 * scale)}, {int(280 * scale), int(330 * scale)}};
+            cleared = clearUnderDimmedSheetPanel(cr, palette::kWindowBackground, unseen, rows,
+                                                 {0, 0, window.width, window.height}, frame);
+        }
+        if (!cleared) raster->clear(palette::kWindowBackground);
+        drawWindow(cr);
+        drawDimmedSheetPanel(cr, {0, 0, window.width, window.height}, frame);
+        cairo_surface_flush(raster->surface());
+        return std::make_pair(std::move(raster), cleared);
+    };
+    const auto plain = std::move(paint(false).first);
+    for (const char* pass : {"made", "copied"}) {
+        SCOPED_TRACE(pass);
+        const auto [quiet, cleared] = paint(true);
+        EXPECT_TRUE(cleared);
+        EXPECT_EQ(differingPixels(*quiet, *plain), 0);
+    }
+    // Without kept pixels the caller clears the ground itself.
+    setKeepsDrawings(false);
+    EXPECT_FALSE(paint(true).second);
+}
+
 using testing_nodes::node;
 
 std::shared_ptr<const Bitmap> checks(std::uint32_t light, std::uint32_t dark) {
@@ -286,6 +387,34 @@ TEST_P(SheetOverPage, AWholePaintLeavesOutWhatThePanelHidesAndShowsTheWindowAndS
     paintNode(inTurn.context(), graph->root(), scale);
     for (const Layer* layer : graph->layers()) paintLayer(inTurn.context(), *layer, graph->size(), scale);
     EXPECT_EQ(differingPixels(*whole, inTurn), 0);
+}
+
+// The same over a picture that holds the last frame's pixels, with the window's views drawn
+// from kept pixels and drawn afresh: the ground the panel hides is left as it was, and the
+// rows no view draws on are dimmed with the ground.
+TEST_P(SheetOverPage, AWholePaintOverTheLastFrameIsTheWindowAndSheetPaintedInTurn) {
+    auto graph = ViewGraph::make(View(PageWithSheet{}), {360, 420});
+    runUntilIdle();
+    graph->update();
+    ASSERT_FALSE(graph->layers().empty());
+    const double scale = GetParam();
+    for (const bool keeps : {true, false}) {
+        SCOPED_TRACE(keeps ? "kept drawings" : "drawn afresh");
+        setKeepsDrawings(keeps);
+        Raster inTurn(360, 420, scale);
+        inTurn.clear(palette::kWindowBackground);
+        paintNode(inTurn.context(), graph->root(), scale);
+        for (const Layer* layer : graph->layers()) paintLayer(inTurn.context(), *layer, graph->size(), scale);
+        cairo_surface_flush(inTurn.surface());
+        for (int frame = 0; frame < 2; ++frame) {
+            Raster whole(360, 420, scale);
+            paintGround(whole.context(), {360, 420});
+            paintGraph(whole.context(), *graph, scale);
+            cairo_surface_flush(whole.surface());
+            EXPECT_EQ(differingPixels(whole, inTurn), 0) << "frame " << frame;
+        }
+    }
+    setKeepsDrawings(true);
 }
 
 // A tile moved from place to place, as a drag moves it, keeps its pixels for where it is

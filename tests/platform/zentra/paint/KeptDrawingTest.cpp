@@ -200,6 +200,100 @@ TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfr
     EXPECT_EQ(differingPixels(*afresh, *again), 0);
 }
 
+// A kept box over a ground that stops being plain part of the way through (a line across
+// its lower rows, or across the second of two clip rectangles): the rows copied before are
+// put back and the box is drawn afresh.
+TEST_P(KeptDrawing, AGroundThatIsNotPlainFurtherDownPutsBackWhatWasCopiedAndDrawsAfresh) {
+    const Rect box{10.5, 20.25, 200, 90};
+    struct GroundCase {
+        const char* name;
+        double lineY;
+        std::vector<Rect> clip;
+    };
+    const std::vector<GroundCase> cases = {
+        {"a line across its lower rows", 95, {}},
+        {"a line across the second of two clip rectangles", 100, {{0, 0, 240, 60}, {5, 60, 230, 90}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto paint = [&](bool line) {
+            auto raster = std::make_unique<Raster>(240, 150, GetParam());
+            raster->clear(palette::kWindowBackground);
+            cairo_t* cr = raster->context();
+            if (line) {
+                cairo_rectangle(cr, 0, c.lineY, 240, 1);
+                setSource(cr, palette::kSeparator);
+                cairo_fill(cr);
+            }
+            cairo_save(cr);
+            for (const Rect& r : c.clip) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+            if (!c.clip.empty()) cairo_clip(cr);
+            drawSectionGroup(cr, box);
+            cairo_restore(cr);
+            cairo_surface_flush(raster->surface());
+            return raster;
+        };
+        setKeepsDrawings(false);
+        const auto afresh = paint(true);
+        setKeepsDrawings(true);
+        paint(false);  // kept on the plain ground
+        const auto copiedBefore = keptDrawingsCopied();
+        const auto kept = paint(true);
+        EXPECT_EQ(keptDrawingsCopied(), copiedBefore);
+        EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+    }
+}
+
+// Pixels held as unseen (what a sheet's panel will cover) are neither compared nor copied
+// to: a kept box across them is copied where they are not, whatever they hold.
+TEST_P(KeptDrawing, UnseenPixelsAreLeftAsTheyAreAndDoNotStopACopy) {
+    const double scale = GetParam();
+    const Rect box{10.5, 20.25, 200, 90};
+    const detail::PixelPart unseen{int(60 * scale), int(40 * scale), int(260 * scale), int(140 * scale)};
+    const auto paint = [&](bool dirty) {
+        auto raster = std::make_unique<Raster>(280, 150, scale);
+        raster->clear(palette::kWindowBackground);
+        cairo_t* cr = raster->context();
+        if (dirty) {
+            cairo_rectangle(cr, 60, 40, 200, 100);
+            setSource(cr, palette::kAccent);
+            cairo_fill(cr);
+        }
+        {
+            detail::UnseenPixels hidden(raster->surface(), unseen);
+            drawSectionGroup(cr, box);
+        }
+        cairo_surface_flush(raster->surface());
+        return raster;
+    };
+    setKeepsDrawings(false);
+    const auto afresh = paint(false);
+    setKeepsDrawings(true);
+    paint(false);
+    const auto copiedBefore = keptDrawingsCopied();
+    const auto kept = paint(true);
+    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 1u);
+    const int stride = cairo_image_surface_get_stride(kept->surface());
+    int wrong = 0, untouched = 0;
+    for (int y = 0; y < kept->pixelHeight(); ++y) {
+        for (int x = 0; x < kept->pixelWidth(); ++x) {
+            const auto at = [&](const Raster& r) {
+                return *reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(r.surface()) + y * stride +
+                                                               x * 4);
+            };
+            const bool hidden = x >= unseen.x0 && x < unseen.x1 && y >= unseen.y0 && y < unseen.y1;
+            if (hidden) {
+                untouched += at(*kept) != at(*afresh);
+            } else {
+                wrong += at(*kept) != at(*afresh);
+            }
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // Nothing was copied over the unseen pixels: they still hold the fill.
+    EXPECT_EQ(untouched, (unseen.x1 - unseen.x0) * (unseen.y1 - unseen.y0));
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, KeptDrawing, testing::Values(1.0, 2.0));
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <pixman.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace zentra::paint {
@@ -59,6 +60,30 @@ TEST(SolidOver, GivesPixmansPixelsWithAndWithoutWideLanes) {
             auto ours = picture(kWidth, kHeight, 7);
             const auto expected = throughPixman(ours, kWidth, kHeight, c.x0, c.y0, c.x1, c.y1, c.pixel);
             blendSolidOver(ours.data(), kWidth, c.x0, c.y0, c.x1, c.y1, c.pixel);
+            ASSERT_EQ(ours, expected);
+        }
+    }
+    allowSolidOverLanes(true);
+}
+
+// Pixels of every kind blended over pixels of every kind, as Pixman blends one image over
+// another; runs shorter and longer than the wide lanes, at odd places.
+TEST(SolidOver, PixelsBlendedOverPixelsAreThoseOfPixman) {
+    constexpr int kCount = 77;
+    const auto source = picture(kCount, 1, 11);
+    for (const bool wide : {true, false}) {
+        allowSolidOverLanes(wide);
+        for (const auto& [from, count] : {std::pair{0, kCount}, std::pair{3, 5}, std::pair{1, 8}, std::pair{5, 41}}) {
+            SCOPED_TRACE(testing::Message() << count << " pixels from " << from << (wide ? ", wide lanes" : ""));
+            auto ours = picture(kCount, 1, 5);
+            auto expected = ours;
+            pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCount, 1, expected.data(), kCount * 4);
+            pixman_image_t* over = pixman_image_create_bits(PIXMAN_a8r8g8b8, kCount, 1,
+                                                            const_cast<std::uint32_t*>(source.data()), kCount * 4);
+            pixman_image_composite32(PIXMAN_OP_OVER, over, nullptr, target, from, 0, 0, 0, from, 0, count, 1);
+            pixman_image_unref(over);
+            pixman_image_unref(target);
+            blendPixelsOver(ours.data() + from, source.data() + from, count);
             ASSERT_EQ(ours, expected);
         }
     }
