@@ -205,8 +205,7 @@ pixman_image_t* solid(std::uint32_t pixel) {
 void blendSolid(pixman_image_t* target, std::uint32_t pixel, pixman_image_t* image, int x0, int y0, int x1, int y1) {
     if (x1 <= x0 || y1 <= y0 || pixel == 0) return;
     if ((pixel >> 24) == 0xff) {
-        pixman_fill(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, 32, x0, y0, x1 - x0, y1 - y0,
-                    pixel);
+        fillSolid(pixman_image_get_data(target), pixman_image_get_stride(target) / 4, x0, y0, x1, y1, pixel);
         return;
     }
     // The veil covers most of the window at every whole paint under a sheet: blended here
@@ -257,7 +256,7 @@ void blendPart(pixman_image_t* target, const Kept& kept, pixman_image_t* keptIma
     std::uint32_t* const pixels = pixman_image_get_data(target);
     const int strideWords = pixman_image_get_stride(target) / 4;
     const auto fill = [&](std::uint32_t pixel, int x, int y, int width, int height) {
-        pixman_fill(pixels, strideWords, 32, reach.x0 + x, reach.y0 + y, width, height, pixel);
+        fillSolid(pixels, strideWords, reach.x0 + x, reach.y0 + y, reach.x0 + x + width, reach.y0 + y + height, pixel);
     };
     forPieces(kept.down, loY, hiY, [&](int y, int height, int keptY, bool middleY) {
         forPieces(kept.across, lo, hi, [&](int x, int width, int keptX, bool middleX) {
@@ -502,7 +501,7 @@ bool clearUnderKeptBackdrop(cairo_t* cr, const Color& ground, const std::optiona
                 if (inside(top, away.y0, away.y1) && inside(left, away.x0, away.x1)) return;
                 const bool veils =
                     quiet && inside(left, w.x0, w.x1) && !(inside(top, r.y0, r.y1) && inside(left, r.x0, r.x1));
-                pixman_fill(pixels, strideWords, 32, left, top, right - left, bottom - top, veils ? veiled : plain);
+                fillSolid(pixels, strideWords, left, top, right, bottom, veils ? veiled : plain);
             });
         });
     }

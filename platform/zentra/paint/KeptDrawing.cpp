@@ -404,18 +404,22 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
         cairo_surface_mark_dirty(target);
         return;
     }
-    // Each row compared and copied while it is at hand; the rows copied before one that is
-    // not plain are put back as they were (plain).
+    // Compared and copied a few rows at a time, while they are at hand; the rows copied
+    // before one that is not plain are put back as they were (plain).
+    constexpr int kRowsAtATime = 8;
     for (std::size_t i = 0; i < parts->size(); ++i) {
         const PixelPart& part = (*parts)[i];
-        for (int y = part.y0; y < part.y1; ++y) {
-            if (plain(part, y)) {
-                copyRows(*found, part, y, y + 1);
+        for (int y = part.y0; y < part.y1; y += kRowsAtATime) {
+            const int to = std::min(y + kRowsAtATime, part.y1);
+            int r = y;
+            while (r < to && plain(part, r)) ++r;
+            if (r == to) {
+                copyRows(*found, part, y, to);
                 continue;
             }
-            const auto putBack = [&](const PixelPart& copied, int to) {
-                for (int r = copied.y0; r < to; ++r)
-                    fillPixels(row(r) + (copied.x0 - left), std::size_t(copied.x1 - copied.x0), ground);
+            const auto putBack = [&](const PixelPart& copied, int end) {
+                for (int k = copied.y0; k < end; ++k)
+                    fillPixels(row(k) + (copied.x0 - left), std::size_t(copied.x1 - copied.x0), ground);
             };
             for (std::size_t j = 0; j < i; ++j) putBack((*parts)[j], (*parts)[j].y1);
             putBack(part, y);

@@ -3,6 +3,7 @@
 #include <immintrin.h>
 
 #include <atomic>
+#include <cwchar>
 
 namespace zentra::paint {
 namespace {
@@ -84,6 +85,22 @@ bool wideLanes() {
 }
 
 }  // namespace
+
+static_assert(sizeof(wchar_t) == sizeof(std::uint32_t), "a wide character holds one pixel");
+
+void fillSolid(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0, int x1, int y1, std::uint32_t pixel) {
+    if (!pixels || x1 <= x0 || y1 <= y0) return;
+    const auto wide = static_cast<wchar_t>(pixel);
+    // Whole rows lying one after another are filled at once.
+    if (x1 - x0 == strideWords) {
+        std::wmemset(reinterpret_cast<wchar_t*>(pixels + std::ptrdiff_t(y0) * strideWords), wide,
+                     std::size_t(y1 - y0) * std::size_t(strideWords));
+        return;
+    }
+    for (int y = y0; y < y1; ++y)
+        std::wmemset(reinterpret_cast<wchar_t*>(pixels + std::ptrdiff_t(y) * strideWords + x0), wide,
+                     std::size_t(x1 - x0));
+}
 
 void blendPixelsOver(std::uint32_t* target, const std::uint32_t* source, int count) {
     int i = count > 0 && wideLanes() ? overPixelsAvx2(target, source, count) : 0;

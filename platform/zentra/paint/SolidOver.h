@@ -12,6 +12,10 @@ namespace zentra::paint {
 void blendSolidOver(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0, int x1, int y1,
                     std::uint32_t pixel);
 
+// Sets the pixels [x0, x1) × [y0, y1) of such a picture to `pixel`, through the C
+// library's wide-character fill (wider stores than Pixman's fill).
+void fillSolid(std::uint32_t* pixels, std::ptrdiff_t strideWords, int x0, int y0, int x1, int y1, std::uint32_t pixel);
+
 // Blends `count` premultiplied ARGB32 pixels from `source` over as many at `target`, each
 // as blendSolidOver blends its one pixel (Pixman's OVER of one image over another). The
 // same pixels with or without the processor's 256-bit lanes.
