@@ -373,45 +373,51 @@ struct PageWithSheet {
     }
 };
 
-class SheetOverPage : public RuntimeTest, public testing::WithParamInterface<double> {};
+class SheetOverPage : public RuntimeTest, public testing::WithParamInterface<double> {
+protected:
+    // The page with its sheet shown, settled.
+    std::shared_ptr<ViewGraph> pageWithSheet() {
+        auto graph = ViewGraph::make(View(PageWithSheet{}), {360, 420});
+        runUntilIdle();
+        graph->update();
+        return graph;
+    }
+    // The window, then each layer over it, on a cleared picture.
+    static std::unique_ptr<Raster> paintedInTurn(const ViewGraph& graph, double scale) {
+        auto raster = std::make_unique<Raster>(graph.size().width, graph.size().height, scale);
+        raster->clear(palette::kWindowBackground);
+        paintNode(raster->context(), graph.root(), scale);
+        for (const Layer* layer : graph.layers()) paintLayer(raster->context(), *layer, graph.size(), scale);
+        cairo_surface_flush(raster->surface());
+        return raster;
+    }
+};
 
 TEST_P(SheetOverPage, AWholePaintLeavesOutWhatThePanelHidesAndShowsTheWindowAndSheetPaintedInTurn) {
-    auto graph = ViewGraph::make(View(PageWithSheet{}), {360, 420});
-    runUntilIdle();
-    graph->update();
+    const auto graph = pageWithSheet();
     ASSERT_FALSE(graph->layers().empty());
     const double scale = GetParam();
     const auto whole = renderGraph(*graph, scale);
-    Raster inTurn(360, 420, scale);
-    inTurn.clear(palette::kWindowBackground);
-    paintNode(inTurn.context(), graph->root(), scale);
-    for (const Layer* layer : graph->layers()) paintLayer(inTurn.context(), *layer, graph->size(), scale);
-    EXPECT_EQ(differingPixels(*whole, inTurn), 0);
+    EXPECT_EQ(differingPixels(*whole, *paintedInTurn(*graph, scale)), 0);
 }
 
 // The same over a picture that holds the last frame's pixels, with the window's views drawn
 // from kept pixels and drawn afresh: the ground the panel hides is left as it was, and the
 // rows no view draws on are dimmed with the ground.
 TEST_P(SheetOverPage, AWholePaintOverTheLastFrameIsTheWindowAndSheetPaintedInTurn) {
-    auto graph = ViewGraph::make(View(PageWithSheet{}), {360, 420});
-    runUntilIdle();
-    graph->update();
+    const auto graph = pageWithSheet();
     ASSERT_FALSE(graph->layers().empty());
     const double scale = GetParam();
     for (const bool keeps : {true, false}) {
         SCOPED_TRACE(keeps ? "kept drawings" : "drawn afresh");
         setKeepsDrawings(keeps);
-        Raster inTurn(360, 420, scale);
-        inTurn.clear(palette::kWindowBackground);
-        paintNode(inTurn.context(), graph->root(), scale);
-        for (const Layer* layer : graph->layers()) paintLayer(inTurn.context(), *layer, graph->size(), scale);
-        cairo_surface_flush(inTurn.surface());
+        const auto inTurn = paintedInTurn(*graph, scale);
         for (int frame = 0; frame < 2; ++frame) {
             Raster whole(360, 420, scale);
             paintGround(whole.context(), {360, 420});
             paintGraph(whole.context(), *graph, scale);
             cairo_surface_flush(whole.surface());
-            EXPECT_EQ(differingPixels(whole, inTurn), 0) << "frame " << frame;
+            EXPECT_EQ(differingPixels(whole, *inTurn), 0) << "frame " << frame;
         }
     }
     setKeepsDrawings(true);
