@@ -6,6 +6,13 @@ JvDataProvider::~JvDataProvider() {
     if (_release) _release(_info, _data, _size);
 }
 
+void JvDataProvider::makeBytes() const {
+    JvDataProviderMade made = _make();
+    _info = made.info;
+    _data = made.data;
+    _release = std::move(made.release);
+}
+
 JvDataProviderRef JvDataProviderCreateWithData(void* info, const void* data, std::size_t size,
                                                JvDataProviderReleaseDataCallback release) {
     if (lattica::isFaultSet(lattica::Fault::dataProviderCreate)) return nullptr;

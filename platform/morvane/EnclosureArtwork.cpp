@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -223,6 +224,13 @@ LargeScreen largeScreen(EnclosureKind kind) {
     return {5, 5, 150, 85, 4};
 }
 
+// The drawn picture's pixels: Cairo's ARGB32, premultiplied, alpha first, in native
+// 32-bit words.
+JvBitmapInfo drawnLayout() {
+    const bool littleEndian = std::endian::native == std::endian::little;
+    return kJvImageAlphaPremultipliedFirst | (littleEndian ? kJvBitmapByteOrder32Little : kJvBitmapByteOrder32Big);
+}
+
 }  // namespace
 
 EnclosureKind enclosureKindForType(const std::string& typeIdentifier) {
@@ -246,12 +254,21 @@ EnclosureLayout enclosureLayout(EnclosureKind kind, bool large) {
     return {JvSize{100, 75}, JvRectMake(x, 75 - top - height, width, height), std::round(s.radius * kSmallFactor)};
 }
 
-JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
+namespace {
+
+// The picture's size in pixels at `scale`.
+std::pair<int, int> pixelSize(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
     const EnclosureLayout layout = enclosureLayout(kind, large);
     const double width = quarterTurn ? layout.image.height : layout.image.width;
     const double height = quarterTurn ? layout.image.width : layout.image.height;
-    const int pixelsWide = static_cast<int>(std::lround(width * scale));
-    const int pixelsHigh = static_cast<int>(std::lround(height * scale));
+    return {static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale))};
+}
+
+}  // namespace
+
+JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
+    const EnclosureLayout layout = enclosureLayout(kind, large);
+    const auto [pixelsWide, pixelsHigh] = pixelSize(kind, large, quarterTurn, scale);
     if (scale < 1 || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelsWide, pixelsHigh);
@@ -300,11 +317,29 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
             nullptr, pixels, rowBytes * std::size_t(pixelsHigh),
             [](void*, const void* bytes, std::size_t) { delete[] static_cast<const std::uint8_t*>(bytes); });
     }
-    const bool littleEndian = std::endian::native == std::endian::little;
-    const JvBitmapInfo info =
-        kJvImageAlphaPremultipliedFirst | (littleEndian ? kJvBitmapByteOrder32Little : kJvBitmapByteOrder32Big);
     return std::make_shared<const JvImage>(std::size_t(pixelsWide), std::size_t(pixelsHigh), rowBytes,
-                                           JvColorSpaceCreateWithName(kJvColorSpaceSRGB), info, std::move(provider));
+                                           JvColorSpaceCreateWithName(kJvColorSpaceSRGB), drawnLayout(),
+                                           std::move(provider));
+}
+
+JvImageRef drawEnclosureWhenRead(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
+    const auto [pixelsWide, pixelsHigh] = pixelSize(kind, large, quarterTurn, scale);
+    if (scale < 1 || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
+    const std::size_t rowBytes = std::size_t(pixelsWide) * 4;
+    const std::size_t size = rowBytes * std::size_t(pixelsHigh);
+    auto provider = std::make_shared<const JvDataProvider>(size, [=]() -> JvDataProviderMade {
+        if (auto drawn = drawEnclosure(kind, large, quarterTurn, scale)) {
+            const void* data = drawn->dataProvider()->bytes().data();
+            return {new JvImageRef(std::move(drawn)), data,
+                    [](void* held, const void*, std::size_t) { delete static_cast<JvImageRef*>(held); }};
+        }
+        // No memory for the drawing: a clear picture of the promised size.
+        return {nullptr, new std::uint8_t[size](),
+                [](void*, const void* bytes, std::size_t) { delete[] static_cast<const std::uint8_t*>(bytes); }};
+    });
+    return std::make_shared<const JvImage>(std::size_t(pixelsWide), std::size_t(pixelsHigh), rowBytes,
+                                           JvColorSpaceCreateWithName(kJvColorSpaceSRGB), drawnLayout(),
+                                           std::move(provider));
 }
 
 }  // namespace sim

@@ -33,6 +33,11 @@ EnclosureLayout enclosureLayout(EnclosureKind kind, bool large);
 // None when the bitmap cannot be made.
 JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale);
 
+// The same picture, drawn when its pixels are first read (a preview carries up to three
+// scales, and the pane draws only one of them); a clear picture when the bitmap cannot be
+// made then. None for a scale below one.
+JvImageRef drawEnclosureWhenRead(EnclosureKind kind, bool large, bool quarterTurn, int scale);
+
 // The catalogue's preview of a device of `kind` (makeEnclosurePreview draws a monitor): each
 // of its `representations` carries the picture drawn at that scale.
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,

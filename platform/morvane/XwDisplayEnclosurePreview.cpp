@@ -10,15 +10,15 @@
 namespace sim {
 namespace {
 
-// Drawn pictures are kept for the life of the process: six kinds, two sizes, two turns and
-// three scales at most.
+// Pictures are kept for the life of the process: six kinds, two sizes, two turns and three
+// scales at most. Each is drawn when first read.
 JvImageRef cachedEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
     static std::mutex mutex;
     static std::map<std::tuple<EnclosureKind, bool, bool, int>, JvImageRef> drawn;
     std::lock_guard guard(mutex);
     auto key = std::make_tuple(kind, large, quarterTurn, scale);
     if (auto found = drawn.find(key); found != drawn.end()) return found->second;
-    auto image = drawEnclosure(kind, large, quarterTurn, scale);
+    auto image = drawEnclosureWhenRead(kind, large, quarterTurn, scale);
     drawn.emplace(key, image);
     return image;
 }
