@@ -201,6 +201,52 @@ __attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* 
     sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
     return std::uint32_t(_mm_cvtsi128_si32(sum));
 }
+
+// One target row of pixels four taps at a time in 16-bit lanes, for rows whose every
+// weight fits 15 bits: four neighbouring source pixels with their channels interleaved
+// pairwise, [b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 …], multiplied by their weights and the
+// pairs added in one step (each 32-bit lane of the product is one channel of two taps).
+// The sums are the same whole numbers as boxPixelAvx2's; pixels whose taps reach past a
+// side of the source take boxPixelAvx2. `pairs` holds, for each column phase, `yTaps`
+// rows of `quads` × 2 words, each the weights of taps 2k and 2k + 1 in its low and high
+// 16 bits, zero past the last tap.
+__attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int columnFirst, int columnEnd,
+                                                   const Sample* columns, const std::uint32_t* sourceRow,
+                                                   int strideWords, int sourceWidth, const Sample& row,
+                                                   const std::int32_t* products, int block, int xTaps, int yTaps,
+                                                   const std::uint32_t* pairs, int quads, std::uint32_t alphaMask) {
+    const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
+    const __m256i spreadPair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
+    const __m128i alpha = _mm_set1_epi32(int(alphaMask));
+    const int pairsPerPhase = yTaps * quads * 2;
+    for (int tx = columnFirst; tx < columnEnd; ++tx) {
+        const Sample& column = columns[tx - columnFirst];
+        const std::uint32_t* origin = sourceRow + column.first;
+        if (pairs == nullptr || column.tapBegin != 0 || column.tapEnd != xTaps ||
+            column.first + quads * 4 > sourceWidth) {
+            out[tx] = boxPixelAvx2(origin, strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                   products + std::size_t(column.phase) * block, xTaps, alphaMask);
+            continue;
+        }
+        const std::uint32_t* weights = pairs + std::size_t(column.phase) * pairsPerPhase;
+        __m256i sums = _mm256_setzero_si256();
+        for (int i = row.tapBegin; i < row.tapEnd; ++i) {
+            const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
+            const std::uint32_t* w = weights + i * quads * 2;
+            for (int q = 0; q < quads; ++q) {
+                const __m128i four = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4 * q)), alpha);
+                const __m256i channels = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(four, interleave));
+                const __m256i pair = _mm256_permutevar8x32_epi32(
+                    _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 2 * q))), spreadPair);
+                sums = _mm256_add_epi32(sums, _mm256_madd_epi16(channels, pair));
+            }
+        }
+        __m128i sum = _mm_add_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+        sum = _mm_min_epi32(_mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(0x8000)), 16), _mm_set1_epi32(255));
+        sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
+        out[tx] = std::uint32_t(_mm_cvtsi128_si32(sum));
+    }
+}
 #endif
 
 }  // namespace
@@ -259,12 +305,20 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     clipTaps(columns, xAxis.taps, source.width);
     clipTaps(rows, yAxis.taps, source.height);
 
-    // A row's weights for every column phase: the products of the two axes' 16.16 weights,
-    // each rounded.
+    // A row phase's weights for every column phase: the products of the two axes' 16.16
+    // weights, each rounded; made once for each row phase that a row samples at.
     const int xTaps = xAxis.taps, yTaps = yAxis.taps;
     const int block = xTaps * yTaps;
-    std::vector<std::int32_t> products(std::size_t(1 << xAxis.phaseBits) * block);
-    int productsPhase = -1;
+    const int xPhases = 1 << xAxis.phaseBits;
+    struct RowPhaseWeights {
+        std::vector<std::int32_t> products;
+        // The same in 16-bit pairs, four taps to a step (zero past the last tap), when every
+        // one fits 15 bits; else empty.
+        std::vector<std::uint32_t> pairs;
+    };
+    std::vector<RowPhaseWeights> byRowPhase(std::size_t(1) << yAxis.phaseBits);
+    [[maybe_unused]] const int quads = (xTaps + 3) / 4;
+    [[maybe_unused]] const int pairsPerPhase = yTaps * quads * 2;
     // Two channels a word: blue and red, or green and alpha, 32 bits apart.
     const auto spread = [](std::uint32_t pair) -> std::uint64_t {
         return std::uint64_t(pair & 0xffu) | std::uint64_t(pair & 0xff0000u) << 16;
@@ -279,6 +333,36 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const bool withSse41 = hasSse41 && lanes != BoxShrinkLanes::none;
     const bool withAvx2 = hasAvx2 && lanes == BoxShrinkLanes::widest;
 #endif
+    const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
+        RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
+        if (!kept.products.empty()) return kept;
+        kept.products.resize(std::size_t(xPhases) * block);
+        std::int32_t largest = 0, smallest = 0;
+        for (int phase = 0; phase < xPhases; ++phase) {
+            const std::int32_t* fx = xAxis.phase(phase);
+            std::int32_t* into = kept.products.data() + std::size_t(phase) * block;
+            for (int i = 0; i < yTaps; ++i)
+                for (int j = 0; j < xTaps; ++j) {
+                    const auto product = std::int32_t((std::int64_t(fx[j]) * row.weights[i] + 0x8000) >> 16);
+                    into[i * xTaps + j] = product;
+                    largest = std::max(largest, product);
+                    smallest = std::min(smallest, product);
+                }
+        }
+#ifdef PANE_BOX_SHRINK_SSE41
+        if (withAvx2 && smallest >= 0 && largest < 32768) {
+            kept.pairs.assign(std::size_t(xPhases) * pairsPerPhase, 0u);
+            for (int phase = 0; phase < xPhases; ++phase) {
+                const std::int32_t* from = kept.products.data() + std::size_t(phase) * block;
+                std::uint32_t* into = kept.pairs.data() + std::size_t(phase) * pairsPerPhase;
+                for (int i = 0; i < yTaps; ++i)
+                    for (int j = 0; j < xTaps; ++j)
+                        into[i * quads * 2 + j / 2] |= std::uint32_t(from[i * xTaps + j]) << (16 * (j % 2));
+            }
+        }
+#endif
+        return kept;
+    };
     for (int ty = 0; ty < target.height; ++ty) {
         std::uint32_t* out = target.pixels + std::size_t(ty) * target.strideWords;
         if (ty < rowFirst || ty >= rowEnd) {
@@ -288,26 +372,21 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
         std::fill_n(out, columnFirst, 0u);
         std::fill(out + columnEnd, out + target.width, 0u);
         const Sample& row = rows[std::size_t(ty - rowFirst)];
-        if (row.phase != productsPhase) {
-            productsPhase = row.phase;
-            for (int phase = 0; phase < (1 << xAxis.phaseBits); ++phase) {
-                const std::int32_t* fx = xAxis.phase(phase);
-                std::int32_t* into = products.data() + std::size_t(phase) * block;
-                for (int i = 0; i < yTaps; ++i)
-                    for (int j = 0; j < xTaps; ++j)
-                        into[i * xTaps + j] = std::int32_t((std::int64_t(fx[j]) * row.weights[i] + 0x8000) >> 16);
-            }
+        const RowPhaseWeights& rowWeights = weightsFor(row);
+        const std::vector<std::int32_t>& products = rowWeights.products;
+#ifdef PANE_BOX_SHRINK_SSE41
+        if (withAvx2) {
+            shrinkRowAvx2(out, columnFirst, columnEnd, columns.data(),
+                          source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords,
+                          source.width, row, products.data(), block, xTaps, yTaps,
+                          rowWeights.pairs.empty() ? nullptr : rowWeights.pairs.data(), quads, alphaMask);
+            continue;
         }
+#endif
         for (int tx = columnFirst; tx < columnEnd; ++tx) {
             const Sample& column = columns[std::size_t(tx - columnFirst)];
             const std::int32_t* weights = products.data() + std::size_t(column.phase) * block;
 #ifdef PANE_BOX_SHRINK_SSE41
-            if (withAvx2) {
-                out[tx] = boxPixelAvx2(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
-                                       source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
-                                       weights, xTaps, alphaMask);
-                continue;
-            }
             if (withSse41) {
                 out[tx] = boxPixelSse41(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
                                         source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
