@@ -2,6 +2,10 @@
 
 #include "platform/lattica/Image.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -80,6 +84,32 @@ std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double poin
     return bitmap;
 }
 
+// Whether any of `count` premultiplied words (alpha in the top byte) has a colour channel
+// above its alpha.
+bool channelAboveAlpha(const std::uint32_t* words, std::size_t count) {
+    std::size_t i = 0;
+    std::uint32_t above = 0;
+#ifdef __SSE2__
+    // Four words at a time: alpha copied into every byte of its word is the bytewise
+    // maximum of the word exactly when no channel is above it.
+    __m128i differs = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + i));
+        __m128i alpha = _mm_srli_epi32(four, 24);
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+        alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+        differs = _mm_or_si128(differs, _mm_xor_si128(_mm_max_epu8(four, alpha), alpha));
+    }
+    above = _mm_movemask_epi8(_mm_cmpeq_epi8(differs, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; i < count; ++i) {
+        const std::uint32_t word = words[i], a = word >> 24;
+        above |= std::uint32_t(((word >> 16) & 0xFFu) > a) | std::uint32_t(((word >> 8) & 0xFFu) > a) |
+                 std::uint32_t((word & 0xFFu) > a);
+    }
+    return above != 0;
+}
+
 // The source's pixels as words, when they are already what the painter reads: rows without
 // padding of native-endian words alpha first, little-endian (this machine's order), either
 // opaque with every skipped byte at 255 or premultiplied with no channel above its alpha
@@ -107,11 +137,7 @@ const std::uint32_t* borrowableWords(const JvImage& source) {
             for (std::size_t i = start; i < end; ++i) all &= words[i];
             unfit = (all >> 24) != 0xFFu;
         } else {
-            for (std::size_t i = start; i < end; ++i) {
-                const std::uint32_t word = words[i], a = word >> 24;
-                unfit |= std::uint32_t(((word >> 16) & 0xFFu) > a) | std::uint32_t(((word >> 8) & 0xFFu) > a) |
-                         std::uint32_t((word & 0xFFu) > a);
-            }
+            unfit = channelAboveAlpha(words + start, end - start);
         }
         if (unfit) return nullptr;
     }

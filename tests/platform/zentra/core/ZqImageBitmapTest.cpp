@@ -126,19 +126,25 @@ TEST_F(ImageBridge, OneUnfitPixelFarIntoALongRowStopsTheBorrowing) {
         const char* name;
         JvBitmapInfo info;
         std::uint32_t fill;
-        std::uint32_t odd;  // at index 2500, or 0: none
+        std::uint32_t odd;  // at index `at`, or 0: none
         bool borrowed;
+        std::size_t at = 2500;
     };
+    // The odd word in each of four neighbouring places, each channel above its alpha in turn.
     const Case cases[] = {
         {"opaque", kOpaque, 0xFF102030u, 0, true},
         {"opaque with one skipped byte below 255", kOpaque, 0xFF102030u, 0xFE102030u, false},
         {"premultiplied", kPremultiplied, 0x80404040u, 0, true},
-        {"premultiplied with one channel above its alpha", kPremultiplied, 0x80404040u, 0x80404081u, false},
+        {"premultiplied with blue above its alpha", kPremultiplied, 0x80404040u, 0x80404081u, false},
+        {"premultiplied with green above its alpha", kPremultiplied, 0x80404040u, 0x80408140u, false, 2501},
+        {"premultiplied with red above its alpha", kPremultiplied, 0x80404040u, 0x80814040u, false, 2503},
+        {"premultiplied with channels equal to their alpha", kPremultiplied, 0x80404040u, 0x80808080u, true, 2502},
+        {"clear with a channel above nothing", kPremultiplied, 0u, 0x00000100u, false, 2502},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto words = std::make_shared<std::vector<std::uint32_t>>(kWidth, c.fill);
-        if (c.odd) (*words)[2500] = c.odd;
+        if (c.odd) (*words)[c.at] = c.odd;
         auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
                                                      [words](void*, const void*, std::size_t) {});
         auto source = JvImageCreate(kWidth, 1, 8, 32, kWidth * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), c.info,
