@@ -8,10 +8,13 @@
 #include <lcms2_plugin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <utility>
 
 namespace pigmentor {
@@ -150,6 +153,18 @@ using lcms::ProfileHandle;
 constexpr cmsTagSignature kMakeAndModelSignature = static_cast<cmsTagSignature>(0x6D6D6F64);  // 'mmod'
 constexpr std::uint32_t kPQTransfer = 16;
 constexpr std::uint32_t kHLGTransfer = 18;
+
+// The tone curve of a plain gamma, made once for each gamma (by its bits) and kept: making
+// it samples the curve thousands of times, most of the cost of making a profile, and a
+// profile's tags take copies of it. Any thread.
+cmsToneCurve* gammaCurve(double gamma) {
+    static std::mutex mutex;
+    static auto* curves = new std::map<std::uint64_t, cmsToneCurve*>;
+    const std::lock_guard lock(mutex);
+    cmsToneCurve*& curve = (*curves)[std::bit_cast<std::uint64_t>(gamma)];
+    if (!curve) curve = cmsBuildGamma(nullptr, gamma);
+    return curve;
+}
 
 std::string signatureText(std::uint32_t signature) {
     std::string text(4, ' ');
@@ -298,12 +313,11 @@ std::vector<std::uint8_t> makeProfileBytes(const ProfileSpec& spec) {
 
     const cmsCIExyY whitePoint{0.3127, 0.3290, 1.0};
     const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1.0}, {0.30, 0.60, 1.0}, {0.15, 0.06, 1.0}};
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, spec.gamma);
+    cmsToneCurve* curve = gammaCurve(spec.gamma);
     if (!curve) return {};
     cmsToneCurve* curves[3] = {curve, curve, curve};
     ProfileHandle profile(spec.colorSpace == "GRAY" ? cmsCreateGrayProfile(&whitePoint, curve)
                                                     : cmsCreateRGBProfile(&whitePoint, &primaries, curves));
-    cmsFreeToneCurve(curve);
     if (!profile) return {};
     cmsSetProfileVersion(profile.get(), 4.4);
     cmsSetDeviceClass(profile.get(), static_cast<cmsProfileClassSignature>(*deviceClass));

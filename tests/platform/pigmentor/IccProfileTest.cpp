@@ -71,11 +71,15 @@ TEST(IccProfile, TheMakeAndModelTagComesBackByteForByte) {
 }
 
 TEST(IccProfile, TheDigestFollowsTheContent) {
-    const auto a = readProfileFacts(makeProfileBytes(spec("Same")));
-    const auto b = readProfileFacts(makeProfileBytes(spec("Same")));
+    const auto first = makeProfileBytes(spec("Same"));
     auto steeper = spec("Same");
     steeper.gamma = 1.8;
     const auto c = readProfileFacts(makeProfileBytes(steeper));
+    // Made again after a profile of another gamma: the very same bytes.
+    const auto again = makeProfileBytes(spec("Same"));
+    EXPECT_EQ(again, first);
+    const auto a = readProfileFacts(first);
+    const auto b = readProfileFacts(again);
     ASSERT_TRUE(a && b && c);
     EXPECT_EQ(a->digest, b->digest);
     EXPECT_NE(a->digest, c->digest);
