@@ -209,12 +209,16 @@ __attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* 
 // The sums are the same whole numbers as boxPixelAvx2's; pixels whose taps reach past a
 // side of the source take boxPixelAvx2. `pairs` holds, for each column phase, `yTaps`
 // rows of `quads` × 2 words, each the weights of taps 2k and 2k + 1 in its low and high
-// 16 bits, zero past the last tap.
+// 16 bits, zero past the last tap. `Quads`: the steps to a row when made for their count
+// (0: `quads` of them); `Opaque`: every pixel's top byte counts as 255.
+template <int Quads, bool Opaque>
 __attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int columnFirst, int columnEnd,
                                                    const Sample* columns, const std::uint32_t* sourceRow,
                                                    int strideWords, int sourceWidth, const Sample& row,
                                                    const std::int32_t* products, int block, int xTaps, int yTaps,
-                                                   const std::uint32_t* pairs, int quads, std::uint32_t alphaMask) {
+                                                   const std::uint32_t* pairs, int quads) {
+    if constexpr (Quads > 0) quads = Quads;
+    const std::uint32_t alphaMask = Opaque ? 0xff000000u : 0u;
     const __m128i interleave = _mm_setr_epi8(0, 4, 1, 5, 2, 6, 3, 7, 8, 12, 9, 13, 10, 14, 11, 15);
     const __m256i spreadPair = _mm256_setr_epi32(0, 0, 0, 0, 1, 1, 1, 1);
     const __m128i alpha = _mm_set1_epi32(int(alphaMask));
@@ -234,7 +238,8 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int colum
             const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
             const std::uint32_t* w = weights + i * quads * 2;
             for (int q = 0; q < quads; ++q) {
-                const __m128i four = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4 * q)), alpha);
+                __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + 4 * q));
+                if constexpr (Opaque) four = _mm_or_si128(four, alpha);
                 const __m256i channels = _mm256_cvtepu8_epi16(_mm_shuffle_epi8(four, interleave));
                 const __m256i pair = _mm256_permutevar8x32_epi32(
                     _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + 2 * q))), spreadPair);
@@ -246,6 +251,18 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int colum
         sum = _mm_packus_epi16(_mm_packus_epi32(sum, sum), sum);
         out[tx] = std::uint32_t(_mm_cvtsi128_si32(sum));
     }
+}
+
+using ShrinkRow = void (*)(std::uint32_t*, int, int, const Sample*, const std::uint32_t*, int, int, const Sample&,
+                           const std::int32_t*, int, int, int, const std::uint32_t*, int);
+
+// The row function for rows of `quads` steps, two and three taps across (one step) and up
+// to eight (two) made for their count.
+template <bool Opaque>
+ShrinkRow shrinkRowFor(int quads) {
+    if (quads == 1) return shrinkRowAvx2<1, Opaque>;
+    if (quads == 2) return shrinkRowAvx2<2, Opaque>;
+    return shrinkRowAvx2<0, Opaque>;
 }
 #endif
 
@@ -332,6 +349,7 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const BoxShrinkLanes lanes = gLanesAllowed.load(std::memory_order_relaxed);
     const bool withSse41 = hasSse41 && lanes != BoxShrinkLanes::none;
     const bool withAvx2 = hasAvx2 && lanes == BoxShrinkLanes::widest;
+    const ShrinkRow shrinkRow = source.opaque ? shrinkRowFor<true>(quads) : shrinkRowFor<false>(quads);
 #endif
     const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
         RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
@@ -376,10 +394,10 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
         const std::vector<std::int32_t>& products = rowWeights.products;
 #ifdef PANE_BOX_SHRINK_SSE41
         if (withAvx2) {
-            shrinkRowAvx2(out, columnFirst, columnEnd, columns.data(),
-                          source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords,
-                          source.width, row, products.data(), block, xTaps, yTaps,
-                          rowWeights.pairs.empty() ? nullptr : rowWeights.pairs.data(), quads, alphaMask);
+            shrinkRow(out, columnFirst, columnEnd, columns.data(),
+                      source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords,
+                      source.width, row, products.data(), block, xTaps, yTaps,
+                      rowWeights.pairs.empty() ? nullptr : rowWeights.pairs.data(), quads);
             continue;
         }
 #endif
