@@ -351,31 +351,37 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const bool withAvx2 = hasAvx2 && lanes == BoxShrinkLanes::widest;
     const ShrinkRow shrinkRow = source.opaque ? shrinkRowFor<true>(quads) : shrinkRowFor<false>(quads);
 #endif
+    // Rounding keeps the order of products, so with no weight below zero the largest product
+    // is the one of the two axes' largest weights.
+    [[maybe_unused]] const auto [xSmallest, xLargest] = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
     const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
         RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
         if (!kept.products.empty()) return kept;
         kept.products.resize(std::size_t(xPhases) * block);
-        std::int32_t largest = 0, smallest = 0;
         for (int phase = 0; phase < xPhases; ++phase) {
             const std::int32_t* fx = xAxis.phase(phase);
             std::int32_t* into = kept.products.data() + std::size_t(phase) * block;
-            for (int i = 0; i < yTaps; ++i)
-                for (int j = 0; j < xTaps; ++j) {
-                    const auto product = std::int32_t((std::int64_t(fx[j]) * row.weights[i] + 0x8000) >> 16);
-                    into[i * xTaps + j] = product;
-                    largest = std::max(largest, product);
-                    smallest = std::min(smallest, product);
-                }
+            for (int i = 0; i < yTaps; ++i) {
+                const std::int64_t fy = row.weights[i];
+                for (int j = 0; j < xTaps; ++j) into[i * xTaps + j] = std::int32_t((fx[j] * fy + 0x8000) >> 16);
+            }
         }
 #ifdef PANE_BOX_SHRINK_SSE41
-        if (withAvx2 && smallest >= 0 && largest < 32768) {
-            kept.pairs.assign(std::size_t(xPhases) * pairsPerPhase, 0u);
+        const auto [ySmallest, yLargest] = std::minmax_element(row.weights, row.weights + yTaps);
+        const bool fits =
+            *xSmallest >= 0 && *ySmallest >= 0 && ((std::int64_t(*xLargest) * *yLargest + 0x8000) >> 16) < 32768;
+        if (withAvx2 && fits) {
+            kept.pairs.resize(std::size_t(xPhases) * pairsPerPhase);
             for (int phase = 0; phase < xPhases; ++phase) {
-                const std::int32_t* from = kept.products.data() + std::size_t(phase) * block;
-                std::uint32_t* into = kept.pairs.data() + std::size_t(phase) * pairsPerPhase;
-                for (int i = 0; i < yTaps; ++i)
-                    for (int j = 0; j < xTaps; ++j)
-                        into[i * quads * 2 + j / 2] |= std::uint32_t(from[i * xTaps + j]) << (16 * (j % 2));
+                for (int i = 0; i < yTaps; ++i) {
+                    const std::int32_t* from = kept.products.data() + std::size_t(phase) * block + i * xTaps;
+                    std::uint32_t* into = kept.pairs.data() + std::size_t(phase) * pairsPerPhase + i * quads * 2;
+                    for (int k = 0; k < quads * 2; ++k) {
+                        const std::uint32_t low = 2 * k < xTaps ? std::uint32_t(from[2 * k]) : 0u;
+                        const std::uint32_t high = 2 * k + 1 < xTaps ? std::uint32_t(from[2 * k + 1]) : 0u;
+                        into[k] = low | high << 16;
+                    }
+                }
             }
         }
 #endif
@@ -395,8 +401,8 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
 #ifdef PANE_BOX_SHRINK_SSE41
         if (withAvx2) {
             shrinkRow(out, columnFirst, columnEnd, columns.data(),
-                      source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords,
-                      source.width, row, products.data(), block, xTaps, yTaps,
+                      source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords, source.width,
+                      row, products.data(), block, xTaps, yTaps,
                       rowWeights.pairs.empty() ? nullptr : rowWeights.pairs.data(), quads);
             continue;
         }
