@@ -142,7 +142,7 @@ TEST_F(DisplayNavigationView, ShowsTheTitleAndASubtitleOnlyWhereTheBuilderGivesO
     EXPECT_TRUE(driver.exists(Query::text("Title 2")));
     EXPECT_FALSE(driver.exists(Query::text("Subtitle 2")));
     const auto& title = driver.require(Query::text("Title 1"));
-    EXPECT_EQ(title.style.font.weight, zentra::FontWeight::semibold);
+    EXPECT_EQ(title.style->font.weight, zentra::FontWeight::semibold);
     // A subtitle that wraps stands centred under the title, line by line.
     const auto* subtitle = driver.require(Query::text("Subtitle 1")).as<zentra::TextContent>();
     ASSERT_NE(subtitle, nullptr);
@@ -166,7 +166,7 @@ TEST_F(DisplayNavigationView, MarksOnlyTheSelectedDisplaysItem) {
         auto navigation = chooser({local(1), local(2)});
         Driver driver(zentra::View(navigation), {1400, 600});
         for (DisplayID id : {1, 2}) {
-            const auto& traits = driver.require(Query::identifier(itemId(id))).accessibility.traits;
+            const auto& traits = driver.require(Query::identifier(itemId(id))).accessibility->traits;
             EXPECT_TRUE(zentra::hasTrait(traits, zentra::AccessibilityTrait::button));
             EXPECT_EQ(zentra::hasTrait(traits, zentra::AccessibilityTrait::selected), c.marked == id);
         }
@@ -223,7 +223,7 @@ TEST_F(DisplayNavigationView, SelectingAnotherDisplayMarksItWithoutBuildingAnyPr
     driver.settle();
 
     const auto isMarked = [&](DisplayID id) {
-        return zentra::hasTrait(driver.require(Query::identifier(itemId(id))).accessibility.traits,
+        return zentra::hasTrait(driver.require(Query::identifier(itemId(id))).accessibility->traits,
                                 zentra::AccessibilityTrait::selected);
     };
     EXPECT_FALSE(isMarked(1));

@@ -32,7 +32,7 @@ constexpr const char* kConfirmTitle = "Confirm new display setting";
 
 // The custom views of the tree in tree order (layers after the window), by type name.
 void collectTypes(const zentra::Node& node, std::vector<std::string>& types) {
-    if (!node.typeName.empty()) types.push_back(node.typeName);
+    if (!node.typeName.empty()) types.emplace_back(node.typeName);
     for (const auto& child : node.children) collectTypes(*child, types);
 }
 std::vector<std::string> customTypes(Driver& driver) {

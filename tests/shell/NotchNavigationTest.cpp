@@ -200,9 +200,9 @@ TEST_F(NotchNavigationView, OnlyASelectionAmongTheItemsShowsTheNotchUnderIt) {
 
     // Accessibility: every row is a button, and the selected one says so.
     using zentra::AccessibilityTrait;
-    EXPECT_EQ(driver->require(Query::identifier(tileName(1))).accessibility.traits,
+    EXPECT_EQ(driver->require(Query::identifier(tileName(1))).accessibility->traits,
               AccessibilityTrait::button | AccessibilityTrait::selected);
-    EXPECT_EQ(driver->require(Query::identifier(tileName(0))).accessibility.traits, AccessibilityTrait::button);
+    EXPECT_EQ(driver->require(Query::identifier(tileName(0))).accessibility->traits, AccessibilityTrait::button);
 }
 
 TEST_F(NotchNavigationView, NarrowItemsStandCentredWithoutPageButtons) {
@@ -325,11 +325,11 @@ TEST_F(NotchNavigationView, APageSymbolIsPrimaryWhilePressedAndBlendsWithTheMate
                               .colorScheme(zentra::ColorScheme::dark));
         const Node& symbol = onMaterial.require(Query::text("symbol"));
         const Node& plain = onMaterial.require(Query::text("plain"));
-        EXPECT_EQ(symbol.style.foreground == plain.style.foreground, pressed);
-        EXPECT_EQ(symbol.style.blendMode, zentra::BlendMode::plusLighter);
+        EXPECT_EQ(symbol.style->foreground == plain.style->foreground, pressed);
+        EXPECT_EQ(symbol.style->blendMode, zentra::BlendMode::plusLighter);
 
         Driver bare(zentra::View(StyledPageLabel{pressed}));
-        EXPECT_EQ(bare.require(Query::text("symbol")).style.blendMode, zentra::BlendMode::normal);
+        EXPECT_EQ(bare.require(Query::text("symbol")).style->blendMode, zentra::BlendMode::normal);
     }
 }
 

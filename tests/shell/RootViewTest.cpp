@@ -173,7 +173,7 @@ TEST_F(RootViewTest, ItemsShowTheirDeviceOverTheirNameOnlyWhileRemoteDisplaysAre
         const auto* content = title.as<zentra::TextContent>();
         ASSERT_NE(content, nullptr);
         EXPECT_EQ(content->symbols, (std::vector<zentra::InlineSymbol>{{0, "beamoravideo"}}));
-        EXPECT_EQ(title.accessibility.label, "Living Room");
+        EXPECT_EQ(title.accessibility->label, "Living Room");
         EXPECT_FALSE(driver.exists(Query::kind(zentra::NodeKind::image))) << driver.dump();
     }
 }

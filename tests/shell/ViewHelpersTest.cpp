@@ -29,8 +29,8 @@ TEST_F(ViewHelpers, ASectionHeaderShowsItsTextVerbatimSmallSecondaryAndIndented)
     const zentra::Node& header = driver.require(Query::text("DISPLAY_SECTION_TITLE"));
     const zentra::Node& row = driver.require(Query::text("row"));
 
-    EXPECT_EQ(header.style.font, zentra::Font::subheadline);
-    EXPECT_EQ(header.style.foreground, row.style.foreground);
+    EXPECT_EQ(header.style->font, zentra::Font::subheadline);
+    EXPECT_EQ(header.style->foreground, row.style->foreground);
     EXPECT_DOUBLE_EQ(header.frame.x - row.frame.x, 8);
 }
 

@@ -93,15 +93,15 @@ SectionParts partsOf(Node& section) {
 
 // A menu's sections are groups of its rows, which span the menu as every row does.
 double rowPaddingV(const Node& section) {
-    if (section.style.inMenu) return 0;
-    return section.style.inForm ? kRowVerticalPadding : kListRowVerticalPadding;
+    if (section.style->inMenu) return 0;
+    return section.style->inForm ? kRowVerticalPadding : kListRowVerticalPadding;
 }
 double rowPaddingH(const Node& section) {
-    if (section.style.inMenu) return 0;
-    return section.style.inForm ? kRowHorizontalPadding : kListRowHorizontalPadding;
+    if (section.style->inMenu) return 0;
+    return section.style->inForm ? kRowHorizontalPadding : kListRowHorizontalPadding;
 }
 // A group's header in a menu stands over the rows' titles, past the check column.
-double headerInset(const Node& section) { return section.style.inMenu ? kMenuCheckColumn : 0; }
+double headerInset(const Node& section) { return section.style->inMenu ? kMenuCheckColumn : 0; }
 
 // Where one child goes, in window points.
 struct Slot {
@@ -233,7 +233,7 @@ ContainerArrangement arrangeSection(LayoutEngine& engine, Node& node, ProposedSi
         header =
             engine.measure(*parts.header, {w ? std::optional<double>(std::max(*w - inset, 0.0)) : w, std::nullopt});
         height += header.height + kSectionHeaderGap;
-        width = std::max(width, header.width + (node.style.inMenu ? inset + kMenuTrailingPadding : 0));
+        width = std::max(width, header.width + (node.style->inMenu ? inset + kMenuTrailingPadding : 0));
     }
     for (Node* row : parts.rows) {
         rows.push_back(engine.measure(*row, {rowWidth, std::nullopt}));
@@ -289,7 +289,7 @@ ContainerArrangement arrangeTable(LayoutEngine& engine, Node& node, ProposedSize
     for (std::size_t c = 0; c < columns; ++c) {
         TextContent text;
         text.text = table->columnTitles[c];
-        const double title = std::ceil(measureText(text, node.style.font, -1).size.width) + 2 * kTableCellPadding;
+        const double title = std::ceil(measureText(text, node.style->font, -1).size.width) + 2 * kTableCellPadding;
         // A set width never cuts the column's title.
         widths[c] = isSet(c) ? std::max(*spec->widths[c], title) : title;
         if (!isSet(c)) ++flexible;
@@ -334,7 +334,7 @@ ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, Pro
     if (node.children.size() < 2) return result;
     const Size label = engine.measure(*node.children[0], {});
     const Size content = engine.measure(*node.children[1], {});
-    const double gap = node.style.inForm ? kFormRowGap : kLabelGap;
+    const double gap = node.style->inForm ? kFormRowGap : kLabelGap;
     const double ideal = label.width + gap + content.width;
     if (const auto offered = finite(p.width); offered && ideal > *offered) {
         const Size under = engine.measure(*node.children[1], {*offered, std::nullopt});
@@ -345,13 +345,13 @@ ContainerArrangement arrangeLabeledContent(LayoutEngine& engine, Node& node, Pro
                                         {box.x, box.y + label.height + kSectionHeaderGap, under.width, under.height}));
         return result;
     }
-    const double width = node.style.inForm ? finite(p.width).value_or(ideal) : ideal;
+    const double width = node.style->inForm ? finite(p.width).value_or(ideal) : ideal;
     result.size = {width, std::max(label.height, content.height)};
 
     const Rect box = boxFor(p, result.size, origin);
     result.slots.push_back(
         Slot::at(node.children[0].get(), {box.x, box.y + (box.height - label.height) / 2, label.width, label.height}));
-    const double x = node.style.inForm ? box.maxX() - content.width : box.x + label.width + kLabelGap;
+    const double x = node.style->inForm ? box.maxX() - content.width : box.x + label.width + kLabelGap;
     result.slots.push_back(Slot::at(node.children[1].get(),
                                     {x, box.y + (box.height - content.height) / 2, content.width, content.height}));
     return result;

@@ -83,13 +83,13 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
         case NodeKind::picker: {
             const auto* picker = node.as<PickerContent>();
             if (picker->style == PickerStyleKind::menu) {
-                const double widest = optionTitles(*picker, node.style.font).widest;
+                const double widest = optionTitles(*picker, node.style->font).widest;
                 const double width =
                     std::max(kPopUpMinimumWidth, std::ceil(widest) + 2 * kButtonPadding + kPopUpIndicator);
                 return [width](auto) { return Size{width, kControlHeight}; };
             }
             if (picker->style == PickerStyleKind::segmented) {
-                const OptionTitles titles = optionTitles(*picker, node.style.font);
+                const OptionTitles titles = optionTitles(*picker, node.style->font);
                 const double width = double(titles.count) * (std::ceil(titles.widest) + 2 * kSegmentPadding);
                 return [width](auto) { return Size{width, kControlHeight}; };
             }
@@ -99,7 +99,7 @@ ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
                 for (std::size_t i = 1; i < node.children.size(); ++i) {
                     const Size s = engine.measure(*node.children[i], {width, std::nullopt});
                     total.width = std::max(total.width, s.width);
-                    total.height += s.height + (i > 1 ? (node.style.inMenu ? 0 : kRadioSpacing) : 0);
+                    total.height += s.height + (i > 1 ? (node.style->inMenu ? 0 : kRadioSpacing) : 0);
                 }
                 return total;
             };
@@ -131,7 +131,7 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
              Rect* controlBox) {
     Node* label = labelOf(node);
     const bool flexible = isFlexibleControl(node.kind);
-    const bool inForm = node.style.inForm && label != nullptr;
+    const bool inForm = node.style->inForm && label != nullptr;
     const Size labelIdeal = label ? engine.measure(*label, {}) : Size{};
     const Size controlIdeal = sizer(std::nullopt);
     const double gap = label ? (inForm ? kFormRowGap : kLabelGap) : 0;
@@ -165,7 +165,7 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
 // (past the check column), its entries span the menu under it.
 bool isMenuGroup(const Node& node) {
     const auto* picker = node.as<PickerContent>();
-    return node.style.inMenu && picker && picker->style != PickerStyleKind::menu;
+    return node.style->inMenu && picker && picker->style != PickerStyleKind::menu;
 }
 
 Size arrangeMenuGroup(LayoutEngine& engine, Node& node, ProposedSize p, const Rect* frame) {
@@ -217,8 +217,8 @@ void placeMenuRow(LayoutEngine& engine, Node& node, Rect frame) {
 }
 
 bool isMenuRow(const Node& node) {
-    return node.style.inMenu && (node.kind == NodeKind::button || node.kind == NodeKind::toggle ||
-                                 node.kind == NodeKind::menu || node.kind == NodeKind::pickerOption);
+    return node.style->inMenu && (node.kind == NodeKind::button || node.kind == NodeKind::toggle ||
+                                  node.kind == NodeKind::menu || node.kind == NodeKind::pickerOption);
 }
 
 bool isBordered(const Node& node) {
@@ -283,7 +283,7 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
             const Rect inner{frame.x + kButtonPadding, frame.y, std::max(frame.width - 2 * kButtonPadding, 0.0),
                              frame.height};
             const Size size = measure(label, {inner.width, std::nullopt});
-            place(label, layout::aligned(inner, size, Alignment::center(), node.style.layoutDirection));
+            place(label, layout::aligned(inner, size, Alignment::center(), node.style->layoutDirection));
             return;
         }
         case NodeKind::menu: {
@@ -315,8 +315,9 @@ void LayoutEngine::placeControl(Node& node, Rect frame) {
                     double y = control.y;
                     for (std::size_t i = 1; i < node.children.size(); ++i) {
                         const Size s = measure(*node.children[i], {control.width, std::nullopt});
-                        place(*node.children[i], {control.x, y, node.style.inMenu ? control.width : s.width, s.height});
-                        y += s.height + (node.style.inMenu ? 0 : kRadioSpacing);
+                        place(*node.children[i],
+                              {control.x, y, node.style->inMenu ? control.width : s.width, s.height});
+                        y += s.height + (node.style->inMenu ? 0 : kRadioSpacing);
                     }
                 } else if (picker->style == PickerStyleKind::segmented) {
                     std::size_t count = 0;

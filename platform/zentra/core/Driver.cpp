@@ -36,8 +36,8 @@ bool isLabelledControl(NodeKind kind) {
 }
 
 std::string accessibilityLabel(const Node& node) {
-    if (!node.accessibility.label.empty()) return node.accessibility.label;
-    if (node.accessibility.combinesChildren) return joined(node);
+    if (!node.accessibility->label.empty()) return node.accessibility->label;
+    if (node.accessibility->combinesChildren) return joined(node);
     if (isLabelledControl(node.kind) && !node.children.empty()) return joined(*node.children[0]);
     if (const auto* field = node.as<TextFieldContent>()) return field->placeholder;
     if (const auto* text = node.as<TextContent>()) return text->text;
@@ -47,7 +47,7 @@ std::string accessibilityLabel(const Node& node) {
 bool hasRole(const Node& node, Role role) {
     switch (role) {
         case Role::button:
-            return node.kind == NodeKind::button || hasTrait(node.accessibility.traits, AccessibilityTrait::button);
+            return node.kind == NodeKind::button || hasTrait(node.accessibility->traits, AccessibilityTrait::button);
         case Role::toggle: return node.kind == NodeKind::toggle;
         case Role::picker: return node.kind == NodeKind::picker;
         case Role::slider: return node.kind == NodeKind::slider;
@@ -79,8 +79,8 @@ bool matches(const Node& node, const Query& query) {
             }
             return false;
         }
-        case Query::By::identifier: return node.accessibility.identifier == query.value;
-        case Query::By::label: return !node.accessibility.isHidden && accessibilityLabel(node) == query.value;
+        case Query::By::identifier: return node.accessibility->identifier == query.value;
+        case Query::By::label: return !node.accessibility->isHidden && accessibilityLabel(node) == query.value;
         case Query::By::role: return hasRole(node, query.wantedRole);
         case Query::By::kind: return node.kind == query.wantedKind;
     }
@@ -267,7 +267,7 @@ void Driver::type(const Query& query, const std::string& text) {
     }
     if (!field) throw std::runtime_error("the view matching \"" + query.value + "\" takes no typing");
     if (field->kind == NodeKind::datePicker) {
-        clickAt(timeFieldParts(field->controlFrame, field->style.font).hours.center());
+        clickAt(timeFieldParts(field->controlFrame, field->style->font).hours.center());
     } else {
         _graph->focus(field->identity);
         settle();

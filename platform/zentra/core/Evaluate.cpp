@@ -6,10 +6,12 @@
 #include <cxxabi.h>
 
 #include <algorithm>
+#include <array>
 
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace zentra::evaluation {
 
@@ -35,7 +37,7 @@ std::uint64_t kindTag(const ViewDesc& desc) {
 }
 
 Identity slotIdentity(Identity parent, const ViewDesc& desc, std::size_t slot) {
-    if (desc.attrs.id) return childIdentity(parent, hashText("#" + desc.attrs.id->key()), kindTag(desc));
+    if (desc.attrs->id) return childIdentity(parent, hashText("#" + desc.attrs->id->key()), kindTag(desc));
     return childIdentity(parent, slot, kindTag(desc));
 }
 
@@ -49,8 +51,25 @@ EnvironmentValues applyEnvironment(const EnvironmentValues& parent, const Attrib
     return env;
 }
 
+// The node's style block: one of the styles made lately when it looks the same (siblings
+// and most descendants do), else a new one.
+StyleRef sharedStyle(NodeStyle style) {
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<std::shared_ptr<NodeStyle>, kKept> recent;
+    thread_local std::size_t next = 0;
+    for (const auto& kept : recent) {
+        if (kept && kept->sameAs(style)) return StyleRef(kept);
+    }
+    auto made = std::make_shared<NodeStyle>(std::move(style));
+    if (!made->clipShape) {
+        recent[next] = made;
+        next = (next + 1) % kKept;
+    }
+    return StyleRef(std::move(made));
+}
+
 void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& attrs) {
-    NodeStyle& style = node.style;
+    NodeStyle style;
     style.font = env.get<detail::FontKey>();
     if (auto weight = env.get<detail::FontWeightKey>()) style.font.weight = *weight;
     style.foreground = primaryForeground(env);
@@ -63,16 +82,18 @@ void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& at
     style.clipShape = attrs.clipShape;
     style.inMenu = env.get<detail::InMenuKey>();
     style.inForm = env.get<detail::InFormKey>();
+    node.style = sharedStyle(std::move(style));
     node.state.isEnabled = env.get<IsEnabledKey>();
     node.state.isHidden = attrs.hidden;
     node.zIndex = int(attrs.zIndex.value_or(0));
-    AccessibilityInfo& a11y = node.accessibility;
+    AccessibilityInfo a11y;
     a11y.label = attrs.accessibilityLabel.value_or("");
     a11y.identifier = attrs.accessibilityIdentifier.value_or("");
     a11y.isHidden = attrs.accessibilityHidden.value_or(false);
     a11y.combinesChildren = attrs.accessibilityCombined;
     a11y.traits = attrs.traits;
     a11y.help = attrs.help.value_or("");
+    node.accessibility.set(std::move(a11y));
     node.state.isSelected = hasTrait(attrs.traits, AccessibilityTrait::selected);
 }
 
@@ -91,13 +112,18 @@ void flatten(const std::vector<View>& children, Identity parent, std::vector<Fla
             continue;
         }
         // A group's environment and disabled state reach each of its views.
+        const Attributes& passed = *desc.attrs;
+        if (passed.environment.empty() && !passed.disabled && !passed.hidden) {
+            flatten(desc.children, identity, out);
+            continue;
+        }
         std::vector<View> inner;
         for (const auto& child : desc.children) {
             inner.push_back(detail::modified(child, [&](ViewDesc& d) {
-                d.attrs.environment.insert(d.attrs.environment.end(), desc.attrs.environment.begin(),
-                                           desc.attrs.environment.end());
-                d.attrs.disabled = d.attrs.disabled || desc.attrs.disabled;
-                d.attrs.hidden = d.attrs.hidden || desc.attrs.hidden;
+                auto& attrs = d.attrs.edit();
+                attrs.environment.append(passed.environment.begin(), passed.environment.end());
+                attrs.disabled = attrs.disabled || passed.disabled;
+                attrs.hidden = attrs.hidden || passed.hidden;
             }));
         }
         flatten(inner, identity, out);
@@ -110,6 +136,7 @@ void buildChildren(GraphState& graph, const std::vector<View>& children, Node& n
                    int depth) {
     std::vector<FlatChild> slots;
     flatten(children, node.identity, slots);
+    node.children.reserve(node.children.size() + slots.size());
     for (auto& slot : slots) node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
 }
 
@@ -158,10 +185,13 @@ void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
 }
 
 void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const EnvironmentValues& env, int depth) {
+    // Names are read apart once per type and kept for the program's life, so nodes hold
+    // only a view of them.
     if (desc.custom->type() == typeid(detail::ClosureView)) {
-        node.typeName = static_cast<const detail::ClosureView*>(desc.custom->address())->name;
+        thread_local std::unordered_set<std::string> closureNames;
+        node.typeName =
+            *closureNames.insert(static_cast<const detail::ClosureView*>(desc.custom->address())->name).first;
     } else {
-        // Names are read apart once per type.
         thread_local std::unordered_map<std::type_index, std::string> names;
         const std::type_index type = desc.custom->type();
         auto name = names.find(type);
@@ -239,7 +269,7 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
             const auto& spec = std::any_cast<const detail::ImageSpec&>(desc.spec);
             ImageContent image{spec.source, spec.resizable, std::nullopt, spec.rendering, std::nullopt};
             if (std::holds_alternative<SymbolImage>(spec.source) || spec.rendering == ImageRendering::template_) {
-                image.tint = ResolvedPaint(node.style.foreground);
+                image.tint = ResolvedPaint(node.style->foreground);
             }
             node.content = std::move(image);
             return;
@@ -360,16 +390,16 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
 std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity, const EnvironmentValues& parentEnv,
                             int depth) {
     const ViewDesc& desc = detail::descOf(view);
-    const EnvironmentValues env = applyEnvironment(parentEnv, desc.attrs);
+    const EnvironmentValues env = applyEnvironment(parentEnv, *desc.attrs);
     auto node = makeNode(graph);
     node->kind = desc.kind;
     node->identity = identity;
-    node->explicitId = desc.attrs.id;
+    node->explicitId = desc.attrs->id;
     node->behaviors = std::make_shared<Behaviors>(Behaviors{view.desc(), env, std::nullopt});
-    resolveStyle(*node, env, desc.attrs);
-    if (!desc.attrs.presentations.empty()) requestPresentations(graph, *node, desc.attrs, env);
-    if (desc.attrs.focusBinding) node->behaviors->wantsFocus = desc.attrs.focusBinding->get();
-    recordChanges(graph, *node, desc.attrs);
+    resolveStyle(*node, env, *desc.attrs);
+    if (!desc.attrs->presentations.empty()) requestPresentations(graph, *node, *desc.attrs, env);
+    if (desc.attrs->focusBinding) node->behaviors->wantsFocus = desc.attrs->focusBinding->get();
+    recordChanges(graph, *node, *desc.attrs);
     buildKind(graph, *node, desc, env, depth);
     return node;
 }

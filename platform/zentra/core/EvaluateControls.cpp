@@ -80,9 +80,9 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
             button.style = styleKind;
             button.capsule = env.get<detail::CapsuleButtonKey>();
             button.flexibleWidth = env.get<detail::InAlertKey>() || env.get<detail::FlexibleButtonKey>();
-            if (desc.attrs.shortcut) {
-                button.isDefaultAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::defaultAction;
-                button.isCancelAction = desc.attrs.shortcut->kind == KeyboardShortcut::Kind::cancelAction;
+            if (desc.attrs->shortcut) {
+                button.isDefaultAction = desc.attrs->shortcut->kind == KeyboardShortcut::Kind::defaultAction;
+                button.isCancelAction = desc.attrs->shortcut->kind == KeyboardShortcut::Kind::cancelAction;
             } else if (auto placement = env.get<detail::ToolbarPlacementKey>()) {
                 button.isDefaultAction = *placement == ToolbarPlacement::confirmationAction;
                 button.isCancelAction = *placement == ToolbarPlacement::cancellationAction;
@@ -154,7 +154,10 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
         case NodeKind::link: {
             const auto& spec = std::any_cast<const detail::LinkSpec&>(desc.spec);
             node.content = LinkContent{spec.url, spec.isHelp};
-            node.accessibility.traits = node.accessibility.traits | AccessibilityTrait::link;
+            {
+                AccessibilityInfo& info = node.accessibility.edit();
+                info.traits = info.traits | AccessibilityTrait::link;
+            }
             const EnvironmentValues linkEnv = env.with<detail::ForegroundKey>(Paint(SystemColor::link));
             buildChildren(graph, desc.children, node, linkEnv, depth);
             return true;

@@ -32,11 +32,11 @@ struct Behaviors {
     std::shared_ptr<const detail::ViewDesc> desc;
     EnvironmentValues environment;
     // Scroll readers: their proxy.
-    std::optional<ScrollViewProxy> scrollProxy;
+    OutOfLine<ScrollViewProxy> scrollProxy;
     // Nodes bound to a focus state: whether that state asked for focus at this evaluation.
     bool wantsFocus = false;
 
-    const detail::Attributes& attrs() const { return desc->attrs; }
+    const detail::Attributes& attrs() const { return *desc->attrs; }
     template <class T>
     const T* spec() const {
         return std::any_cast<T>(&desc->spec);

@@ -222,7 +222,7 @@ std::vector<Node*> menuRows(LayerRecord& menu) {
     collect(
         *menu.layer.root,
         [](Node& n) {
-            return n.style.inMenu && n.state.isEnabled &&
+            return n.style->inMenu && n.state.isEnabled &&
                    (n.kind == NodeKind::button || n.kind == NodeKind::toggle || n.kind == NodeKind::pickerOption ||
                     n.kind == NodeKind::menu);
         },
@@ -290,7 +290,7 @@ bool activateFocused(GraphState& graph) {
 }  // namespace
 
 bool takesFocus(const Node& node, const Node* parent) {
-    if (!node.state.isEnabled || node.style.inMenu || node.frame.isEmpty()) return false;
+    if (!node.state.isEnabled || node.style->inMenu || node.frame.isEmpty()) return false;
     const auto focusable = attrsOf(node).focusable;
     if (focusable) return *focusable;
     if (isControlKind(node.kind) || node.kind == NodeKind::tableRow) return true;
@@ -304,7 +304,7 @@ std::vector<Node*> focusStops(GraphState& graph) {
 }
 
 bool clickTimePicker(GraphState& graph, Node& picker, Point location) {
-    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style.font);
+    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style->font);
     if (parts.stepper.contains(location)) {
         stepTime(graph, picker, location.y < parts.stepper.midY() ? 1 : -1);
         return true;

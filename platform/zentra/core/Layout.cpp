@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -33,7 +34,7 @@ Size imageSize(const Node& node, ProposedSize proposal) {
     Size intrinsic;
     if (const auto* symbol = std::get_if<SymbolImage>(&image->source)) {
         const SymbolGlyph* glyph = symbolGlyph(symbol->name);
-        const double height = std::round(pointSize(node.style.font) * metrics::kSymbolScale);
+        const double height = std::round(pointSize(node.style->font) * metrics::kSymbolScale);
         intrinsic = glyph ? Size{std::round(height * glyph->aspect), height} : Size{};
     } else if (const auto* named = std::get_if<NamedImage>(&image->source)) {
         if (auto bitmap = asset(named->name)) intrinsic = bitmap->pointSize();
@@ -179,7 +180,7 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::divider: return {finite(p.width).value_or(0), 1};
         case NodeKind::text: {
             const auto* text = node.as<TextContent>();
-            return measureText(*text, node.style.font, finite(p.width).value_or(-1)).size;
+            return measureText(*text, node.style->font, finite(p.width).value_or(-1)).size;
         }
         case NodeKind::image: return imageSize(node, p);
         case NodeKind::shape:
@@ -241,7 +242,7 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
 
 void LayoutEngine::placeChildAt(Node& child, Rect box, Alignment alignment, ProposedSize proposal) {
     const Size size = measure(child, proposal);
-    place(child, layout::aligned(box, size, alignment, child.style.layoutDirection));
+    place(child, layout::aligned(box, size, alignment, child.style->layoutDirection));
 }
 
 void LayoutEngine::place(Node& node, Rect frame) {
@@ -254,25 +255,31 @@ void LayoutEngine::place(Node& node, Rect frame) {
     if (memo.key == 0) return;
     memo.scrolls = _graph.scrollGeneration;
     memo.frame = frame;
-    memo.controlFrame = node.controlFrame;
+    // Kept as none only when it is the frame to the bit, so that what is put back is the same.
+    const bool controlIsFrame = std::memcmp(&node.controlFrame, &frame, sizeof(Rect)) == 0;
+    memo.controlFrame = controlIsFrame ? std::nullopt : std::optional(node.controlFrame);
     memo.clip = clipIn;
-    memo.barsIn[0] = barsIn.top, memo.barsIn[1] = barsIn.bottom;
-    memo.barsOut[0] = _floatingBars.top, memo.barsOut[1] = _floatingBars.bottom;
+    const Node::PlaceMemo::Bars bars{{barsIn.top, barsIn.bottom}, {_floatingBars.top, _floatingBars.bottom}};
+    const auto isPlainZero = [](double v) { return v == 0 && !std::signbit(v); };
+    const bool noBars =
+        isPlainZero(bars.in[0]) && isPlainZero(bars.in[1]) && isPlainZero(bars.out[0]) && isPlainZero(bars.out[1]);
+    memo.bars = noBars ? std::nullopt : std::optional(bars);
 }
 
 bool LayoutEngine::keepPlacement(Node& node, Rect frame) {
     const Node::PlaceMemo& memo = node.placed;
+    const Node::PlaceMemo::Bars bars = memo.bars ? *memo.bars : Node::PlaceMemo::Bars{};
     if (!_keepsMeasurements || memo.key == 0 || memo.key != node.subtreeKey ||
         memo.scrolls != _graph.scrollGeneration || !(memo.frame == frame) || memo.clip != _clip ||
-        memo.barsIn[0] != _floatingBars.top || memo.barsIn[1] != _floatingBars.bottom) {
+        bars.in[0] != _floatingBars.top || bars.in[1] != _floatingBars.bottom) {
         return false;
     }
     // What the node's parent may have changed after placing it (a list row's band) is
     // undone: the parent does it again.
     node.frame = frame;
-    node.controlFrame = memo.controlFrame;
+    node.controlFrame = memo.controlFrame ? *memo.controlFrame : frame;
     node.clip = _clip;
-    _floatingBars = {memo.barsOut[0], memo.barsOut[1]};
+    _floatingBars = {bars.out[0], bars.out[1]};
     ++_work.kept;
     return true;
 }
@@ -283,7 +290,7 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
     node.controlFrame = frame;
     node.clip = _clip;
     const std::optional<Rect> outerClip = _clip;
-    if (node.style.clipShape) _clip = _clip ? _clip->intersection(frame) : frame;
+    if (node.style->clipShape) _clip = _clip ? _clip->intersection(frame) : frame;
     switch (node.kind) {
         case NodeKind::root:
         case NodeKind::custom:
@@ -351,7 +358,7 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
 
 void LayoutEngine::placeWrapper(Node& node, Rect frame) {
     auto& behaviors = *node.behaviors;
-    const LayoutDirection direction = node.style.layoutDirection;
+    const LayoutDirection direction = node.style->layoutDirection;
     switch (node.kind) {
         case NodeKind::padding:
         case NodeKind::frame:
@@ -426,7 +433,7 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
 
 double LayoutEngine::firstBaseline(Node& node, Size size) {
     if (node.kind == NodeKind::text) {
-        return measureText(*node.as<TextContent>(), node.style.font, size.width).firstBaseline;
+        return measureText(*node.as<TextContent>(), node.style->font, size.width).firstBaseline;
     }
     if (node.children.empty()) return size.height;
     Node& first = *node.children[0];

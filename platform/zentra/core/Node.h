@@ -5,6 +5,7 @@
 #include "platform/zentra/core/Geometry.h"
 #include "platform/zentra/core/NodeContent.h"
 #include "platform/zentra/core/NodeKind.h"
+#include "platform/zentra/core/OutOfLine.h"
 #include "platform/zentra/core/Shape.h"
 #include "platform/zentra/core/ViewId.h"
 
@@ -13,6 +14,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace zentra {
@@ -32,9 +36,40 @@ struct NodeStyle {
     LayoutDirection layoutDirection = LayoutDirection::leftToRight;
     double opacity = 1;  // this node's own opacity (multiply down the tree when painting)
     BlendMode blendMode = BlendMode::normal;
-    std::optional<Shape> clipShape;  // clip to this shape in the node's frame
-    bool inMenu = false;             // drawn as a menu row
-    bool inForm = false;             // a row of a grouped form
+    OutOfLine<Shape> clipShape;  // clip to this shape in the node's frame
+    bool inMenu = false;         // drawn as a menu row
+    bool inForm = false;         // a row of a grouped form
+
+    // Whether `other` looks the same; styles with a clip shape are never the same.
+    bool sameAs(const NodeStyle& other) const {
+        return !clipShape && !other.clipShape && font == other.font && foreground == other.foreground &&
+               accent == other.accent && colorScheme == other.colorScheme && contrast == other.contrast &&
+               layoutDirection == other.layoutDirection && opacity == other.opacity && blendMode == other.blendMode &&
+               inMenu == other.inMenu && inForm == other.inForm;
+    }
+};
+
+// A node's style, one block shared by the nodes that look alike (most nodes of a tree look
+// like many others): a node reads it through the handle and edits its own copy.
+class StyleRef {
+public:
+    StyleRef() : _style(defaultStyle()) {}
+    explicit StyleRef(std::shared_ptr<NodeStyle> style) : _style(std::move(style)) {}
+
+    const NodeStyle& operator*() const { return *_style; }
+    const NodeStyle* operator->() const { return _style.get(); }
+    // The style to change, made this node's own first.
+    NodeStyle& edit() {
+        if (_style.use_count() != 1) _style = std::make_shared<NodeStyle>(*_style);
+        return *_style;
+    }
+
+private:
+    static const std::shared_ptr<NodeStyle>& defaultStyle() {
+        static const auto style = std::make_shared<NodeStyle>();
+        return style;
+    }
+    std::shared_ptr<NodeStyle> _style;
 };
 
 // Interaction state the painter shows and the driver reports.
@@ -60,6 +95,55 @@ struct AccessibilityInfo {
     bool isHidden = false;
     bool combinesChildren = false;
     std::string help;  // tooltip text
+
+    bool operator==(const AccessibilityInfo&) const = default;
+};
+
+// What a node shows, kept out of line: most nodes (stacks, frames, padding, decorations)
+// show nothing of their own. Reads as std::monostate when empty.
+class NodeContentBox {
+public:
+    NodeContentBox() = default;
+    NodeContentBox(const NodeContentBox& other)
+        : _value(other._value ? std::make_unique<NodeContent>(*other._value) : nullptr) {}
+    NodeContentBox(NodeContentBox&&) noexcept = default;
+    NodeContentBox& operator=(const NodeContentBox& other) {
+        if (this != &other) _value = other._value ? std::make_unique<NodeContent>(*other._value) : nullptr;
+        return *this;
+    }
+    NodeContentBox& operator=(NodeContentBox&&) noexcept = default;
+    template <class T>
+    requires(!std::is_same_v<std::remove_cvref_t<T>, NodeContentBox>) NodeContentBox& operator=(T&& value) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::monostate>) {
+            _value.reset();
+        } else {
+            if (_value) {
+                *_value = std::forward<T>(value);
+            } else {
+                _value = std::make_unique<NodeContent>(std::forward<T>(value));
+            }
+            if (_value->index() == 0) _value.reset();
+        }
+        return *this;
+    }
+
+    const NodeContent& value() const { return _value ? *_value : empty(); }
+    std::size_t index() const { return _value ? _value->index() : 0; }
+    template <class T>
+    const T* getIf() const {
+        return _value ? std::get_if<T>(_value.get()) : nullptr;
+    }
+    template <class T>
+    T* getIf() {
+        return _value ? std::get_if<T>(_value.get()) : nullptr;
+    }
+
+private:
+    static const NodeContent& empty() {
+        static const NodeContent none;
+        return none;
+    }
+    std::unique_ptr<NodeContent> _value;
 };
 
 // One node of an evaluated and laid-out view tree: what the painter draws and what the test
@@ -68,9 +152,15 @@ struct AccessibilityInfo {
 // handle) across updates, never a Node pointer. Main actor only.
 struct Node {
     NodeKind kind = NodeKind::empty;
+    NodeState state;
+    // Layout's own (below): a canvas lies in the subtree, so its drawing is made again at
+    // every place.
+    bool placesAnew = false;
+    int zIndex = 0;
     Identity identity;
-    std::optional<ViewId> explicitId;
-    std::string typeName;  // the custom view's type, for dumps
+    OutOfLine<ViewId> explicitId;
+    // The custom view's type, for dumps; names live as long as the program.
+    std::string_view typeName;
 
     // Layout result, in window points.
     Rect frame;
@@ -80,12 +170,10 @@ struct Node {
     // What the node may draw into: the intersection of every clipping ancestor (scroll
     // views, clipped frames); none when nothing clips.
     std::optional<Rect> clip;
-    int zIndex = 0;
 
-    NodeContent content;
-    NodeStyle style;
-    NodeState state;
-    AccessibilityInfo accessibility;
+    NodeContentBox content;
+    StyleRef style;
+    DefaultedOutOfLine<AccessibilityInfo> accessibility;
     std::vector<std::unique_ptr<Node>> children;
 
     // Handlers and layout inputs; read only by the toolkit.
@@ -96,25 +184,44 @@ struct Node {
     // `subtreeKey` stands for this node and everything under it as of the current layout
     // pass (0: unknown); `measured` keeps the sizes measured for it while that key holds.
     struct MeasureMemo {
+        // A proposal's two optional lengths are kept unwrapped, with their flags side by
+        // side: 40 bytes an entry instead of 48.
         struct Entry {
-            ProposedSize proposal;
+            double width = 0;
+            double height = 0;
             Size size;
+            bool hasWidth = false;
+            bool hasHeight = false;
+
+            Entry() = default;
+            Entry(const ProposedSize& proposal, Size measured)
+                : width(proposal.width.value_or(0)),
+                  height(proposal.height.value_or(0)),
+                  size(measured),
+                  hasWidth(proposal.width.has_value()),
+                  hasHeight(proposal.height.has_value()) {}
+            bool isFor(const ProposedSize& proposal) const {
+                return hasWidth == proposal.width.has_value() && hasHeight == proposal.height.has_value() &&
+                       (!hasWidth || width == *proposal.width) && (!hasHeight || height == *proposal.height);
+            }
         };
         std::uint64_t key = 0;
         // Most nodes are measured for one or two proposals, kept in place; more go to the
         // overflow.
         std::array<Entry, 2> first{};
         std::size_t count = 0;
-        std::vector<Entry> more;
+        std::unique_ptr<std::vector<Entry>> more;
 
         // The size kept for `proposal`, if any.
         const Size* find(const ProposedSize& proposal) const {
             const std::size_t inPlace = count < first.size() ? count : first.size();
             for (std::size_t i = 0; i < inPlace; ++i) {
-                if (first[i].proposal == proposal) return &first[i].size;
+                if (first[i].isFor(proposal)) return &first[i].size;
             }
-            for (const auto& entry : more) {
-                if (entry.proposal == proposal) return &entry.size;
+            if (more) {
+                for (const auto& entry : *more) {
+                    if (entry.isFor(proposal)) return &entry.size;
+                }
             }
             return nullptr;
         }
@@ -122,30 +229,36 @@ struct Node {
         // again, so offers that change pass after pass (a resize) do not pile up.
         void keep(const ProposedSize& proposal, Size size, std::size_t mostInOverflow) {
             if (count < first.size()) {
-                first[count] = {proposal, size};
+                first[count] = Entry(proposal, size);
             } else {
-                if (more.size() >= mostInOverflow) more.clear();
-                more.push_back({proposal, size});
+                if (!more) more = std::make_unique<std::vector<Entry>>();
+                if (more->size() >= mostInOverflow) more->clear();
+                more->emplace_back(proposal, size);
             }
             ++count;
         }
         void forget() {
             count = 0;
-            more.clear();
+            more.reset();
         }
     };
     // How layout last placed the node, so that a pass offering it the same again keeps its
     // subtree as it stands: the key its subtree had (0: never kept), the frame it was given,
     // the clip and floating bars in force, the scroll generation, and what its own place
-    // left in its control frame and in the floating bars.
+    // left in its control frame and in the floating bars. Most nodes' control frame is their
+    // frame and most places have no floating bars: those are kept out of line, none
+    // standing for the frame and for bars of zero.
     struct PlaceMemo {
+        struct Bars {
+            double in[2] = {0, 0};
+            double out[2] = {0, 0};
+        };
         std::uint64_t key = 0;
         std::uint64_t scrolls = 0;
         Rect frame;
-        Rect controlFrame;
+        OutOfLine<Rect> controlFrame;
         std::optional<Rect> clip;
-        double barsIn[2] = {0, 0};
-        double barsOut[2] = {0, 0};
+        OutOfLine<Bars> bars;
     };
     std::uint64_t serial = 0;
     // The node holding this one in the graph's tree, kept with the graph's identity index
@@ -153,18 +266,16 @@ struct Node {
     // changed.
     Node* parent = nullptr;
     std::uint64_t subtreeKey = 0;
-    // A canvas lies in the subtree: its drawing is made again at every place.
-    bool placesAnew = false;
     MeasureMemo measured;
     PlaceMemo placed;
 
     template <class T>
     const T* as() const {
-        return std::get_if<T>(&content);
+        return content.getIf<T>();
     }
     template <class T>
     T* as() {
-        return std::get_if<T>(&content);
+        return content.getIf<T>();
     }
 };
 

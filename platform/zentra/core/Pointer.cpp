@@ -116,7 +116,7 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
             }
             if (!secondary) {
                 if (attrs.contextPrimaryAction) {
-                    auto action = attrs.contextPrimaryAction;
+                    auto action = *attrs.contextPrimaryAction;
                     action();
                     return;
                 }
@@ -246,7 +246,7 @@ void mouseMoved(GraphState& graph, Point location) {
     graph.tooltip.reset();
     graph.tooltipTimer.cancel();
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
-        const std::string help = (*it)->accessibility.help;
+        const std::string help = (*it)->accessibility->help;
         if (help.empty()) continue;
         graph.tooltipTimer =
             runtime::scheduleAfter(kTooltipDelay, runtime::mainExecutor(), [weak = graph.self, help, location] {

@@ -253,7 +253,7 @@ std::size_t indexOf(GraphState& graph, const LayerRecord* layer) {
 
 View menuContent(Node& presenter, bool isContextMenu) {
     const auto& attrs = presenter.behaviors->attrs();
-    if (isContextMenu) return attrs.contextMenu ? attrs.contextMenu() : View();
+    if (isContextMenu) return attrs.contextMenu ? (*attrs.contextMenu)() : View();
     if (const auto* menu = presenter.behaviors->spec<detail::MenuSpec>())
         return menu->content ? menu->content() : View();
     if (const auto* picker = presenter.behaviors->spec<detail::PickerSpec>()) {

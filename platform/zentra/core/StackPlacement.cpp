@@ -112,7 +112,7 @@ void LayoutEngine::placeStack(Node& node, Rect frame, Axis axis) {
     static const detail::StackSpec kGroupSpec;
     const auto* spec = node.behaviors->spec<detail::StackSpec>();
     if (spec == nullptr) spec = &kGroupSpec;
-    const LayoutDirection direction = node.style.layoutDirection;
+    const LayoutDirection direction = node.style->layoutDirection;
     const double acrossLength = across(frame.size(), axis);
     const double acrossFraction =
         axis == Axis::vertical ? layout::fraction(spec->horizontal, direction) : layout::fraction(spec->vertical);

@@ -15,7 +15,10 @@ std::string number(double v) {
 
 std::string describe(const Node& node) {
     std::string line(kindName(node.kind));
-    if (!node.typeName.empty()) line += " " + node.typeName;
+    if (!node.typeName.empty()) {
+        line += ' ';
+        line += node.typeName;
+    }
     if (auto* text = node.as<TextContent>()) {
         line += " \"" + text->text + "\"";
         for (const auto& symbol : text->symbols) line += " symbol=" + symbol.name;
@@ -36,8 +39,8 @@ std::string describe(const Node& node) {
         if (button->role == ButtonRole::destructive) line += " [destructive]";
     }
     if (node.explicitId) line += " id=" + node.explicitId->text();
-    if (!node.accessibility.identifier.empty()) line += " ax-id=" + node.accessibility.identifier;
-    if (!node.accessibility.label.empty()) line += " ax-label=\"" + node.accessibility.label + "\"";
+    if (!node.accessibility->identifier.empty()) line += " ax-id=" + node.accessibility->identifier;
+    if (!node.accessibility->label.empty()) line += " ax-label=\"" + node.accessibility->label + "\"";
     if (!node.state.isEnabled) line += " [disabled]";
     if (node.state.isSelected) line += " [selected]";
     if (node.state.isFocused) line += " [focused]";

@@ -18,7 +18,7 @@ const std::shared_ptr<const ViewDesc>& emptyDesc() {
 
 View withEnvironment(const View& view, std::type_index key, std::any value,
                      bool (*equal)(const std::any&, const std::any&)) {
-    return modified(view, [&](ViewDesc& d) { d.attrs.environment.push_back({key, std::move(value), equal}); });
+    return modified(view, [&](ViewDesc& d) { d.attrs.edit().environment.push_back({key, std::move(value), equal}); });
 }
 
 template <class Key>
@@ -36,6 +36,20 @@ View makeView(NodeKind kind, std::any spec, std::vector<View> children) {
     desc->spec = std::move(spec);
     desc->children = std::move(children);
     return View(std::shared_ptr<const ViewDesc>(std::move(desc)));
+}
+
+const Attributes& AttributesBox::defaults() {
+    static const Attributes attrs;
+    return attrs;
+}
+
+Attributes& AttributesBox::edit() {
+    if (!_attrs) {
+        _attrs = std::make_shared<Attributes>();
+    } else if (_attrs.use_count() > 1) {
+        _attrs = std::make_shared<Attributes>(*_attrs);
+    }
+    return *_attrs;
 }
 
 const ViewDesc& descOf(const View& view) { return view.desc() ? *view.desc() : *emptyDesc(); }
@@ -84,7 +98,7 @@ View View::fixedSize(bool horizontal, bool vertical) const {
     return makeView(NodeKind::fixedSize, detail::FixedSizeSpec{horizontal, vertical}, {*this});
 }
 View View::layoutPriority(double priority) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.layoutPriority = priority; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().layoutPriority = priority; });
 }
 View View::offset(double x, double y) const { return makeView(NodeKind::offset, detail::OffsetSpec{x, y}, {*this}); }
 View View::position(double x, double y) const {
@@ -94,7 +108,7 @@ View View::aspectRatio(std::optional<double> ratio, ContentMode mode) const {
     return makeView(NodeKind::aspectRatio, detail::AspectSpec{ratio, mode}, {*this});
 }
 View View::zIndex(double order) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.zIndex = order; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().zIndex = order; });
 }
 View View::background(View decoration, Alignment alignment) const {
     return makeView(NodeKind::background, detail::DecorationSpec{alignment}, {*this, std::move(decoration)});
@@ -115,7 +129,7 @@ View View::safeAreaInset(Edge edge, View inset, double spacing, HorizontalAlignm
     return makeView(NodeKind::safeAreaInset, detail::SafeAreaSpec{edge, spacing, alignment}, {*this, std::move(inset)});
 }
 View View::coordinateSpace(std::string name) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.coordinateSpace = std::move(name); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().coordinateSpace = std::move(name); });
 }
 View View::safeAreaBar(Edge edge, View bar, double spacing, HorizontalAlignment alignment) const {
     constexpr double kBandOpacity = 0.92;
@@ -141,20 +155,23 @@ View View::environmentLayoutDirection(LayoutDirection direction) const {
 
 // Drawing.
 View View::opacity(double value) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.opacity *= value; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().opacity *= value; });
 }
 View View::blendMode(BlendMode mode) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.blendMode = mode; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().blendMode = mode; });
 }
 View View::clipped() const { return clipShape(Shape::rectangle()); }
 View View::clipShape(Shape shape) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.clipShape = std::move(shape); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().clipShape = std::move(shape); });
 }
 View View::contentShape(Shape shape) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.contentShape = std::move(shape); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().contentShape = std::move(shape); });
 }
 View View::hidden(bool isHidden) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.hidden = d.attrs.hidden || isHidden; });
+    return modified(*this, [&](ViewDesc& d) {
+        auto& attrs = d.attrs.edit();
+        attrs.hidden = attrs.hidden || isHidden;
+    });
 }
 View View::resizable() const {
     return modified(*this, [](ViewDesc& d) {
@@ -187,7 +204,10 @@ View View::toggleStyle(ToggleStyleKind style) const { return withKey<detail::Tog
 View View::pickerStyle(PickerStyleKind style) const { return withKey<detail::PickerStyleKey>(*this, style); }
 View View::labelsHidden() const { return withKey<detail::LabelsHiddenKey>(*this, true); }
 View View::disabled(bool isDisabled) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.disabled = d.attrs.disabled || isDisabled; });
+    return modified(*this, [&](ViewDesc& d) {
+        auto& attrs = d.attrs.edit();
+        attrs.disabled = attrs.disabled || isDisabled;
+    });
 }
 View View::colorScheme(ColorScheme scheme) const { return withKey<ColorSchemeKey>(*this, scheme); }
 View View::colorSchemeContrast(ColorSchemeContrast contrast) const {
@@ -200,86 +220,95 @@ View View::withEnvironmentValue(std::type_index key, std::any value,
 
 // Identity and accessibility.
 View View::id(ViewId identity) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.id = std::move(identity); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().id = std::move(identity); });
 }
 View View::accessibilityLabel(std::string label) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.accessibilityLabel = std::move(label); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().accessibilityLabel = std::move(label); });
 }
 View View::accessibilityIdentifier(std::string identifier) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.accessibilityIdentifier = std::move(identifier); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().accessibilityIdentifier = std::move(identifier); });
 }
 View View::accessibilityHidden(bool isHidden) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.accessibilityHidden = isHidden; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().accessibilityHidden = isHidden; });
 }
 View View::accessibilityCombined() const {
-    return modified(*this, [](ViewDesc& d) { d.attrs.accessibilityCombined = true; });
+    return modified(*this, [](ViewDesc& d) { d.attrs.edit().accessibilityCombined = true; });
 }
 View View::accessibilityAddTraits(AccessibilityTrait traits) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.traits = d.attrs.traits | traits; });
+    return modified(*this, [&](ViewDesc& d) {
+        auto& attrs = d.attrs.edit();
+        attrs.traits = attrs.traits | traits;
+    });
 }
 View View::help(std::string text) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.help = std::move(text); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().help = std::move(text); });
 }
 
 // Lifecycle.
 View View::onAppear(std::function<void()> action) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.onAppear.push_back(std::move(action)); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().onAppear.push_back(std::move(action)); });
 }
 View View::onDisappear(std::function<void()> action) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.onDisappear.push_back(std::move(action)); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().onDisappear.push_back(std::move(action)); });
 }
 View View::withChangeHandler(std::any value, std::function<bool(const std::any&, const std::any&)> equal,
                              std::function<void(const std::any&, const std::any&)> action, bool initial) const {
     return modified(*this, [&](ViewDesc& d) {
-        d.attrs.onChange.push_back({std::move(value), std::move(equal), std::move(action), initial});
+        d.attrs.edit().onChange.push_back({std::move(value), std::move(equal), std::move(action), initial});
     });
 }
 View View::task(std::function<runtime::Async<void>()> body) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.tasks.push_back({std::nullopt, std::move(body)}); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().tasks.push_back({std::nullopt, std::move(body)}); });
 }
 View View::task(ViewId restartId, std::function<runtime::Async<void>()> body) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.tasks.push_back({std::move(restartId), std::move(body)}); });
+    return modified(*this, [&](ViewDesc& d) {
+        d.attrs.edit().tasks.push_back({std::move(restartId), std::move(body)});
+    });
 }
 
 // Input.
 View View::onHover(std::function<void(bool)> action) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.onHover.push_back(std::move(action)); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().onHover.push_back(std::move(action)); });
 }
 View View::onTapGesture(std::function<void()> action, int count) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.taps.emplace_back(count, std::move(action)); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().taps.emplace_back(count, std::move(action)); });
 }
 View View::gesture(DragGesture gesture) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.drag = std::move(gesture); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().drag = std::move(gesture); });
 }
 View View::allowsHitTesting(bool enabled) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.hitTesting = enabled; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().hitTesting = enabled; });
 }
 View View::focusable(bool isFocusable) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.focusable = isFocusable; });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().focusable = isFocusable; });
 }
 View View::focused(Binding<bool> isFocused) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.focusBinding = std::move(isFocused); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().focusBinding = std::move(isFocused); });
 }
 View View::onCommand(std::string selector, std::function<void()> action) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.commands.push_back({std::move(selector), std::move(action)}); });
+    return modified(*this, [&](ViewDesc& d) {
+        d.attrs.edit().commands.push_back({std::move(selector), std::move(action)});
+    });
 }
 View View::onSubmit(std::function<void()> action) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.onSubmit.push_back(std::move(action)); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().onSubmit.push_back(std::move(action)); });
 }
 View View::keyboardShortcut(KeyboardShortcut shortcut) const {
-    return modified(*this, [&](ViewDesc& d) { d.attrs.shortcut = std::move(shortcut); });
+    return modified(*this, [&](ViewDesc& d) { d.attrs.edit().shortcut = std::move(shortcut); });
 }
 View View::contextMenu(std::function<View()> items, std::function<void()> primaryAction) const {
     return modified(*this, [&](ViewDesc& d) {
-        d.attrs.contextMenu = std::move(items);
-        d.attrs.contextPrimaryAction = std::move(primaryAction);
+        auto& attrs = d.attrs.edit();
+        // An empty function stands for none.
+        attrs.contextMenu = items ? std::optional(std::move(items)) : std::nullopt;
+        attrs.contextPrimaryAction = primaryAction ? std::optional(std::move(primaryAction)) : std::nullopt;
     });
 }
 
 // Presentation.
 namespace {
 View present(const View& view, detail::PresentationSpec spec) {
-    return modified(view, [&](ViewDesc& d) { d.attrs.presentations.push_back(std::move(spec)); });
+    return modified(view, [&](ViewDesc& d) { d.attrs.edit().presentations.push_back(std::move(spec)); });
 }
 }  // namespace
 
@@ -336,7 +365,7 @@ View View::fileExporter(Binding<bool> isPresented, std::shared_ptr<const FileDoc
 }
 View View::toolbar(ToolbarPlacement placement, View item) const {
     const auto& d = detail::descOf(*this);
-    if (d.kind == NodeKind::toolbar && d.attrs.id == std::nullopt) {
+    if (d.kind == NodeKind::toolbar && !d.attrs->id) {
         // Further items join the same bar.
         return modified(*this, [&](ViewDesc& bar) {
             std::any_cast<detail::ToolbarSpec&>(bar.spec).placements.push_back(placement);
@@ -350,14 +379,15 @@ View View::toolbar(ToolbarPlacement placement, View item) const {
 View View::withPreference(std::type_index key, std::any value, std::function<void(std::any&, const std::any&)> reduce,
                           std::any) const {
     return modified(*this, [&](ViewDesc& d) {
-        d.attrs.preferences.push_back({key, std::move(value), std::move(reduce)});
+        d.attrs.edit().preferences.push_back({key, std::move(value), std::move(reduce)});
     });
 }
 View View::withPreferenceHandler(std::type_index key, std::function<void(const std::any&)> action,
                                  std::function<bool(const std::any&, const std::any&)> equal,
                                  std::any defaultValue) const {
     return modified(*this, [&](ViewDesc& d) {
-        d.attrs.preferenceHandlers.push_back({key, std::move(action), std::move(equal), std::move(defaultValue)});
+        d.attrs.edit().preferenceHandlers.push_back(
+            {key, std::move(action), std::move(equal), std::move(defaultValue)});
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/Containers.h"
 #include "platform/zentra/core/Controls.h"
+#include "platform/zentra/core/OutOfLine.h"
 #include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/View.h"
 
@@ -64,15 +65,16 @@ struct CommandSpec {
     std::function<void()> action;
 };
 
-// Modifiers that attach to the node they modify rather than wrapping it.
+// Modifiers that attach to the node they modify rather than wrapping it. The larger ones
+// that few views carry are kept out of line.
 struct Attributes {
-    std::optional<ViewId> id;
+    OutOfLine<ViewId> id;
     double opacity = 1;
     std::optional<double> zIndex;
     std::optional<double> layoutPriority;
     std::optional<BlendMode> blendMode;
-    std::optional<Shape> clipShape;
-    std::optional<Shape> contentShape;
+    OutOfLine<Shape> clipShape;
+    OutOfLine<Shape> contentShape;
     bool hidden = false;
     bool disabled = false;
     std::optional<bool> hitTesting;
@@ -81,35 +83,35 @@ struct Attributes {
         std::any value;
         bool (*equal)(const std::any&, const std::any&);
     };
-    std::vector<EnvironmentSetting> environment;  // in the order they were set
+    OutOfLineList<EnvironmentSetting> environment;  // in the order they were set
 
-    std::optional<std::string> accessibilityLabel;
-    std::optional<std::string> accessibilityIdentifier;
+    OutOfLine<std::string> accessibilityLabel;
+    OutOfLine<std::string> accessibilityIdentifier;
     std::optional<bool> accessibilityHidden;
     bool accessibilityCombined = false;
     AccessibilityTrait traits = AccessibilityTrait::none;
-    std::optional<std::string> help;
+    OutOfLine<std::string> help;
 
-    std::vector<std::function<void()>> onAppear;
-    std::vector<std::function<void()>> onDisappear;
-    std::vector<ChangeHandlerSpec> onChange;
-    std::vector<TaskSpec> tasks;
+    OutOfLineList<std::function<void()>> onAppear;
+    OutOfLineList<std::function<void()>> onDisappear;
+    OutOfLineList<ChangeHandlerSpec> onChange;
+    OutOfLineList<TaskSpec> tasks;
 
-    std::vector<std::function<void(bool)>> onHover;
-    std::vector<std::pair<int, std::function<void()>>> taps;
-    std::optional<DragGesture> drag;
+    OutOfLineList<std::function<void(bool)>> onHover;
+    OutOfLineList<std::pair<int, std::function<void()>>> taps;
+    OutOfLine<DragGesture> drag;
     std::optional<bool> focusable;
-    std::optional<Binding<bool>> focusBinding;
-    std::vector<CommandSpec> commands;
-    std::vector<std::function<void()>> onSubmit;
-    std::optional<KeyboardShortcut> shortcut;
-    std::function<View()> contextMenu;
-    std::function<void()> contextPrimaryAction;
+    OutOfLine<Binding<bool>> focusBinding;
+    OutOfLineList<CommandSpec> commands;
+    OutOfLineList<std::function<void()>> onSubmit;
+    OutOfLine<KeyboardShortcut> shortcut;
+    OutOfLine<std::function<View()>> contextMenu;
+    OutOfLine<std::function<void()>> contextPrimaryAction;
 
-    std::vector<PresentationSpec> presentations;
-    std::vector<PreferenceSpec> preferences;
-    std::vector<PreferenceHandlerSpec> preferenceHandlers;
-    std::optional<std::string> coordinateSpace;
+    OutOfLineList<PresentationSpec> presentations;
+    OutOfLineList<PreferenceSpec> preferences;
+    OutOfLineList<PreferenceHandlerSpec> preferenceHandlers;
+    OutOfLine<std::string> coordinateSpace;
 };
 
 // Per-kind inputs.
@@ -251,13 +253,28 @@ struct ClosureView {
     std::string name;
 };
 
+// A description's attributes, kept out of line and shared between copies: most views carry
+// none, and every modifier copies the description it is laid on, so a description holds only
+// a handle (none: the defaults) and a copy is made when one is changed.
+class AttributesBox {
+public:
+    const Attributes& operator*() const { return _attrs ? *_attrs : defaults(); }
+    const Attributes* operator->() const { return &**this; }
+    // The attributes to change: this box's own copy.
+    Attributes& edit();
+
+private:
+    static const Attributes& defaults();
+    std::shared_ptr<Attributes> _attrs;
+};
+
 struct ViewDesc {
     NodeKind kind = NodeKind::empty;
     bool isGroup = false;  // Group and ForEach: children join the parent's
     std::any spec;
     std::vector<View> children;
     std::shared_ptr<AnyCustomView> custom;
-    Attributes attrs;
+    AttributesBox attrs;
 };
 
 // A View holding a new description.

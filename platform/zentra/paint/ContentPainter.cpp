@@ -119,13 +119,13 @@ void setPaint(cairo_t* cr, const ResolvedPaint& paint, const Rect& box) {
 }
 
 Color textColourOf(const Node& node, const PaintScope& scope) {
-    return scope.textColour.value_or(node.style.foreground);
+    return scope.textColour.value_or(node.style->foreground);
 }
 
 void paintTextNode(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto* text = node.as<TextContent>();
     if (!text) return;
-    drawText(cr, *text, node.style.font, node.frame, textColourOf(node, scope));
+    drawText(cr, *text, node.style->font, node.frame, textColourOf(node, scope));
 }
 
 void paintImageNode(cairo_t* cr, const Node& node) {
@@ -133,11 +133,11 @@ void paintImageNode(cairo_t* cr, const Node& node) {
     if (!image || node.frame.isEmpty()) return;
     std::visit(Overloaded{
                    [&](const SymbolImage& symbol) {
-                       Color colour = node.style.foreground;
+                       Color colour = node.style->foreground;
                        if (image->tint) {
                            if (const auto* c = std::get_if<Color>(&*image->tint)) colour = *c;
                        }
-                       drawSymbol(cr, symbol.name, node.frame, colour, weightValue(resolvedWeight(node.style.font)));
+                       drawSymbol(cr, symbol.name, node.frame, colour, weightValue(resolvedWeight(node.style->font)));
                    },
                    [&](const NamedImage& named) {
                        if (auto bitmap = asset(named.name)) paintBitmap(cr, bitmap, *image, node.frame, image->tint, 1);
@@ -213,7 +213,7 @@ void paintCanvasNode(cairo_t* cr, const Node& node) {
                                if (auto bitmap = asset(named->name))
                                    paintBitmap(cr, bitmap, content, image.rect, std::nullopt, image.opacity);
                            } else if (const auto* symbol = std::get_if<SymbolImage>(&image.source)) {
-                               drawSymbol(cr, symbol->name, image.rect, node.style.foreground.opacity(image.opacity));
+                               drawSymbol(cr, symbol->name, image.rect, node.style->foreground.opacity(image.opacity));
                            }
                        },
                    },

@@ -64,15 +64,15 @@ ChildPainting paintMenuRow(cairo_t* cr, const Node& node, PaintScope& scope, boo
 
 ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& button = *node.as<ButtonContent>();
-    if (node.style.inMenu) return paintMenuRow(cr, node, scope, node.state.isSelected);
-    if (hasBezel(button) && !node.style.inMenu) {
+    if (node.style->inMenu) return paintMenuRow(cr, node, scope, node.state.isSelected);
+    if (hasBezel(button) && !node.style->inMenu) {
         bool prominent = isProminent(button);
         drawPushButton(cr, node.controlFrame, button.capsule ? BezelShape::capsule : BezelShape::rounded, prominent,
                        lookOf(node, scope));
         if (prominent) scope.textColour = palette::kWhite;
     }
     if (button.role == ButtonRole::destructive && !scope.textColour) scope.textColour = palette::kDestructive;
-    if (button.style == ButtonStyleKind::link) scope.textColour = node.style.accent;
+    if (button.style == ButtonStyleKind::link) scope.textColour = node.style->accent;
     // A button without a bezel (a picture, a link) shows the keyboard focus around its frame.
     if (!hasBezel(button) && node.state.isFocused) drawFocusRing(cr, node.frame, 4);
     return ChildPainting::all;
@@ -81,9 +81,9 @@ ChildPainting paintButton(cairo_t* cr, const Node& node, PaintScope& scope) {
 ChildPainting paintToggle(cairo_t* cr, const Node& node, PaintScope& scope) {
     const auto& toggle = *node.as<ToggleContent>();
     ControlLook look = lookOf(node, scope);
-    if (node.style.inMenu) return paintMenuRow(cr, node, scope, toggle.isOn);
+    if (node.style->inMenu) return paintMenuRow(cr, node, scope, toggle.isOn);
     bool isSwitch =
-        toggle.style == ToggleStyleKind::switch_ || (toggle.style == ToggleStyleKind::automatic && node.style.inForm);
+        toggle.style == ToggleStyleKind::switch_ || (toggle.style == ToggleStyleKind::automatic && node.style->inForm);
     if (isSwitch)
         drawSwitch(cr, node.controlFrame, toggle.isOn, look);
     else
@@ -104,7 +104,7 @@ void paintRadioOption(cairo_t* cr, const Node& option, const PaintScope& scope) 
 
 bool paintsOnlyItsLabel(const Node& node) {
     const auto* picker = node.as<PickerContent>();
-    return node.kind == NodeKind::picker && picker && !node.style.inMenu &&
+    return node.kind == NodeKind::picker && picker && !node.style->inMenu &&
            (picker->style == PickerStyleKind::automatic || picker->style == PickerStyleKind::menu);
 }
 
@@ -118,7 +118,7 @@ ChildPainting paintPicker(cairo_t* cr, const Node& node, PaintScope& scope) {
         case PickerStyleKind::menu: {
             if (!paintsOnlyItsLabel(node)) return ChildPainting::all;
             Rect label = drawPopUpButton(cr, node.controlFrame, look);
-            drawLabelText(cr, picker.selectedTitle, node.style.font, label, textColourOf(node, scope));
+            drawLabelText(cr, picker.selectedTitle, node.style->font, label, textColourOf(node, scope));
             return ChildPainting::labelOnly;
         }
         case PickerStyleKind::segmented: {
@@ -146,7 +146,7 @@ ChildPainting paintPickerOption(cairo_t* cr, const Node& node, PaintScope& scope
         scope.inSegmentedPicker = false;
         return ChildPainting::all;
     }
-    if (node.style.inMenu) return paintMenuRow(cr, node, scope, option && option->isSelected);
+    if (node.style->inMenu) return paintMenuRow(cr, node, scope, option && option->isSelected);
     paintRadioOption(cr, node, scope);
     return ChildPainting::all;
 }
@@ -172,7 +172,7 @@ ChildPainting paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
     }
     if (!item.shortcut.empty()) {
         Rect box{node.frame.maxX() - 80, node.frame.y, 68, node.frame.height};
-        drawLabelText(cr, item.shortcut, node.style.font, box, scope.textColour.value_or(palette::kSecondaryLabel),
+        drawLabelText(cr, item.shortcut, node.style->font, box, scope.textColour.value_or(palette::kSecondaryLabel),
                       TextAlignment::trailing);
     }
     return ChildPainting::all;
@@ -180,13 +180,13 @@ ChildPainting paintMenuItem(cairo_t* cr, const Node& node, PaintScope& scope) {
 
 ChildPainting paintMenu(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& menu = *node.as<MenuContent>();
-    if (node.style.inMenu) {
+    if (node.style->inMenu) {
         drawSymbol(cr, "chevron.right", {node.frame.maxX() - 20, node.frame.midY() - 5, 10, 10},
                    textColourOf(node, scope), 600);
         return ChildPainting::all;
     }
     Rect label = drawPullDownButton(cr, node.controlFrame, lookOf(node, scope));
-    if (node.children.empty()) drawLabelText(cr, menu.title, node.style.font, label, textColourOf(node, scope));
+    if (node.children.empty()) drawLabelText(cr, menu.title, node.style->font, label, textColourOf(node, scope));
     return ChildPainting::all;
 }
 
@@ -198,7 +198,7 @@ ChildPainting paintTextField(cairo_t* cr, const Node& node, const PaintScope& sc
     bool showsPlaceholder = field.text.empty();
     TextContent content = oneLine(showsPlaceholder ? field.placeholder : field.text);
     Color colour = showsPlaceholder ? palette::kTertiaryLabel : textColourOf(node, scope);
-    double caretX = drawFieldText(cr, content, node.style.font, box, colour, showsPlaceholder ? 0 : field.caret);
+    double caretX = drawFieldText(cr, content, node.style->font, box, colour, showsPlaceholder ? 0 : field.caret);
     if (node.state.isFocused) drawCaret(cr, caretX, box.y + 2, box.maxY() - 2, scope.scale);
     return ChildPainting::all;
 }
@@ -206,12 +206,12 @@ ChildPainting paintTextField(cairo_t* cr, const Node& node, const PaintScope& sc
 ChildPainting paintDatePicker(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& date = *node.as<DatePickerContent>();
     ControlLook look = lookOf(node, scope);
-    const TimeFieldParts parts = timeFieldParts(node.controlFrame, node.style.font);
+    const TimeFieldParts parts = timeFieldParts(node.controlFrame, node.style->font);
     drawTextField(cr, parts.field, look);
     char hour[4], minute[4];
     std::snprintf(hour, sizeof hour, "%02d", std::clamp(date.hour, 0, 99));
     std::snprintf(minute, sizeof minute, "%02d", std::clamp(date.minute, 0, 99));
-    Font font = node.style.font.monospaced();
+    Font font = node.style->font.monospaced();
     Color colour = textColourOf(node, scope);
     for (int part = 0; part < 2; ++part) {
         const Rect& box = part == 0 ? parts.hours : parts.minutes;
@@ -236,7 +236,7 @@ ChildPainting paintSlider(cairo_t* cr, const Node& node, const PaintScope& scope
 ChildPainting paintSection(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto& section = *node.as<SectionContent>();
     // A menu's groups are its rows under their header, without a box of their own.
-    if (node.style.inMenu) return ChildPainting::all;
+    if (node.style->inMenu) return ChildPainting::all;
     if (!section.box.isEmpty()) drawSectionGroup(cr, section.box);
     std::size_t first = section.hasHeader ? 1 : 0;
     std::size_t end = node.children.size() - (section.hasFooter && !node.children.empty() ? 1 : 0);
@@ -272,7 +272,7 @@ ChildPainting paintTable(cairo_t* cr, const Node& node, PaintScope& scope) {
     addRoundedRectPath(cr, node.frame, 6, CornerStyle::continuous);
     cairo_clip(cr);
     drawTableHeader(cr, header, edges.data(), static_cast<int>(edges.size()));
-    Font font = node.style.font;
+    Font font = node.style->font;
     x = node.frame.x;
     for (std::size_t i = 0; i < table.columnTitles.size() && i < table.columnWidths.size(); ++i) {
         Rect title{x + metrics::kTableCellPadding, header.y, table.columnWidths[i] - 2 * metrics::kTableCellPadding,
@@ -383,7 +383,7 @@ ChildPainting paintOwnContent(cairo_t* cr, const Node& node, PaintScope& scope) 
                 drawHelpButton(cr, node.controlFrame, lookOf(node, scope));
                 return ChildPainting::none;
             }
-            scope.textColour = node.style.accent;
+            scope.textColour = node.style->accent;
             return ChildPainting::all;
         }
         case NodeKind::section:

@@ -105,7 +105,7 @@ void Digest::addOwn(const Node& node, std::size_t paintIndex, std::uint64_t look
     else
         add(node.controlFrame);
     add(node.clip), add(node.zIndex);
-    add(node.content), word(looks);
+    add(node.content.value()), word(looks);
     // Sections draw separators between their rows and tables shade alternate rows:
     // both from where their rows are.
     if (node.kind == NodeKind::section || node.kind == NodeKind::table) {
@@ -118,12 +118,11 @@ void Digest::addInherited(const Node& node, std::uint64_t looks) {
     // Scroll offsets, content sizes, section boxes, table columns and the content of
     // leaves are drawn by the node alone; controls' content decides how their children
     // are drawn.
-    const bool drawnAlone = std::holds_alternative<std::monostate>(node.content) || node.as<ScrollContent>() ||
-                            node.as<SectionContent>() || node.as<TableContent>() || node.as<TextContent>() ||
-                            node.as<ImageContent>() || node.as<ShapeContent>() || node.as<CanvasContent>() ||
-                            node.as<ProgressContent>();
-    if (!drawnAlone) add(node.content);
-    if (node.kind == NodeKind::scrollView || node.kind == NodeKind::mask || node.style.clipShape) add(node.frame);
+    const bool drawnAlone = node.content.index() == 0 || node.as<ScrollContent>() || node.as<SectionContent>() ||
+                            node.as<TableContent>() || node.as<TextContent>() || node.as<ImageContent>() ||
+                            node.as<ShapeContent>() || node.as<CanvasContent>() || node.as<ProgressContent>();
+    if (!drawnAlone) add(node.content.value());
+    if (node.kind == NodeKind::scrollView || node.kind == NodeKind::mask || node.style->clipShape) add(node.frame);
 }
 
 }  // namespace zentra::paint::detail

@@ -68,6 +68,11 @@ public:
         if (v) add(*v);
     }
     template <class T>
+    void add(const OutOfLine<T>& v) {
+        add(v.has_value());
+        if (v) add(*v);
+    }
+    template <class T>
     void add(const std::vector<T>& values) {
         add(values.size());
         for (const auto& v : values) add(v);

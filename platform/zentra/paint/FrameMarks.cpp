@@ -74,9 +74,9 @@ public:
         }
         // Most nodes take their parent's style whole: its digest is taken over.
         std::uint64_t style = _parentStyleDigest;
-        if (!_parentStyle || !sameStyle(*_parentStyle, node.style)) {
+        if (!_parentStyle || !sameStyle(*_parentStyle, *node.style)) {
             Digest styleDigest;
-            styleDigest.add(node.style);
+            styleDigest.add(*node.style);
             style = styleDigest.value();
         }
         const std::uint64_t looks = mixIn(style, Digest::stateWord(node.state));
@@ -111,7 +111,7 @@ public:
         // A pop-up picker paints its label alone: its options neither show nor count.
         const std::size_t painted = paintsOnlyItsLabel(node) ? 1 : node.children.size();
         const auto outerStyle = std::pair(_parentStyle, _parentStyleDigest);
-        _parentStyle = &node.style, _parentStyleDigest = style;
+        _parentStyle = &*node.style, _parentStyleDigest = style;
         for (std::size_t slot = 0; slot < node.children.size(); ++slot) {
             const Node& child = *node.children[slot];
             const std::size_t index = inOrder         ? (node.children.size() > 1 ? slot : 0)
@@ -276,7 +276,7 @@ void fingerprintNode(Digest& d, const Node& node, const OutOfViewBounds& outOfVi
         d.add(node.controlFrame);
     d.add(node.clip);
     if (node.serial == 0) {
-        d.add(node.content), d.add(node.style), d.add(node.zIndex);
+        d.add(node.content.value()), d.add(*node.style), d.add(node.zIndex);
     } else if (const auto* image = node.as<ImageContent>()) {
         if (const auto* named = std::get_if<NamedImage>(&image->source))
             d.word(std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));

@@ -102,7 +102,7 @@ std::uint64_t keptSubtreeKey(const Node& node, const PaintScope& scope,
         pending.pop_back();
         digest.add(next.kind), digest.add(next.frame), digest.add(next.controlFrame), digest.add(next.clip);
         digest.add(next.zIndex), digest.word(detail::Digest::stateWord(next.state));
-        digest.add(next.style), digest.add(next.content), digest.add(next.children.size());
+        digest.add(*next.style), digest.add(next.content.value()), digest.add(next.children.size());
         for (auto child = next.children.rbegin(); child != next.children.rend(); ++child)
             pending.push_back(child->get());
     }
@@ -155,7 +155,7 @@ bool paintKeptBlend(cairo_t* cr, const Node& node, const Rect& extent, const Pai
 bool isLoneStroke(const Node& node) {
     const auto* shape = node.as<ShapeContent>();
     return node.kind == NodeKind::shape && shape && shape->stroke && !shape->fill && node.children.empty() &&
-           !node.style.clipShape && node.style.opacity >= 1 && node.style.blendMode == BlendMode::normal &&
+           !node.style->clipShape && node.style->opacity >= 1 && node.style->blendMode == BlendMode::normal &&
            !node.state.isFocused;
 }
 
@@ -260,7 +260,7 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
         return;
     }
     bool fades = isControl(node.kind) && !node.state.isEnabled && !scope.isFaded;
-    bool grouped = fades || node.style.opacity < 1 || node.style.blendMode != BlendMode::normal;
+    bool grouped = fades || node.style->opacity < 1 || node.style->blendMode != BlendMode::normal;
     // Layout says what each node may draw into (scroll views, clipped frames, a table's
     // body); a row scrolled half out of view is cut at that edge. Most nodes are clipped
     // to the same rectangle as their parent, which is in force already.
@@ -268,21 +268,21 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     // Structure that neither clips, groups nor draws leaves the context as it found it:
     // its children are painted with nothing to save and restore around them. (A mask sets
     // its content as the source.)
-    if (!clips && !grouped && !node.style.clipShape && !detail::drawsOwnContent(node.kind) &&
+    if (!clips && !grouped && !node.style->clipShape && !detail::drawsOwnContent(node.kind) &&
         node.kind != NodeKind::mask && !(node.state.isFocused && drawsPlainFocusRing(node.kind))) {
         paintChildren(cr, node, scope, detail::ChildPainting::all);
         return;
     }
     cairo_save(cr);
-    const ShapedClip shaped(node.style.clipShape.has_value());
+    const ShapedClip shaped(node.style->clipShape.has_value());
     if (clips) {
         cairo_rectangle(cr, node.clip->x, node.clip->y, node.clip->width, node.clip->height);
         cairo_clip(cr);
         scope.clipInForce = node.clip;
     }
-    if (node.style.clipShape) {
+    if (node.style->clipShape) {
         cairo_new_path(cr);
-        detail::addPath(cr, node.style.clipShape->pathIn(node.frame));
+        detail::addPath(cr, node.style->clipShape->pathIn(node.frame));
         cairo_clip(cr);
     }
     if (grouped) {
@@ -298,8 +298,8 @@ void paintSubtree(cairo_t* cr, const Node& node, PaintScope scope) {
     if (node.state.isFocused && drawsPlainFocusRing(node.kind)) drawPlainFocusRing(cr, node.frame);
     if (grouped) {
         cairo_pop_group_to_source(cr);
-        cairo_set_operator(cr, operatorFor(node.style.blendMode));
-        double alpha = node.style.opacity * (fades ? palette::kDisabledOpacity : 1);
+        cairo_set_operator(cr, operatorFor(node.style->blendMode));
+        double alpha = node.style->opacity * (fades ? palette::kDisabledOpacity : 1);
         cairo_paint_with_alpha(cr, alpha);
     }
     cairo_restore(cr);
@@ -415,7 +415,7 @@ std::optional<PixelPart> coverPixels(cairo_t* cr, const Rect& cover) {
 // without a group, a shaped clip or a focus ring.
 bool paintsOnlyItsChildren(const Node& node) {
     return !drawsOwnContent(node.kind) && !isControl(node.kind) && node.kind != NodeKind::mask &&
-           node.style.opacity >= 1 && node.style.blendMode == BlendMode::normal && !node.style.clipShape &&
+           node.style->opacity >= 1 && node.style->blendMode == BlendMode::normal && !node.style->clipShape &&
            !(node.state.isFocused && drawsPlainFocusRing(node.kind));
 }
 

@@ -94,7 +94,7 @@ TEST_F(Containers, ATableColumnIsNeverNarrowerThanItsTitle) {
     const Node& table = driver.require(Query::kind(NodeKind::table));
     TextContent title;
     title.text = "Show in Menu";
-    const double needed = measureText(title, table.style.font, -1).size.width + 2 * metrics::kTableCellPadding;
+    const double needed = measureText(title, table.style->font, -1).size.width + 2 * metrics::kTableCellPadding;
     ASSERT_EQ(table.as<TableContent>()->columnWidths.size(), 2u);
     EXPECT_GE(table.as<TableContent>()->columnWidths[0], needed);
 }

@@ -72,6 +72,44 @@ TEST_F(Evaluation, AModelWriteReevaluatesOnlyTheViewsThatReadIt) {
     EXPECT_TRUE(driver.exists(Query::text("right 3")));
 }
 
+// Every modifier copies the view it is laid on, sharing what the copy has not changed: a
+// modifier on the copy must leave the first view as it was. Nodes that look alike share one
+// style; a clipped one keeps its own.
+TEST_F(Evaluation, AModifierLeavesTheViewItWasLaidOnAsItWas) {
+    const View half = Text("half").opacity(0.5).accessibilityIdentifier("half");
+    const View quarter = half.opacity(0.5).accessibilityIdentifier("quarter");
+    const View clipped = Text("clipped").clipShape(Shape::capsule()).accessibilityIdentifier("clipped");
+    Driver driver(VStack({half, quarter, Text("plain").accessibilityIdentifier("plain"),
+                          Text("same").accessibilityIdentifier("same"), clipped}));
+
+    const Node& halfNode = driver.require(Query::identifier("half"));
+    const Node& quarterNode = driver.require(Query::identifier("quarter"));
+    EXPECT_EQ(halfNode.style->opacity, 0.5);
+    EXPECT_EQ(quarterNode.style->opacity, 0.25);
+
+    const Node& plain = driver.require(Query::identifier("plain"));
+    const Node& same = driver.require(Query::identifier("same"));
+    const Node& clippedNode = driver.require(Query::identifier("clipped"));
+    EXPECT_EQ(&*plain.style, &*same.style);
+    EXPECT_NE(&*plain.style, &*halfNode.style);
+    ASSERT_TRUE(clippedNode.style->clipShape);
+    EXPECT_EQ(clippedNode.style->clipShape->kind, Shape::Kind::capsule);
+    EXPECT_FALSE(plain.style->clipShape);
+}
+
+// A node's style is shared with the nodes that look alike: changing one node's style makes
+// that node's own copy and leaves the others as they were.
+TEST(SharedNodeStyle, AChangeStaysWithTheNodeItWasMadeOn) {
+    Node first;
+    Node second;
+    second.style = first.style;
+    second.style.edit().opacity = 0.5;
+    EXPECT_EQ(first.style->opacity, 1);
+    EXPECT_EQ(second.style->opacity, 0.5);
+    Node third;
+    EXPECT_EQ(third.style->opacity, 1);
+}
+
 // A write whose consequences come in work queued on main after it (a task it starts, as
 // models do) is taken in by one update with them, not one before and one after.
 TEST_F(Evaluation, AWriteAndTheWorkItQueuesMakeOneUpdate) {

@@ -188,7 +188,7 @@ TEST_F(Keyboard, ATimePickerTakesTypedDigitsStepperClicksAndArrows) {
     EXPECT_EQ(settings->_from.peek(), (TimeOfDay{9, 5}));
 
     const Node& picker = driver.require(Query::label("From"));
-    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style.font);
+    const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style->font);
     driver.clickAt(parts.minutes.center());
     driver.clickAt({parts.stepper.midX(), parts.stepper.y + 3});
     driver.clickAt({parts.stepper.midX(), parts.stepper.y + 3});

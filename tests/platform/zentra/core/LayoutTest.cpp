@@ -178,8 +178,8 @@ TEST_F(Layout, ARowOnTheFirstTextBaselineLinesUpTextsOfDifferentSizes) {
                           Text("Default for display").font(Font::footnote).accessibilityIdentifier("small")}));
     const Node& large = driver.require(Query::identifier("large"));
     const Node& small = driver.require(Query::identifier("small"));
-    const double largeBaseline = measureText(*large.as<TextContent>(), large.style.font, -1).firstBaseline;
-    const double smallBaseline = measureText(*small.as<TextContent>(), small.style.font, -1).firstBaseline;
+    const double largeBaseline = measureText(*large.as<TextContent>(), large.style->font, -1).firstBaseline;
+    const double smallBaseline = measureText(*small.as<TextContent>(), small.style->font, -1).firstBaseline;
     EXPECT_GT(largeBaseline, smallBaseline);
     EXPECT_DOUBLE_EQ(large.frame.y + largeBaseline, small.frame.y + smallBaseline);
 }

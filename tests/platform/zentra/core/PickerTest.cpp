@@ -114,7 +114,7 @@ TEST_F(Pickers, AClosedPopUpMakesNoOptionLabelsAndItsOpenMenuShowsThemAll) {
         SCOPED_TRACE(title);
         const auto rows = driver.findAll(Query::text(title));
         ASSERT_FALSE(rows.empty());
-        EXPECT_EQ(driver.node(rows.front())->accessibility.help, "Profiles/" + title + ".icc");
+        EXPECT_EQ(driver.node(rows.front())->accessibility->help, "Profiles/" + title + ".icc");
     }
     EXPECT_GE(*labelsMade, 4);
     driver.click(Query::text("Studio"));

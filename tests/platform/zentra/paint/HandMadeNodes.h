@@ -16,8 +16,8 @@ inline std::unique_ptr<Node> node(NodeKind kind, Rect frame, NodeContent content
     made->frame = frame;
     made->controlFrame = frame;
     made->content = std::move(content);
-    made->style.foreground = palette::kLabel;
-    made->style.accent = palette::kAccent;
+    made->style.edit().foreground = palette::kLabel;
+    made->style.edit().accent = palette::kAccent;
     return made;
 }
 

@@ -296,7 +296,7 @@ std::unique_ptr<Node> tiles(const std::shared_ptr<const Bitmap>& picture) {
         content->children.push_back(node(NodeKind::image, frame, image));
         auto band = node(NodeKind::shape, {frame.x, frame.y, frame.width, 10},
                          ShapeContent{.fill = ResolvedPaint(palette::kWhite)});
-        band->style.opacity = 0.6;
+        band->style.edit().opacity = 0.6;
         content->children.push_back(std::move(band));
         auto masked = node(NodeKind::mask, frame);
         masked->children.push_back(std::move(content));

@@ -69,7 +69,7 @@ TEST(TreePainter, AnInlineSymbolIsDrawnInItsBoxOnTheTextsLineInTheTextsColour) {
     const TextMetrics line = measureText(formattedText("%@", {TextArgument::symbol("beamoravideo")}), font, -1);
     auto text = node(NodeKind::text, {10, 10, line.size.width, line.size.height},
                      formattedText("%@", {TextArgument::symbol("beamoravideo")}));
-    text->style.foreground = palette::kAccent;
+    text->style.edit().foreground = palette::kAccent;
     Raster raster = paintOn(*text, {60, 60});
     // Every inked pixel is the text's colour, within the symbol's box on the text's line.
     int inked = 0;
@@ -125,7 +125,7 @@ TEST(TreePainter, ATextDrawnAgainMatchesItsFirstDrawingAndKeepsItsOwnWidthAndCol
         auto symbol =
             node(NodeKind::text, {10, 10, 30, 30}, formattedText("%@", {TextArgument::symbol("beamoravideo")}));
         for (const Color& colour : {palette::kAccent, palette::kDestructive}) {
-            symbol->style.foreground = colour;
+            symbol->style.edit().foreground = colour;
             Raster raster = paintOn(*symbol, {50, 50}, scale);
             int matching = 0, inked = 0;
             for (const Color& c : pixels(raster)) {
@@ -166,7 +166,7 @@ TEST(TreePainter, OpacityAppliesOnceToAWholeSubtree) {
     // Two overlapping black squares at half opacity as one group: the overlap is no darker
     // than the rest.
     auto group = node(NodeKind::zstack, {0, 0, 40, 40});
-    group->style.opacity = 0.5;
+    group->style.edit().opacity = 0.5;
     group->children.push_back(filledRect({0, 0, 30, 40}, palette::kBlack));
     group->children.push_back(filledRect({10, 0, 30, 40}, palette::kBlack));
     Raster raster = paintOn(*group, {40, 40});
