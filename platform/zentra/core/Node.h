@@ -103,39 +103,25 @@ struct AccessibilityInfo {
 // show nothing of their own. Reads as std::monostate when empty.
 class NodeContentBox {
 public:
-    NodeContentBox() = default;
-    NodeContentBox(const NodeContentBox& other)
-        : _value(other._value ? std::make_unique<NodeContent>(*other._value) : nullptr) {}
-    NodeContentBox(NodeContentBox&&) noexcept = default;
-    NodeContentBox& operator=(const NodeContentBox& other) {
-        if (this != &other) _value = other._value ? std::make_unique<NodeContent>(*other._value) : nullptr;
-        return *this;
-    }
-    NodeContentBox& operator=(NodeContentBox&&) noexcept = default;
     template <class T>
     requires(!std::is_same_v<std::remove_cvref_t<T>, NodeContentBox>) NodeContentBox& operator=(T&& value) {
         if constexpr (std::is_same_v<std::remove_cvref_t<T>, std::monostate>) {
             _value.reset();
-        } else {
-            if (_value) {
-                *_value = std::forward<T>(value);
-            } else {
-                _value = std::make_unique<NodeContent>(std::forward<T>(value));
-            }
-            if (_value->index() == 0) _value.reset();
+        } else if (_value.assign(std::forward<T>(value)).index() == 0) {
+            _value.reset();
         }
         return *this;
     }
 
-    const NodeContent& value() const { return _value ? *_value : empty(); }
-    std::size_t index() const { return _value ? _value->index() : 0; }
+    const NodeContent& value() const { return _value.get() ? *_value.get() : empty(); }
+    std::size_t index() const { return value().index(); }
     template <class T>
     const T* getIf() const {
-        return _value ? std::get_if<T>(_value.get()) : nullptr;
+        return _value.get() ? std::get_if<T>(_value.get()) : nullptr;
     }
     template <class T>
     T* getIf() {
-        return _value ? std::get_if<T>(_value.get()) : nullptr;
+        return _value.get() ? std::get_if<T>(_value.get()) : nullptr;
     }
 
 private:
@@ -143,7 +129,7 @@ private:
         static const NodeContent none;
         return none;
     }
-    std::unique_ptr<NodeContent> _value;
+    DeepPtr<NodeContent> _value;
 };
 
 // One node of an evaluated and laid-out view tree: what the painter draws and what the test
