@@ -250,6 +250,20 @@ void markFrame(FrameMarks& next, const ViewGraph& graph, double scale, NodeExten
     seal(next, state);
 }
 
+void fitMarkingStorage(FrameMarks& kept, FrameMarks& spare, NodeExtents& extents, MarkingState& state) {
+    kept.nodes.shrink_to_fit();
+    kept.layers.shrink_to_fit();
+    spare = FrameMarks{};
+    extents.fit();
+    state.order.clear();
+    state.order.shrink_to_fit();
+    state.sorted.clear();
+    state.sorted.shrink_to_fit();
+    // A map keeps its buckets when emptied; each is made again at its contents' size.
+    state.outOfView = OutOfViewBounds(state.outOfView.begin(), state.outOfView.end());
+    state.nextOutOfView = OutOfViewBounds{};
+}
+
 namespace {
 
 void fingerprintNode(Digest& d, const Node& node, const OutOfViewBounds& outOfView) {

@@ -74,6 +74,11 @@ struct MarkingState {
 void markFrame(FrameMarks& next, const ViewGraph& graph, double scale, NodeExtents& extents,
                std::vector<std::shared_ptr<const Bitmap>>& keep, MarkingState& state);
 
+// Fits the marking's storage to the frame `kept` marked, letting go of what a larger frame
+// before it (one with a sheet, now closed) grew: `spare` and the sorting scratch are emptied
+// (the next frame grows them again as far as it needs), the rest is cut to its contents.
+void fitMarkingStorage(FrameMarks& kept, FrameMarks& spare, NodeExtents& extents, MarkingState& state);
+
 // A digest of everything the marks of `graph` at `scale` are made from, far cheaper than
 // marking: a frame with the same fingerprint as the last one marks as it did, so its marks
 // (and damage, none) are taken over. It takes each node's serial instead of what evaluation

@@ -283,6 +283,9 @@ const std::vector<PixelRect>& FramePainter::paint(ViewGraph& graph, double scale
     std::swap(impl.marks, impl.spare);
     impl.bitmaps = std::move(keep);
     forgetClosed();
+    // The marks of a frame with the sheet outnumber those of the frames after it; their
+    // room goes with it.
+    if (closedSince) detail::fitMarkingStorage(impl.marks, impl.spare, impl.extents, impl.marking);
     return impl.damage;
 }
 
@@ -323,5 +326,10 @@ const Raster* FramePainter::raster() const { return _impl->raster.get(); }
 void FramePainter::invalidate() { _impl->wholeNext = true; }
 bool FramePainter::lastPaintWasWhole() const { return _impl->lastWhole; }
 std::size_t FramePainter::lastVisitedNodes() const { return _impl->visited; }
+std::size_t FramePainter::markRoom() const {
+    const Impl& impl = *_impl;
+    return impl.marks.nodes.capacity() + impl.spare.nodes.capacity() + impl.marking.sorted.capacity() +
+           impl.marking.order.capacity() + impl.extents.capacity();
+}
 
 }  // namespace zentra::paint

@@ -31,7 +31,8 @@ struct PixelRect {
 // a modal one too), when a tooltip changes, and when the damage covers most of
 // the frame anyway; the scaled pictures a whole frame does not draw are then let go
 // (ScaledImages' sweep). Once a modal layer has gone, the kept blends used while it was
-// shown and not by the frame without it go too (a closed sheet's masked views). The raster
+// shown and not by the frame without it go too (a closed sheet's masked views), and so does
+// the room its nodes' marks took. The raster
 // then holds the same pixels as a fresh full render of the same graph. Main actor only.
 class FramePainter {
 public:
@@ -70,6 +71,8 @@ public:
     // What the last paint did, for tests and benches.
     bool lastPaintWasWhole() const;
     std::size_t lastVisitedNodes() const;
+    // How many node marks the painter keeps room for between frames.
+    std::size_t markRoom() const;
 
 private:
     struct Impl;

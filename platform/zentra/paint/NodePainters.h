@@ -80,6 +80,9 @@ public:
         _sorted = false;
     }
     void seal() {}
+    // Lets go of the room a larger frame grew.
+    void fit() { _entries.shrink_to_fit(); }
+    std::size_t capacity() const { return _entries.capacity(); }
     const Rect* find(const Node* node) const {
         if (!_sorted) {
             std::sort(_entries.begin(), _entries.end(),

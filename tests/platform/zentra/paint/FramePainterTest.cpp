@@ -79,6 +79,22 @@ struct BoardView {
     }
 };
 
+// Expects the painter's raster to hold what a full render of `graph` shows.
+void expectTheFullPicture(const FramePainter& painter, ViewGraph& graph, double scale) {
+    auto full = renderGraph(graph, scale);
+    const Raster& kept = *painter.raster();
+    EXPECT_EQ(kept.pixelWidth(), full->pixelWidth());
+    EXPECT_EQ(kept.pixelHeight(), full->pixelHeight());
+    if (kept.pixelWidth() != full->pixelWidth() || kept.pixelHeight() != full->pixelHeight()) return;
+    const int stride = cairo_image_surface_get_stride(kept.surface());
+    const unsigned char* a = cairo_image_surface_get_data(kept.surface());
+    const unsigned char* b = cairo_image_surface_get_data(full->surface());
+    int differing = 0;
+    for (int y = 0; y < kept.pixelHeight(); ++y)
+        differing += std::memcmp(a + y * stride, b + y * stride, std::size_t(kept.pixelWidth()) * 4) != 0;
+    EXPECT_EQ(differing, 0) << "rows differing from a full picture";
+}
+
 class KeptFrame : public RuntimeTest, public testing::WithParamInterface<double> {
 protected:
     void SetUp() override {
@@ -95,18 +111,7 @@ protected:
     std::vector<PixelRect> repaintAndCompare() {
         runUntilIdle();
         auto damage = painter.paint(*graph, GetParam());
-        auto full = renderGraph(*graph, GetParam());
-        const Raster& kept = *painter.raster();
-        EXPECT_EQ(kept.pixelWidth(), full->pixelWidth());
-        EXPECT_EQ(kept.pixelHeight(), full->pixelHeight());
-        if (kept.pixelWidth() != full->pixelWidth() || kept.pixelHeight() != full->pixelHeight()) return damage;
-        const int stride = cairo_image_surface_get_stride(kept.surface());
-        const unsigned char* a = cairo_image_surface_get_data(kept.surface());
-        const unsigned char* b = cairo_image_surface_get_data(full->surface());
-        int differing = 0;
-        for (int y = 0; y < kept.pixelHeight(); ++y)
-            differing += std::memcmp(a + y * stride, b + y * stride, std::size_t(kept.pixelWidth()) * 4) != 0;
-        EXPECT_EQ(differing, 0) << "rows differing from a full picture";
+        expectTheFullPicture(painter, *graph, GetParam());
         return damage;
     }
 
@@ -487,6 +492,57 @@ TEST_P(KeptFrame, ChangesMadeInPlaceOnKeptNodesRepaint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrame, testing::Values(1.0, 2.0));
+
+// A sheet of many rows over a short page: once it has closed, the painter keeps room for
+// the page's marks only, as it did before the sheet came, and paints the page right.
+class LongSheet final : public notara::Observable {
+public:
+    notara::Observed<bool> _shown{*this, "shown", false};
+    notara::Observed<std::string> _caption{*this, "caption", "Caption"};
+};
+
+struct LongSheetView {
+    std::shared_ptr<LongSheet> model;
+    View body() const {
+        auto m = model;
+        return VStack({Text(m->_caption.get()), Button("Show", [] {})})
+            .padding()
+            .sheet(notara::bind(m, m->_shown), {}, [] {
+                std::vector<View> rows;
+                for (int i = 0; i < 300; ++i) rows.push_back(HStack({Text("Row " + std::to_string(i)), Spacer()}));
+                return VStack(std::move(rows));
+            });
+    }
+};
+
+class ClosedSheetMarks : public RuntimeTest {};
+
+TEST_F(ClosedSheetMarks, TheRoomOfAClosedSheetsMarksGoesWithIt) {
+    auto model = std::make_shared<LongSheet>();
+    auto graph = ViewGraph::make(View(LongSheetView{model}), {300, 240});
+    FramePainter painter;
+    painter.paint(*graph, 1);
+    model->_caption.set("Before");
+    runUntilIdle();
+    painter.paint(*graph, 1);
+    const std::size_t pageRoom = painter.markRoom();
+    model->_shown.set(true);
+    runUntilIdle();
+    painter.paint(*graph, 1);
+    EXPECT_GT(painter.markRoom(), pageRoom + 3 * 300) << "each row's text and stack are marked";
+    model->_shown.set(false);
+    runUntilIdle();
+    painter.paint(*graph, 1);
+    EXPECT_LE(painter.markRoom(), pageRoom);
+    // The frames after it still repaint only what changed, and right.
+    model->_caption.set("After");
+    runUntilIdle();
+    const auto damage = painter.paint(*graph, 1);
+    EXPECT_FALSE(painter.lastPaintWasWhole());
+    EXPECT_FALSE(damage.empty());
+    expectTheFullPicture(painter, *graph, 1);
+    graph.reset();
+}
 
 }  // namespace
 }  // namespace zentra::paint
