@@ -195,18 +195,30 @@ void unite(std::vector<Rect>& areas, const Rect& rect) {
 
 // Sorts the marks by key; two nodes on one key (identities that collide) become one
 // mark that matches neither. The keys are sorted with their places, and the marks moved
-// once after.
+// once after, in place: each goes where the next of its cycle was, so no second list of
+// marks is needed.
 void seal(FrameMarks& frame, MarkingState& state) {
-    auto& unsorted = frame.nodes;
-    state.order.clear();
-    state.order.reserve(unsorted.size());
-    for (std::size_t i = 0; i < unsorted.size(); ++i) state.order.emplace_back(unsorted[i].first, i);
-    std::sort(state.order.begin(), state.order.end());
-    state.sorted.clear();
-    state.sorted.reserve(unsorted.size());
-    for (const auto& [key, place] : state.order) state.sorted.push_back(unsorted[place]);
-    std::swap(unsorted, state.sorted);
     auto& nodes = frame.nodes;
+    state.order.clear();
+    state.order.reserve(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i) state.order.emplace_back(nodes[i].first, i);
+    std::sort(state.order.begin(), state.order.end());
+    // order[i] names the place of the mark that goes to i; a place moved into names itself.
+    for (std::size_t start = 0; start < nodes.size(); ++start) {
+        if (state.order[start].second == start) continue;
+        const auto first = nodes[start];
+        std::size_t to = start;
+        for (;;) {
+            const std::size_t from = state.order[to].second;
+            state.order[to].second = to;
+            if (from == start) {
+                nodes[to] = first;
+                break;
+            }
+            nodes[to] = nodes[from];
+            to = from;
+        }
+    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < nodes.size(); ++i) {
         if (kept > 0 && nodes[kept - 1].first == nodes[i].first) {
@@ -257,8 +269,6 @@ void fitMarkingStorage(FrameMarks& kept, FrameMarks& spare, NodeExtents& extents
     extents.fit();
     state.order.clear();
     state.order.shrink_to_fit();
-    state.sorted.clear();
-    state.sorted.shrink_to_fit();
     // A map keeps its buckets when emptied; each is made again at its contents' size.
     state.outOfView = OutOfViewBounds(state.outOfView.begin(), state.outOfView.end());
     state.nextOutOfView = OutOfViewBounds{};

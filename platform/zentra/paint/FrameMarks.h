@@ -60,12 +60,11 @@ struct OutOfView {
 using OutOfViewBounds = std::unordered_map<const Node*, OutOfView>;
 
 // What marking keeps from one frame to the next: the subtrees out of view, and the
-// storage the marks are sorted in.
+// storage the marks' keys are sorted in.
 struct MarkingState {
     OutOfViewBounds outOfView;      // subtrees out of view in the last frame
     OutOfViewBounds nextOutOfView;  // and in the frame being marked
     std::vector<std::pair<std::uint64_t, std::size_t>> order;
-    std::vector<std::pair<std::uint64_t, Mark>> sorted;
 };
 
 // Marks `graph` at `scale` into `next` (emptied first) and `extents` (cleared first),
@@ -75,7 +74,7 @@ void markFrame(FrameMarks& next, const ViewGraph& graph, double scale, NodeExten
                std::vector<std::shared_ptr<const Bitmap>>& keep, MarkingState& state);
 
 // Fits the marking's storage to the frame `kept` marked, letting go of what a larger frame
-// before it (one with a sheet, now closed) grew: `spare` and the sorting scratch are emptied
+// before it (one with a sheet, now closed) grew: `spare` and the keys' sorting room are emptied
 // (the next frame grows them again as far as it needs), the rest is cut to its contents.
 void fitMarkingStorage(FrameMarks& kept, FrameMarks& spare, NodeExtents& extents, MarkingState& state);
 

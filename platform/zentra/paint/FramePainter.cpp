@@ -328,8 +328,8 @@ bool FramePainter::lastPaintWasWhole() const { return _impl->lastWhole; }
 std::size_t FramePainter::lastVisitedNodes() const { return _impl->visited; }
 std::size_t FramePainter::markRoom() const {
     const Impl& impl = *_impl;
-    return impl.marks.nodes.capacity() + impl.spare.nodes.capacity() + impl.marking.sorted.capacity() +
-           impl.marking.order.capacity() + impl.extents.capacity();
+    return impl.marks.nodes.capacity() + impl.spare.nodes.capacity() + impl.marking.order.capacity() +
+           impl.extents.capacity();
 }
 
 }  // namespace zentra::paint
