@@ -283,6 +283,9 @@ int main(int argc, char** argv) {
     // Fontconfig's start (its configuration and font list, read on a thread of Pango's own)
     // likewise runs beside them, not when the first text is measured.
     zentra::prepareFontsAhead();
+    // While those decodes wait for the decoder process, the faces of the pane's first texts
+    // load and their glyphs are drawn, instead of when those texts are first set.
+    pictrel::workWhileWaitingForDecodes(zentra::fontWarmUpSteps(displays::Extension::firstFrameFonts()));
 
     sim::Scenario scenario = sim::defaultScenario();
     if (options.scenario) {

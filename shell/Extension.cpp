@@ -15,3 +15,14 @@ Extension::Scene Extension::body() const {
 }
 
 }  // namespace displays
+
+namespace displays {
+
+std::vector<zentra::Font> Extension::firstFrameFonts() {
+    using zentra::Font;
+    using zentra::FontWeight;
+    return {Font::body, Font::system(13, FontWeight::semibold), Font::subheadline, Font::system(11, FontWeight::bold),
+            Font::footnote};
+}
+
+}  // namespace displays

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace displays {
 
@@ -18,6 +19,10 @@ struct Extension {
         std::function<zentra::View()> makeRootView;
     };
     Scene body() const;
+
+    // The fonts of the pane's first frame, the most used first: a program may get them ready
+    // beside its start (zentra::fontWarmUpSteps).
+    static std::vector<zentra::Font> firstFrameFonts();
 };
 
 }  // namespace displays

@@ -97,11 +97,38 @@ void retire(Helper helper, bool kill, bool wait = true) {
     shared.ending.push_back(helper.pid);
 }
 
+// What this thread does while it waits for the process; empty once done.
+thread_local std::function<bool()> workWhileWaiting;
+
+// One step of that work; false when there is none left.
+bool workAStep() {
+    if (!workWhileWaiting) return false;
+    bool more = false;
+    try {
+        more = workWhileWaiting();
+    } catch (...) {
+        more = false;
+    }
+    if (!more) workWhileWaiting = nullptr;
+    return true;
+}
+
+// Takes the service's mutex, working while another thread holds it.
+void lockWorking(std::unique_lock<std::mutex>& lock) {
+    while (workWhileWaiting && !lock.try_lock()) workAStep();
+    if (!lock.owns_lock()) lock.lock();
+}
+
 bool replyArrives(int socket) {
     pollfd wanted{socket, POLLIN, 0};
     for (;;) {
-        const int ready = poll(&wanted, 1, kReplyTimeoutMilliseconds);
+        const bool working = bool(workWhileWaiting);
+        const int ready = poll(&wanted, 1, working ? 0 : kReplyTimeoutMilliseconds);
         if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0 && working) {
+            workAStep();
+            continue;
+        }
         return ready > 0;
     }
 }
@@ -165,7 +192,8 @@ std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work) {
     bool killed = false;
     std::optional<ProcessDecode> answer;
     {
-        std::unique_lock lock(shared.mutex);
+        std::unique_lock lock(shared.mutex, std::defer_lock);
+        lockWorking(lock);
         collectEnded(shared);
         if (onlyHeld && !(shared.held && shared.helper)) return std::nullopt;
         ++shared.waiting;
@@ -236,6 +264,8 @@ bool collectEndedDecoderProcesses(bool wait) {
     for (const pid_t pid : ending) collected(pid, true);
     return true;
 }
+
+void setWorkWhileWaiting(std::function<bool()> step) { workWhileWaiting = std::move(step); }
 
 std::uint64_t exchangesWithDecoderProcess() {
     auto& shared = service();

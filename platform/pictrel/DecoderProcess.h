@@ -4,6 +4,7 @@
 #include "platform/pictrel/DecoderWire.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,10 @@ void releaseDecoderProcess();
 // (told to end, they do so at once). Answers whether none is left to wait for. The next
 // decode also waits for those that have exited.
 bool collectEndedDecoderProcesses(bool wait);
+
+// Work for the calling thread to do while its decodes wait for the process, instead of
+// sleeping (see `workWhileWaitingForDecodes`).
+void setWorkWhileWaiting(std::function<bool()> step);
 
 // How many requests processes have been sent, decodes and loads (for tests).
 std::uint64_t exchangesWithDecoderProcess();

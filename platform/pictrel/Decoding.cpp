@@ -179,6 +179,8 @@ void releaseHeifDecoderAhead() { releaseDecoderProcess(); }
 
 bool collectReleasedDecoders(bool wait) { return collectEndedDecoderProcesses(wait); }
 
+void workWhileWaitingForDecodes(std::function<bool()> step) { setWorkWhileWaiting(std::move(step)); }
+
 JvImageRef decodeImageWith(DecoderChoice choice, std::span<const std::uint8_t> bytes, ImageFormat format,
                            const DecodeRequest& request, const Limits& limits) {
     std::optional<PlainDecodeFacts> ignored;

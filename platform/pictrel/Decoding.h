@@ -4,6 +4,7 @@
 #include "platform/pictrel/PictrelControl.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -44,6 +45,12 @@ void releaseHeifDecoderAhead();
 // program waits for it later, when it will have exited: with `wait`, whatever is left, or
 // without, only what has exited. Answers whether nothing is left to wait for.
 bool collectReleasedDecoders(bool wait);
+
+// Work the calling thread does while its decodes wait for the decoder process (to start, to
+// load its module, to answer) instead of sleeping: `step` is called between checks until it
+// answers false, and should take no more than a millisecond or so. Only the calling thread's
+// decodes run it; an empty `step` takes it away.
+void workWhileWaitingForDecodes(std::function<bool()> step);
 
 // Which decoder `decodeImage` uses; `automatic` is the order above. The others force one
 // path, so that tests can hold the plain readers to libvips' pixels; a plain reader

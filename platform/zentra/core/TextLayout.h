@@ -6,8 +6,10 @@
 
 #include <pango/pangocairo.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Text set with Pango, the same way for measuring and for painting: the UI font (Inter,
 // else DejaVu Sans), sizes in points at 72 dots per inch, metrics unhinted so that a text
@@ -22,6 +24,13 @@ const std::string& uiFontFamily();
 // list on a thread of its own while the caller goes on, instead of when the first text is
 // measured, which waits for it. Optional; the thread that sets texts (main actor) only.
 void prepareFontsAhead();
+
+// Steps that get `fonts` ready for the texts set in them, one font per two steps: the first
+// sets a sample of the font (its face and metrics, its glyphs' outlines), the second draws it
+// at scale 1 (the glyphs' pixels). Texts set or drawn later find them made, and set and draw
+// as without the steps. The answer is false once every font is done. The thread that sets
+// texts only (main actor).
+std::function<bool()> fontWarmUpSteps(std::vector<Font> fonts);
 
 // A new description for `font`; the caller frees it with pango_font_description_free.
 PangoFontDescription* newFontDescription(const Font& font);

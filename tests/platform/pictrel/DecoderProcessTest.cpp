@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -156,6 +158,44 @@ TEST(DecoderProcessTest, AReleasedProcessIsWaitedForAfterItExits) {
     EXPECT_TRUE(pictrel::collectEndedDecoderProcesses(true));
     EXPECT_EQ(waitpid(*pid, nullptr, WNOHANG), -1) << "the process was left unwaited for";
     EXPECT_EQ(errno, ECHILD);
+}
+
+// A thread whose decodes wait for the process works meanwhile, when it has work to do: here
+// the process is stopped, so the decode answers only because the work sent it on. Work done
+// (or failed) is not asked for again, and other threads' decodes never run it.
+TEST(DecoderProcessTest, AThreadWorksWhileItsDecodeWaits) {
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "the work fails" : "the work ends");
+        pictrel::holdDecoderProcess();
+        std::vector<std::uint8_t> pixel;
+        ASSERT_EQ(decodeWithStandIn("H", pixel).outcome, kPictrelDecoded);
+        const auto pid = pictrel::decoderProcessID();
+        ASSERT_TRUE(pid);
+        int steps = 0;
+        pictrel::workWhileWaitingForDecodes([&steps, pid = *pid, throws]() -> bool {
+            ++steps;
+            kill(pid, SIGCONT);
+            if (throws) throw std::runtime_error("no room");
+            return false;
+        });
+        std::thread([] {
+            std::vector<std::uint8_t> elsewhere;
+            EXPECT_EQ(decodeWithStandIn("J", elsewhere).outcome, kPictrelDecoded);
+        }).join();
+        EXPECT_EQ(steps, 0) << "another thread's decode ran the work";
+
+        ASSERT_EQ(kill(*pid, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(*pid, &status, WUNTRACED), *pid);
+        pixel.clear();
+        EXPECT_EQ(decodeWithStandIn("I", pixel).outcome, kPictrelDecoded);
+        EXPECT_EQ(pixel, (std::vector<std::uint8_t>{0, 0, 'I', 255}));
+        EXPECT_EQ(steps, 1);
+        EXPECT_EQ(decodeWithStandIn("K", pixel).outcome, kPictrelDecoded);
+        EXPECT_EQ(steps, 1) << "work done was asked for again";
+        pictrel::releaseDecoderProcess();
+        EXPECT_TRUE(pictrel::collectEndedDecoderProcesses(true));
+    }
 }
 
 }  // namespace

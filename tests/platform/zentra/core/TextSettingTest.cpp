@@ -117,6 +117,26 @@ TextMetrics measuredAfresh(const TextContent& text, const Font& font, double wid
     return metrics;
 }
 
+// Getting fonts ready takes two steps a font and then ends; texts measure in them as before.
+TEST(TextSetting, FontsGotReadyMeasureTextsAsBefore) {
+    const std::vector<Font> fonts{Font::system(17, FontWeight::semibold), Font::caption2.bold()};
+    const TextContent text = plain("Lumen 27 4K \u2026 Livingroom TV");
+    std::vector<TextMetrics> before;
+    for (const Font& font : fonts) before.push_back(measuredAfresh(text, font, -1));
+    auto step = fontWarmUpSteps(fonts);
+    int steps = 1;
+    while (step()) ++steps;
+    EXPECT_EQ(steps, 4);
+    EXPECT_FALSE(step()) << "ended steps went on";
+    for (std::size_t i = 0; i < fonts.size(); ++i) {
+        const TextMetrics after = measuredAfresh(text, fonts[i], -1);
+        EXPECT_EQ(after.size, before[i].size);
+        EXPECT_EQ(after.firstBaseline, before[i].firstBaseline);
+        EXPECT_EQ(after.lastBaseline, before[i].lastBaseline);
+    }
+    EXPECT_FALSE(fontWarmUpSteps({})()) << "no font, no step";
+}
+
 // A text measured without a limit and then offered a width measures as Pango sets it in
 // that width: from the unlimited measure where its lines fit, afresh where they wrap or are
 // cut short.
