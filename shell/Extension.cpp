@@ -21,8 +21,7 @@ namespace displays {
 std::vector<zentra::Font> Extension::firstFrameFonts() {
     using zentra::Font;
     using zentra::FontWeight;
-    return {Font::body, Font::system(13, FontWeight::semibold), Font::subheadline, Font::system(11, FontWeight::bold),
-            Font::footnote};
+    return {Font::body, Font::system(13, FontWeight::semibold), Font::subheadline};
 }
 
 }  // namespace displays

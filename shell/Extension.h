@@ -20,8 +20,9 @@ struct Extension {
     };
     Scene body() const;
 
-    // The fonts of the pane's first frame, the most used first: a program may get them ready
-    // beside its start (zentra::fontWarmUpSteps).
+    // The fonts of the pane's first frame whatever the displays, the most used first: a
+    // program may get them ready beside its start (zentra::fontWarmUpSteps). A font loaded
+    // that the frame does not use would only add to the program's memory.
     static std::vector<zentra::Font> firstFrameFonts();
 };
 

@@ -189,44 +189,13 @@ void setSample(const Font& font) {
     pango_layout_get_extents(layout.get(), nullptr, &logical);
 }
 
-// On a surface just large enough: glyphs outside it would not be drawn.
-void drawSample(const Font& font) {
-    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
-    cairo_t* measuring = cairo_create(scratch);
-    std::unique_ptr<PangoLayout, GObjectDeleter> layout(pango_cairo_create_layout(measuring));
-    prepareContext(pango_layout_get_context(layout.get()));
-    pango_layout_context_changed(layout.get());
-    TextContent sample;
-    sample.text = kWarmUpSample;
-    configureLayout(layout.get(), sample, font, -1);
-    int width = 0;
-    int height = 0;
-    pango_layout_get_pixel_size(layout.get(), &width, &height);
-    cairo_destroy(measuring);
-    cairo_surface_destroy(scratch);
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::clamp(width + 4, 1, 4096), std::clamp(height + 4, 1, 256));
-    cairo_t* cr = cairo_create(surface);
-    pango_cairo_update_layout(cr, layout.get());
-    cairo_move_to(cr, 2, 2);
-    pango_cairo_show_layout(cr, layout.get());
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-}
-
 }  // namespace
 
 std::function<bool()> fontWarmUpSteps(std::vector<Font> fonts) {
     return [fonts = std::move(fonts), next = std::size_t(0)]() mutable {
-        if (next >= 2 * fonts.size()) return false;
-        const Font& font = fonts[next / 2];
-        if (next % 2 == 0) {
-            setSample(font);
-        } else {
-            drawSample(font);
-        }
-        ++next;
-        return next < 2 * fonts.size();
+        if (next >= fonts.size()) return false;
+        setSample(fonts[next++]);
+        return next < fonts.size();
     };
 }
 

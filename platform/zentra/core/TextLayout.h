@@ -25,11 +25,10 @@ const std::string& uiFontFamily();
 // measured, which waits for it. Optional; the thread that sets texts (main actor) only.
 void prepareFontsAhead();
 
-// Steps that get `fonts` ready for the texts set in them, one font per two steps: the first
-// sets a sample of the font (its face and metrics, its glyphs' outlines), the second draws it
-// at scale 1 (the glyphs' pixels). Texts set or drawn later find them made, and set and draw
-// as without the steps. The answer is false once every font is done. The thread that sets
-// texts only (main actor).
+// Steps that get `fonts` ready for the texts set in them, one font a step: each sets a sample
+// of printable characters in its font, which loads the face, its metrics and the glyphs'
+// outlines. Texts set later find them loaded, and set and draw as without the steps. The
+// answer is false once every font is done. The thread that sets texts only (main actor).
 std::function<bool()> fontWarmUpSteps(std::vector<Font> fonts);
 
 // A new description for `font`; the caller frees it with pango_font_description_free.

@@ -117,7 +117,7 @@ TextMetrics measuredAfresh(const TextContent& text, const Font& font, double wid
     return metrics;
 }
 
-// Getting fonts ready takes two steps a font and then ends; texts measure in them as before.
+// Getting fonts ready takes a step a font and then ends; texts measure in them as before.
 TEST(TextSetting, FontsGotReadyMeasureTextsAsBefore) {
     const std::vector<Font> fonts{Font::system(17, FontWeight::semibold), Font::caption2.bold()};
     const TextContent text = plain("Lumen 27 4K \u2026 Livingroom TV");
@@ -126,7 +126,7 @@ TEST(TextSetting, FontsGotReadyMeasureTextsAsBefore) {
     auto step = fontWarmUpSteps(fonts);
     int steps = 1;
     while (step()) ++steps;
-    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(steps, 2);
     EXPECT_FALSE(step()) << "ended steps went on";
     for (std::size_t i = 0; i < fonts.size(); ++i) {
         const TextMetrics after = measuredAfresh(text, fonts[i], -1);
