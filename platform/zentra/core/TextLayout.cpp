@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -328,6 +329,33 @@ std::string settableText(std::string_view text) {
     return result;
 }
 
+namespace {
+
+// How configureLayout limits, cuts and aligns the lines of `text` in a box `width` points
+// wide (negative: unlimited).
+struct LineSettings {
+    int height = -1;
+    PangoEllipsizeMode ellipsize = PANGO_ELLIPSIZE_NONE;
+    PangoAlignment alignment = PANGO_ALIGN_LEFT;
+};
+
+LineSettings lineSettings(const TextContent& text, double width) {
+    LineSettings lines;
+    if (text.lineLimit > 0) {
+        lines.height = -text.lineLimit;
+        if (width >= 0)
+            lines.ellipsize = text.truncation == TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
+                              : text.truncation == TruncationMode::head ? PANGO_ELLIPSIZE_START
+                                                                        : PANGO_ELLIPSIZE_END;
+    }
+    lines.alignment = text.alignment == TextAlignment::center     ? PANGO_ALIGN_CENTER
+                      : text.alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT;
+    return lines;
+}
+
+}  // namespace
+
 void configureLayout(PangoLayout* layout, const TextContent& text, const Font& font, double width) {
     pango_layout_set_font_description(layout, fontDescription(font));
     if (text.markup.empty()) {
@@ -347,23 +375,42 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
     pango_layout_set_attributes(layout, own);
     pango_attr_list_unref(own);
     pango_layout_set_width(layout, width >= 0 ? int(std::floor(width * PANGO_SCALE)) : -1);
-    if (text.lineLimit > 0) {
-        pango_layout_set_height(layout, -text.lineLimit);
-        PangoEllipsizeMode mode = text.truncation == TruncationMode::middle ? PANGO_ELLIPSIZE_MIDDLE
-                                  : text.truncation == TruncationMode::head ? PANGO_ELLIPSIZE_START
-                                                                            : PANGO_ELLIPSIZE_END;
-        pango_layout_set_ellipsize(layout, width >= 0 ? mode : PANGO_ELLIPSIZE_NONE);
-    } else {
-        pango_layout_set_height(layout, -1);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
-    }
-    pango_layout_set_alignment(layout, text.alignment == TextAlignment::center     ? PANGO_ALIGN_CENTER
-                                       : text.alignment == TextAlignment::trailing ? PANGO_ALIGN_RIGHT
-                                                                                   : PANGO_ALIGN_LEFT);
+    const LineSettings lines = lineSettings(text, width);
+    pango_layout_set_height(layout, lines.height);
+    pango_layout_set_ellipsize(layout, lines.ellipsize);
+    pango_layout_set_alignment(layout, lines.alignment);
     pango_layout_set_line_spacing(layout, font.tightLeading ? float(kTightLineSpacing) : 0.0f);
 }
 
 namespace {
+
+// The layouts of the last texts measured, newest first, for the painter to draw the ones it
+// shows soon after without setting them again: a few dozen, as one frame's new texts are.
+class RecentLayouts {
+public:
+    void keep(std::string key, std::unique_ptr<PangoLayout, GObjectDeleter> layout) {
+        if (_entries.size() >= kMostKept) _entries.pop_back();
+        _entries.push_front({std::move(key), std::move(layout)});
+    }
+    PangoLayout* find(const std::string& key) const {
+        for (const auto& entry : _entries)
+            if (entry.key == key) return entry.layout.get();
+        return nullptr;
+    }
+
+private:
+    static constexpr std::size_t kMostKept = 64;
+    struct Entry {
+        std::string key;
+        std::unique_ptr<PangoLayout, GObjectDeleter> layout;
+    };
+    std::deque<Entry> _entries;
+};
+
+RecentLayouts& recentLayouts() {
+    static RecentLayouts* recent = new RecentLayouts;
+    return *recent;
+}
 
 Measured measured(const TextContent& text, const Font& font, double width) {
     static std::unordered_map<std::string, Measured> cache;
@@ -390,6 +437,7 @@ Measured measured(const TextContent& text, const Font& font, double width) {
     metrics.lastBaseline = double(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE;
     pango_layout_iter_free(iter);
     if (cache.size() >= kCacheLimit) cache.clear();
+    recentLayouts().keep(key, std::move(layout));
     cache.emplace(std::move(key), result);
     return result;
 }
@@ -406,6 +454,18 @@ TextMetrics measureText(const TextContent& text, const Font& font, double width)
     if (fitsUnwrapped(unlimited, text, width) && (unlimited.leftToRight || unlimited.lines == 1))
         return unlimited.metrics;
     return measured(text, font, width).metrics;
+}
+
+PangoLayout* measuredLayout(const TextContent& text, const Font& font, double width) {
+    PangoLayout* layout = recentLayouts().find(cacheKey(text, font, width < 0 ? -1 : width));
+    // A measure without a width stands for every line limit, cut and alignment: the layout
+    // was set with those of the text first measured so.
+    if (!layout) return nullptr;
+    const LineSettings lines = lineSettings(text, width);
+    if (pango_layout_get_height(layout) != lines.height || pango_layout_get_ellipsize(layout) != lines.ellipsize ||
+        pango_layout_get_alignment(layout) != lines.alignment)
+        return nullptr;
+    return layout;
 }
 
 double layoutWidth(const TextContent& text, const Font& font, double width) {

@@ -64,6 +64,13 @@ struct TextMetrics {
 // cached; the cache holds at most a few thousand entries.
 TextMetrics measureText(const TextContent& text, const Font& font, double width);
 
+// The layout `text` was measured in, set in `font` for `width` (negative: unlimited) in the
+// measuring context, while it is among the last few measured; none otherwise. A painter whose
+// Cairo context sets texts as the measuring context does (unscaled, on an image surface) may
+// take a reference and draw it instead of setting the text again, changing neither it nor its
+// context (a shape renderer set for one draw and taken away after it aside). Main actor only.
+PangoLayout* measuredLayout(const TextContent& text, const Font& font, double width);
+
 // The width to configure a layout with for `text` in a box `width` points wide: none (-1)
 // when the text, set without one, fits the box in lines that run left to right from its
 // leading edge, for then it falls in the same places and Pango shapes it once instead of

@@ -72,8 +72,13 @@ public:
             _entries.splice(_entries.begin(), _entries, found->second);
             Entry& entry = _entries.front();
             if (!(entry.setting == setting)) {
-                pango_cairo_update_layout(cr, entry.layout.get());
+                // Measuring's own layout stays as it is: this context gets one of its own.
+                if (entry.measured)
+                    entry.layout = makeLayout(cr, text, font, width);
+                else
+                    pango_cairo_update_layout(cr, entry.layout.get());
                 entry.setting = setting;
+                entry.measured = false;
             }
             return entry.layout.get();
         }
@@ -81,7 +86,15 @@ public:
             _index.erase(_entries.back().key);
             _entries.pop_back();
         }
-        _entries.push_front(Entry{key, makeLayout(cr, text, font, width), setting});
+        // A text just measured in a setting like this one is drawn in the layout it was
+        // measured in, instead of being set again.
+        LayoutHandle layout;
+        if (setting == measuringSetting())
+            if (PangoLayout* measured = measuredLayout(text, font, layoutWidth(text, font, width)))
+                layout.reset(static_cast<PangoLayout*>(g_object_ref(measured)));
+        const bool measured = layout != nullptr;
+        if (!layout) layout = makeLayout(cr, text, font, width);
+        _entries.push_front(Entry{key, std::move(layout), setting, measured});
         _index.emplace(std::move(key), _entries.begin());
         return _entries.front().layout.get();
     }
@@ -99,6 +112,7 @@ private:
         std::string key;
         LayoutHandle layout;
         Setting setting;
+        bool measured = false;  // measuring's layout, shared
     };
 
     static Setting settingOf(cairo_t* cr) {
@@ -109,6 +123,19 @@ private:
         const unsigned long hash = cairo_font_options_hash(options);
         cairo_font_options_destroy(options);
         return {matrix.xx, matrix.yx, matrix.xy, matrix.yy, hash};
+    }
+
+    // The setting texts are measured in: unscaled, on an image surface.
+    static Setting measuringSetting() {
+        static const Setting setting = [] {
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+            cairo_t* cr = cairo_create(surface);
+            const Setting made = settingOf(cr);
+            cairo_destroy(cr);
+            cairo_surface_destroy(surface);
+            return made;
+        }();
+        return setting;
     }
 
 public:

@@ -137,6 +137,41 @@ TEST(TextSetting, FontsGotReadyMeasureTextsAsBefore) {
     EXPECT_FALSE(fontWarmUpSteps({})()) << "no font, no step";
 }
 
+// The painter may draw a text in the layout it was just measured in, but only one set as the
+// painter would set it: a measure without a width stands for every alignment and line limit,
+// and its layout keeps those of the text first measured.
+TEST(TextSetting, AMeasuredLayoutIsLentOnlyForTheSameLines) {
+    struct Case {
+        const char* what;
+        TextAlignment measuredAs, askedAs;
+        int measuredLimit, askedLimit;
+        bool lent;
+    };
+    const Case cases[] = {
+        {"as measured", TextAlignment::leading, TextAlignment::leading, 0, 0, true},
+        {"another alignment", TextAlignment::center, TextAlignment::leading, 0, 0, false},
+        {"another line limit", TextAlignment::leading, TextAlignment::leading, 2, 0, false},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextContent text = plain("Wall Panel " + std::to_string(++round) + "\nLivingroom TV");
+        text.alignment = c.measuredAs;
+        text.lineLimit = c.measuredLimit;
+        const TextMetrics metrics = measureText(text, Font::body, -1);
+        text.alignment = c.askedAs;
+        text.lineLimit = c.askedLimit;
+        PangoLayout* lent = measuredLayout(text, Font::body, -1);
+        EXPECT_EQ(lent != nullptr, c.lent);
+        if (!lent) continue;
+        EXPECT_EQ(pango_layout_get_context(lent), measuringContext());
+        PangoRectangle logical;
+        pango_layout_get_extents(lent, nullptr, &logical);
+        EXPECT_EQ(std::ceil(double(logical.width) / PANGO_SCALE * 64) / 64, metrics.size.width);
+    }
+    EXPECT_EQ(measuredLayout(plain("Never measured"), Font::body, -1), nullptr);
+}
+
 // A text measured without a limit and then offered a width measures as Pango sets it in
 // that width: from the unlimited measure where its lines fit, afresh where they wrap or are
 // cut short.
