@@ -230,8 +230,8 @@ std::string PaneSession::tree() const {
     return text;
 }
 
-plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::string& path, double scale,
-                                                                     bool growToContent) const {
+plist::Expected<DrawnSnapshot, std::string> PaneSession::drawSnapshot(const std::string& path, double scale,
+                                                                      bool growToContent) const {
     auto& graph = _driver->graph();
     const zentra::Size windowSize = graph.size();
     if (growToContent) {
@@ -242,24 +242,41 @@ plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::
     const zentra::Size pictured = graph.size();
     auto problem = snapshotNameProblem(path);
     if (!problem) problem = snapshotSizeProblem(pictured, scale);
-    std::unique_ptr<zentra::paint::Raster> raster;
+    DrawnSnapshot drawn;
     if (!problem) {
-        raster = zentra::paint::renderGraph(graph, scale);
-        if (const auto map = currentScreenMap()) paintScreenMap(raster->context(), *map, windowSize, scale);
+        drawn.raster = zentra::paint::renderGraph(graph, scale);
+        cairo_t* cr = drawn.raster->context();
+        if (const auto map = currentScreenMap()) paintScreenMap(cr, *map, windowSize, scale);
         hostNotices().follow();
-        if (const auto notice = hostNotices().current()) paintNotice(raster->context(), *notice, windowSize);
+        if (const auto notice = hostNotices().current()) paintNotice(cr, *notice, windowSize);
+        // The context lets go of the last thing it drew from: the picture is the pixels alone.
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+        cairo_new_path(cr);
     }
     if (pictured != windowSize) {
         graph.setSize(windowSize);
         graph.update();
     }
     if (problem) return plist::unexpected(*problem);
+    drawn.path = path;
+    char size[96];
+    std::snprintf(size, sizeof size, " (%g × %g points at scale %g)", pictured.width, pictured.height, scale);
+    drawn.size = size;
+    return drawn;
+}
+
+plist::Expected<std::string, std::string> DrawnSnapshot::write() const {
     if (auto error = raster->writePng(path)) return plist::unexpected(*error);
     std::error_code ignored;
     auto shown = std::filesystem::absolute(path, ignored);
-    char size[96];
-    std::snprintf(size, sizeof size, " (%g × %g points at scale %g)", pictured.width, pictured.height, scale);
     return "wrote " + shown.string() + size;
+}
+
+plist::Expected<std::string, std::string> PaneSession::writeSnapshot(const std::string& path, double scale,
+                                                                     bool growToContent) const {
+    auto drawn = drawSnapshot(path, scale, growToContent);
+    if (!drawn) return plist::unexpected(drawn.error());
+    return drawn->write();
 }
 
 }  // namespace host

@@ -7,6 +7,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/Scenario.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/paint/Raster.h"
 
 #include <cstdint>
 #include <functional>
@@ -36,6 +37,18 @@ void connectOpenURL();
 // active: the host makes it active when it starts the pane, as a launch does. The toolkit's
 // open-URL handler is connected to its workspace.
 plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario);
+
+// A picture of the pane, drawn and not yet written: it holds nothing of the pane, which may
+// be gone before it is written.
+struct DrawnSnapshot {
+    std::unique_ptr<zentra::paint::Raster> raster;
+    std::string path;
+    std::string size;  // " (720 × 900 points at scale 1)"
+
+    // Writes the PNG file: the line to report ("wrote /abs/path.png (720 × 900 points at
+    // scale 1)"), or why the file could not be written.
+    plist::Expected<std::string, std::string> write() const;
+};
 
 // The settings application's side of a hosted pane, on the deterministic runtime: it starts
 // the extension's entry, shows the root view in a window of `size` points, hands over its
@@ -103,6 +116,10 @@ public:
     // the file could not be written.
     plist::Expected<std::string, std::string> writeSnapshot(const std::string& path, double scale,
                                                             bool growToContent) const;
+    // The same picture, drawn and left to be written (answers why it cannot be when the name
+    // or the size is refused).
+    plist::Expected<DrawnSnapshot, std::string> drawSnapshot(const std::string& path, double scale,
+                                                             bool growToContent) const;
 
 private:
     // The pane object as the settings application addresses it: by selector.

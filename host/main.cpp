@@ -131,8 +131,9 @@ int runGallery(const host::HostOptions& options) {
 // The pane on the deterministic runtime: settle, run the script, settle, then the tree and
 // the picture. The whole run takes virtual time only.
 // `standIn`: the run stands in for a window that could not be opened, and its picture goes
-// to a new file of its own.
-int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script, bool standIn) {
+// to a new file of its own. The picture is drawn into `picture`, to be written by the caller.
+int runHeadlessSession(const host::HostOptions& options, const std::optional<host::Script>& script, bool standIn,
+                       std::optional<host::DrawnSnapshot>& picture) {
     host::PaneSession session(options.size.value_or(kDefaultSize));
     if (auto error = session.settle()) return failWith(*error);
     // The start-up decodes are done.
@@ -155,9 +156,9 @@ int runHeadlessSession(const host::HostOptions& options, const std::optional<hos
         picturePath = file->string();
     }
     if (picturePath) {
-        auto written = session.writeSnapshot(*picturePath, scale, !options.size);
-        if (!written) return failWith(written.error());
-        std::printf("displays-pane: %s\n", written->c_str());
+        auto drawn = session.drawSnapshot(*picturePath, scale, !options.size);
+        if (!drawn) return failWith(drawn.error());
+        picture = std::move(*drawn);
     }
     return 0;
 }
@@ -175,12 +176,21 @@ int runHeadless(const host::HostOptions& options, const sim::Scenario& scenario,
                 const std::optional<host::Script>& script, bool standIn = false) {
     runtime::reset(runtime::Mode::deterministic);
     if (auto machine = installProgramMachine(scenario); !machine) return failWith(machine.error().text(), 2);
-    int status = runHeadlessSession(options, script, standIn);
+    std::optional<host::DrawnSnapshot> picture;
+    int status = runHeadlessSession(options, script, standIn, picture);
     std::fflush(stdout);
     // The decoder process released after the start-up decodes has long exited.
     pictrel::collectReleasedDecoders(true);
     // The pane's shared objects and their tasks go before the process's statics do.
     runtime::reset(runtime::Mode::deterministic);
+    // The picture is written once the pane is gone: its compression then takes the memory
+    // the pane let go of instead of adding to it (the run's peak is the drawn picture beside
+    // the whole pane).
+    if (picture) {
+        auto written = picture->write();
+        if (!written) return failWith(written.error());
+        std::printf("displays-pane: %s\n", written->c_str());
+    }
     return status;
 }
 
