@@ -276,6 +276,14 @@ int main(int argc, char** argv) {
     // next click faulted it in afresh, page by page. What one frame's work frees stays.
     mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
+#ifdef M_ARENA_MAX
+    // One heap for every thread. The program's own threads are few and short (fontconfig's
+    // start, the decoder's loading, the snapshot's compression bands): each had a heap of its
+    // own, whose pages stayed with the program after it ended, and whose freed blocks no
+    // other thread took, while the shared heap had room enough. Each thread still keeps its
+    // own cache of small blocks.
+    mallopt(M_ARENA_MAX, 1);
+#endif
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
