@@ -3,6 +3,8 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -135,6 +138,36 @@ bool replyArrives(int socket) {
 
 void freeReceivedPixels(void* pixels) { std::free(pixels); }
 
+// Pixels mapped from the memory file the process passed with its reply.
+struct MappedPixels {
+    void* at;
+    std::size_t size;
+};
+
+void unmapPixels(void* context) {
+    auto* mapped = static_cast<MappedPixels*>(context);
+    munmap(mapped->at, mapped->size);
+    delete mapped;
+}
+
+// Closes a descriptor received with a reply, whatever becomes of the reply.
+struct ReceivedDescriptor {
+    int descriptor = -1;
+    ~ReceivedDescriptor() {
+        if (descriptor >= 0) close(descriptor);
+    }
+};
+
+// The pixels of a reply that passed them in a memory file: none when the file is not there
+// or smaller than the picture.
+void* mapPixels(int file, std::size_t size) {
+    struct stat facts {};
+    if (file < 0 || fstat(file, &facts) != 0 || facts.st_size < 0 || std::uint64_t(facts.st_size) < size)
+        return nullptr;
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
 // One request and its reply; none when the process failed, hung or answered nonsense.
 std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePath, wire::ModuleKind kind,
                                       std::span<const std::uint8_t> bytes, int format,
@@ -151,7 +184,9 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
         !wire::sendAll(helper.socket, bytes.data(), bytes.size()))
         return std::nullopt;
     wire::Reply reply;
-    if (!replyArrives(helper.socket) || !wire::receiveAll(helper.socket, &reply, sizeof reply) ||
+    ReceivedDescriptor attached;
+    if (!replyArrives(helper.socket) ||
+        !wire::receiveWithDescriptor(helper.socket, &reply, sizeof reply, attached.descriptor) ||
         reply.magic != wire::kReplyMagic)
         return std::nullopt;
     if (reply.outcome != kPictrelDecoded) {
@@ -163,6 +198,26 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
         reply.width * reply.height > request.maxDecodedPixels)
         return std::nullopt;
     const std::size_t size = std::size_t(reply.width * reply.height * 4);
+    if (reply.pixelsAttached) {
+        void* mapped = mapPixels(attached.descriptor, size);
+        if (!mapped) return std::nullopt;
+        auto* context = new (std::nothrow) MappedPixels{mapped, size};
+        if (!context) {
+            munmap(mapped, size);
+            return std::nullopt;
+        }
+        out = PictrelModuleBitmap{mapped,
+                                  std::size_t(reply.width),
+                                  std::size_t(reply.height),
+                                  std::size_t(reply.width) * 4,
+                                  reply.hasAlpha ? 1 : 0,
+                                  unmapPixels,
+                                  context,
+                                  reply.carriesExif ? 1 : 0,
+                                  reply.carriesThumbnail ? 1 : 0,
+                                  reply.resized ? 1 : 0};
+        return ProcessDecode{kPictrelDecoded, false};
+    }
     void* pixels = std::malloc(size);
     if (!pixels) return std::nullopt;
     if (!wire::receiveAll(helper.socket, pixels, size)) {

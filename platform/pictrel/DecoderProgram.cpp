@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -46,9 +47,30 @@ PictrelModuleDecode moduleEntry(const std::string& path, std::int32_t kind) {
 
 bool sendBitmap(const PictrelModuleBitmap& bitmap) {
     const auto* rows = static_cast<const std::uint8_t*>(bitmap.pixels);
+    if (bitmap.bytesPerRow == bitmap.width * 4) return sendAll(kSocket, rows, bitmap.height * bitmap.bytesPerRow);
     for (std::size_t y = 0; y < bitmap.height; ++y)
         if (!sendAll(kSocket, rows + y * bitmap.bytesPerRow, bitmap.width * 4)) return false;
     return true;
+}
+
+// The pixels in a memory file of their own, in rows with nothing between them: the program
+// maps it instead of reading them through the socket. -1 when none can be made.
+int pixelFile(const PictrelModuleBitmap& bitmap) {
+    const std::size_t row = bitmap.width * 4;
+    const std::size_t size = row * bitmap.height;
+    const int file = memfd_create("pictrel-pixels", MFD_CLOEXEC);
+    if (file < 0) return -1;
+    void* mapped = ftruncate(file, off_t(size)) == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
+                                                     : MAP_FAILED;
+    if (mapped == MAP_FAILED) {
+        close(file);
+        return -1;
+    }
+    const auto* rows = static_cast<const std::uint8_t*>(bitmap.pixels);
+    auto* into = static_cast<std::uint8_t*>(mapped);
+    for (std::size_t y = 0; y < bitmap.height; ++y) std::memcpy(into + y * row, rows + y * bitmap.bytesPerRow, row);
+    munmap(mapped, size);
+    return file;
 }
 
 // One request and its reply: false when the program has gone or said something else.
@@ -84,8 +106,12 @@ bool serveOne() {
         reply.carriesThumbnail = bitmap.carriesThumbnail;
         reply.resized = bitmap.resized;
     }
-    bool sent = sendAll(kSocket, &reply, sizeof reply);
-    if (sent && reply.outcome == kPictrelDecoded) sent = sendBitmap(bitmap);
+    const int attached = reply.outcome == kPictrelDecoded ? pixelFile(bitmap) : -1;
+    reply.pixelsAttached = attached >= 0 ? 1 : 0;
+    bool sent = attached >= 0 ? sendWithDescriptor(kSocket, &reply, sizeof reply, attached)
+                              : sendAll(kSocket, &reply, sizeof reply);
+    if (attached >= 0) close(attached);
+    if (sent && reply.outcome == kPictrelDecoded && attached < 0) sent = sendBitmap(bitmap);
     if (decoded && bitmap.release) bitmap.release(bitmap.releaseContext);
     return sent;
 }
