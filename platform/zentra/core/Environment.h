@@ -55,6 +55,14 @@ public:
     // Same keys set in the same order to equal values. Values without equality (actions)
     // compare equal only when they are the very same entry.
     bool equals(const EnvironmentValues& other) const;
+    // Stands for this very chain without keeping it alive: what was read from the chain a
+    // token stands for holds for an environment that is that chain (isChain). An empty
+    // environment is no chain.
+    std::weak_ptr<const void> token() const { return _head; }
+    bool isChain(const std::weak_ptr<const void>& token) const {
+        // While the token's entry lives, no other entry has its address.
+        return _head != nullptr && token.lock() == _head;
+    }
 
 private:
     struct Entry {

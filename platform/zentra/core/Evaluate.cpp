@@ -68,22 +68,54 @@ StyleRef sharedStyle(NodeStyle style) {
     return StyleRef(std::move(made));
 }
 
+// What a node's style reads from its environment. Siblings and most descendants stand in
+// their parent's very environment, so it is read once for a run of them.
+struct EnvironmentLook {
+    std::weak_ptr<const void> chain;
+    Font font;
+    Color foreground;
+    Color accent;
+    ColorScheme colorScheme = ColorScheme::light;
+    ColorSchemeContrast contrast = ColorSchemeContrast::standard;
+    LayoutDirection layoutDirection = LayoutDirection::leftToRight;
+    bool inMenu = false;
+    bool inForm = false;
+    bool isEnabled = true;
+};
+
+const EnvironmentLook& lookOf(const EnvironmentValues& env) {
+    thread_local EnvironmentLook last;
+    if (env.isChain(last.chain)) return last;
+    last.chain = env.token();
+    last.font = env.get<detail::FontKey>();
+    if (auto weight = env.get<detail::FontWeightKey>()) last.font.weight = *weight;
+    last.foreground = primaryForeground(env);
+    last.accent = accentColor(env);
+    last.colorScheme = env.get<ColorSchemeKey>();
+    last.contrast = env.get<ColorSchemeContrastKey>();
+    last.layoutDirection = env.get<LayoutDirectionKey>();
+    last.inMenu = env.get<detail::InMenuKey>();
+    last.inForm = env.get<detail::InFormKey>();
+    last.isEnabled = env.get<IsEnabledKey>();
+    return last;
+}
+
 void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& attrs) {
+    const EnvironmentLook& look = lookOf(env);
     NodeStyle style;
-    style.font = env.get<detail::FontKey>();
-    if (auto weight = env.get<detail::FontWeightKey>()) style.font.weight = *weight;
-    style.foreground = primaryForeground(env);
-    style.accent = accentColor(env);
-    style.colorScheme = env.get<ColorSchemeKey>();
-    style.contrast = env.get<ColorSchemeContrastKey>();
-    style.layoutDirection = env.get<LayoutDirectionKey>();
+    style.font = look.font;
+    style.foreground = look.foreground;
+    style.accent = look.accent;
+    style.colorScheme = look.colorScheme;
+    style.contrast = look.contrast;
+    style.layoutDirection = look.layoutDirection;
     style.opacity = attrs.opacity;
     style.blendMode = attrs.blendMode.value_or(BlendMode::normal);
     style.clipShape = attrs.clipShape;
-    style.inMenu = env.get<detail::InMenuKey>();
-    style.inForm = env.get<detail::InFormKey>();
+    style.inMenu = look.inMenu;
+    style.inForm = look.inForm;
     node.style = sharedStyle(std::move(style));
-    node.state.isEnabled = env.get<IsEnabledKey>();
+    node.state.isEnabled = look.isEnabled;
     node.state.isHidden = attrs.hidden;
     node.zIndex = int(attrs.zIndex.value_or(0));
     AccessibilityInfo a11y;
