@@ -97,6 +97,44 @@ TEST_F(Evaluation, AModifierLeavesTheViewItWasLaidOnAsItWas) {
     EXPECT_FALSE(plain.style->clipShape);
 }
 
+// Three texts, the middle one in an environment of its own, all in a scheme the model picks.
+struct SchemeByModel {
+    std::shared_ptr<CounterModel> model;
+    View body() const {
+        const ColorScheme scheme = model->_left.get() == 1 ? ColorScheme::dark : ColorScheme::light;
+        return VStack(
+                   {Text("a").accessibilityIdentifier("a"),
+                    Text("b").font(Font::title).colorScheme(ColorScheme::dark).disabled().accessibilityIdentifier("b"),
+                    Text("c").accessibilityIdentifier("c")})
+            .colorScheme(scheme);
+    }
+};
+
+// A node's style comes from its own environment: a sibling's environment does not carry over
+// to the views after it, and an environment made anew at the next evaluation is read anew.
+TEST_F(Evaluation, EachNodesStyleComesFromItsOwnEnvironment) {
+    auto model = std::make_shared<CounterModel>();
+    Driver driver(View(SchemeByModel{model}));
+    const auto styleOf = [&](const char* id) { return *driver.require(Query::identifier(id)).style; };
+    const auto enabled = [&](const char* id) { return driver.require(Query::identifier(id)).state.isEnabled; };
+    for (const char* id : {"a", "c"}) {
+        EXPECT_EQ(styleOf(id).font, Font::body) << id;
+        EXPECT_EQ(styleOf(id).colorScheme, ColorScheme::light) << id;
+        EXPECT_TRUE(enabled(id)) << id;
+    }
+    EXPECT_EQ(styleOf("b").font, Font::title);
+    EXPECT_EQ(styleOf("b").colorScheme, ColorScheme::dark);
+    EXPECT_FALSE(enabled("b"));
+    EXPECT_NE(styleOf("a").foreground, styleOf("b").foreground);
+
+    model->_left.set(1);
+    driver.settle();
+    for (const char* id : {"a", "c"}) {
+        EXPECT_EQ(styleOf(id).colorScheme, ColorScheme::dark) << id;
+        EXPECT_EQ(styleOf(id).foreground, styleOf("b").foreground) << id;
+    }
+}
+
 // A node's style is shared with the nodes that look alike: changing one node's style makes
 // that node's own copy and leaves the others as they were.
 TEST(SharedNodeStyle, AChangeStaysWithTheNodeItWasMadeOn) {
