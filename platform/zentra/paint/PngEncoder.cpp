@@ -1,6 +1,9 @@
 #include "platform/zentra/paint/PngEncoder.h"
 
+#include <immintrin.h>
+#include <libdeflate.h>
 #include <png.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -50,26 +53,20 @@ void flushBytes(png_structp) {}
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-bool isOpaque(const Pixels& pixels) {
-    for (int y = 0; y < pixels.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride);
-        for (int x = 0; x < pixels.width; ++x)
-            if ((row[x] >> 24) != 0xff) return false;
-    }
-    return true;
-}
-
 // One row of the surface's native 32-bit words as PNG bytes: R G B, or R G B A with the
 // alpha divided out and rounded as Cairo's writer does (a clear pixel is all zero).
-void convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* out) {
+// Answers whether every pixel of the row was opaque (always true for RGBA rows).
+bool convertRowScalar(const std::uint32_t* in, int width, bool opaque, unsigned char* out) {
     if (opaque) {
+        std::uint32_t all = 0xffffffff;
         for (int x = 0; x < width; ++x, out += 3) {
             const std::uint32_t pixel = in[x];
+            all &= pixel;
             out[0] = static_cast<unsigned char>(pixel >> 16);
             out[1] = static_cast<unsigned char>(pixel >> 8);
             out[2] = static_cast<unsigned char>(pixel);
         }
-        return;
+        return (all >> 24) == 0xff;
     }
     for (int x = 0; x < width; ++x, out += 4) {
         const std::uint32_t pixel = in[x];
@@ -83,21 +80,63 @@ void convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* 
         out[2] = static_cast<unsigned char>(((pixel & 0xff) * 255 + alpha / 2) / alpha);
         out[3] = static_cast<unsigned char>(alpha);
     }
+    return true;
 }
 
-// The rows go into the picture's one compressed stream in bands of about this many bytes,
-// compressed side by side (the stream is the same whatever the number of processors).
-constexpr std::size_t kBandBytes = std::size_t(256) << 10;
+// An RGB row sixteen pixels at a time: each four words' bytes B G R A shuffled to R G B,
+// the four twelve-byte pieces joined into three stores; the rest as above.
+__attribute__((target("ssse3"))) bool convertOpaqueRowSsse3(const std::uint32_t* in, int width, unsigned char* out) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    __m128i all = _mm_set1_epi32(-1);
+    int x = 0;
+    for (; x + 16 <= width; x += 16, out += 48) {
+        const auto* from = reinterpret_cast<const __m128i*>(in + x);
+        const __m128i p0 = _mm_loadu_si128(from), p1 = _mm_loadu_si128(from + 1);
+        const __m128i p2 = _mm_loadu_si128(from + 2), p3 = _mm_loadu_si128(from + 3);
+        all = _mm_and_si128(all, _mm_and_si128(_mm_and_si128(p0, p1), _mm_and_si128(p2, p3)));
+        const __m128i s0 = _mm_shuffle_epi8(p0, order), s1 = _mm_shuffle_epi8(p1, order);
+        const __m128i s2 = _mm_shuffle_epi8(p2, order), s3 = _mm_shuffle_epi8(p3, order);
+        auto* to = reinterpret_cast<__m128i*>(out);
+        _mm_storeu_si128(to, _mm_or_si128(s0, _mm_slli_si128(s1, 12)));
+        _mm_storeu_si128(to + 1, _mm_or_si128(_mm_srli_si128(s1, 4), _mm_slli_si128(s2, 8)));
+        _mm_storeu_si128(to + 2, _mm_or_si128(_mm_srli_si128(s2, 8), _mm_slli_si128(s3, 4)));
+    }
+    // Every alpha byte of the words seen is 0xff exactly when the alpha bytes of `all` are.
+    const __m128i alphas = _mm_set1_epi32(int(0xff000000u));
+    const bool opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(all, alphas), alphas)) == 0xffff;
+    return convertRowScalar(in + x, width - x, true, out) && opaque;
+}
+
+bool convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* out) {
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (opaque && hasSsse3) return convertOpaqueRowSsse3(in, width, out);
+    return convertRowScalar(in, width, opaque, out);
+}
+
+// The rows go into the picture's one compressed stream in bands compressed side by side
+// (the bands, and so the stream, depend on the picture's size alone, not on the number of
+// processors). Deflate reads into a buffer of twice its window; once its input reaches the
+// end of the buffer it slides the buffer down a window and rebases every entry of its hash
+// chains, about a third of its work on a pane's picture. A band is as many rows as fit in
+// the buffer with the row before it (its look-back) and deflate's look-ahead, so the
+// buffer never slides; the row before is what matters most to the first row of a band.
 constexpr int kMostBandWorkers = 4;
-// What deflate may look back at (each band starts from the end of the band before), and
-// the size of its hash table and symbol buffer. Each worker's stream holds twice the
-// window plus the two, and the streams live at once, beside the painted picture, at the
-// program's peak of memory: a 16 KiB window and the sixth memory level hold a stream to
-// about 96 KiB instead of 256 (the widest window, the default level), for a pane's
-// picture 4-6% larger (the smaller hash table alone costs about 0.1%).
+
+// The processors this thread may run on: more workers than that only take turns.
+int usableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
+// What deflate may look back at, and the size of its hash table and symbol buffer. Each
+// worker's stream holds twice the window plus the two, and the streams live at once, beside
+// the painted picture, at the program's peak of memory: a 16 KiB window and the fifth
+// memory level hold a stream to about 80 KiB instead of 256 (the widest window, the default
+// level), for a pane's picture a few per cent larger.
 constexpr int kWindowBits = 14;
 constexpr std::size_t kWindowBytes = std::size_t(1) << kWindowBits;
-constexpr int kMemoryLevel = 6;
+constexpr int kMemoryLevel = 5;
+constexpr std::size_t kLookahead = 262;  // deflate's least look-ahead (MIN_LOOKAHEAD)
 
 struct Band {
     int firstRow = 0;
@@ -108,38 +147,40 @@ struct Band {
     bool ok = false;
 };
 
-// One band as raw deflate: primed with what precedes it, ended by a sync flush (or the
-// stream's end for the last band), so that the bands joined are one stream.
-void compressBand(const Pixels& pixels, Band& band, bool last) {
-    const std::size_t rowBytes = std::size_t(pixels.width) * (pixels.opaque ? 3 : 4) + 1;
-    std::vector<unsigned char> row(rowBytes);
+// What the workers share: the bands to take in turn, and whether a worker found a pixel
+// that is not opaque while the rows were taken for RGB.
+struct Bands {
+    const Pixels& pixels;
+    bool checkOpaque;  // rows written as RGB from a surface with an alpha byte
+    std::vector<Band> list;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> translucent{false};
+};
+
+// One band as raw deflate from `stream` (reset first): primed with the row before it,
+// ended by a sync flush (or the stream's end for the last band), so that the bands joined
+// are one stream. Answers false if the rows were taken for RGB and one was not opaque.
+bool compressBand(Bands& bands, z_stream& stream, std::vector<unsigned char>& row, Band& band, bool last) {
+    const Pixels& pixels = bands.pixels;
     const auto convert = [&](int y) {
         row[0] = 0;  // no filter
-        convertRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride), pixels.width,
-                   pixels.opaque, row.data() + 1);
+        return convertRow(reinterpret_cast<const std::uint32_t*>(pixels.data + std::size_t(y) * pixels.stride),
+                          pixels.width, pixels.opaque, row.data() + 1);
     };
-    z_stream stream{};
-    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
-        return;
+    if (deflateReset(&stream) != Z_OK) return true;
     if (band.firstRow > 0) {
-        const int before = int(std::min<std::size_t>((kWindowBytes + rowBytes - 1) / rowBytes, band.firstRow));
-        std::vector<unsigned char> window;
-        window.reserve(std::size_t(before) * rowBytes);
-        for (int y = band.firstRow - before; y < band.firstRow; ++y) {
-            convert(y);
-            window.insert(window.end(), row.begin(), row.end());
-        }
-        const std::size_t kept = std::min(window.size(), kWindowBytes);
-        deflateSetDictionary(&stream, window.data() + window.size() - kept, uInt(kept));
+        convert(band.firstRow - 1);
+        const std::size_t kept = std::min(row.size(), kWindowBytes);
+        if (deflateSetDictionary(&stream, row.data() + row.size() - kept, uInt(kept)) != Z_OK) return true;
     }
-    band.check = adler32(0, nullptr, 0);
+    band.check = 1;  // Adler-32 of nothing
     unsigned char out[16384];
     bool ok = true;
     for (int y = band.firstRow; y < band.endRow && ok; ++y) {
-        convert(y);
-        band.check = adler32(band.check, row.data(), uInt(rowBytes));
+        if (!convert(y) && bands.checkOpaque) return false;
+        band.check = libdeflate_adler32(std::uint32_t(band.check), row.data(), row.size());
         stream.next_in = row.data();
-        stream.avail_in = uInt(rowBytes);
+        stream.avail_in = uInt(row.size());
         const int flush = y + 1 < band.endRow ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
         // Until the row is taken in and, at the band's end, the flush is complete.
         for (;;) {
@@ -157,35 +198,53 @@ void compressBand(const Pixels& pixels, Band& band, bool last) {
             }
         }
     }
-    band.length = rowBytes * std::size_t(band.endRow - band.firstRow);
-    deflateEnd(&stream);
+    band.length = row.size() * std::size_t(band.endRow - band.firstRow);
     band.ok = ok;
+    return true;
+}
+
+// A worker: one stream, reset for each band it takes. A band left untaken (a stream that
+// could not be made) or failed fails the picture.
+void compressBands(Bands& bands) {
+    z_stream stream{};
+    if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        return;
+    std::vector<unsigned char> row(std::size_t(bands.pixels.width) * (bands.pixels.opaque ? 3 : 4) + 1);
+    for (std::size_t i; !bands.translucent.load(std::memory_order_relaxed) &&
+                        (i = bands.next.fetch_add(1, std::memory_order_relaxed)) < bands.list.size();) {
+        if (!compressBand(bands, stream, row, bands.list[i], i + 1 == bands.list.size()))
+            bands.translucent.store(true, std::memory_order_relaxed);
+    }
+    deflateEnd(&stream);
 }
 
 // The rows as one zlib stream: its header, the bands' deflate data and the Adler-32 of all
-// the rows' bytes.
-std::optional<std::vector<unsigned char>> compressRows(const Pixels& pixels) {
+// the rows' bytes. A surface with an alpha byte is first taken for opaque, its alpha looked
+// at as the rows are converted; if a pixel is not, the rows are compressed again as RGBA
+// (and `pixels.opaque` is cleared).
+std::optional<std::vector<unsigned char>> compressRows(Pixels& pixels, bool checkOpaque) {
     const std::size_t rowBytes = std::size_t(pixels.width) * (pixels.opaque ? 3 : 4) + 1;
-    const int rowsPerBand = int(std::max<std::size_t>(1, kBandBytes / rowBytes));
-    std::vector<Band> bands;
+    const std::size_t bufferBytes = 2 * kWindowBytes - kLookahead - 1;
+    const int rowsPerBand =
+        bufferBytes >= 2 * rowBytes ? int(std::min<std::size_t>(bufferBytes / rowBytes - 1, pixels.height)) : 1;
+    Bands bands{pixels, checkOpaque && pixels.opaque, {}};
     for (int y = 0; y < pixels.height; y += rowsPerBand)
-        bands.push_back(Band{y, std::min(pixels.height, y + rowsPerBand)});
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < bands.size();)
-            compressBand(pixels, bands[i], i + 1 == bands.size());
-    };
+        bands.list.push_back(Band{y, std::min(pixels.height, y + rowsPerBand)});
     std::vector<std::thread> workers;
-    const int helpers = std::min<int>(int(bands.size()), kMostBandWorkers) - 1;
+    const int helpers = std::min({int(bands.list.size()), kMostBandWorkers, usableProcessors()}) - 1;
     for (int i = 0; i < helpers; ++i) {
         try {
-            workers.emplace_back(work);
+            workers.emplace_back([&bands] { compressBands(bands); });
         } catch (const std::system_error&) {
             break;  // the rest on this thread
         }
     }
-    work();
+    compressBands(bands);
     for (auto& worker : workers) worker.join();
+    if (bands.translucent.load()) {
+        pixels.opaque = false;
+        return compressRows(pixels, false);
+    }
 
     // The header: deflate with the window above, a fast level, and the check bits that make
     // the two bytes a multiple of 31.
@@ -194,7 +253,7 @@ std::optional<std::vector<unsigned char>> compressRows(const Pixels& pixels) {
     constexpr unsigned kFlags = kFastLevel | (31 - (kMethod << 8 | kFastLevel) % 31) % 31;
     std::vector<unsigned char> stream{static_cast<unsigned char>(kMethod), static_cast<unsigned char>(kFlags)};
     uLong check = adler32(0, nullptr, 0);
-    for (const Band& band : bands) {
+    for (const Band& band : bands.list) {
         if (!band.ok) return std::nullopt;
         stream.insert(stream.end(), band.compressed.begin(), band.compressed.end());
         check = adler32_combine(check, band.check, z_off_t(band.length));
@@ -234,8 +293,7 @@ cairo_status_t writeSurfaceAsPng(cairo_surface_t* surface, cairo_write_func_t wr
     Pixels pixels{cairo_image_surface_get_data(surface), cairo_image_surface_get_width(surface),
                   cairo_image_surface_get_height(surface), cairo_image_surface_get_stride(surface), true};
     if (!pixels.data || pixels.width <= 0 || pixels.height <= 0) return CAIRO_STATUS_INVALID_SIZE;
-    pixels.opaque = format == CAIRO_FORMAT_RGB24 || isOpaque(pixels);
-    const auto rows = compressRows(pixels);
+    const auto rows = compressRows(pixels, format == CAIRO_FORMAT_ARGB32);
     if (!rows) return CAIRO_STATUS_NO_MEMORY;
 
     Output output{write, closure, CAIRO_STATUS_SUCCESS};

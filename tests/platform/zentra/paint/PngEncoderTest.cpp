@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -74,6 +75,9 @@ struct SurfaceCase {
     int width;
     int height;
     Fill fill;
+    // One pixel made nearly opaque in an otherwise opaque picture (none when negative).
+    int translucentX = -1;
+    int translucentY = -1;
 };
 
 constexpr SurfaceCase kSurfaces[] = {
@@ -85,13 +89,49 @@ constexpr SurfaceCase kSurfaces[] = {
     // Rows enough for several bands compressed apart, ending in a short one.
     {"opaque, in bands", CAIRO_FORMAT_ARGB32, 700, 531, Fill::opaque},
     {"translucent, in bands", CAIRO_FORMAT_ARGB32, 517, 640, Fill::translucent},
-    {"wide rows, two to a band", CAIRO_FORMAT_ARGB32, 32000, 5, Fill::opaque},
+    {"wide rows, a band each", CAIRO_FORMAT_ARGB32, 32000, 5, Fill::opaque},
+    // Opaque but for one pixel, found only once most of the rows are compressed as RGB:
+    // in the last columns of the last row, and amid a row of a middle band.
+    {"one translucent pixel at the end", CAIRO_FORMAT_ARGB32, 701, 300, Fill::opaque, 700, 299},
+    {"one translucent pixel amid a row", CAIRO_FORMAT_ARGB32, 640, 300, Fill::opaque, 33, 150},
 };
+
+// The IDAT chunks' data joined, inflated as one zlib stream: whether it ends where the
+// data ends, its Adler-32 holds, and it gives `expected` bytes.
+bool imageDataInflates(const std::vector<std::uint8_t>& png, std::size_t expected) {
+    std::vector<std::uint8_t> data;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const std::size_t length = std::size_t(png[at]) << 24 | png[at + 1] << 16 | png[at + 2] << 8 | png[at + 3];
+        if (at + 12 + length > png.size()) return false;
+        if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+            data.insert(data.end(), png.begin() + long(at + 8), png.begin() + long(at + 8 + length));
+        at += 12 + length;
+    }
+    std::vector<std::uint8_t> rows(expected + 1);
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) return false;
+    stream.next_in = data.data();
+    stream.avail_in = uInt(data.size());
+    stream.next_out = rows.data();
+    stream.avail_out = uInt(rows.size());
+    const int status = inflate(&stream, Z_FINISH);
+    const bool whole = status == Z_STREAM_END && stream.avail_in == 0 && stream.total_out == expected;
+    inflateEnd(&stream);
+    return whole;
+}
 
 TEST(PngEncoderTest, WritesWhatCairosWriterWritesPixelForPixel) {
     for (const auto& c : kSurfaces) {
         SCOPED_TRACE(c.name);
         cairo_surface_t* surface = noiseSurface(c.format, c.width, c.height, c.fill);
+        if (c.translucentX >= 0) {
+            auto* data = cairo_image_surface_get_data(surface);
+            auto* pixel =
+                reinterpret_cast<std::uint32_t*>(data + c.translucentY * cairo_image_surface_get_stride(surface)) +
+                c.translucentX;
+            *pixel = 0xfe102030;
+            cairo_surface_mark_dirty(surface);
+        }
         std::vector<std::uint8_t> ours, cairos;
         ASSERT_EQ(writeSurfaceAsPng(surface, appendBytes, &ours), CAIRO_STATUS_SUCCESS);
         ASSERT_EQ(cairo_surface_write_to_png_stream(surface, appendBytes, &cairos), CAIRO_STATUS_SUCCESS);
@@ -102,6 +142,8 @@ TEST(PngEncoderTest, WritesWhatCairosWriterWritesPixelForPixel) {
         ASSERT_TRUE(reference.ok);
         EXPECT_EQ(mine.format, reference.format);
         EXPECT_TRUE(mine.rgba == reference.rgba);
+        const std::size_t channels = (mine.format & PNG_FORMAT_FLAG_ALPHA) ? 4 : 3;
+        EXPECT_TRUE(imageDataInflates(ours, std::size_t(c.height) * (1 + std::size_t(c.width) * channels)));
     }
 }
 
