@@ -7,10 +7,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -219,10 +221,18 @@ void compressBands(Bands& bands) {
 }
 
 // The rows as one zlib stream: its header, the bands' deflate data and the Adler-32 of all
-// the rows' bytes. A surface with an alpha byte is first taken for opaque, its alpha looked
-// at as the rows are converted; if a pixel is not, the rows are compressed again as RGBA
-// (and `pixels.opaque` is cleared).
-std::optional<std::vector<unsigned char>> compressRows(Pixels& pixels, bool checkOpaque) {
+// the rows' bytes, in that order.
+struct Compressed {
+    std::array<unsigned char, 2> header{};
+    std::vector<Band> bands;
+    std::array<unsigned char, 4> check{};
+    std::size_t size = 0;
+};
+
+// A surface with an alpha byte is first taken for opaque, its alpha looked at as the rows
+// are converted; if a pixel is not, the rows are compressed again as RGBA (and
+// `pixels.opaque` is cleared).
+std::optional<Compressed> compressRows(Pixels& pixels, bool checkOpaque) {
     const std::size_t rowBytes = std::size_t(pixels.width) * (pixels.opaque ? 3 : 4) + 1;
     const std::size_t bufferBytes = 2 * kWindowBytes - kLookahead - 1;
     const int rowsPerBand =
@@ -251,20 +261,51 @@ std::optional<std::vector<unsigned char>> compressRows(Pixels& pixels, bool chec
     constexpr unsigned kMethod = ((kWindowBits - 8) << 4) | 8;
     constexpr unsigned kFastLevel = 1 << 6;
     constexpr unsigned kFlags = kFastLevel | (31 - (kMethod << 8 | kFastLevel) % 31) % 31;
-    std::vector<unsigned char> stream{static_cast<unsigned char>(kMethod), static_cast<unsigned char>(kFlags)};
+    Compressed compressed;
+    compressed.header = {static_cast<unsigned char>(kMethod), static_cast<unsigned char>(kFlags)};
     uLong check = adler32(0, nullptr, 0);
+    compressed.size = compressed.header.size() + compressed.check.size();
     for (const Band& band : bands.list) {
         if (!band.ok) return std::nullopt;
-        stream.insert(stream.end(), band.compressed.begin(), band.compressed.end());
+        compressed.size += band.compressed.size();
         check = adler32_combine(check, band.check, z_off_t(band.length));
     }
-    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<unsigned char>(check >> shift));
-    return stream;
+    for (std::size_t i = 0; i < compressed.check.size(); ++i)
+        compressed.check[i] = static_cast<unsigned char>(check >> (24 - 8 * i));
+    compressed.bands = std::move(bands.list);
+    return compressed;
+}
+
+// The compressed rows as IDAT chunks of at most a mebibyte, written from the bands' own
+// buffers.
+void writeImageData(png_structp png, const Compressed& rows) {
+    std::vector<std::span<const unsigned char>> pieces{rows.header};
+    for (const Band& band : rows.bands) pieces.emplace_back(band.compressed);
+    pieces.emplace_back(rows.check);
+    constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
+    auto piece = pieces.begin();
+    std::size_t offset = 0;
+    for (std::size_t left = rows.size; left > 0;) {
+        const std::size_t chunk = std::min(kChunkBytes, left);
+        png_write_chunk_start(png, reinterpret_cast<png_const_bytep>("IDAT"), png_uint_32(chunk));
+        for (std::size_t need = chunk; need > 0;) {
+            const std::size_t take = std::min(need, piece->size() - offset);
+            png_write_chunk_data(png, piece->data() + offset, take);
+            need -= take;
+            offset += take;
+            if (offset == piece->size()) {
+                ++piece;
+                offset = 0;
+            }
+        }
+        png_write_chunk_end(png);
+        left -= chunk;
+    }
 }
 
 // libpng leaves an error by a long jump back here: nothing in this frame needs destroying.
 // libpng writes the header chunks and the end; the image data is compressed beside it.
-bool encode(png_structp png, png_infop info, const Pixels& pixels, const std::vector<unsigned char>& rows) {
+bool encode(png_structp png, png_infop info, const Pixels& pixels, const Compressed& rows) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_IHDR(png, info, png_uint_32(pixels.width), png_uint_32(pixels.height), 8,
                  pixels.opaque ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
@@ -273,10 +314,7 @@ bool encode(png_structp png, png_infop info, const Pixels& pixels, const std::ve
     white.red = white.green = white.blue = white.gray = 0xff;
     png_set_bKGD(png, info, &white);
     png_write_info(png, info);
-    constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
-    for (std::size_t at = 0; at < rows.size(); at += kChunkBytes)
-        png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), rows.data() + at,
-                        std::min(kChunkBytes, rows.size() - at));
+    writeImageData(png, rows);
     png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
