@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -115,21 +116,6 @@ bool convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* 
     return convertRowScalar(in, width, opaque, out);
 }
 
-// The rows go into the picture's one compressed stream in bands compressed side by side
-// (the bands, and so the stream, depend on the picture's size alone, not on the number of
-// processors). Deflate reads into a buffer of twice its window; once its input reaches the
-// end of the buffer it slides the buffer down a window and rebases every entry of its hash
-// chains, about a third of its work on a pane's picture. A band is as many rows as fit in
-// the buffer with the row before it (its look-back) and deflate's look-ahead, so the
-// buffer never slides; the row before is what matters most to the first row of a band.
-constexpr int kMostBandWorkers = 4;
-
-// The processors this thread may run on: more workers than that only take turns.
-int usableProcessors() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
 // What deflate may look back at, and the size of its hash table and symbol buffer. Each
 // worker's stream holds twice the window plus the two, and the streams live at once, beside
 // the painted picture, at the program's peak of memory: a 16 KiB window and the fifth
@@ -138,7 +124,23 @@ int usableProcessors() {
 constexpr int kWindowBits = 14;
 constexpr std::size_t kWindowBytes = std::size_t(1) << kWindowBits;
 constexpr int kMemoryLevel = 5;
+
+// The rows go into the picture's one compressed stream in bands compressed side by side
+// (the bands, and so the stream, depend on the picture's size alone, not on the number of
+// processors). Deflate reads into a buffer of twice its window; once its input reaches the
+// end of the buffer it slides the buffer down a window and rebases every entry of its hash
+// chains, about a third of its work on a pane's picture. A band is as many rows as fit in
+// the buffer with the row before it (its look-back) and deflate's look-ahead, so the
+// buffer never slides; the row before is what matters most to the first row of a band.
 constexpr std::size_t kLookahead = 262;  // deflate's least look-ahead (MIN_LOOKAHEAD)
+constexpr int kMostBandWorkers = 4;
+
+// The processors this thread may run on: more workers than that only take turns.
+int usableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1, int(std::thread::hardware_concurrency()));
+}
 
 struct Band {
     int firstRow = 0;
@@ -206,16 +208,20 @@ bool compressBand(Bands& bands, z_stream& stream, std::vector<unsigned char>& ro
 }
 
 // A worker: one stream, reset for each band it takes. A band left untaken (a stream that
-// could not be made) or failed fails the picture.
+// could not be made) or failed (memory ran out) fails the picture.
 void compressBands(Bands& bands) {
     z_stream stream{};
     if (deflateInit2(&stream, kCompressionLevel, Z_DEFLATED, -kWindowBits, kMemoryLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         return;
-    std::vector<unsigned char> row(std::size_t(bands.pixels.width) * (bands.pixels.opaque ? 3 : 4) + 1);
-    for (std::size_t i; !bands.translucent.load(std::memory_order_relaxed) &&
-                        (i = bands.next.fetch_add(1, std::memory_order_relaxed)) < bands.list.size();) {
-        if (!compressBand(bands, stream, row, bands.list[i], i + 1 == bands.list.size()))
-            bands.translucent.store(true, std::memory_order_relaxed);
+    try {
+        std::vector<unsigned char> row(std::size_t(bands.pixels.width) * (bands.pixels.opaque ? 3 : 4) + 1);
+        for (std::size_t i; !bands.translucent.load(std::memory_order_relaxed) &&
+                            (i = bands.next.fetch_add(1, std::memory_order_relaxed)) < bands.list.size();) {
+            if (!compressBand(bands, stream, row, bands.list[i], i + 1 == bands.list.size()))
+                bands.translucent.store(true, std::memory_order_relaxed);
+        }
+    } catch (const std::bad_alloc&) {
+        // The band in hand stays failed.
     }
     deflateEnd(&stream);
 }
