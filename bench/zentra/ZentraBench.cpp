@@ -1,6 +1,7 @@
 #include "platform/Zentra.h"
 #include "platform/runtime/Executor.h"
 #include "platform/zentra/gallery/GalleryView.h"
+#include "platform/zentra/paint/PngEncoder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +39,27 @@ void BM_GalleryPaintOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GalleryPaintOnly)->Unit(benchmark::kMillisecond);
+
+// A painted picture encoded as a snapshot's PNG (the bytes counted, not kept), at the given
+// scale: the last step of a headless start-up before the file is written.
+void BM_GallerySnapshotPng(benchmark::State& state) {
+    runtime::reset(runtime::Mode::deterministic);
+    const double scale = static_cast<double>(state.range(0));
+    auto model = zentra::gallery::GalleryModel::make();
+    auto graph = zentra::ViewGraph::make(zentra::View(zentra::gallery::GalleryView{model}), kWindow);
+    auto raster = zentra::paint::renderGraph(*graph, scale);
+    std::size_t bytes = 0;
+    const auto count = [](void* closure, const unsigned char*, unsigned int length) {
+        *static_cast<std::size_t*>(closure) += length;
+        return CAIRO_STATUS_SUCCESS;
+    };
+    for (auto _ : state) {
+        bytes = 0;
+        zentra::paint::writeSurfaceAsPng(raster->surface(), count, &bytes);
+    }
+    state.counters["png_bytes"] = double(bytes);
+}
+BENCHMARK(BM_GallerySnapshotPng)->Arg(1)->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // One model write and the update it causes: only the views that read the written member
 // are evaluated again, then the tree is laid out.
