@@ -1,9 +1,7 @@
 #include "platform/zentra/paint/PngEncoder.h"
 
 #include <immintrin.h>
-#include <libdeflate.h>
 #include <png.h>
-#include <sched.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -116,6 +114,48 @@ bool convertRow(const std::uint32_t* in, int width, bool opaque, unsigned char* 
     return convertRowScalar(in, width, opaque, out);
 }
 
+// The Adler-32 of `length` bytes after `adler`, sixteen bytes at a time: over a run of
+// sixteen-byte pieces, the first sum grows by the bytes and the second by the run's length
+// times the first sum at its start, by sixteen times the sum of the first sums at each
+// piece's start (bar the starting one), and by each byte times its distance from the run's
+// end (weights 16 down to 1 within a piece). Runs are short enough for 32-bit lanes; the
+// rest goes through zlib.
+constexpr std::uint64_t kAdlerBase = 65521;
+
+std::uint64_t sumOfLanes(__m128i lanes) {
+    alignas(16) std::uint32_t words[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(words), lanes);
+    return std::uint64_t(words[0]) + words[1] + words[2] + words[3];
+}
+
+__attribute__((target("ssse3"))) std::uint32_t adler32Ssse3(std::uint32_t adler, const unsigned char* data,
+                                                            std::size_t length) {
+    const __m128i weights = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i ones = _mm_set1_epi16(1);
+    const __m128i zero = _mm_setzero_si128();
+    std::uint64_t first = adler & 0xffff, second = adler >> 16;
+    while (length >= 16) {
+        const std::size_t pieces = std::min<std::size_t>(length / 16, 256);
+        __m128i sums = zero, earlier = zero, weighted = zero;
+        for (std::size_t i = 0; i < pieces; ++i, data += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+            earlier = _mm_add_epi32(earlier, sums);
+            sums = _mm_add_epi32(sums, _mm_sad_epu8(bytes, zero));
+            weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_maddubs_epi16(bytes, weights), ones));
+        }
+        length -= pieces * 16;
+        second = (second + 16 * pieces * first + 16 * sumOfLanes(earlier) + sumOfLanes(weighted)) % kAdlerBase;
+        first = (first + sumOfLanes(sums)) % kAdlerBase;
+    }
+    return std::uint32_t(adler32(uLong(second << 16 | first), data, uInt(length)));
+}
+
+std::uint32_t adler32Of(std::uint32_t adler, const unsigned char* data, std::size_t length) {
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (hasSsse3) return adler32Ssse3(adler, data, length);
+    return std::uint32_t(adler32(adler, data, uInt(length)));
+}
+
 // What deflate may look back at, and the size of its hash table and symbol buffer. Each
 // worker's stream holds twice the window plus the two, and the streams live at once, beside
 // the painted picture, at the program's peak of memory: a 16 KiB window and the fifth
@@ -135,12 +175,8 @@ constexpr int kMemoryLevel = 5;
 constexpr std::size_t kLookahead = 262;  // deflate's least look-ahead (MIN_LOOKAHEAD)
 constexpr int kMostBandWorkers = 4;
 
-// The processors this thread may run on: more workers than that only take turns.
-int usableProcessors() {
-    cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    return std::max(1, int(std::thread::hardware_concurrency()));
-}
+// The processors: more workers than that only take turns.
+int processors() { return std::max(1, int(std::thread::hardware_concurrency())); }
 
 struct Band {
     int firstRow = 0;
@@ -182,7 +218,7 @@ bool compressBand(Bands& bands, z_stream& stream, std::vector<unsigned char>& ro
     bool ok = true;
     for (int y = band.firstRow; y < band.endRow && ok; ++y) {
         if (!convert(y) && bands.checkOpaque) return false;
-        band.check = libdeflate_adler32(std::uint32_t(band.check), row.data(), row.size());
+        band.check = adler32Of(std::uint32_t(band.check), row.data(), row.size());
         stream.next_in = row.data();
         stream.avail_in = uInt(row.size());
         const int flush = y + 1 < band.endRow ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
@@ -247,7 +283,7 @@ std::optional<Compressed> compressRows(Pixels& pixels, bool checkOpaque) {
     for (int y = 0; y < pixels.height; y += rowsPerBand)
         bands.list.push_back(Band{y, std::min(pixels.height, y + rowsPerBand)});
     std::vector<std::thread> workers;
-    const int helpers = std::min({int(bands.list.size()), kMostBandWorkers, usableProcessors()}) - 1;
+    const int helpers = std::min({int(bands.list.size()), kMostBandWorkers, processors()}) - 1;
     for (int i = 0; i < helpers; ++i) {
         try {
             workers.emplace_back([&bands] { compressBands(bands); });
