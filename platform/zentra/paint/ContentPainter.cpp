@@ -80,6 +80,25 @@ void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const I
 
 }  // namespace
 
+void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into) {
+    const auto* image = node.as<ImageContent>();
+    if (!image || node.frame.isEmpty()) return;
+    if (image->rendering == ImageRendering::template_ && image->tint) return;  // a mask, drawn by Cairo
+    std::shared_ptr<const Bitmap> bitmap;
+    if (const auto* named = std::get_if<NamedImage>(&image->source)) {
+        bitmap = asset(named->name);
+    } else if (const auto* own = std::get_if<std::shared_ptr<const Bitmap>>(&image->source)) {
+        bitmap = *own;
+    }
+    if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return;
+    // The matrix paintBitmap draws it through, made by the same steps.
+    const Rect box = imageBox(*image, bitmap->pointSize(), node.frame);
+    cairo_matrix_t at = matrix;
+    cairo_matrix_translate(&at, box.x, box.y);
+    cairo_matrix_scale(&at, box.width / bitmap->width, box.height / bitmap->height);
+    into.push_back(ScaledImages::Ahead{std::move(bitmap), at});
+}
+
 void addPath(cairo_t* cr, const Path& path) {
     for (const auto& element : path.elements()) {
         std::visit(Overloaded{

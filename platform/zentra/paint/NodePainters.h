@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/Node.h"
 #include "platform/zentra/paint/PaintGeometry.h"
+#include "platform/zentra/paint/ScaledImages.h"
 
 #include <cairo.h>
 
@@ -159,6 +160,9 @@ void paintTextNode(cairo_t* cr, const Node& node, const PaintScope& scope);
 void paintImageNode(cairo_t* cr, const Node& node);
 void paintShapeNode(cairo_t* cr, const Node& node);
 void paintCanvasNode(cairo_t* cr, const Node& node);
+// Adds the bitmap an image node draws and the matrix it draws it through, on a context
+// whose matrix is `matrix` (ScaledImages::prepare); nothing for a symbol or a tinted mask.
+void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into);
 
 // Helpers shared by the painters.
 void addPath(cairo_t* cr, const Path& path);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace zentra::paint {
 
@@ -31,6 +32,23 @@ public:
     // already at the bitmap's own size) or the result would not fit the capacity: the
     // caller then draws as usual.
     bool paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitmap, cairo_surface_t* source, double opacity);
+
+    // A picture a frame is about to draw: the bitmap and the matrix it is drawn through.
+    struct Ahead {
+        std::shared_ptr<const Bitmap> bitmap;
+        cairo_matrix_t matrix;
+    };
+    // Ahead of painting a whole frame on a target of the given device scale (at no device
+    // offset): the reductions paint() would make for these placements and does not keep
+    // yet are made on helper threads while the rest of the frame is painted, and paint()
+    // takes each when it comes to draw it (making it there and then when no helper has
+    // started on it). They are the very pixels paint() makes itself. settle() waits for
+    // the helpers and lets go of what no draw took; a new batch settles the last one.
+    void prepare(const std::vector<Ahead>& pictures, double deviceScaleX, double deviceScaleY);
+    void settle();
+    // How many reductions paint() took from a batch since the start (made on a helper or
+    // by paint() itself), for tests.
+    std::uint64_t taken() const;
 
     // A sweep around the painting of a whole frame: at its end, the entries not drawn since
     // its start go (a closed sheet's pictures, a dragged picture's earlier placements), as

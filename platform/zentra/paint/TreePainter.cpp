@@ -9,6 +9,7 @@
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/NodePainters.h"
 #include "platform/zentra/paint/PanelChrome.h"
+#include "platform/zentra/paint/ScaledImages.h"
 #include "platform/zentra/paint/Shapes.h"
 #include "platform/zentra/paint/TextPainter.h"
 
@@ -351,6 +352,48 @@ void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale
     if (layer.root) paintRoot(cr, *layer.root, scale, culling);
 }
 
+// The pictures a whole paint of `node`'s subtree draws through `matrix`, in about the
+// order it draws them.
+void addPicturesAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into) {
+    if (node.state.isHidden) return;
+    if (node.kind == NodeKind::image) detail::addPictureAhead(node, matrix, into);
+    if (detail::paintsOnlyItsLabel(node)) {
+        if (!node.children.empty()) addPicturesAhead(*node.children.front(), matrix, into);
+        return;
+    }
+    for (const auto& child : node.children) addPicturesAhead(*child, matrix, into);
+}
+
+// Around a whole paint: the reductions of its pictures that are not kept yet are made on
+// helper threads meanwhile, and what the paint did not take goes at its end.
+class PicturesAhead {
+public:
+    PicturesAhead(cairo_t* cr, const ViewGraph& graph) {
+        cairo_surface_t* target = cairo_get_group_target(cr);
+        double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+        cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+        if (offsetX != 0 || offsetY != 0) return;
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        std::vector<ScaledImages::Ahead> pictures;
+        addPicturesAhead(graph.root(), matrix, pictures);
+        for (const Layer* layer : graph.layers())
+            if (layer->root) addPicturesAhead(*layer->root, matrix, pictures);
+        if (pictures.empty()) return;
+        ScaledImages::shared().prepare(pictures, scaleX, scaleY);
+        _prepared = true;
+    }
+    ~PicturesAhead() {
+        if (_prepared) ScaledImages::shared().settle();
+    }
+    PicturesAhead(const PicturesAhead&) = delete;
+    PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+private:
+    bool _prepared = false;
+};
+
 }  // namespace
 
 namespace detail {
@@ -501,6 +544,8 @@ std::vector<std::pair<int, int>> quietRows(cairo_t* cr, const Node& root) {
 
 void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
+    std::optional<PicturesAhead> ahead;
+    if (!culling) ahead.emplace(cr, graph);
     // A whole paint under a modal sheet leaves out what only its opaque panel would show.
     std::optional<Rect> covered;
     if (!culling) {

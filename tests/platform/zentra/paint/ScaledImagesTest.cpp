@@ -165,6 +165,48 @@ TEST_P(ScaledImagesTest, AReleasedImageIsDroppedAndTheLeastRecentlyUsedGoFirst) 
     EXPECT_EQ(pixelsOf(drawn), pixelsOf(plain));
 }
 
+// A frame's reductions made ahead on helper threads are the very pixels paint() makes on
+// the spot; each is taken by the draw of its placement, and one no draw took goes when
+// the batch settles.
+TEST_P(ScaledImagesTest, ReductionsMadeAheadAreThePixelsMadeOnTheSpot) {
+    const double scale = GetParam();
+    auto bitmap = checks(640, 400);
+    const std::vector<Rect> drawn{{10.3, 7.6, 153.7, 96.1}, {200.25, 20.5, 120, 75}, {60.5, 140.125, 161, 100.6}};
+    const Rect unused{5.125, 150.5, 100, 62.5};
+    const auto ahead = [&](const Rect& box) {
+        cairo_matrix_t matrix;
+        cairo_matrix_init_identity(&matrix);
+        cairo_matrix_translate(&matrix, box.x, box.y);
+        cairo_matrix_scale(&matrix, box.width / bitmap->width, box.height / bitmap->height);
+        return ScaledImages::Ahead{bitmap, matrix};
+    };
+    Raster onTheSpot(340, 260, scale), madeAhead(340, 260, scale);
+    for (const Rect& box : drawn) drawScaled(onTheSpot, bitmap, box, {0, 0, 340, 260});
+    cache().clear();
+
+    const auto taken = cache().taken();
+    const auto misses = cache().misses();
+    cache().prepare({ahead(drawn[0]), ahead(drawn[1]), ahead(unused), ahead(drawn[2])}, scale, scale);
+    for (const Rect& box : drawn) drawScaled(madeAhead, bitmap, box, {0, 0, 340, 260});
+    cache().settle();
+    EXPECT_EQ(pixelsOf(madeAhead), pixelsOf(onTheSpot));
+    EXPECT_EQ(cache().taken(), taken + 3);
+    EXPECT_EQ(cache().misses(), misses + 3);
+    EXPECT_EQ(cache().count(), 3u);
+
+    // The placement no draw took is made afresh when it is drawn after all.
+    drawScaled(madeAhead, bitmap, unused, {0, 0, 340, 260});
+    EXPECT_EQ(cache().taken(), taken + 3);
+    EXPECT_EQ(cache().misses(), misses + 4);
+
+    // What is kept already is not made again, and a batch with nothing to share starts none.
+    cache().prepare({ahead(drawn[0]), ahead(unused)}, scale, scale);
+    drawScaled(madeAhead, bitmap, drawn[0], {0, 0, 340, 260});
+    cache().settle();
+    EXPECT_EQ(cache().taken(), taken + 3);
+    EXPECT_EQ(cache().misses(), misses + 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledImagesTest, testing::Values(1.0, 2.0));
 
 }  // namespace

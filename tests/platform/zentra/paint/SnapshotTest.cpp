@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/Snapshot.h"
 #include "platform/Zentra.h"
+#include "platform/zentra/paint/ScaledImages.h"
 
 #include "tests/support/RuntimeTest.h"
 #include "tests/support/TemporaryFolder.h"
@@ -51,6 +52,32 @@ TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
             EXPECT_LT(around - inside, 0.03 * inside);
         }
     }
+}
+
+// The pictures a frame shrinks are made ahead, on helper threads, at the very placements the
+// painter draws them at: each is taken, none made twice.
+TEST_F(Snapshots, AFramesShrunkPicturesAreMadeAheadWhereTheyAreDrawn) {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = 640;
+    bitmap->height = 400;
+    for (int y = 0; y < bitmap->height; ++y)
+        for (int x = 0; x < bitmap->width; ++x)
+            bitmap->pixels.push_back(((x / 7 + y / 5) % 2) ? 0xff3070b0u : 0xffe0a030u);
+    const std::shared_ptr<const Bitmap> picture = bitmap;
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ScaledImages::shared().clear();
+        auto graph = ViewGraph::make(
+            VStack({HStack({Image(picture).resizable().frame(161.3, 100.7), Image(picture).resizable().frame(120, 75)}),
+                    Image(picture).resizable().scaledToFit().frame(150, 120), Text("Desktop")})
+                .padding(7.25),
+            {420, 320});
+        const auto taken = ScaledImages::shared().taken();
+        renderGraph(*graph, scale);
+        EXPECT_EQ(ScaledImages::shared().taken(), taken + 3);
+        EXPECT_EQ(ScaledImages::shared().count(), 3u);
+    }
+    ScaledImages::shared().clear();
 }
 
 TEST_F(Snapshots, WritesAPictureOfAViewAtTheSizeAndScaleAsked) {
