@@ -338,8 +338,13 @@ void drawPushButton(cairo_t* cr, const Rect& frame, BezelShape shape, bool isPro
 }
 
 Rect drawPopUpButton(cairo_t* cr, const Rect& frame, const ControlLook& look) {
-    drawKept(cr, chromeReach(frame, look), chromeKey(popUpChrome, frame, look).value(),
-             [&](cairo_t* c) { drawPopUpButtonAfresh(c, frame, look); });
+    // Between its ends (the bezel's corners with their shadow, and the indicator at the
+    // trailing one, each within the reach's margin and the indicator's column of a side)
+    // the chrome is the bezel's straight edges: pop-ups of any width share it.
+    const Rect reach = chromeReach(frame, look);
+    const double ends = (frame.x - reach.x) + metrics::kPopUpIndicator + 2.5;
+    drawKeptRow(cr, reach, ends, chromeKey(popUpChrome, {0, 0, 0, frame.height}, look).value(),
+                [&](cairo_t* c) { drawPopUpButtonAfresh(c, frame, look); });
     // The label's box is the frame's, however the chrome came.
     const double left = frame.x + 9;
     const double right = frame.maxX() - metrics::kPopUpIndicator - 8;

@@ -205,9 +205,10 @@ std::uint64_t keptDrawingsCopied() { return store().copied; }
 namespace {
 
 // A kept drawing stored whole, or, for a box, as its corners and one middle row and column:
-// `cornerX` x `cornerY` pixels at each corner, the rest repeated from the middle.
+// `cornerX` x `cornerY` pixels at each corner, the rest repeated from the middle. A row is
+// a box stored whole down its height (`cornerY` 0): its two ends and one middle column.
 struct Layout {
-    int cornerX = 0, cornerY = 0;  // 0: stored whole
+    int cornerX = 0, cornerY = 0;  // 0: stored whole along that axis
 };
 
 // The stored row and column that fill target row `y` (or column) of a box `size` pixels
@@ -261,9 +262,10 @@ std::vector<PixelPart> without(const std::vector<PixelPart>& parts, const PixelP
 void copyIn(const Kept& kept, const Layout& layout, int width, int height, const PixelPart& part,
             const std::function<std::uint32_t*(int)>& row) {
     const std::size_t across = std::size_t(part.x1 - part.x0);
+    const auto storedRow = [&](int y) { return layout.cornerY > 0 ? storedIndex(y, height, layout.cornerY) : y; };
     if (layout.cornerX == 0) {
         for (int y = part.y0; y < part.y1; ++y)
-            std::memcpy(row(y) + part.x0, kept.pixels.data() + std::size_t(y) * width + part.x0, across * 4);
+            std::memcpy(row(y) + part.x0, kept.pixels.data() + std::size_t(storedRow(y)) * width + part.x0, across * 4);
         return;
     }
     // The left corner, the middle (one stored column repeated) and the right corner, each
@@ -274,8 +276,7 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height, const
     const int rightStart = std::max(part.x0, width - cx);
     const int shift = width - (2 * cx + 1);  // from a target column of the right corner to its stored one
     for (int y = part.y0; y < part.y1; ++y) {
-        const std::uint32_t* from =
-            kept.pixels.data() + std::size_t(storedIndex(y, height, layout.cornerY)) * kept.width;
+        const std::uint32_t* from = kept.pixels.data() + std::size_t(storedRow(y)) * kept.width;
         std::uint32_t* to = row(y);
         if (leftEnd > part.x0) std::memcpy(to + part.x0, from + part.x0, std::size_t(leftEnd - part.x0) * 4);
         if (middleEnd > middleStart) fillPixels(to + middleStart, std::size_t(middleEnd - middleStart), from[cx]);
@@ -324,7 +325,10 @@ const Kept* drawAndKeep(cairo_t* cr, const detail::PixelPlacement& placement, co
     return &store().add(std::move(kept));
 }
 
-void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, const std::function<void(cairo_t*)>& draw) {
+// `cornerX`, `cornerY`: how far from the reach's sides the drawing differs from its middle
+// (user space), 0 along an axis it is kept whole on.
+void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double cornerX, double cornerY,
+          const std::function<void(cairo_t*)>& draw) {
     Store& s = store();
     if (!s.keeps) return draw(cr);
     const auto placement = detail::pixelPlacement(cr);
@@ -344,15 +348,19 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
     const int width = right - left, height = bottom - top;
     // A box is kept as corners and a middle when it is longer than its two corners.
     Layout layout;
-    if (corner > 0) {
-        layout.cornerX = int(std::ceil(corner * m.xx * scaleX)) + 2;
-        layout.cornerY = int(std::ceil(corner * m.yy * scaleY)) + 2;
-        if (width < 2 * layout.cornerX + 2 || height < 2 * layout.cornerY + 2) layout = {};
+    if (cornerX > 0) layout.cornerX = int(std::ceil(cornerX * m.xx * scaleX)) + 2;
+    if (cornerY > 0) layout.cornerY = int(std::ceil(cornerY * m.yy * scaleY)) + 2;
+    if ((layout.cornerX > 0 && width < 2 * layout.cornerX + 2) ||
+        (layout.cornerY > 0 && height < 2 * layout.cornerY + 2)) {
+        layout = {};
     }
-    const int largest = layout.cornerX > 0 ? kLargestBoxSide : kLargestSide;
+    const int keptWidth = layout.cornerX > 0 ? 2 * layout.cornerX + 1 : width;
+    const int keptHeight = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
     if (left < 0 || top < 0 || right > cairo_image_surface_get_width(target) ||
-        bottom > cairo_image_surface_get_height(target) || width <= 0 || height <= 0 || width > largest ||
-        height > largest || (layout.cornerX == 0 && std::size_t(width) * std::size_t(height) > kLargestPixels)) {
+        bottom > cairo_image_surface_get_height(target) || width <= 0 || height <= 0 ||
+        width > (layout.cornerX > 0 ? kLargestBoxSide : kLargestSide) ||
+        height > (layout.cornerY > 0 ? kLargestBoxSide : kLargestSide) ||
+        std::size_t(keptWidth) * std::size_t(keptHeight) > kLargestPixels) {
         return draw(cr);
     }
     auto parts = visibleParts(cr, s.shapedClips > 0, scaleX, scaleY, offsetX, offsetY, m, left, top, right, bottom);
@@ -374,18 +382,22 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
 
     KeptKey full;
     full.word(key).number(x0 - left).number(y0 - top).number(m.xx).number(m.yy).number(scaleX).number(scaleY);
-    if (layout.cornerX > 0) {
-        // Any box as long: the far edges count by where they fall inside their pixels.
+    // Any box as long: the far edges count by where they fall inside their pixels.
+    if (layout.cornerX > 0 || layout.cornerY > 0)
         full.word(0xb0c5).word(std::uint64_t(layout.cornerX)).word(std::uint64_t(layout.cornerY));
-        full.number(right - x1).number(bottom - y1);
+    if (layout.cornerX > 0) {
+        full.number(right - x1);
     } else {
-        full.word(std::uint64_t(width)).word(std::uint64_t(height));
+        full.word(std::uint64_t(width));
+    }
+    if (layout.cornerY > 0) {
+        full.number(bottom - y1);
+    } else {
+        full.word(std::uint64_t(height));
     }
     full.word(ground);
     full.word(std::uint64_t(cairo_get_operator(cr))).number(cairo_get_tolerance(cr));
     full.word(std::uint64_t(cairo_get_antialias(cr)));
-    const int keptWidth = layout.cornerX > 0 ? 2 * layout.cornerX + 1 : width;
-    const int keptHeight = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
     const Kept* found = s.find(full.value());
     if (found && (found->width != keptWidth || found->height != keptHeight)) found = nullptr;
     const auto copyRows = [&](const Kept& kept, const PixelPart& part, int from, int to) {
@@ -434,12 +446,17 @@ void keep(cairo_t* cr, const Rect& reach, std::uint64_t key, double corner, cons
 }  // namespace
 
 void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::function<void(cairo_t*)>& draw) {
-    keep(cr, reach, key, 0, draw);
+    keep(cr, reach, key, 0, 0, draw);
 }
 
 void drawKeptBox(cairo_t* cr, const Rect& box, double corner, std::uint64_t key,
                  const std::function<void(cairo_t*)>& draw) {
-    keep(cr, box, key, corner, draw);
+    keep(cr, box, key, corner, corner, draw);
+}
+
+void drawKeptRow(cairo_t* cr, const Rect& reach, double ends, std::uint64_t key,
+                 const std::function<void(cairo_t*)>& draw) {
+    keep(cr, reach, key, ends, 0, draw);
 }
 
 }  // namespace zentra::paint

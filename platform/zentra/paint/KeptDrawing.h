@@ -31,6 +31,14 @@ void drawKept(cairo_t* cr, const Rect& reach, std::uint64_t key, const std::func
 void drawKeptBox(cairo_t* cr, const Rect& box, double corner, std::uint64_t key,
                  const std::function<void(cairo_t*)>& draw);
 
+// The same for a drawing that is the same down each of its middle columns except within
+// `ends` (user space) of the left and right sides of its reach, such as a button's bezel
+// with a mark at one end: it is kept whole in height as its two ends and one middle
+// column, so drawings of any width whose sides fall alike inside their pixels share it.
+// `key` must not hold the width.
+void drawKeptRow(cairo_t* cr, const Rect& reach, double ends, std::uint64_t key,
+                 const std::function<void(cairo_t*)>& draw);
+
 // Held while the painter clips to a shape of a node's: a clip that is no set of
 // rectangles, or none at all, is told apart by it.
 class ShapedClip {

@@ -200,6 +200,33 @@ TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfr
     EXPECT_EQ(differingPixels(*afresh, *again), 0);
 }
 
+// Pop-up buttons of other widths whose sides fall alike inside their pixels are copied
+// from the ends kept for the first, plain or focused; each is the pop-up drawn afresh.
+TEST_P(KeptDrawing, PopUpButtonsOfAnyWidthShareTheirKeptEnds) {
+    const std::vector<std::pair<Rect, ControlLook>> buttons = {{{10, 10, 96, 22}, {}},
+                                                               {{10, 40, 180, 22}, {}},
+                                                               {{30, 70, 131, 22}, {}},
+                                                               {{20.25, 100.5, 150, 22}, {}},
+                                                               {{10, 130, 200, 22}, {.isFocused = true}},
+                                                               {{40, 170, 120, 22}, {.isFocused = true}},
+                                                               {{10, 210, 60, 22}, {}}};
+    auto paint = [&] {
+        auto raster = std::make_unique<Raster>(240, 240, GetParam());
+        raster->clear(palette::kWindowBackground);
+        for (const auto& [frame, look] : buttons) drawPopUpButton(raster->context(), frame, look);
+        cairo_surface_flush(raster->surface());
+        return raster;
+    };
+    setKeepsDrawings(false);
+    auto afresh = paint();
+    setKeepsDrawings(true);
+    const auto copiedBefore = keptDrawingsCopied();
+    auto kept = paint();
+    // The second, third and last come from the first's ends, the sixth from the fifth's.
+    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 4u);
+    EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+}
+
 // A kept box over a ground that stops being plain part of the way through (a line across
 // its lower rows, or across the second of two clip rectangles): the rows copied before are
 // put back and the box is drawn afresh.
