@@ -15,6 +15,8 @@ namespace zentra::paint {
 namespace {
 
 constexpr std::int32_t kFixedOne = 1 << 16;
+// The most taps along an axis: a box of sixteen source pixels and one more.
+constexpr int kMostTaps = 17;
 
 std::atomic<BoxShrinkLanes> gLanesAllowed{BoxShrinkLanes::widest};
 
@@ -209,8 +211,9 @@ __attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* 
 // The sums are the same whole numbers as boxPixelAvx2's; pixels whose taps reach past a
 // side of the source take boxPixelAvx2. `pairs` holds, for each column phase, `yTaps`
 // rows of `quads` × 2 words, each the weights of taps 2k and 2k + 1 in its low and high
-// 16 bits, zero past the last tap. `Quads`: the steps to a row when made for their count
-// (0: `quads` of them); `Opaque`: every pixel's top byte counts as 255.
+// 16 bits, zero past the last tap; with them `products` may be null, and the pixels at the
+// sides take their products from the pairs. `Quads`: the steps to a row when made for their
+// count (0: `quads` of them); `Opaque`: every pixel's top byte counts as 255.
 template <int Quads, bool Opaque>
 __attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int columnFirst, int columnEnd,
                                                    const Sample* columns, const std::uint32_t* sourceRow,
@@ -228,8 +231,18 @@ __attribute__((target("avx2"))) void shrinkRowAvx2(std::uint32_t* out, int colum
         const std::uint32_t* origin = sourceRow + column.first;
         if (pairs == nullptr || column.tapBegin != 0 || column.tapEnd != xTaps ||
             column.first + quads * 4 > sourceWidth) {
+            const std::int32_t* weights = products ? products + std::size_t(column.phase) * block : nullptr;
+            std::int32_t unpacked[kMostTaps * kMostTaps];
+            if (!weights) {
+                const std::uint32_t* from = pairs + std::size_t(column.phase) * pairsPerPhase;
+                for (int i = 0; i < yTaps; ++i)
+                    for (int j = 0; j < xTaps; ++j)
+                        unpacked[i * xTaps + j] =
+                            std::int32_t((from[i * quads * 2 + j / 2] >> (16 * (j & 1))) & 0xffffu);
+                weights = unpacked;
+            }
             out[tx] = boxPixelAvx2(origin, strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
-                                   products + std::size_t(column.phase) * block, xTaps, alphaMask);
+                                   weights, xTaps, alphaMask);
             continue;
         }
         const std::uint32_t* weights = pairs + std::size_t(column.phase) * pairsPerPhase;
@@ -280,6 +293,36 @@ bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY
 
 namespace {
 
+// One 16.16 weight of the row's times one of the column's, rounded.
+inline std::int32_t product(std::int32_t fx, std::int64_t fy) { return std::int32_t((fx * fy + 0x8000) >> 16); }
+
+// The products of a row phase's weights `fy` with every column phase's, a block of
+// `yTaps` rows of `x.taps` for each column phase.
+void rowPhaseProducts(const AxisFilter& x, const std::int32_t* fy, int yTaps, std::int32_t* into) {
+    const int phases = 1 << x.phaseBits;
+    for (int phase = 0; phase < phases; ++phase) {
+        const std::int32_t* fx = x.phase(phase);
+        for (int i = 0; i < yTaps; ++i, into += x.taps)
+            for (int j = 0; j < x.taps; ++j) into[j] = product(fx[j], fy[i]);
+    }
+}
+
+// The same in 16-bit pairs, `quads` × 2 words to a row of taps (zero past the last tap),
+// for products that fit 15 bits.
+void rowPhasePairs(const AxisFilter& x, const std::int32_t* fy, int yTaps, int quads, std::uint32_t* into) {
+    const int phases = 1 << x.phaseBits;
+    for (int phase = 0; phase < phases; ++phase) {
+        const std::int32_t* fx = x.phase(phase);
+        for (int i = 0; i < yTaps; ++i, into += quads * 2) {
+            for (int k = 0; k < quads * 2; ++k) {
+                const std::uint32_t low = 2 * k < x.taps ? std::uint32_t(product(fx[2 * k], fy[i])) : 0u;
+                const std::uint32_t high = 2 * k + 1 < x.taps ? std::uint32_t(product(fx[2 * k + 1], fy[i])) : 0u;
+                into[k] = low | high << 16;
+            }
+        }
+    }
+}
+
 // shrinkWithBox without asking whether Cairo would filter the same way; the scales are
 // within [1/16, 1]. The plain sums over a pixel's few taps run faster without the
 // compiler's vector code.
@@ -328,9 +371,11 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const int block = xTaps * yTaps;
     const int xPhases = 1 << xAxis.phaseBits;
     struct RowPhaseWeights {
+        bool made = false;
+        // Empty where the pairs serve.
         std::vector<std::int32_t> products;
         // The same in 16-bit pairs, four taps to a step (zero past the last tap), when every
-        // one fits 15 bits; else empty.
+        // one fits 15 bits and the widest lanes take them; else empty.
         std::vector<std::uint32_t> pairs;
     };
     std::vector<RowPhaseWeights> byRowPhase(std::size_t(1) << yAxis.phaseBits);
@@ -356,35 +401,20 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     [[maybe_unused]] const auto [xSmallest, xLargest] = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
     const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
         RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
-        if (!kept.products.empty()) return kept;
-        kept.products.resize(std::size_t(xPhases) * block);
-        for (int phase = 0; phase < xPhases; ++phase) {
-            const std::int32_t* fx = xAxis.phase(phase);
-            std::int32_t* into = kept.products.data() + std::size_t(phase) * block;
-            for (int i = 0; i < yTaps; ++i) {
-                const std::int64_t fy = row.weights[i];
-                for (int j = 0; j < xTaps; ++j) into[i * xTaps + j] = std::int32_t((fx[j] * fy + 0x8000) >> 16);
-            }
-        }
+        if (kept.made) return kept;
+        kept.made = true;
 #ifdef PANE_BOX_SHRINK_SSE41
         const auto [ySmallest, yLargest] = std::minmax_element(row.weights, row.weights + yTaps);
         const bool fits =
             *xSmallest >= 0 && *ySmallest >= 0 && ((std::int64_t(*xLargest) * *yLargest + 0x8000) >> 16) < 32768;
         if (withAvx2 && fits) {
             kept.pairs.resize(std::size_t(xPhases) * pairsPerPhase);
-            for (int phase = 0; phase < xPhases; ++phase) {
-                for (int i = 0; i < yTaps; ++i) {
-                    const std::int32_t* from = kept.products.data() + std::size_t(phase) * block + i * xTaps;
-                    std::uint32_t* into = kept.pairs.data() + std::size_t(phase) * pairsPerPhase + i * quads * 2;
-                    for (int k = 0; k < quads * 2; ++k) {
-                        const std::uint32_t low = 2 * k < xTaps ? std::uint32_t(from[2 * k]) : 0u;
-                        const std::uint32_t high = 2 * k + 1 < xTaps ? std::uint32_t(from[2 * k + 1]) : 0u;
-                        into[k] = low | high << 16;
-                    }
-                }
-            }
+            rowPhasePairs(xAxis, row.weights, yTaps, quads, kept.pairs.data());
+            return kept;
         }
 #endif
+        kept.products.resize(std::size_t(xPhases) * block);
+        rowPhaseProducts(xAxis, row.weights, yTaps, kept.products.data());
         return kept;
     };
     for (int ty = 0; ty < target.height; ++ty) {
@@ -402,7 +432,7 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
         if (withAvx2) {
             shrinkRow(out, columnFirst, columnEnd, columns.data(),
                       source.pixels + std::ptrdiff_t(row.first) * source.strideWords, source.strideWords, source.width,
-                      row, products.data(), block, xTaps, yTaps,
+                      row, products.empty() ? nullptr : products.data(), block, xTaps, yTaps,
                       rowWeights.pairs.empty() ? nullptr : rowWeights.pairs.data(), quads);
             continue;
         }

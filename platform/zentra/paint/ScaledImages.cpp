@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -130,9 +131,13 @@ struct Prepared {
     bool taken = false;            // paint() has it (main actor only)
 
     void make() {
-        made =
-            shrinkWithBox(shrinkSourceOf(*bitmap), placement.key.scaleX, placement.key.scaleY,
-                          placement.key.phaseX - placement.originX, placement.key.phaseY - placement.originY, target);
+        try {
+            made = shrinkWithBox(shrinkSourceOf(*bitmap), placement.key.scaleX, placement.key.scaleY,
+                                 placement.key.phaseX - placement.originX, placement.key.phaseY - placement.originY,
+                                 target);
+        } catch (const std::bad_alloc&) {
+            made = false;  // paint() tries again itself
+        }
     }
 };
 
