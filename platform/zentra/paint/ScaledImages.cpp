@@ -390,7 +390,10 @@ void ScaledImages::prepare(const std::vector<Ahead>& pictures, double deviceScal
         taps += double(job->target.width) * job->target.height * (1 / key.scaleX + 1) * (1 / key.scaleY + 1);
         jobs.push_back(std::move(job));
     }
-    const int helpers = std::min({kMostHelpers, int(jobs.size()), int(taps / kTapsPerHelper)});
+    // One processor stays the painter's.
+    static const unsigned processors = std::thread::hardware_concurrency();
+    const int spare = processors == 0 ? kMostHelpers : int(processors) - 1;
+    const int helpers = std::min({kMostHelpers, spare, int(jobs.size()), int(taps / kTapsPerHelper)});
     // Too little to share: paint() makes each as it comes, as without a batch.
     if (helpers < 1) return;
     impl.batch = std::make_unique<Batch>(std::move(jobs));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace zentra::paint {
@@ -169,6 +170,7 @@ TEST_P(ScaledImagesTest, AReleasedImageIsDroppedAndTheLeastRecentlyUsedGoFirst) 
 // the spot; each is taken by the draw of its placement, and one no draw took goes when
 // the batch settles.
 TEST_P(ScaledImagesTest, ReductionsMadeAheadAreThePixelsMadeOnTheSpot) {
+    if (std::thread::hardware_concurrency() == 1) GTEST_SKIP() << "no processor to spare for a helper";
     const double scale = GetParam();
     auto bitmap = checks(640, 400);
     const std::vector<Rect> drawn{{10.3, 7.6, 153.7, 96.1}, {200.25, 20.5, 120, 75}, {60.5, 140.125, 161, 100.6}};

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <thread>
 
 namespace zentra::paint {
 namespace {
@@ -57,6 +58,7 @@ TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
 // The pictures a frame shrinks are made ahead, on helper threads, at the very placements the
 // painter draws them at: each is taken, none made twice.
 TEST_F(Snapshots, AFramesShrunkPicturesAreMadeAheadWhereTheyAreDrawn) {
+    if (std::thread::hardware_concurrency() == 1) GTEST_SKIP() << "no processor to spare for a helper";
     auto bitmap = std::make_shared<Bitmap>();
     bitmap->width = 640;
     bitmap->height = 400;
