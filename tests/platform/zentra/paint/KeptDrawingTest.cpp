@@ -10,8 +10,10 @@
 
 #include <cairo.h>
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,25 @@ int differingPixels(const Raster& a, const Raster& b) {
         }
     }
     return differing;
+}
+
+// `paint` with nothing kept, then keeping from a start with nothing kept: the second's
+// copies, and its pixels that differ from the first's.
+struct KeptPaint {
+    std::unique_ptr<Raster> afresh;
+    std::uint64_t copied = 0;
+    int differing = 0;
+};
+KeptPaint paintAfreshThenKept(const std::function<std::unique_ptr<Raster>()>& paint) {
+    KeptPaint result;
+    setKeepsDrawings(false);
+    result.afresh = paint();
+    setKeepsDrawings(true);
+    const auto copiedBefore = keptDrawingsCopied();
+    const auto kept = paint();
+    result.copied = keptDrawingsCopied() - copiedBefore;
+    result.differing = differingPixels(*result.afresh, *kept);
+    return result;
 }
 
 class KeptDrawing : public testing::TestWithParam<double> {
@@ -187,17 +208,14 @@ TEST_P(KeptDrawing, BoxesOfAnyLengthAreCopiedFromTheirCornersAndMiddleAsDrawnAfr
         cairo_surface_flush(raster->surface());
         return raster;
     };
-    setKeepsDrawings(false);
-    auto afresh = paint();
-    setKeepsDrawings(true);
-    const auto copiedBefore = keptDrawingsCopied();
-    auto first = paint();
+    const auto first = paintAfreshThenKept(paint);
     // The fourth box comes from the third's kept corners at once.
-    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 1u);
-    EXPECT_EQ(differingPixels(*afresh, *first), 0);
+    EXPECT_EQ(first.copied, 1u);
+    EXPECT_EQ(first.differing, 0);
+    const auto copiedBefore = keptDrawingsCopied();
     auto again = paint();
-    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 1u + boxes.size());
-    EXPECT_EQ(differingPixels(*afresh, *again), 0);
+    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, boxes.size());
+    EXPECT_EQ(differingPixels(*first.afresh, *again), 0);
 }
 
 // Pop-up buttons of other widths whose sides fall alike inside their pixels are copied
@@ -217,14 +235,10 @@ TEST_P(KeptDrawing, PopUpButtonsOfAnyWidthShareTheirKeptEnds) {
         cairo_surface_flush(raster->surface());
         return raster;
     };
-    setKeepsDrawings(false);
-    auto afresh = paint();
-    setKeepsDrawings(true);
-    const auto copiedBefore = keptDrawingsCopied();
-    auto kept = paint();
+    const auto kept = paintAfreshThenKept(paint);
     // The second, third and last come from the first's ends, the sixth from the fifth's.
-    EXPECT_EQ(keptDrawingsCopied() - copiedBefore, 4u);
-    EXPECT_EQ(differingPixels(*afresh, *kept), 0);
+    EXPECT_EQ(kept.copied, 4u);
+    EXPECT_EQ(kept.differing, 0);
 }
 
 // A kept box over a ground that stops being plain part of the way through (a line across
