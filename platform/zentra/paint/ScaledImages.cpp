@@ -233,7 +233,7 @@ struct ScaledImages::Impl {
     std::unordered_map<Key, std::list<Entry>::iterator, KeyHash> index;
     std::size_t capacity = kDefaultCapacity;
     std::size_t bytes = 0;
-    std::uint64_t hits = 0, misses = 0, taken = 0;
+    std::uint64_t hits = 0, misses = 0, prepared = 0, taken = 0;
     std::uint64_t sweep = 0;
     bool enabled = true;
     std::unique_ptr<Batch> batch;
@@ -396,12 +396,14 @@ void ScaledImages::prepare(const std::vector<Ahead>& pictures, double deviceScal
     const int helpers = std::min({kMostHelpers, spare, int(jobs.size()), int(taps / kTapsPerHelper)});
     // Too little to share: paint() makes each as it comes, as without a batch.
     if (helpers < 1) return;
+    impl.prepared += jobs.size();
     impl.batch = std::make_unique<Batch>(std::move(jobs));
     impl.batch->start(helpers);
 }
 
 void ScaledImages::settle() { _impl->batch.reset(); }
 
+std::uint64_t ScaledImages::prepared() const { return _impl->prepared; }
 std::uint64_t ScaledImages::taken() const { return _impl->taken; }
 
 void ScaledImages::startSweep() { ++_impl->sweep; }

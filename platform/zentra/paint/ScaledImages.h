@@ -46,8 +46,9 @@ public:
     // the helpers and lets go of what no draw took; a new batch settles the last one.
     void prepare(const std::vector<Ahead>& pictures, double deviceScaleX, double deviceScaleY);
     void settle();
-    // How many reductions paint() took from a batch since the start (made on a helper or
-    // by paint() itself), for tests.
+    // How many reductions batches were given to make, and how many of them paint() took
+    // (made on a helper or by paint() itself), since the start; for tests.
+    std::uint64_t prepared() const;
     std::uint64_t taken() const;
 
     // A sweep around the painting of a whole frame: at its end, the entries not drawn since

@@ -353,22 +353,24 @@ void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale
 }
 
 // The pictures a whole paint of `node`'s subtree draws through `matrix`, in about the
-// order it draws them.
-void addPicturesAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into) {
+// order it draws them; none of what only lies under the opaque panel of a sheet, `covered`.
+void addPicturesAhead(const Node& node, const cairo_matrix_t& matrix, const std::optional<Rect>& covered,
+                      std::vector<ScaledImages::Ahead>& into) {
     if (node.state.isHidden) return;
+    if (covered && paintsOnlyWithin(node, *covered)) return;
     if (node.kind == NodeKind::image) detail::addPictureAhead(node, matrix, into);
     if (detail::paintsOnlyItsLabel(node)) {
-        if (!node.children.empty()) addPicturesAhead(*node.children.front(), matrix, into);
+        if (!node.children.empty()) addPicturesAhead(*node.children.front(), matrix, covered, into);
         return;
     }
-    for (const auto& child : node.children) addPicturesAhead(*child, matrix, into);
+    for (const auto& child : node.children) addPicturesAhead(*child, matrix, covered, into);
 }
 
 // Around a whole paint: the reductions of its pictures that are not kept yet are made on
 // helper threads meanwhile, and what the paint did not take goes at its end.
 class PicturesAhead {
 public:
-    PicturesAhead(cairo_t* cr, const ViewGraph& graph) {
+    PicturesAhead(cairo_t* cr, const ViewGraph& graph, const std::optional<Rect>& covered) {
         cairo_surface_t* target = cairo_get_group_target(cr);
         double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
         cairo_surface_get_device_scale(target, &scaleX, &scaleY);
@@ -377,9 +379,9 @@ public:
         cairo_matrix_t matrix;
         cairo_get_matrix(cr, &matrix);
         std::vector<ScaledImages::Ahead> pictures;
-        addPicturesAhead(graph.root(), matrix, pictures);
+        addPicturesAhead(graph.root(), matrix, covered, pictures);
         for (const Layer* layer : graph.layers())
-            if (layer->root) addPicturesAhead(*layer->root, matrix, pictures);
+            if (layer->root) addPicturesAhead(*layer->root, matrix, std::nullopt, pictures);
         if (pictures.empty()) return;
         ScaledImages::shared().prepare(pictures, scaleX, scaleY);
         _prepared = true;
@@ -544,8 +546,6 @@ std::vector<std::pair<int, int>> quietRows(cairo_t* cr, const Node& root) {
 
 void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const Culling* culling) {
     Size window = graph.size();
-    std::optional<PicturesAhead> ahead;
-    if (!culling) ahead.emplace(cr, graph);
     // A whole paint under a modal sheet leaves out what only its opaque panel would show.
     std::optional<Rect> covered;
     if (!culling) {
@@ -555,6 +555,8 @@ void paintGraphCulled(cairo_t* cr, const ViewGraph& graph, double scale, const C
             if (cover && (!covered || cover->width * cover->height > covered->width * covered->height)) covered = cover;
         }
     }
+    std::optional<PicturesAhead> ahead;
+    if (!culling) ahead.emplace(cr, graph, covered);
     // The ground is left as it was where the panel covers it: kept drawings there look
     // past it, and what else the window draws there never shows.
     std::optional<PixelPart> unseen;

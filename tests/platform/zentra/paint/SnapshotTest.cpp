@@ -18,6 +18,16 @@ namespace {
 
 class Snapshots : public RuntimeTest {};
 
+// A picture of stripes, `width` × `height` pixels.
+std::shared_ptr<const Bitmap> stripedPicture(int width, int height) {
+    auto bitmap = std::make_shared<Bitmap>();
+    bitmap->width = width;
+    bitmap->height = height;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) bitmap->pixels.push_back(((x / 7 + y / 5) % 2) ? 0xff3070b0u : 0xffe0a030u);
+    return bitmap;
+}
+
 const Node* findText(const Node& node, const std::string& text) {
     if (const auto* content = node.as<TextContent>(); content && content->text == text) return &node;
     for (const auto& child : node.children) {
@@ -59,13 +69,7 @@ TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
 // painter draws them at: each is taken, none made twice.
 TEST_F(Snapshots, AFramesShrunkPicturesAreMadeAheadWhereTheyAreDrawn) {
     if (std::thread::hardware_concurrency() == 1) GTEST_SKIP() << "no processor to spare for a helper";
-    auto bitmap = std::make_shared<Bitmap>();
-    bitmap->width = 640;
-    bitmap->height = 400;
-    for (int y = 0; y < bitmap->height; ++y)
-        for (int x = 0; x < bitmap->width; ++x)
-            bitmap->pixels.push_back(((x / 7 + y / 5) % 2) ? 0xff3070b0u : 0xffe0a030u);
-    const std::shared_ptr<const Bitmap> picture = bitmap;
+    const std::shared_ptr<const Bitmap> picture = stripedPicture(640, 400);
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
         ScaledImages::shared().clear();
@@ -78,6 +82,36 @@ TEST_F(Snapshots, AFramesShrunkPicturesAreMadeAheadWhereTheyAreDrawn) {
         renderGraph(*graph, scale);
         EXPECT_EQ(ScaledImages::shared().taken(), taken + 3);
         EXPECT_EQ(ScaledImages::shared().count(), 3u);
+    }
+    ScaledImages::shared().clear();
+}
+
+class Shade final : public notara::Observable {
+public:
+    notara::Observed<bool> _shown{*this, "shown", true};
+};
+
+// What only lies under a sheet's opaque panel is not painted, and its pictures are not made
+// ahead either: only the sheet's own.
+TEST_F(Snapshots, PicturesUnderASheetsPanelAreNotMadeAhead) {
+    if (std::thread::hardware_concurrency() == 1) GTEST_SKIP() << "no processor to spare for a helper";
+    const std::shared_ptr<const Bitmap> picture = stripedPicture(640, 400);
+    auto shade = std::make_shared<Shade>();
+    View window = HStack({Image(picture).resizable().frame(120, 75), Image(picture).resizable().frame(100, 62.5)})
+                      .frame(420, 320)
+                      .sheet(notara::bind(shade, shade->_shown), {},
+                             [picture] { return Image(picture).resizable().frame(150, 93.7).frame(380, 280); });
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ScaledImages::shared().clear();
+        auto graph = ViewGraph::make(window, {420, 320});
+        runUntilIdle();
+        const auto prepared = ScaledImages::shared().prepared();
+        const auto taken = ScaledImages::shared().taken();
+        renderGraph(*graph, scale);
+        EXPECT_EQ(ScaledImages::shared().count(), 1u);
+        EXPECT_EQ(ScaledImages::shared().prepared(), prepared + 1);
+        EXPECT_EQ(ScaledImages::shared().taken(), taken + 1);
     }
     ScaledImages::shared().clear();
 }
