@@ -39,7 +39,9 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
 JvImageRef drawEnclosureWhenRead(EnclosureKind kind, bool large, bool quarterTurn, int scale);
 
 // The catalogue's preview of a device of `kind` (makeEnclosurePreview draws a monitor): each
-// of its `representations` carries the picture drawn at that scale.
+// of its `representations` carries the picture drawn at that scale. The largest, which
+// readers draw from, starts drawing on a thread of its own when first made; the others are
+// drawn when read.
 XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize size,
                                                   XwDisplayEnclosurePreviewOrientation orientation, int representations,
                                                   EnclosureKind kind);

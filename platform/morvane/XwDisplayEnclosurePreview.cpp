@@ -5,14 +5,27 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 namespace sim {
 namespace {
 
+// Starts drawing `image` on a thread of its own: its first reader finds it drawn, or waits
+// for the rest of the drawing, instead of drawing it all then.
+void drawAhead(const JvImageRef& image) {
+    if (!image) return;
+    try {
+        std::thread([image] { (void)image->dataProvider()->bytes(); }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: it is drawn when read.
+    }
+}
+
 // Pictures are kept for the life of the process: six kinds, two sizes, two turns and three
-// scales at most. Each is drawn when first read.
-JvImageRef cachedEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
+// scales at most. Each is drawn when first read, or with `ahead` as soon as it is made.
+JvImageRef cachedEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale, bool ahead) {
     static std::mutex mutex;
     static std::map<std::tuple<EnclosureKind, bool, bool, int>, JvImageRef> drawn;
     std::lock_guard guard(mutex);
@@ -20,6 +33,7 @@ JvImageRef cachedEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int
     if (auto found = drawn.find(key); found != drawn.end()) return found->second;
     auto image = drawEnclosureWhenRead(kind, large, quarterTurn, scale);
     drawn.emplace(key, image);
+    if (ahead) drawAhead(image);
     return image;
 }
 
@@ -45,10 +59,13 @@ XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize 
         std::swap(image.width, image.height);
         screen = JvRectMake(screen.origin.y, screen.origin.x, screen.size.height, screen.size.width);
     }
+    // Readers draw from an image's largest picture (the most pixels): that one is drawn
+    // ahead, the smaller ones only when read.
     std::vector<ZqImageRep> reps;
-    for (int scale = 1; scale <= std::clamp(representations, 1, 3); ++scale)
+    const int largest = std::clamp(representations, 1, 3);
+    for (int scale = 1; scale <= largest; ++scale)
         reps.push_back({static_cast<std::int64_t>(image.width) * scale, static_cast<std::int64_t>(image.height) * scale,
-                        cachedEnclosure(kind, large, quarterTurn, scale)});
+                        cachedEnclosure(kind, large, quarterTurn, scale, scale == largest)});
     return std::make_shared<const XwDisplayEnclosurePreview>(ZqImage::withRepresentations(image, std::move(reps)),
                                                              screen, size, layout.cornerRadius);
 }

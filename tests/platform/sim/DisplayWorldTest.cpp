@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -332,6 +335,27 @@ std::vector<std::byte> pixelBytes(const XwDisplayEnclosurePreviewRef& preview) {
     if (reps.empty() || !reps.front().bitmap) return {};
     auto bytes = reps.front().bitmap->dataProvider()->bytes();
     return {bytes.begin(), bytes.end()};
+}
+
+// The largest picture is drawn ahead of its first read; readers that come while it is being
+// drawn get the same pixels as a drawing made for them alone.
+TEST_F(EnclosurePreviews, ThePictureDrawnAheadIsThePictureDrawnWhenRead) {
+    auto preview = sim::makeEnclosurePreview(XwDisplayEnclosurePreviewSize::large, 270, 3, sim::EnclosureKind::tv);
+    const auto& largest = preview->image()->representations().back().bitmap;
+    ASSERT_NE(largest, nullptr);
+    std::vector<std::vector<std::byte>> read(3);
+    std::vector<std::thread> readers;
+    for (auto& bytes : read)
+        readers.emplace_back([&] {
+            const auto span = largest->dataProvider()->bytes();
+            bytes.assign(span.begin(), span.end());
+        });
+    for (auto& reader : readers) reader.join();
+    const auto alone = sim::drawEnclosure(sim::EnclosureKind::tv, true, true, 3);
+    ASSERT_NE(alone, nullptr);
+    const auto expected = alone->dataProvider()->bytes();
+    for (const auto& bytes : read)
+        EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), expected.begin(), expected.end()));
 }
 
 TEST_F(EnclosurePreviews, EachKindOfDeviceIsDrawnWithItsScreenLeftClear) {
