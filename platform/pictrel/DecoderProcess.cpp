@@ -198,39 +198,35 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
         reply.width * reply.height > request.maxDecodedPixels)
         return std::nullopt;
     const std::size_t size = std::size_t(reply.width * reply.height * 4);
+    void* pixels = nullptr;
+    void (*release)(void*) = nullptr;
+    void* context = nullptr;
     if (reply.pixelsAttached) {
-        void* mapped = mapPixels(attached.descriptor, size);
-        if (!mapped) return std::nullopt;
-        auto* context = new (std::nothrow) MappedPixels{mapped, size};
+        pixels = mapPixels(attached.descriptor, size);
+        if (!pixels) return std::nullopt;
+        context = new (std::nothrow) MappedPixels{pixels, size};
         if (!context) {
-            munmap(mapped, size);
+            munmap(pixels, size);
             return std::nullopt;
         }
-        out = PictrelModuleBitmap{mapped,
-                                  std::size_t(reply.width),
-                                  std::size_t(reply.height),
-                                  std::size_t(reply.width) * 4,
-                                  reply.hasAlpha ? 1 : 0,
-                                  unmapPixels,
-                                  context,
-                                  reply.carriesExif ? 1 : 0,
-                                  reply.carriesThumbnail ? 1 : 0,
-                                  reply.resized ? 1 : 0};
-        return ProcessDecode{kPictrelDecoded, false};
-    }
-    void* pixels = std::malloc(size);
-    if (!pixels) return std::nullopt;
-    if (!wire::receiveAll(helper.socket, pixels, size)) {
-        std::free(pixels);
-        return std::nullopt;
+        release = unmapPixels;
+    } else {
+        pixels = std::malloc(size);
+        if (!pixels) return std::nullopt;
+        if (!wire::receiveAll(helper.socket, pixels, size)) {
+            std::free(pixels);
+            return std::nullopt;
+        }
+        release = freeReceivedPixels;
+        context = pixels;
     }
     out = PictrelModuleBitmap{pixels,
                               std::size_t(reply.width),
                               std::size_t(reply.height),
                               std::size_t(reply.width) * 4,
                               reply.hasAlpha ? 1 : 0,
-                              freeReceivedPixels,
-                              pixels,
+                              release,
+                              context,
                               reply.carriesExif ? 1 : 0,
                               reply.carriesThumbnail ? 1 : 0,
                               reply.resized ? 1 : 0};
