@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace halcyra {
 namespace {
@@ -37,16 +41,17 @@ JvPixel8 pixelAt(const std::uint8_t* bytes, const PixelLayout& layout) {
     return pixel;
 }
 
-// The representation drawn: the widest that holds a bitmap.
-const ZqImageRep* bestRepresentation(const ZqImage& image) {
-    const ZqImageRep* best = nullptr;
-    for (const auto& rep : image.representations()) {
-        if (rep.bitmap && (!best || rep.bitmap->width() > best->bitmap->width())) best = &rep;
-    }
-    return best;
+// The representations that hold a bitmap, narrowest first.
+std::vector<const ZqImageRep*> drawnRepresentations(const ZqImage& image) {
+    std::vector<const ZqImageRep*> reps;
+    for (const auto& rep : image.representations())
+        if (rep.bitmap) reps.push_back(&rep);
+    std::stable_sort(reps.begin(), reps.end(),
+                     [](const ZqImageRep* a, const ZqImageRep* b) { return a->bitmap->width() < b->bitmap->width(); });
+    return reps;
 }
 
-std::shared_ptr<const zentra::Bitmap> convert(const JvImage& source, double pointWidth) {
+std::shared_ptr<zentra::Bitmap> convert(const JvImage& source, double pointWidth) {
     if (source.width() == 0 || source.height() == 0) return nullptr;
     auto bitmap = std::make_shared<zentra::Bitmap>();
     bitmap->width = static_cast<int>(source.width());
@@ -145,8 +150,8 @@ const std::uint32_t* borrowableWords(const JvImage& source) {
 }
 
 // A bitmap over `words`, the pixels of `source` that borrowableWords accepted.
-std::shared_ptr<const zentra::Bitmap> lend(const std::shared_ptr<const JvImage>& source, const std::uint32_t* words,
-                                           double pointWidth) {
+std::shared_ptr<zentra::Bitmap> lend(const std::shared_ptr<const JvImage>& source, const std::uint32_t* words,
+                                     double pointWidth) {
     auto bitmap = std::make_shared<zentra::Bitmap>();
     bitmap->width = static_cast<int>(source->width());
     bitmap->height = static_cast<int>(source->height());
@@ -156,7 +161,7 @@ std::shared_ptr<const zentra::Bitmap> lend(const std::shared_ptr<const JvImage>&
     return bitmap;
 }
 
-// Images that draw the same bitmap at the same point width (the machine hands out a new
+// Images that draw the same bitmaps at the same point width (the machine hands out a new
 // image for each display showing one enclosure picture) share one conversion.
 // A borrowing bitmap holds its source, so the cache holds it weakly (it is made again,
 // without copying, once no view shows it); the pixels it lends, found fit once, are kept,
@@ -166,37 +171,79 @@ struct Converted {
     std::shared_ptr<const zentra::Bitmap> bitmap;
     std::weak_ptr<const zentra::Bitmap> borrowing;
     const std::uint32_t* lent = nullptr;
+    std::shared_ptr<const zentra::LargerDrawings> larger;
 };
-using ConversionKey = std::pair<const JvImage*, double>;
+// The drawn bitmap, the larger ones (narrowest first) and the point width.
+using ConversionKey = std::pair<std::vector<const JvImage*>, double>;
 
-}  // namespace
-
-std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
+// Conversions are made on the main actor and, for a larger drawing, wherever a painter first
+// draws it.
+std::mutex conversionsMutex;
+std::map<ConversionKey, Converted>& conversions() {
     static std::map<ConversionKey, Converted> cache;
+    return cache;
+}
+
+std::shared_ptr<const zentra::Bitmap> withLarger(std::shared_ptr<zentra::Bitmap> bitmap,
+                                                 const std::shared_ptr<const zentra::LargerDrawings>& larger) {
+    if (bitmap) bitmap->larger = larger;
+    return bitmap;
+}
+
+// The bitmap of `source` drawn at `pointWidth`, converted once while it is drawn; a new
+// conversion takes the larger drawings `larger` makes.
+using MakeLarger = std::function<std::shared_ptr<const zentra::LargerDrawings>()>;
+std::shared_ptr<const zentra::Bitmap> bitmapOfSource(const std::shared_ptr<const JvImage>& source, double pointWidth,
+                                                     const ConversionKey& key, const MakeLarger& larger) {
+    std::lock_guard guard(conversionsMutex);
+    auto& cache = conversions();
     for (auto it = cache.begin(); it != cache.end();)
         it = it->second.source.expired() ? cache.erase(it) : std::next(it);
-    if (!image) return nullptr;
-    const ZqImageRep* best = bestRepresentation(*image);
-    if (!best) return nullptr;
-    const double pointWidth = image->size().width > 0 ? image->size().width : 0;
-    const ConversionKey key{best->bitmap.get(), pointWidth};
     if (auto found = cache.find(key); found != cache.end()) {
         if (found->second.bitmap) return found->second.bitmap;
         if (auto kept = found->second.borrowing.lock()) return kept;
         if (found->second.lent) {
-            auto borrowing = lend(best->bitmap, found->second.lent, pointWidth);
+            auto borrowing = withLarger(lend(source, found->second.lent, pointWidth), found->second.larger);
             found->second.borrowing = borrowing;
             return borrowing;
         }
     }
-    if (const auto* words = borrowableWords(*best->bitmap)) {
-        auto borrowing = lend(best->bitmap, words, pointWidth);
-        cache[key] = {best->bitmap, nullptr, borrowing, words};
+    const auto drawings = larger ? larger() : nullptr;
+    if (const auto* words = borrowableWords(*source)) {
+        auto borrowing = withLarger(lend(source, words, pointWidth), drawings);
+        cache[key] = {source, nullptr, borrowing, words, drawings};
         return borrowing;
     }
-    auto bitmap = convert(*best->bitmap, pointWidth);
-    cache[key] = {best->bitmap, bitmap, {}};
+    auto bitmap = withLarger(convert(*source, pointWidth), drawings);
+    cache[key] = {source, bitmap, {}, nullptr, drawings};
     return bitmap;
+}
+
+}  // namespace
+
+std::shared_ptr<const zentra::Bitmap> bitmapOf(const ZqImageRef& image) {
+    if (!image) return nullptr;
+    const auto reps = drawnRepresentations(*image);
+    if (reps.empty()) return nullptr;
+    const double pointWidth = image->size().width > 0 ? image->size().width : 0;
+    ConversionKey key{{}, pointWidth};
+    for (const auto* rep : reps) key.first.push_back(rep->bitmap.get());
+    // The wider representations are drawn only when a painter fills more pixels than the
+    // narrowest has (a picture shown on a denser screen).
+    MakeLarger larger;
+    if (reps.size() > 1) {
+        larger = [&reps, pointWidth] {
+            std::vector<zentra::LargerDrawings::Drawing> drawings;
+            for (std::size_t i = 1; i < reps.size(); ++i) {
+                std::shared_ptr<const JvImage> source = reps[i]->bitmap;
+                drawings.push_back({static_cast<int>(source->width()), [source, pointWidth] {
+                                        return bitmapOfSource(source, pointWidth, {{source.get()}, pointWidth}, {});
+                                    }});
+            }
+            return std::make_shared<const zentra::LargerDrawings>(std::move(drawings));
+        };
+    }
+    return bitmapOfSource(reps.front()->bitmap, pointWidth, key, larger);
 }
 
 }  // namespace halcyra

@@ -59,13 +59,13 @@ XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize 
         std::swap(image.width, image.height);
         screen = JvRectMake(screen.origin.y, screen.origin.x, screen.size.height, screen.size.width);
     }
-    // Readers draw from an image's largest picture (the most pixels): that one is drawn
-    // ahead, the smaller ones only when read.
+    // Painters draw the picture with as many pixels as they fill: the one at one pixel a
+    // point is drawn ahead, the larger ones only when read (on a denser screen).
     std::vector<ZqImageRep> reps;
     const int largest = std::clamp(representations, 1, 3);
     for (int scale = 1; scale <= largest; ++scale)
         reps.push_back({static_cast<std::int64_t>(image.width) * scale, static_cast<std::int64_t>(image.height) * scale,
-                        cachedEnclosure(kind, large, quarterTurn, scale, scale == largest)});
+                        cachedEnclosure(kind, large, quarterTurn, scale, scale == 1)});
     return std::make_shared<const XwDisplayEnclosurePreview>(ZqImage::withRepresentations(image, std::move(reps)),
                                                              screen, size, layout.cornerRadius);
 }

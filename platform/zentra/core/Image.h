@@ -3,7 +3,9 @@
 #include "platform/zentra/core/Geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,6 +20,33 @@ namespace zentra {
 // The pixels are either the bitmap's own (`pixels`) or borrowed from a picture already held
 // in that layout (`borrowed`, kept alive by `lender`), so that a decoded picture is not
 // held twice. Painters read `data()`.
+struct Bitmap;
+
+// Drawings of one picture with more pixels for the same points than the bitmap that holds
+// them (a picture's second and third representations), each made the first time a painter
+// draws it, so that a picture shown at one point a pixel never has its larger drawings made.
+// Any thread.
+class LargerDrawings {
+public:
+    struct Drawing {
+        int width = 0;  // pixels
+        std::function<std::shared_ptr<const Bitmap>()> make;
+    };
+    // Narrowest first.
+    explicit LargerDrawings(std::vector<Drawing> drawings);
+
+    std::size_t size() const { return _drawings.size(); }
+    int width(std::size_t index) const { return _drawings[index].width; }
+    // The drawing at `index`, made on the first call; none when it cannot be made.
+    std::shared_ptr<const Bitmap> at(std::size_t index) const;
+
+private:
+    std::vector<Drawing> _drawings;
+    mutable std::mutex _mutex;
+    mutable std::vector<std::shared_ptr<const Bitmap>> _made;
+    mutable std::vector<bool> _tried;
+};
+
 struct Bitmap {
     int width = 0;
     int height = 0;
@@ -25,6 +54,8 @@ struct Bitmap {
     std::vector<std::uint32_t> pixels;
     const std::uint32_t* borrowed = nullptr;
     std::shared_ptr<const void> lender;
+    // The same picture with more pixels, if it has such drawings.
+    std::shared_ptr<const LargerDrawings> larger;
 
     Size pointSize() const { return {width / scale, height / scale}; }
     const std::uint32_t* data() const { return borrowed ? borrowed : pixels.data(); }
@@ -33,6 +64,11 @@ struct Bitmap {
         return borrowed ? std::size_t(width > 0 ? width : 0) * std::size_t(height > 0 ? height : 0) : pixels.size();
     }
 };
+
+// The drawing of `bitmap` a painter draws when it fills `pixelsWide` device pixels: the
+// narrowest of the bitmap and its larger drawings that is that wide (to a hundredth of a
+// pixel), else the widest. A larger drawing that cannot be made leaves the narrower one.
+std::shared_ptr<const Bitmap> drawingFor(const std::shared_ptr<const Bitmap>& bitmap, double pixelsWide);
 
 struct NamedImage {
     std::string name;

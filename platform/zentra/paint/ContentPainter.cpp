@@ -50,12 +50,25 @@ Rect imageBox(const ImageContent& image, Size natural, const Rect& frame) {
     return {frame.midX() - natural.width / 2, frame.midY() - natural.height / 2, natural.width, natural.height};
 }
 
-void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const ImageContent& image, const Rect& frame,
-                 const std::optional<ResolvedPaint>& tint, double opacity) {
+// The device pixels that `width` points cover under `matrix`, then the target's device scale.
+double pixelsWide(const cairo_matrix_t& matrix, double deviceScale, double width) {
+    double dx = width, dy = 0;
+    cairo_matrix_transform_distance(&matrix, &dx, &dy);
+    return std::hypot(dx, dy) * deviceScale;
+}
+
+void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& picture, const ImageContent& image,
+                 const Rect& frame, const std::optional<ResolvedPaint>& tint, double opacity) {
+    Rect box = imageBox(image, picture->pointSize(), frame);
+    cairo_matrix_t matrix;
+    cairo_get_matrix(cr, &matrix);
+    double deviceScale = 1, deviceScaleY = 1;
+    cairo_surface_get_device_scale(cairo_get_group_target(cr), &deviceScale, &deviceScaleY);
+    // Of a picture with several drawings, the one with as many pixels as the box covers.
+    const auto kept = drawingFor(picture, pixelsWide(matrix, deviceScale, box.width));
     const Bitmap& bitmap = *kept;
     auto surface = surfaceOver(bitmap);
     if (!surface) return;
-    Rect box = imageBox(image, bitmap.pointSize(), frame);
     cairo_save(cr);
     cairo_rectangle(cr, frame.x, frame.y, frame.width, frame.height);
     cairo_clip(cr);
@@ -80,7 +93,8 @@ void paintBitmap(cairo_t* cr, const std::shared_ptr<const Bitmap>& kept, const I
 
 }  // namespace
 
-void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into) {
+void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, double deviceScale,
+                     std::vector<ScaledImages::Ahead>& into) {
     const auto* image = node.as<ImageContent>();
     if (!image || node.frame.isEmpty()) return;
     if (image->rendering == ImageRendering::template_ && image->tint) return;  // a mask, drawn by Cairo
@@ -91,8 +105,10 @@ void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, std::vector
         bitmap = *own;
     }
     if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) return;
-    // The matrix paintBitmap draws it through, made by the same steps.
+    // The drawing and the matrix paintBitmap draws it through, chosen and made by the same steps.
     const Rect box = imageBox(*image, bitmap->pointSize(), node.frame);
+    bitmap = drawingFor(bitmap, pixelsWide(matrix, deviceScale, box.width));
+    if (bitmap->width <= 0 || bitmap->height <= 0) return;
     cairo_matrix_t at = matrix;
     cairo_matrix_translate(&at, box.x, box.y);
     cairo_matrix_scale(&at, box.width / bitmap->width, box.height / bitmap->height);

@@ -161,8 +161,10 @@ void paintImageNode(cairo_t* cr, const Node& node);
 void paintShapeNode(cairo_t* cr, const Node& node);
 void paintCanvasNode(cairo_t* cr, const Node& node);
 // Adds the bitmap an image node draws and the matrix it draws it through, on a context
-// whose matrix is `matrix` (ScaledImages::prepare); nothing for a symbol or a tinted mask.
-void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, std::vector<ScaledImages::Ahead>& into);
+// whose matrix is `matrix` over a target of `deviceScale` (ScaledImages::prepare); nothing
+// for a symbol or a tinted mask.
+void addPictureAhead(const Node& node, const cairo_matrix_t& matrix, double deviceScale,
+                     std::vector<ScaledImages::Ahead>& into);
 
 // Helpers shared by the painters.
 void addPath(cairo_t* cr, const Path& path);

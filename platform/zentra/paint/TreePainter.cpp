@@ -354,16 +354,16 @@ void paintLayerCulled(cairo_t* cr, const Layer& layer, Size window, double scale
 
 // The pictures a whole paint of `node`'s subtree draws through `matrix`, in about the
 // order it draws them; none of what only lies under the opaque panel of a sheet, `covered`.
-void addPicturesAhead(const Node& node, const cairo_matrix_t& matrix, const std::optional<Rect>& covered,
-                      std::vector<ScaledImages::Ahead>& into) {
+void addPicturesAhead(const Node& node, const cairo_matrix_t& matrix, double deviceScale,
+                      const std::optional<Rect>& covered, std::vector<ScaledImages::Ahead>& into) {
     if (node.state.isHidden) return;
     if (covered && paintsOnlyWithin(node, *covered)) return;
-    if (node.kind == NodeKind::image) detail::addPictureAhead(node, matrix, into);
+    if (node.kind == NodeKind::image) detail::addPictureAhead(node, matrix, deviceScale, into);
     if (detail::paintsOnlyItsLabel(node)) {
-        if (!node.children.empty()) addPicturesAhead(*node.children.front(), matrix, covered, into);
+        if (!node.children.empty()) addPicturesAhead(*node.children.front(), matrix, deviceScale, covered, into);
         return;
     }
-    for (const auto& child : node.children) addPicturesAhead(*child, matrix, covered, into);
+    for (const auto& child : node.children) addPicturesAhead(*child, matrix, deviceScale, covered, into);
 }
 
 // Around a whole paint: the reductions of its pictures that are not kept yet are made on
@@ -379,9 +379,9 @@ public:
         cairo_matrix_t matrix;
         cairo_get_matrix(cr, &matrix);
         std::vector<ScaledImages::Ahead> pictures;
-        addPicturesAhead(graph.root(), matrix, covered, pictures);
+        addPicturesAhead(graph.root(), matrix, scaleX, covered, pictures);
         for (const Layer* layer : graph.layers())
-            if (layer->root) addPicturesAhead(*layer->root, matrix, std::nullopt, pictures);
+            if (layer->root) addPicturesAhead(*layer->root, matrix, scaleX, std::nullopt, pictures);
         if (pictures.empty()) return;
         ScaledImages::shared().prepare(pictures, scaleX, scaleY);
         _prepared = true;

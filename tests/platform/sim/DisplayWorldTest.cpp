@@ -337,21 +337,21 @@ std::vector<std::byte> pixelBytes(const XwDisplayEnclosurePreviewRef& preview) {
     return {bytes.begin(), bytes.end()};
 }
 
-// The largest picture is drawn ahead of its first read; readers that come while it is being
-// drawn get the same pixels as a drawing made for them alone.
+// The picture at one pixel a point is drawn ahead of its first read; readers that come while
+// it is being drawn get the same pixels as a drawing made for them alone.
 TEST_F(EnclosurePreviews, ThePictureDrawnAheadIsThePictureDrawnWhenRead) {
     auto preview = sim::makeEnclosurePreview(XwDisplayEnclosurePreviewSize::large, 270, 3, sim::EnclosureKind::tv);
-    const auto& largest = preview->image()->representations().back().bitmap;
-    ASSERT_NE(largest, nullptr);
+    const auto& drawnAhead = preview->image()->representations().front().bitmap;
+    ASSERT_NE(drawnAhead, nullptr);
     std::vector<std::vector<std::byte>> read(3);
     std::vector<std::thread> readers;
     for (auto& bytes : read)
         readers.emplace_back([&] {
-            const auto span = largest->dataProvider()->bytes();
+            const auto span = drawnAhead->dataProvider()->bytes();
             bytes.assign(span.begin(), span.end());
         });
     for (auto& reader : readers) reader.join();
-    const auto alone = sim::drawEnclosure(sim::EnclosureKind::tv, true, true, 3);
+    const auto alone = sim::drawEnclosure(sim::EnclosureKind::tv, true, true, 1);
     ASSERT_NE(alone, nullptr);
     const auto expected = alone->dataProvider()->bytes();
     for (const auto& bytes : read)

@@ -1,12 +1,16 @@
 #include "platform/halcyra/ZqImageBitmap.h"
 
+#include "platform/Zentra.h"
 #include "platform/lattica/Image.h"
+#include "platform/zentra/paint/Snapshot.h"
 
 #include "tests/support/RuntimeTest.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -216,6 +220,49 @@ TEST_F(ImageBridge, APremultipliedBitmapKeepsItsValues) {
     const auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{double(width), 1}));
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(bitmap->pixels, expected);
+}
+
+// An opaque picture of one colour (0xRRGGBB), its pixels made when first read, counting the reads.
+JvImageRef solidWhenRead(std::size_t width, std::size_t height, std::uint32_t rgb, std::atomic<int>& reads) {
+    static_assert(std::endian::native == std::endian::little);
+    const std::size_t size = width * height * 4;
+    auto provider = std::make_shared<const JvDataProvider>(size, [&reads, size, rgb]() -> JvDataProviderMade {
+        ++reads;
+        auto* words = new std::uint32_t[size / 4];
+        std::fill(words, words + size / 4, 0xFF000000u | rgb);
+        return {nullptr, words,
+                [](void*, const void* data, std::size_t) { delete[] static_cast<const std::uint32_t*>(data); }};
+    });
+    return std::make_shared<const JvImage>(width, height, width * 4, JvColorSpaceCreateWithName(kJvColorSpaceSRGB),
+                                           kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little,
+                                           std::move(provider));
+}
+
+// A picture with a drawing at one pixel a point (red) and one at two (blue): each scale
+// draws the drawing with as many pixels as it fills, and the larger drawing is not made
+// until a painter draws it.
+TEST_F(ImageBridge, EachScaleDrawsTheRepresentationWithItsPixelsAndOnlyThatOneIsMade) {
+    std::atomic<int> smallReads = 0, largeReads = 0;
+    const auto image =
+        ZqImage::withRepresentations(JvSize{4, 4}, {ZqImageRep{8, 8, solidWhenRead(8, 8, 0x0000FF, largeReads)},
+                                                    ZqImageRep{4, 4, solidWhenRead(4, 4, 0xFF0000, smallReads)}});
+    const auto bitmap = halcyra::bitmapOf(image);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->width, 4);
+    EXPECT_EQ(bitmap->pointSize(), (zentra::Size{4, 4}));
+    auto graph = zentra::ViewGraph::make(zentra::View(zentra::Image(bitmap)), {4, 4});
+
+    const auto once = zentra::paint::renderGraph(*graph, 1);
+    EXPECT_EQ(once->pixel(1, 1), (zentra::Color{1, 0, 0, 1}));
+    EXPECT_EQ(largeReads, 0);
+
+    const auto twice = zentra::paint::renderGraph(*graph, 2);
+    EXPECT_EQ(twice->pixel(3, 3), (zentra::Color{0, 0, 1, 1}));
+    EXPECT_EQ(largeReads, 1);
+    EXPECT_EQ(smallReads, 1);
+    // Made once, however often it is drawn.
+    zentra::paint::renderGraph(*graph, 2);
+    EXPECT_EQ(largeReads, 1);
 }
 
 }  // namespace
