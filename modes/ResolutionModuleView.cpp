@@ -109,15 +109,18 @@ std::shared_ptr<const zentra::Bitmap> drawFade(bool towardsLeft) {
 
 }  // namespace
 
+// The artwork is drawn for two pixels a point; a screen at one pixel a point keeps only its
+// halved copy, and the full drawing is made when a denser screen shows it.
 void registerResolutionArtwork() {
-    for (int level = 1; level <= kMaxChiclets; ++level) {
-        const std::string name = "Resolution" + std::to_string(level);
-        if (!zentra::asset(name)) zentra::registerAsset(name, drawChiclet(level));
-    }
-    if (!zentra::asset("Selected")) zentra::registerAsset("Selected", drawHalo(0xff0a84ff));
-    if (!zentra::asset("Hover")) zentra::registerAsset("Hover", drawHalo(0x80808080));
-    if (!zentra::asset("FadeLineL")) zentra::registerAsset("FadeLineL", drawFade(true));
-    if (!zentra::asset("FadeLineR")) zentra::registerAsset("FadeLineR", drawFade(false));
+    const auto add = [](const std::string& name, std::function<std::shared_ptr<const zentra::Bitmap>()> draw) {
+        if (!zentra::asset(name)) zentra::registerAsset(name, zentra::halvedPicture(std::move(draw)));
+    };
+    for (int level = 1; level <= kMaxChiclets; ++level)
+        add("Resolution" + std::to_string(level), [level] { return drawChiclet(level); });
+    add("Selected", [] { return drawHalo(0xff0a84ff); });
+    add("Hover", [] { return drawHalo(0x80808080); });
+    add("FadeLineL", [] { return drawFade(true); });
+    add("FadeLineR", [] { return drawFade(false); });
 }
 
 View ResolutionSpaceButton::body() const {

@@ -70,6 +70,12 @@ struct Bitmap {
 // pixel), else the widest. A larger drawing that cannot be made leaves the narrower one.
 std::shared_ptr<const Bitmap> drawingFor(const std::shared_ptr<const Bitmap>& bitmap, double pixelsWide);
 
+// A picture drawn at two pixels a point by `drawAtTwo`, as a bitmap at one pixel a point
+// (each pixel the mean of the four it stands for; an odd last row or column is dropped),
+// whose larger drawing is `drawAtTwo`'s, drawn again when a painter first needs it. None
+// when `drawAtTwo` gives none or an empty picture.
+std::shared_ptr<const Bitmap> halvedPicture(std::function<std::shared_ptr<const Bitmap>()> drawAtTwo);
+
 struct NamedImage {
     std::string name;
 };

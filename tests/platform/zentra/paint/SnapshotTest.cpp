@@ -46,6 +46,37 @@ double inkIn(const Raster& raster, const Rect& box) {
     return ink;
 }
 
+// Artwork drawn for two pixels a point is kept halved, each pixel the mean of the four it
+// stands for; a frame at one pixel a point draws the halved copy and never the full drawing,
+// which a frame at two pixels a point draws as it was made.
+TEST_F(Snapshots, HalvedArtworkIsDrawnAtOnePixelAPointAndTheFullDrawingAtTwo) {
+    int drawings = 0;
+    // Columns of opaque white and opaque black, two pixels high: halved, mid grey.
+    const auto picture = halvedPicture([&drawings] {
+        ++drawings;
+        auto bitmap = std::make_shared<Bitmap>();
+        bitmap->width = 4;
+        bitmap->height = 2;
+        bitmap->scale = 2;
+        bitmap->pixels = {0xffffffffu, 0xff000000u, 0xffffffffu, 0xff000000u,
+                          0xffffffffu, 0xff000000u, 0xffffffffu, 0xff000000u};
+        return bitmap;
+    });
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(drawings, 1);
+    EXPECT_EQ(picture->pointSize(), (Size{2, 1}));
+    EXPECT_EQ(picture->pixels, (std::vector<std::uint32_t>{0xff808080u, 0xff808080u}));
+    auto graph = ViewGraph::make(Image(picture), {2, 1});
+    const auto once = renderGraph(*graph, 1);
+    EXPECT_EQ(once->pixel(0, 0), (Color{128 / 255.0, 128 / 255.0, 128 / 255.0, 1}));
+    EXPECT_EQ(drawings, 1);
+    const auto twice = renderGraph(*graph, 2);
+    EXPECT_EQ(twice->pixel(0, 0), (Color{1, 1, 1, 1}));
+    EXPECT_EQ(twice->pixel(1, 1), (Color{0, 0, 0, 1}));
+    EXPECT_EQ(drawings, 2);
+    EXPECT_EQ(halvedPicture([] { return std::shared_ptr<const Bitmap>(); }), nullptr);
+}
+
 TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
     for (double scale : {1.0, 2.0}) {
         SCOPED_TRACE(scale);
