@@ -186,8 +186,18 @@ endfunction()
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order. Folders are
 # added by their presence, so a new library or test area needs no edit of a shared list.
 # pane_add_subfolders([EXCEPT folder ...]) leaves out the folders named, added elsewhere.
+# Release builds compile for size the code that a start-up runs once and the pane seldom runs
+# again: the simulated machine, the services it stands behind, the host's start. A start-up
+# touches about half as many pages of it. What every frame and gesture runs keeps the full
+# optimisation: the toolkit, the runtime, observation, the picture decoders and bridges, and
+# the pane's own folders.
+set(PANE_SIZE_OPTIONS $<$<CONFIG:Release>:-Os>)
+
+# pane_add_subfolders([EXCEPT folder...] [FOR_SIZE_EXCEPT folder...])
+# Adds every subfolder with a CMakeLists.txt but those in EXCEPT. With FOR_SIZE_EXCEPT, the
+# others are compiled with PANE_SIZE_OPTIONS.
 function(pane_add_subfolders)
-  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCEPT;FOR_SIZE_EXCEPT" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
@@ -195,7 +205,12 @@ function(pane_add_subfolders)
       continue()
     endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      get_property(options DIRECTORY PROPERTY COMPILE_OPTIONS)
+      if(DEFINED ARG_FOR_SIZE_EXCEPT AND NOT child IN_LIST ARG_FOR_SIZE_EXCEPT)
+        set_property(DIRECTORY APPEND PROPERTY COMPILE_OPTIONS ${PANE_SIZE_OPTIONS})
+      endif()
       add_subdirectory(${child})
+      set_property(DIRECTORY PROPERTY COMPILE_OPTIONS "${options}")
     endif()
   endforeach()
 endfunction()
