@@ -244,7 +244,7 @@ plist::Expected<DrawnSnapshot, std::string> PaneSession::drawSnapshot(const std:
     if (!problem) problem = snapshotSizeProblem(pictured, scale);
     DrawnSnapshot drawn;
     if (!problem) {
-        drawn.raster = zentra::paint::renderGraph(graph, scale);
+        drawn.raster = zentra::paint::renderGraph(graph, scale, zentra::paint::FrameUse::once);
         cairo_t* cr = drawn.raster->context();
         if (const auto map = currentScreenMap()) paintScreenMap(cr, *map, windowSize, scale);
         hostNotices().follow();

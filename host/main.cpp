@@ -58,7 +58,7 @@ int failWith(const std::string& message, int status = 1) {
 
 int writePicture(zentra::ViewGraph& graph, double scale, const std::string& path) {
     if (auto problem = host::snapshotSizeProblem(graph.size(), scale)) return failWith(*problem);
-    auto raster = zentra::paint::renderGraph(graph, scale);
+    auto raster = zentra::paint::renderGraph(graph, scale, zentra::paint::FrameUse::once);
     if (auto error = raster->writePng(path)) return failWith(*error);
     std::error_code ignored;
     auto shown = std::filesystem::absolute(path, ignored);

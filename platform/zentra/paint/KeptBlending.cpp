@@ -546,6 +546,7 @@ struct KeptBlend {
 };
 
 struct BlendStore {
+    bool oneFrame = false;  // blends made now are blended and let go, not kept
     std::uint64_t copied = 0;
     std::uint64_t frame = 0;
     std::size_t pixels = 0;
@@ -662,6 +663,7 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint6
     BlendStore& s = blendStore();
     const KeptBlend* kept = s.find(full.value());
     if (kept && (kept->reachWidth != width || kept->reachHeight != height)) kept = nullptr;
+    KeptBlend once;
     if (!kept) {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -706,7 +708,12 @@ bool drawKeptBlend(cairo_t* cr, const Rect& reach, std::uint64_t key, std::uint6
             entry.rowSpans.assign(1, 0);
         }
         cairo_surface_destroy(surface);
-        kept = &s.add(std::move(entry));
+        if (s.oneFrame) {
+            once = std::move(entry);
+            kept = &once;
+        } else {
+            kept = &s.add(std::move(entry));
+        }
     } else {
         ++s.copied;
     }
@@ -758,5 +765,8 @@ void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to) {
 }
 
 std::size_t keptBlendPixels() { return blending::blendStore().pixels; }
+
+void startOneFrameBlends() { blending::blendStore().oneFrame = true; }
+void endOneFrameBlends() { blending::blendStore().oneFrame = false; }
 
 }  // namespace zentra::paint

@@ -79,5 +79,10 @@ std::uint64_t keptFrame();
 void forgetKeptBlendsUsedIn(std::uint64_t from, std::uint64_t to);
 // The pixels of the blends kept, for tests.
 std::size_t keptBlendPixels();
+// Around a frame painted once (a picture): a blend made from then on is blended from the
+// pixels made for it, as one kept is, and then let go rather than kept (it is kept for its
+// place, where such a frame draws once). Blends kept before are used and stay. Not nested.
+void startOneFrameBlends();
+void endOneFrameBlends();
 
 }  // namespace zentra::paint

@@ -18,6 +18,7 @@ struct Kept {
     std::uint64_t key = 0;
     int width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
+    bool oneFrame = false;  // made in a frame painted once: goes at its end, or sooner
 };
 
 // The chrome and text of a few pages; the least recently used go first past the budget.
@@ -28,13 +29,19 @@ constexpr int kLargestSide = 2048;
 constexpr std::size_t kLargestPixels = kBudgetPixels / 4;
 // Boxes are kept as their corners and middle, so larger ones are drawn once to keep them.
 constexpr int kLargestBoxSide = 4096;
+// In a frame painted once, drawings made there are kept only while they are among the most
+// recently used up to this many pixels: enough for a control or a label drawn again a few
+// views further on, which is where such a frame meets one again.
+constexpr std::size_t kOneFramePixels = std::size_t(1) << 13;  // 32 KiB
 
 struct Store {
     bool keeps = true;
+    bool oneFrame = false;
     int shapedClips = 0;
     std::uint64_t copied = 0;
     std::size_t pixels = 0;
-    std::list<Kept> kept;  // most recently used first
+    std::size_t oneFramePixels = 0;  // of the drawings made in a frame painted once
+    std::list<Kept> kept;            // most recently used first
     std::unordered_map<std::uint64_t, std::list<Kept>::iterator> index;
     std::vector<std::uint32_t> plainRow;  // the ground last compared with, a row of it
     cairo_surface_t* unseenTarget = nullptr;
@@ -44,6 +51,13 @@ struct Store {
         kept.clear();
         index.clear();
         pixels = 0;
+        oneFramePixels = 0;
+    }
+    void erase(std::list<Kept>::iterator it) {
+        pixels -= it->pixels.size();
+        if (it->oneFrame) oneFramePixels -= it->pixels.size();
+        index.erase(it->key);
+        kept.erase(it);
     }
     const Kept* find(std::uint64_t key) {
         auto found = index.find(key);
@@ -52,18 +66,18 @@ struct Store {
         return &kept.front();
     }
     const Kept& add(Kept entry) {
-        if (auto found = index.find(entry.key); found != index.end()) {
-            pixels -= found->second->pixels.size();
-            kept.erase(found->second);
-            index.erase(found);
-        }
+        if (auto found = index.find(entry.key); found != index.end()) erase(found->second);
+        entry.oneFrame = oneFrame;
         pixels += entry.pixels.size();
+        if (entry.oneFrame) oneFramePixels += entry.pixels.size();
         kept.push_front(std::move(entry));
         index[kept.front().key] = kept.begin();
-        while (pixels > kBudgetPixels && kept.size() > 1) {
-            pixels -= kept.back().pixels.size();
-            index.erase(kept.back().key);
-            kept.pop_back();
+        while (pixels > kBudgetPixels && kept.size() > 1) erase(std::prev(kept.end()));
+        // Those of a frame painted once, the least recently used first, but the new one.
+        for (auto it = std::prev(kept.end()); oneFramePixels > kOneFramePixels && it != kept.begin();) {
+            const auto before = std::prev(it);
+            if (it->oneFrame) erase(it);
+            it = before;
         }
         return kept.front();
     }
@@ -201,6 +215,19 @@ void setKeepsDrawings(bool keeps) {
 }
 bool keepsDrawings() { return store().keeps; }
 std::uint64_t keptDrawingsCopied() { return store().copied; }
+std::size_t keptDrawingPixels() { return store().pixels; }
+
+void startOneFrameDrawings() { store().oneFrame = true; }
+
+void endOneFrameDrawings() {
+    Store& s = store();
+    s.oneFrame = false;
+    for (auto it = s.kept.begin(); it != s.kept.end();) {
+        const auto next = std::next(it);
+        if (it->oneFrame) s.erase(it);
+        it = next;
+    }
+}
 
 namespace {
 

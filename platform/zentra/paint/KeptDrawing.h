@@ -69,8 +69,18 @@ private:
 // afresh, for comparing the two.
 void setKeepsDrawings(bool keeps);
 bool keepsDrawings();
-// How many drawings were copied in rather than drawn since the start, for tests.
+// How many drawings were copied in rather than drawn since the start, and the pixels kept,
+// for tests.
 std::uint64_t keptDrawingsCopied();
+std::size_t keptDrawingPixels();
+
+// Around a frame painted once (a picture): a drawing kept from then on stays only while it
+// is among the few most recently used (a control or a label met again a little further on
+// is still copied), and none of them is left at the end. What was kept before is copied
+// from and stays. Each drawing is made as when it is kept for good (drawn on a surface of
+// its own and copied in), so the pixels are the same. Not nested.
+void startOneFrameDrawings();
+void endOneFrameDrawings();
 
 namespace detail {
 

@@ -49,6 +49,7 @@ struct Entry {
     int originX = 0, originY = 0;
     std::size_t bytes = 0;
     std::uint64_t sweep = 0;  // the sweep it was last drawn in
+    bool oneFrame = false;    // made for a frame painted once: goes after its last draw
 };
 
 ShrinkTarget shrinkTargetOf(cairo_surface_t* target) {
@@ -237,6 +238,10 @@ struct ScaledImages::Impl {
     std::uint64_t sweep = 0;
     bool enabled = true;
     std::unique_ptr<Batch> batch;
+    // A frame painted once: how many more draws of each placement the pictures it was told
+    // of hold.
+    bool oneFrame = false;
+    std::unordered_map<Key, int, KeyHash> drawsLeft;
 
     void erase(std::list<Entry>::iterator it) {
         bytes -= it->bytes;
@@ -329,7 +334,8 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
         }
         cairo_surface_flush(surface.get());
         ++impl.misses;
-        impl.entries.push_front(Entry{key, bitmap, std::move(surface), originX, originY, bytes, impl.sweep});
+        impl.entries.push_front(
+            Entry{key, bitmap, std::move(surface), originX, originY, bytes, impl.sweep, impl.oneFrame});
         impl.index[key] = impl.entries.begin();
         impl.bytes += bytes;
         entry = &impl.entries.front();
@@ -349,6 +355,14 @@ bool ScaledImages::paint(cairo_t* cr, const std::shared_ptr<const Bitmap>& bitma
     cairo_pattern_destroy(pattern);
     cairo_paint_with_alpha(cr, opacity);
     cairo_restore(cr);
+    if (entry->oneFrame) {
+        // Drawn for the last time: its pixels go.
+        const auto left = impl.drawsLeft.find(key);
+        if (left == impl.drawsLeft.end() || --left->second <= 0) {
+            if (left != impl.drawsLeft.end()) impl.drawsLeft.erase(left);
+            impl.erase(impl.entries.begin());
+        }
+    }
     return true;
 }
 
@@ -359,13 +373,13 @@ void ScaledImages::prepare(const std::vector<Ahead>& pictures, double deviceScal
     std::vector<std::unique_ptr<Prepared>> jobs;
     std::size_t bytes = 0;
     double taps = 0;
+    impl.drawsLeft.clear();
     for (const Ahead& picture : pictures) {
         const Bitmap* bitmap = picture.bitmap.get();
-        if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0 ||
-            bitmap->pixelCount() < std::size_t(bitmap->width) * std::size_t(bitmap->height)) {
-            continue;
-        }
+        if (!bitmap || bitmap->width <= 0 || bitmap->height <= 0) continue;
         const auto placement = placementOf(*bitmap, picture.matrix, deviceScaleX, deviceScaleY, 0, 0);
+        if (placement && impl.oneFrame) ++impl.drawsLeft[placement->key];
+        if (bitmap->pixelCount() < std::size_t(bitmap->width) * std::size_t(bitmap->height)) continue;
         if (!placement || placement->bytes > impl.capacity / 4) continue;
         const Key& key = placement->key;
         if (!boxShrinkTakes(key.scaleX, key.scaleY, key.phaseX - placement->originX, key.phaseY - placement->originY)) {
@@ -402,6 +416,24 @@ void ScaledImages::prepare(const std::vector<Ahead>& pictures, double deviceScal
 }
 
 void ScaledImages::settle() { _impl->batch.reset(); }
+
+void ScaledImages::startOneFrame() {
+    settle();
+    _impl->oneFrame = true;
+    _impl->drawsLeft.clear();
+}
+
+void ScaledImages::endOneFrame() {
+    Impl& impl = *_impl;
+    settle();
+    impl.oneFrame = false;
+    impl.drawsLeft.clear();
+    for (auto it = impl.entries.begin(); it != impl.entries.end();) {
+        auto next = std::next(it);
+        if (it->oneFrame) impl.erase(it);
+        it = next;
+    }
+}
 
 std::uint64_t ScaledImages::prepared() const { return _impl->prepared; }
 std::uint64_t ScaledImages::taken() const { return _impl->taken; }

@@ -51,6 +51,13 @@ public:
     std::uint64_t prepared() const;
     std::uint64_t taken() const;
 
+    // Around a frame painted once (a picture): a reduction made from then on, on the spot or
+    // ahead, goes as soon as it has been drawn for the last time the pictures given to
+    // prepare() say it is drawn (at once where they do not name it); whatever is left goes
+    // at the end. What was kept before is drawn from and stays. Not nested.
+    void startOneFrame();
+    void endOneFrame();
+
     // A sweep around the painting of a whole frame: at its end, the entries not drawn since
     // its start go (a closed sheet's pictures, a dragged picture's earlier placements), as
     // do those whose bitmap was released. Entries drawn later are made again.

@@ -45,6 +45,15 @@ void drawScaled(Raster& raster, const std::shared_ptr<const Bitmap>& bitmap, con
     cairo_surface_flush(raster.surface());
 }
 
+// A picture a frame is about to draw into `box` (points), as the tree painter tells it.
+ScaledImages::Ahead aheadAt(const std::shared_ptr<const Bitmap>& bitmap, const Rect& box) {
+    cairo_matrix_t matrix;
+    cairo_matrix_init_identity(&matrix);
+    cairo_matrix_translate(&matrix, box.x, box.y);
+    cairo_matrix_scale(&matrix, box.width / bitmap->width, box.height / bitmap->height);
+    return ScaledImages::Ahead{bitmap, matrix};
+}
+
 std::vector<std::uint32_t> pixelsOf(const Raster& raster) {
     std::vector<std::uint32_t> pixels;
     const auto* data = cairo_image_surface_get_data(raster.surface());
@@ -175,13 +184,7 @@ TEST_P(ScaledImagesTest, ReductionsMadeAheadAreThePixelsMadeOnTheSpot) {
     auto bitmap = checks(640, 400);
     const std::vector<Rect> drawn{{10.3, 7.6, 153.7, 96.1}, {200.25, 20.5, 120, 75}, {60.5, 140.125, 161, 100.6}};
     const Rect unused{5.125, 150.5, 100, 62.5};
-    const auto ahead = [&](const Rect& box) {
-        cairo_matrix_t matrix;
-        cairo_matrix_init_identity(&matrix);
-        cairo_matrix_translate(&matrix, box.x, box.y);
-        cairo_matrix_scale(&matrix, box.width / bitmap->width, box.height / bitmap->height);
-        return ScaledImages::Ahead{bitmap, matrix};
-    };
+    const auto ahead = [&](const Rect& box) { return aheadAt(bitmap, box); };
     Raster onTheSpot(340, 260, scale), madeAhead(340, 260, scale);
     for (const Rect& box : drawn) drawScaled(onTheSpot, bitmap, box, {0, 0, 340, 260});
     cache().clear();
@@ -207,6 +210,52 @@ TEST_P(ScaledImagesTest, ReductionsMadeAheadAreThePixelsMadeOnTheSpot) {
     cache().settle();
     EXPECT_EQ(cache().taken(), taken + 3);
     EXPECT_EQ(cache().misses(), misses + 4);
+}
+
+// In a frame painted once, a reduction goes after the last draw the pictures told ahead
+// name (a placement named twice stays for its second), one they do not name goes at once,
+// and what was kept before is drawn from and stays; the pixels are those of a kept frame.
+TEST_P(ScaledImagesTest, AFramePaintedOnceLetsGoOfEachReductionAfterItsLastDraw) {
+    const double scale = GetParam();
+    auto bitmap = checks(640, 400);
+    const Rect first{10.3, 7.6, 153.7, 96.1}, twice{200.25, 20.5, 120, 75}, again{200.25, 120.5, 120, 75},
+        last{60.5, 140.125, 161, 100.6}, keptBefore{5.125, 150.5, 100, 62.5};
+    const auto ahead = [&](const Rect& box) { return aheadAt(bitmap, box); };
+    const Rect all{0, 0, 340, 260};
+    const std::vector<Rect> frame{first, twice, again, keptBefore, last};
+    Raster kept(340, 260, scale), once(340, 260, scale);
+    drawScaled(kept, bitmap, keptBefore, all);
+    for (const Rect& box : frame) drawScaled(kept, bitmap, box, all);
+    drawScaled(kept, bitmap, first, all);
+    cache().clear();
+
+    drawScaled(once, bitmap, keptBefore, all);
+    const auto keptBytes = cache().bytesHeld();
+    const auto taken = cache().taken();
+    const auto misses = cache().misses();
+    const auto hits = cache().hits();
+    cache().startOneFrame();
+    cache().prepare({ahead(first), ahead(twice), ahead(again), ahead(keptBefore), ahead(last)}, scale, scale);
+    const std::vector<std::size_t> heldAfter{1, 2, 1, 1, 1};
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        drawScaled(once, bitmap, frame[i], all);
+        EXPECT_EQ(cache().count(), heldAfter[i]) << "after draw " << i;
+    }
+    drawScaled(once, bitmap, first, all);  // not named twice: made afresh
+    EXPECT_EQ(cache().count(), 1u);
+    cache().endOneFrame();
+    EXPECT_EQ(pixelsOf(once), pixelsOf(kept));
+    EXPECT_EQ(cache().count(), 1u);
+    EXPECT_EQ(cache().bytesHeld(), keptBytes);
+    EXPECT_EQ(cache().misses(), misses + 4);
+    EXPECT_EQ(cache().hits(), hits + 2);
+    if (std::thread::hardware_concurrency() > 1) {
+        EXPECT_EQ(cache().taken(), taken + 3);
+    }
+
+    // Afterwards reductions are kept again.
+    drawScaled(once, bitmap, first, all);
+    EXPECT_EQ(cache().count(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledImagesTest, testing::Values(1.0, 2.0));

@@ -1,5 +1,7 @@
 #include "platform/zentra/paint/Snapshot.h"
 #include "platform/Zentra.h"
+#include "platform/zentra/paint/KeptBlending.h"
+#include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/ScaledImages.h"
 
 #include "tests/support/RuntimeTest.h"
@@ -10,8 +12,12 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace zentra::paint {
 namespace {
@@ -113,6 +119,76 @@ TEST_F(Snapshots, AFramesShrunkPicturesAreMadeAheadWhereTheyAreDrawn) {
         renderGraph(*graph, scale);
         EXPECT_EQ(ScaledImages::shared().taken(), taken + 3);
         EXPECT_EQ(ScaledImages::shared().count(), 3u);
+    }
+    ScaledImages::shared().clear();
+}
+
+std::vector<std::uint32_t> picturePixels(const Raster& raster) {
+    std::vector<std::uint32_t> pixels(std::size_t(raster.pixelWidth()) * raster.pixelHeight());
+    const auto* data = cairo_image_surface_get_data(raster.surface());
+    const int stride = cairo_image_surface_get_stride(raster.surface());
+    for (int y = 0; y < raster.pixelHeight(); ++y)
+        std::memcpy(pixels.data() + std::size_t(y) * raster.pixelWidth(), data + std::ptrdiff_t(y) * stride,
+                    std::size_t(raster.pixelWidth()) * 4);
+    return pixels;
+}
+
+// Everything the painters keep for later frames: shrunk pictures (made ahead; one masked,
+// drawn inside its kept blend), a lone outline (a kept blend too), and switches side by
+// side (kept drawings, the later ones copied from the first).
+View pageOfKeptThings(const std::shared_ptr<const Bitmap>& picture) {
+    std::vector<View> switches{Text("Mirror")};
+    for (int i = 0; i < 4; ++i) switches.push_back(Toggle("", Binding<bool>([i] { return i < 3; }, [](bool) {})));
+    return VStack({HStack({Image(picture).resizable().frame(161.3, 100.7), Image(picture).resizable().frame(120, 75)}),
+                   HStack({Image(picture)
+                               .resizable()
+                               .frame(150, 93.75)
+                               .mask(Fill(Shape::roundedRectangle(9), Color::black())),
+                           Stroke(Shape::circle(), Color{0.2, 0.3, 0.6, 1}).frame(40, 40)}),
+                   HStack(std::move(switches))})
+        .padding(7.25);
+}
+
+// A frame painted once draws what a window's frame draws, from what it makes for itself,
+// and leaves nothing of it behind; what a window kept before is drawn from and stays.
+TEST_F(Snapshots, AFramePaintedOnceIsTheSamePictureAndKeepsNothingItMade) {
+    const std::shared_ptr<const Bitmap> picture = stripedPicture(640, 400);
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        ScaledImages::shared().clear();
+        setKeepsDrawings(false);
+        setKeepsDrawings(true);
+        auto graph = ViewGraph::make(pageOfKeptThings(picture), {440, 300});
+        runUntilIdle();
+        const auto blendPixels = keptBlendPixels();
+        const auto taken = ScaledImages::shared().taken();
+        const auto copied = keptDrawingsCopied();
+        const auto once = renderGraph(*graph, scale, FrameUse::once);
+        EXPECT_EQ(ScaledImages::shared().count(), 0u);
+        EXPECT_EQ(ScaledImages::shared().bytesHeld(), 0u);
+        EXPECT_EQ(keptDrawingPixels(), 0u);
+        EXPECT_EQ(keptBlendPixels(), blendPixels);
+        // The pictures are still made ahead, and the switches after the first are copied.
+        if (std::thread::hardware_concurrency() > 1) {
+            EXPECT_EQ(ScaledImages::shared().taken(), taken + 3);
+        }
+        EXPECT_GE(keptDrawingsCopied(), copied + 2);
+
+        const auto repeated = renderGraph(*graph, scale);
+        EXPECT_EQ(picturePixels(*once), picturePixels(*repeated));
+        const auto pictures = ScaledImages::shared().count();
+        const auto drawingPixels = keptDrawingPixels();
+        EXPECT_EQ(pictures, 3u);
+        EXPECT_GT(drawingPixels, 0u);
+
+        // Painted once over what a window keeps: drawn from it, nothing made, all of it left.
+        const auto misses = ScaledImages::shared().misses();
+        const auto blendsCopied = keptBlendsCopied();
+        EXPECT_EQ(picturePixels(*renderGraph(*graph, scale, FrameUse::once)), picturePixels(*repeated));
+        EXPECT_EQ(ScaledImages::shared().misses(), misses);
+        EXPECT_EQ(keptBlendsCopied(), blendsCopied + 2);  // the masked picture and the outline
+        EXPECT_EQ(ScaledImages::shared().count(), pictures);
+        EXPECT_EQ(keptDrawingPixels(), drawingPixels);
     }
     ScaledImages::shared().clear();
 }
