@@ -190,7 +190,8 @@ endfunction()
 # again: the simulated machine, the services it stands behind, the host's start. A start-up
 # touches about half as many pages of it. What every frame and gesture runs keeps the full
 # optimisation: the toolkit, the runtime, observation, the picture decoders and bridges, and
-# the pane's own folders.
+# the pane's own folders; so does the colour-profile reader, whose start-up work grows with
+# the profiles installed.
 set(PANE_SIZE_OPTIONS $<$<CONFIG:Release>:-Os>)
 
 # pane_add_subfolders([EXCEPT folder...] [FOR_SIZE_EXCEPT folder...])
