@@ -29,6 +29,23 @@ void JvContext::fillRect(JvRect rect) {
     const auto& c = _fillColor->components();
     const double alpha = _layout.alpha ? c[3] : 1.0;
 
+    // A colour that does not blend with what is there gives every pixel the same bytes:
+    // worked out once and stored (a skip byte is left as it is).
+    if (!(_blendMode == JvBlendMode::normal && alpha < 1.0)) {
+        const double divisor = _layout.premultiplied || alpha == 0 ? 1.0 : alpha;
+        const std::uint8_t red = toByte(c[0] * alpha / divisor), green = toByte(c[1] * alpha / divisor),
+                           blue = toByte(c[2] * alpha / divisor), opacity = toByte(alpha);
+        for (std::size_t rowUp = firstRowUp; rowUp < lastRowUp; ++rowUp) {
+            unsigned char* row = _data + (_height - 1 - rowUp) * _bytesPerRow;
+            for (unsigned char* pixel = row + firstColumn * 4; pixel != row + lastColumn * 4; pixel += 4) {
+                pixel[_layout.red] = red;
+                pixel[_layout.green] = green;
+                pixel[_layout.blue] = blue;
+                if (_layout.alpha) pixel[*_layout.alpha] = opacity;
+            }
+        }
+        return;
+    }
     for (std::size_t rowUp = firstRowUp; rowUp < lastRowUp; ++rowUp) {
         unsigned char* row = _data + (_height - 1 - rowUp) * _bytesPerRow;
         for (std::size_t column = firstColumn; column < lastColumn; ++column) {

@@ -54,6 +54,54 @@ TEST(BitmapContext, CopyStoresTheColourAsItIsWhileNormalBlendsOverWhatIsThere) {
               (std::vector<std::uint8_t>{128, 0, 128, 255, 255, 0, 0, 255}));
 }
 
+// A fill that does not blend with what is there gives every pixel it covers the same bytes,
+// in the layout's order, with straight colour where the layout keeps it, and leaves a skip
+// byte and the pixels outside the rectangle as they were.
+TEST(BitmapContext, AFillThatDoesNotBlendStoresOneColourInEveryCoveredPixel) {
+    struct FillCase {
+        const char* name;
+        JvBitmapInfo info;
+        JvBlendMode mode;
+        double alpha;
+        std::vector<std::uint8_t> pixel;  // the bytes of a covered pixel, from 0x11 11 11 11
+    };
+    const FillCase cases[] = {
+        {"opaque, premultiplied first, little-endian",
+         kJvBitmapByteOrder32Little | kJvImageAlphaPremultipliedFirst,
+         JvBlendMode::normal,
+         1,
+         {170, 105, 65, 255}},
+        {"opaque, skip first, little-endian",
+         kJvBitmapByteOrder32Little | kJvImageAlphaNoneSkipFirst,
+         JvBlendMode::normal,
+         1,
+         {170, 105, 65, 0x11}},
+        {"half, copied, premultiplied last", kJvImageAlphaPremultipliedLast, JvBlendMode::copy, 0.5, {33, 53, 85, 128}},
+        {"half, copied, straight alpha last", kJvImageAlphaLast, JvBlendMode::copy, 0.5, {65, 105, 170, 128}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        constexpr std::size_t kWidth = 5, kHeight = 3, kRowBytes = kWidth * 4 + 8;
+        std::vector<std::uint8_t> memory(kRowBytes * kHeight, 0x11);
+        const auto context = JvBitmapContextCreate(memory.data(), kWidth, kHeight, 8, kRowBytes,
+                                                   JvColorSpaceCreateWithName(kJvColorSpaceSRGB), row.info);
+        ASSERT_TRUE(context);
+        JvContextSetBlendMode(*context, row.mode);
+        JvContextSetFillColorWithColor(*context,
+                                       JvColorCreateGenericRGB(65 / 255.0, 105 / 255.0, 170 / 255.0, row.alpha));
+        // Columns 1 to 3 of the two bottom rows (the last two in memory).
+        JvContextFillRect(*context, JvRectMake(1, 0, 3, 2));
+        for (std::size_t y = 0; y < kHeight; ++y) {
+            for (std::size_t x = 0; x < kRowBytes / 4; ++x) {
+                const bool covered = y >= 1 && x >= 1 && x <= 3;
+                const std::vector<std::uint8_t> bytes(memory.begin() + y * kRowBytes + x * 4,
+                                                      memory.begin() + y * kRowBytes + x * 4 + 4);
+                EXPECT_EQ(bytes, covered ? row.pixel : std::vector<std::uint8_t>(4, 0x11)) << "x " << x << " y " << y;
+            }
+        }
+    }
+}
+
 TEST(BitmapContext, RefusesLayoutsItCannotDrawInto) {
     std::vector<std::uint8_t> memory(256);
     const auto space = JvColorSpaceCreateWithName(kJvColorSpaceSRGB);
