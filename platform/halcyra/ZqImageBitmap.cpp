@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
@@ -51,6 +52,8 @@ std::vector<const ZqImageRep*> drawnRepresentations(const ZqImage& image) {
     return reps;
 }
 
+bool channelAboveAlpha(const std::uint32_t* words, std::size_t count);
+
 std::shared_ptr<zentra::Bitmap> convert(const JvImage& source, double pointWidth) {
     if (source.width() == 0 || source.height() == 0) return nullptr;
     auto bitmap = std::make_shared<zentra::Bitmap>();
@@ -64,9 +67,25 @@ std::shared_ptr<zentra::Bitmap> convert(const JvImage& source, double pointWidth
     // Filled as converted, so that the pixels are written once (a resize would clear them first).
     auto& pixels = bitmap->pixels;
     pixels.reserve(source.width() * source.height());
+    // Words already in the painter's order (little-endian, alpha or the skipped byte on top),
+    // as in rows padded past their pixels: copied a row at a time, then made opaque, or kept
+    // where no channel is above its alpha.
+    const bool painterOrder = layout->red == 2 && layout->green == 1 && layout->blue == 0 &&
+                              (!layout->alpha || (*layout->alpha == 3 && layout->premultiplied));
     for (std::size_t y = 0; y < source.height(); ++y) {
         const auto row = bytes.subspan(y * source.bytesPerRow(), source.width() * 4);
         const auto* from = reinterpret_cast<const std::uint8_t*>(row.data());
+        if (painterOrder) {
+            const std::size_t start = pixels.size();
+            pixels.resize(start + source.width());
+            std::memcpy(pixels.data() + start, from, source.width() * 4);
+            if (!layout->alpha) {
+                for (std::size_t x = start; x < pixels.size(); ++x) pixels[x] |= 0xFF000000u;
+                continue;
+            }
+            if (!channelAboveAlpha(pixels.data() + start, source.width())) continue;
+            pixels.resize(start);  // converted pixel by pixel below
+        }
         if (layout->alpha) {
             const std::size_t alpha = *layout->alpha;
             for (const auto* pixel = from; pixel != from + source.width() * 4; pixel += 4) {

@@ -121,6 +121,41 @@ TEST_F(ImageBridge, PixelsInThePaintersLayoutAreBorrowedOnlyWhenAConversionWould
     }
 }
 
+// Rows padded past their pixels (as a solid-colour picture's are) are converted row by row:
+// the padding is left out, an opaque pixel is made opaque whatever its skipped byte held, and
+// a premultiplied row keeps its words unless a channel is above its alpha.
+TEST_F(ImageBridge, PaddedRowsConvertWithoutTheirPadding) {
+    struct Case {
+        const char* name;
+        JvBitmapInfo info;
+        std::vector<std::uint32_t> words;  // two rows of three pixels, each row then padding
+        std::vector<std::uint32_t> drawn;
+    };
+    const Case cases[] = {
+        {"opaque",
+         kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little,
+         {0x00102030u, 0x7F405060u, 0xFF708090u, 0xDEADBEEFu, 0x01A0B0C0u, 0xFFD0E0F0u, 0x00010203u, 0xDEADBEEFu},
+         {0xFF102030u, 0xFF405060u, 0xFF708090u, 0xFFA0B0C0u, 0xFFD0E0F0u, 0xFF010203u}},
+        {"premultiplied, the second row with a channel above its alpha",
+         kJvImageAlphaPremultipliedFirst | kJvBitmapByteOrder32Little,
+         {0x80404040u, 0x00000000u, 0xFF102030u, 0xDEADBEEFu, 0x80FF4040u, 0x40202020u, 0xFFFFFFFFu, 0xDEADBEEFu},
+         {0x80404040u, 0x00000000u, 0xFF102030u, 0x80804040u, 0x40202020u, 0xFFFFFFFFu}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto words = std::make_shared<std::vector<std::uint32_t>>(c.words);
+        auto provider = JvDataProviderCreateWithData(nullptr, words->data(), words->size() * 4,
+                                                     [words](void*, const void*, std::size_t) {});
+        auto source = JvImageCreate(3, 2, 8, 32, 16, JvColorSpaceCreateWithName(kJvColorSpaceSRGB), c.info, provider,
+                                    nullptr, false, JvColorRenderingIntent::defaultIntent);
+        ASSERT_NE(source, nullptr);
+        const auto bitmap = halcyra::bitmapOf(ZqImage::initWithJvImage(source, JvSize{3, 2}));
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_NE(bitmap->data(), words->data());
+        EXPECT_EQ(std::vector<std::uint32_t>(bitmap->data(), bitmap->data() + bitmap->pixelCount()), c.drawn);
+    }
+}
+
 // Pixels are checked a run at a time: one unfit pixel well past the first run is found.
 TEST_F(ImageBridge, OneUnfitPixelFarIntoALongRowStopsTheBorrowing) {
     constexpr JvBitmapInfo kOpaque = kJvImageAlphaNoneSkipFirst | kJvBitmapByteOrder32Little;
