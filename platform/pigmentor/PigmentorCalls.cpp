@@ -103,14 +103,12 @@ void PigmentorIterateInstalledProfiles(PigmentorIterateCallback callback, std::u
     {
         Access access(kFramework);
         access.part().beginListing();
-        for (const auto& folder : access.part().profileFolders()) {
-            for (const auto& profile : access.part().folderProfiles(folder)) {
-                if (access.fault("PigmentorIterateInstalledProfiles")) {
-                    infos.emplace_back(std::nullopt);
-                    continue;
-                }
-                infos.emplace_back(installedInfo(*profile));
+        for (const auto& profile : access.part().folderProfiles(access.part().profileFolders())) {
+            if (access.fault("PigmentorIterateInstalledProfiles")) {
+                infos.emplace_back(std::nullopt);
+                continue;
             }
+            infos.emplace_back(installedInfo(*profile));
         }
         // The factory profiles the system made for the displays, after the folders' files.
         for (const auto& made : access.part().madeProfiles()) {

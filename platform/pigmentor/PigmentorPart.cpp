@@ -258,9 +258,9 @@ void PigmentorPart::endListing() {
     _listing = false;
 }
 
-std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string& folder) {
-    // The files within the folder's bounds in name order, what is new among them read as it
-    // comes, then the profiles in name order.
+std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector<std::string>& folders) {
+    // The files within each folder's bounds in name order, what is new among them read as it
+    // comes, then the profiles folder by folder in name order.
     struct Entry {
         std::string path;
         std::string skipped;  // why the file is left out unread, when it is
@@ -268,8 +268,9 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
     std::vector<Entry> entries;
 
     // Each file is read and parsed once; those whose header carries no identifier keep their
-    // bytes until their digest comes back, up to eight hashed side by side and at most
-    // kMaxHashedBytes held at once (always one).
+    // bytes until their digest comes back, up to sixteen hashed side by side and at most
+    // kMaxHashedBytes held at once (always one). The lanes run on from one folder into the
+    // next, so the small files of the next fill the lanes the large ones of the last still hold.
     std::vector<std::pair<std::string, ReadProfile>> reads;
     pigmentor::ProfileIDLanes lanes;
     std::map<std::size_t, machine::FileBytes> hashing;
@@ -292,37 +293,40 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::string
         lanes.add(reads.size() - 1, held.bytes());
     };
 
-    std::size_t files = 0;
-    std::uint64_t bytes = 0;
-    const pigmentor::FolderFiles listing(folder);
-    const auto& names = listing.names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto& name = names[i];
-        std::string path = listing.path(name);
-        const auto known = _readProfiles.find(path);
-        // A file never read is opened at once, and what was opened gives its stamp; any other
-        // entry, and any past the folder's file count, is looked at first.
-        auto opened = known == _readProfiles.end() && files < kMaxProfilesPerFolder ? listing.open(i) : std::nullopt;
-        const auto stamp = opened ? std::optional(fileStampOf(opened->info)) : listing.stamp(name);
-        if (!stamp) continue;
-        if (files == kMaxProfilesPerFolder) {
-            entries.push_back({std::move(path), "the folder holds more than " + std::to_string(kMaxProfilesPerFolder) +
-                                                    " profile files"});
-            continue;
+    for (const auto& folder : folders) {
+        std::size_t files = 0;
+        std::uint64_t bytes = 0;
+        const pigmentor::FolderFiles listing(folder);
+        const auto& names = listing.names();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            const auto& name = names[i];
+            std::string path = listing.path(name);
+            const auto known = _readProfiles.find(path);
+            // A file never read is opened at once, and what was opened gives its stamp; any other
+            // entry, and any past the folder's file count, is looked at first.
+            auto opened =
+                known == _readProfiles.end() && files < kMaxProfilesPerFolder ? listing.open(i) : std::nullopt;
+            const auto stamp = opened ? std::optional(fileStampOf(opened->info)) : listing.stamp(name);
+            if (!stamp) continue;
+            if (files == kMaxProfilesPerFolder) {
+                entries.push_back({std::move(path), "the folder holds more than " +
+                                                        std::to_string(kMaxProfilesPerFolder) + " profile files"});
+                continue;
+            }
+            if (std::uint64_t(stamp->size) > kMaxProfileFolderBytes - bytes) {
+                entries.push_back({std::move(path), "the folder's profile files pass " +
+                                                        std::to_string(kMaxProfileFolderBytes >> 20) + " MB together"});
+                continue;
+            }
+            ++files;
+            bytes += std::uint64_t(stamp->size);
+            if (opened)
+                readFile(path, *stamp,
+                         [&] { return machine::readOpenedRegularFile(*opened, pigmentor::kMaxProfileFileBytes); });
+            else if (known == _readProfiles.end() || known->second.stamp != *stamp)
+                readFile(path, *stamp, [&] { return listing.read(name); });
+            entries.push_back({std::move(path), {}});
         }
-        if (std::uint64_t(stamp->size) > kMaxProfileFolderBytes - bytes) {
-            entries.push_back({std::move(path), "the folder's profile files pass " +
-                                                    std::to_string(kMaxProfileFolderBytes >> 20) + " MB together"});
-            continue;
-        }
-        ++files;
-        bytes += std::uint64_t(stamp->size);
-        if (opened)
-            readFile(path, *stamp,
-                     [&] { return machine::readOpenedRegularFile(*opened, pigmentor::kMaxProfileFileBytes); });
-        else if (known == _readProfiles.end() || known->second.stamp != *stamp)
-            readFile(path, *stamp, [&] { return listing.read(name); });
-        entries.push_back({std::move(path), {}});
     }
     while (lanes.busy()) hashSome();
     for (auto& [path, read] : reads) _readProfiles[path] = std::move(read);

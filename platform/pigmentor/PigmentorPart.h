@@ -98,10 +98,10 @@ public:
     // no profile LittleCMS reads. A file is read and parsed once while its stamp (size,
     // times, inode) stays; one refused is logged once with the reason.
     PigmentorProfileRef openProfile(const JqURL& url);
-    // The installed profiles of one folder, by file name (under the machine's lock): at most
-    // kMaxProfilesPerFolder files of kMaxProfileFolderBytes together; each file past the
-    // bounds is skipped unread, logged once.
-    std::vector<PigmentorProfileRef> folderProfiles(const std::string& folder);
+    // The installed profiles of the folders, folder by folder and each by file name (under the
+    // machine's lock): at most kMaxProfilesPerFolder files of kMaxProfileFolderBytes together
+    // in each; each file past the bounds is skipped unread, logged once.
+    std::vector<PigmentorProfileRef> folderProfiles(const std::vector<std::string>& folders);
     // While a listing's callbacks run, a profile the listing has just read is reopened by
     // URL without checking its file again: every display's model reopens each listed file.
     // beginListing() forgets the previous listing; endListing() closes the window.

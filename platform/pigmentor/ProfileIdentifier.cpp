@@ -1,12 +1,13 @@
 #include "platform/pigmentor/ProfileIdentifier.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
-// MD5 (RFC 1321) with one message in each of eight 32-bit lanes: the steps are the same for
-// every message, so a vector instruction does a step of all eight. Where the compiler can,
-// the lanes run on 256-bit instructions when the processor has them (chosen when the program
-// starts), else on two 128-bit halves.
+// MD5 (RFC 1321) with one message in each of sixteen 32-bit lanes: the steps are the same for
+// every message, so a vector instruction does a step of eight. Where the compiler can, the
+// lanes run on 256-bit instructions when the processor has them (chosen when the program
+// starts), else on 128-bit halves.
 
 namespace pigmentor {
 
@@ -35,9 +36,13 @@ constexpr int kRotations[64] = {7,  12, 17, 22, 7,  12, 17, 22, 7,  12, 17, 22, 
                                 14, 20, 5,  9,  14, 20, 5,  9,  14, 20, 4,  11, 16, 23, 4,  11, 16, 23, 4,  11, 16, 23,
                                 4,  11, 16, 23, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21, 6,  10, 15, 21};
 
-using Lanes = std::uint32_t __attribute__((vector_size(kLaneCount * sizeof(std::uint32_t))));
-// The same, read straight from an array of words.
-using LaneWords = std::uint32_t __attribute__((vector_size(kLaneCount * sizeof(std::uint32_t)), may_alias));
+// One vector: a word of each of eight lanes. The lanes run as two such groups whose steps do
+// not depend on each other, so the processor overlaps them (a step of MD5 waits on the one
+// before it).
+constexpr std::size_t kGroupLanes = 8;
+constexpr std::size_t kGroups = kLaneCount / kGroupLanes;
+static_assert(kLaneCount == 2 * kGroupLanes);
+using Lanes = std::uint32_t __attribute__((vector_size(kGroupLanes * sizeof(std::uint32_t))));
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define PANE_LANE_TARGETS __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
@@ -52,48 +57,94 @@ const std::array<Lanes, 64> kSineLanes = [] {
     return lanes;
 }();
 
-// One 64-byte block of each lane's message, words[j][lane] its j-th little-endian word,
-// added into the lanes' sums. The sines come from memory (kSineLanes): a step then adds them
-// in one instruction rather than spreading an immediate over the lanes first.
-PANE_LANE_TARGETS void hashBlocks(std::uint32_t (&sums)[4][kLaneCount], const std::uint32_t (&words)[16][kLaneCount],
-                                  const Lanes* sines) {
-    Lanes s[4];
-    std::memcpy(s, sums, sizeof s);
-    const auto* m = reinterpret_cast<const LaneWords*>(&words[0][0]);
-    Lanes a = s[0], b = s[1], c = s[2], d = s[3];
-#pragma GCC unroll 64
-    for (int i = 0; i < 64; ++i) {
-        Lanes f;
-        int g;
-        if (i < 16) {
-            f = (b & c) | (~b & d);
-            g = i;
-        } else if (i < 32) {
-            f = (d & b) | (~d & c);
-            g = (5 * i + 1) % 16;
-        } else if (i < 48) {
-            f = b ^ c ^ d;
-            g = (3 * i + 5) % 16;
-        } else {
-            f = c ^ (b | ~d);
-            g = (7 * i) % 16;
+// The message words of one block of each of eight lanes, words[j][lane] the j-th
+// little-endian word of that lane's block: each lane's 64 bytes are read as two rows of eight
+// words and the 8-by-8 matrices turned over in registers, rather than gathered word by word.
+[[gnu::always_inline]] inline void transposeBlocks(const std::uint8_t* const* blocks, Lanes (&words)[16]) {
+    static_assert(kGroupLanes == 8 && std::endian::native == std::endian::little);
+#pragma GCC unroll 2
+    for (std::size_t half = 0; half < 2; ++half) {
+        Lanes r[8], t[8], u[8];
+#pragma GCC unroll 8
+        for (std::size_t l = 0; l < 8; ++l) std::memcpy(&r[l], blocks[l] + 32 * half, sizeof(Lanes));
+#pragma GCC unroll 4
+        for (std::size_t p = 0; p < 8; p += 2) {
+            t[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+            t[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 2, 10, 3, 11, 6, 14, 7, 15);
         }
-        f = f + a + sines[i] + m[g];
-        a = d;
-        d = c;
-        c = b;
-        b = b + ((f << kRotations[i]) | (f >> (32 - kRotations[i])));
+#pragma GCC unroll 4
+        for (std::size_t q = 0; q < 8; q += 2) {
+            const std::size_t first = q < 4 ? q / 2 : 4 + (q - 4) / 2;
+            u[q] = __builtin_shufflevector(t[first], t[first + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[q + 1] = __builtin_shufflevector(t[first], t[first + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        }
+#pragma GCC unroll 4
+        for (std::size_t j = 0; j < 4; ++j) {
+            words[8 * half + j] = __builtin_shufflevector(u[j], u[j + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+            words[8 * half + j + 4] = __builtin_shufflevector(u[j], u[j + 4], 4, 5, 6, 7, 12, 13, 14, 15);
+        }
     }
-    s[0] += a;
-    s[1] += b;
-    s[2] += c;
-    s[3] += d;
-    std::memcpy(sums, s, sizeof s);
 }
 
-std::uint32_t littleEndianWord(const std::uint8_t* bytes) {
-    return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16 |
-           std::uint32_t(bytes[3]) << 24;
+// One 64-byte block of the lanes of the first `Groups` groups added into their sums. The
+// sines come from memory (kSineLanes): a step then adds them in one instruction rather than
+// spreading an immediate over the lanes first.
+template <std::size_t Groups>
+[[gnu::always_inline]] inline void hashGroups(std::uint32_t (&sums)[4][kLaneCount], const std::uint8_t* const* blocks,
+                                              const Lanes* sines) {
+    Lanes m[Groups][16];
+    Lanes start[Groups][4], a[Groups], b[Groups], c[Groups], d[Groups];
+#pragma GCC unroll 2
+    for (std::size_t k = 0; k < Groups; ++k) {
+        transposeBlocks(blocks + k * kGroupLanes, m[k]);
+#pragma GCC unroll 4
+        for (std::size_t word = 0; word < 4; ++word)
+            std::memcpy(&start[k][word], &sums[word][k * kGroupLanes], sizeof(Lanes));
+        a[k] = start[k][0];
+        b[k] = start[k][1];
+        c[k] = start[k][2];
+        d[k] = start[k][3];
+    }
+#pragma GCC unroll 64
+    for (int i = 0; i < 64; ++i) {
+        const int rotation = kRotations[i];
+        const int g = i < 16 ? i : i < 32 ? (5 * i + 1) % 16 : i < 48 ? (3 * i + 5) % 16 : (7 * i) % 16;
+#pragma GCC unroll 2
+        for (std::size_t k = 0; k < Groups; ++k) {
+            Lanes f;
+            if (i < 16)
+                f = (b[k] & c[k]) | (~b[k] & d[k]);
+            else if (i < 32)
+                f = (d[k] & b[k]) | (~d[k] & c[k]);
+            else if (i < 48)
+                f = b[k] ^ c[k] ^ d[k];
+            else
+                f = c[k] ^ (b[k] | ~d[k]);
+            f = f + a[k] + sines[i] + m[k][g];
+            a[k] = d[k];
+            d[k] = c[k];
+            c[k] = b[k];
+            b[k] = b[k] + ((f << rotation) | (f >> (32 - rotation)));
+        }
+    }
+#pragma GCC unroll 2
+    for (std::size_t k = 0; k < Groups; ++k) {
+        const Lanes end[4] = {start[k][0] + a[k], start[k][1] + b[k], start[k][2] + c[k], start[k][3] + d[k]};
+#pragma GCC unroll 4
+        for (std::size_t word = 0; word < 4; ++word)
+            std::memcpy(&sums[word][k * kGroupLanes], &end[word], sizeof(Lanes));
+    }
+}
+
+PANE_LANE_TARGETS void hashBlocks(std::uint32_t (&sums)[4][kLaneCount], const std::uint8_t* const (&blocks)[kLaneCount],
+                                  const Lanes* sines) {
+    hashGroups<kGroups>(sums, blocks, sines);
+}
+
+// The same for the first group's lanes alone, when the others are idle.
+PANE_LANE_TARGETS void hashFirstGroup(std::uint32_t (&sums)[4][kLaneCount],
+                                      const std::uint8_t* const (&blocks)[kLaneCount], const Lanes* sines) {
+    hashGroups<1>(sums, blocks, sines);
 }
 
 }  // namespace
@@ -119,18 +170,15 @@ ProfileIDLanes::ProfileIDLanes() {
     for (std::size_t word = 0; word < 4; ++word) std::fill_n(_state[word], kLaneCount, kInitialSums[word]);
 }
 
-bool ProfileIDLanes::hasFreeLane() const {
-    return std::any_of(_lanes.begin(), _lanes.end(), [](const Lane& lane) { return !lane.busy; });
-}
+bool ProfileIDLanes::hasFreeLane() const { return _busyLanes < kLanes; }
 
-bool ProfileIDLanes::busy() const {
-    return std::any_of(_lanes.begin(), _lanes.end(), [](const Lane& lane) { return lane.busy; });
-}
+bool ProfileIDLanes::busy() const { return _busyLanes > 0; }
 
 void ProfileIDLanes::add(std::size_t tag, std::span<const std::uint8_t> bytes) {
     const auto free = std::find_if(_lanes.begin(), _lanes.end(), [](const Lane& lane) { return !lane.busy; });
     if (free == _lanes.end()) return;
     Lane& lane = *free;
+    ++_busyLanes;
     lane.busy = true;
     lane.tag = tag;
     lane.bytes = bytes;
@@ -162,17 +210,43 @@ const std::uint8_t* ProfileIDLanes::Lane::block(std::uint64_t index) {
     return staged.data();
 }
 
+void ProfileIDLanes::gatherIntoFirstGroup() {
+    if (_busyLanes > kGroupLanes) return;
+    // The first group then has a free lane for each busy one of the second.
+    std::size_t free = 0;
+    for (std::size_t from = kGroupLanes; from < kLaneCount; ++from) {
+        if (!_lanes[from].busy) continue;
+        while (_lanes[free].busy) ++free;
+        _lanes[free] = _lanes[from];
+        _lanes[from].busy = false;
+        _lanes[from].bytes = {};
+        for (std::size_t word = 0; word < 4; ++word) _state[word][free] = _state[word][from];
+    }
+}
+
 std::vector<ProfileIDLanes::Done> ProfileIDLanes::run() {
+    static constexpr std::uint8_t kIdleBlock[64] = {};
     std::vector<Done> done;
-    alignas(32) std::uint32_t words[16][kLaneCount] = {};
+    const std::uint8_t* blocks[kLaneCount];
     while (done.empty() && busy()) {
-        for (std::size_t l = 0; l < kLaneCount; ++l) {
-            if (!_lanes[l].busy) continue;
-            const std::uint8_t* block = _lanes[l].block(_lanes[l].next);
-            for (std::size_t j = 0; j < 16; ++j) words[j][l] = littleEndianWord(block + 4 * j);
+        // Once the lanes still busy fit in one group, they move there and the other group
+        // rests: the last profiles of a folder then cost half as much each.
+        gatherIntoFirstGroup();
+        const bool firstGroupOnly =
+            std::none_of(_lanes.begin() + kGroupLanes, _lanes.end(), [](const Lane& lane) { return lane.busy; });
+        const std::size_t lanes = firstGroupOnly ? kGroupLanes : kLaneCount;
+        for (std::size_t l = 0; l < lanes; ++l) {
+            Lane& lane = _lanes[l];
+            const std::uint64_t start = lane.next * 64;
+            blocks[l] = !lane.busy                                                     ? kIdleBlock
+                        : start >= lane.head.size() && start + 64 <= lane.bytes.size() ? lane.bytes.data() + start
+                                                                                       : lane.block(lane.next);
         }
-        hashBlocks(_state, words, kSineLanes.data());
-        for (std::size_t l = 0; l < kLaneCount; ++l) {
+        if (firstGroupOnly)
+            hashFirstGroup(_state, blocks, kSineLanes.data());
+        else
+            hashBlocks(_state, blocks, kSineLanes.data());
+        for (std::size_t l = 0; l < lanes; ++l) {
             Lane& lane = _lanes[l];
             if (!lane.busy || ++lane.next < lane.blocks) continue;
             Done finished{lane.tag, {}};
@@ -180,6 +254,7 @@ std::vector<ProfileIDLanes::Done> ProfileIDLanes::run() {
                 for (std::size_t i = 0; i < 4; ++i)
                     finished.id[word * 4 + i] = std::uint8_t(_state[word][l] >> (8 * i));
             done.push_back(finished);
+            --_busyLanes;
             lane.busy = false;
             lane.bytes = {};
         }

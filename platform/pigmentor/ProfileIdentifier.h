@@ -28,7 +28,7 @@ ProfileID computedProfileID(std::span<const std::uint8_t> bytes);
 // digest comes back from run().
 class ProfileIDLanes {
 public:
-    static constexpr std::size_t kLanes = 8;
+    static constexpr std::size_t kLanes = 16;
     struct Done {
         std::size_t tag;  // as handed to add()
         ProfileID id;
@@ -53,9 +53,12 @@ private:
         std::array<std::uint8_t, 64> staged{};
         const std::uint8_t* block(std::uint64_t index);
     };
+    // Moves the busy lanes of the second group into the first group's free lanes while they fit.
+    void gatherIntoFirstGroup();
     std::array<Lane, kLanes> _lanes;
+    std::size_t _busyLanes = 0;
     // The running sums, word by word and lane by lane.
-    alignas(32) std::uint32_t _state[4][kLanes];
+    alignas(64) std::uint32_t _state[4][kLanes];
 };
 
 }  // namespace pigmentor
