@@ -241,21 +241,23 @@ TEST_F(PigmentorCallsTest, ASecondListingSharesWhatStayedAndSeesWhatChanged) {
 }
 
 TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOfItsBytes) {
-    // More files than are hashed side by side, sizes apart, half of them without the
-    // identifier LittleCMS wrote into their header: the sum of their bytes by the ICC rule
-    // must give that identifier back, each to its own file. Three large ones pass what is
-    // held at once for hashing, so that one waits for a lane to finish.
+    // More files than are hashed side by side, in two folders whose files share the lanes,
+    // sizes apart, half of them without the identifier LittleCMS wrote into their header:
+    // the sum of their bytes by the ICC rule must give that identifier back, each to its own
+    // file. The large ones pass what is held at once for hashing, so that one waits for a
+    // lane to finish.
     std::map<std::string, std::array<std::uint8_t, 16>> identifiers;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 80; ++i) {
         pigmentor::ProfileSpec spec;
-        const std::size_t padding = i % 6 == 1 ? sim::kMaxHashedBytes / 5 : std::size_t(i) * 97;
+        const std::size_t padding = i % 12 == 1 ? sim::kMaxHashedBytes / 5 : std::size_t(i) * 97;
         spec.description = "Profile " + std::to_string(i) + std::string(padding, '.');
         auto bytes = pigmentor::makeProfileBytes(spec);
-        const auto path = "/Library/Pigmentor/Profiles/p" + std::to_string(10 + i) + ".icc";
+        const auto folder = i < 30 ? "/Library/Pigmentor/Profiles/" : "/System/Library/Pigmentor/Profiles/";
+        const auto path = folder + ("p" + std::to_string(10 + i)) + ".icc";
         identifiers[path] = *pigmentor::headerProfileID(bytes);
         if (i % 2) std::fill_n(bytes.begin() + 84, 16, 0);
         write(path, bytes);
-        if (i == 7) write("/Library/Pigmentor/Profiles/p17-broken.icc", {1, 2, 3});
+        if (i % 10 == 7) write(path + "-broken.icc", {1, 2, 3});
     }
     useSection(_home);
     Strings visited;
