@@ -72,11 +72,13 @@ const std::array<Lanes, 64> kSineLanes = [] {
             t[p] = __builtin_shufflevector(r[p], r[p + 1], 0, 8, 1, 9, 4, 12, 5, 13);
             t[p + 1] = __builtin_shufflevector(r[p], r[p + 1], 2, 10, 3, 11, 6, 14, 7, 15);
         }
+        // t[0] and t[2] give u[0] and u[1], t[1] and t[3] u[2] and u[3], and so on.
+        constexpr std::size_t kFirstOfPair[4] = {0, 1, 4, 5};
 #pragma GCC unroll 4
-        for (std::size_t q = 0; q < 8; q += 2) {
-            const std::size_t first = q < 4 ? q / 2 : 4 + (q - 4) / 2;
-            u[q] = __builtin_shufflevector(t[first], t[first + 2], 0, 1, 8, 9, 4, 5, 12, 13);
-            u[q + 1] = __builtin_shufflevector(t[first], t[first + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+        for (std::size_t p = 0; p < 4; ++p) {
+            const std::size_t first = kFirstOfPair[p];
+            u[2 * p] = __builtin_shufflevector(t[first], t[first + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+            u[2 * p + 1] = __builtin_shufflevector(t[first], t[first + 2], 2, 3, 10, 11, 6, 7, 14, 15);
         }
 #pragma GCC unroll 4
         for (std::size_t j = 0; j < 4; ++j) {
@@ -230,12 +232,13 @@ std::vector<ProfileIDLanes::Done> ProfileIDLanes::run() {
     const std::uint8_t* blocks[kLaneCount];
     while (done.empty() && busy()) {
         // Once the lanes still busy fit in one group, they move there and the other group
-        // rests: the last profiles of a folder then cost half as much each.
+        // rests: the last profiles of a listing then cost half as much each.
         gatherIntoFirstGroup();
         const bool firstGroupOnly =
             std::none_of(_lanes.begin() + kGroupLanes, _lanes.end(), [](const Lane& lane) { return lane.busy; });
         const std::size_t lanes = firstGroupOnly ? kGroupLanes : kLaneCount;
         for (std::size_t l = 0; l < lanes; ++l) {
+            // A whole block past the head is read where it lies, without a call.
             Lane& lane = _lanes[l];
             const std::uint64_t start = lane.next * 64;
             blocks[l] = !lane.busy                                                     ? kIdleBlock
