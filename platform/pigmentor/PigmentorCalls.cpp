@@ -174,7 +174,7 @@ std::optional<std::string> PigmentorProfileCopyDescriptionString(const Pigmentor
 }
 
 PigmentorMD5 PigmentorProfileGetMD5(const PigmentorProfileRef& profile) {
-    return profile ? profile->contents().digest : PigmentorMD5{};
+    return profile ? profile->digest() : PigmentorMD5{};
 }
 
 std::optional<std::vector<std::uint8_t>> PigmentorProfileCopyTag(const PigmentorProfileRef& profile,

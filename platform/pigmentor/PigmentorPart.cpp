@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <set>
 
 namespace sim {
@@ -188,6 +189,32 @@ PigmentorProfile::Contents contentsOf(const pigmentor::ProfileFacts& facts) {
     return contents;
 }
 
+// The digest of a listed profile that no display uses, worked out when first asked for from
+// the file as the listing read it: no digest (all zero) when the file has changed since.
+class FileDigest final : public PigmentorLaterDigest {
+public:
+    FileDigest(std::string path, const FileStamp& stamp) : _path(std::move(path)), _stamp(stamp) {}
+
+    PigmentorMD5 digest() const override {
+        std::call_once(_once, [this] {
+            const auto unchanged = [this] {
+                const auto now = fileStampAtPath(_path);
+                return now && *now == _stamp;
+            };
+            if (!unchanged()) return;
+            const auto bytes = pigmentor::readProfileFile(_path);
+            if (bytes && unchanged()) _digest.bytes = pigmentor::computedProfileID(bytes->bytes());
+        });
+        return _digest;
+    }
+
+private:
+    std::string _path;
+    FileStamp _stamp;
+    mutable std::once_flag _once;
+    mutable PigmentorMD5 _digest;
+};
+
 }  // namespace
 
 PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
@@ -267,10 +294,12 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
     };
     std::vector<Entry> entries;
 
-    // Each file is read and parsed once; those whose header carries no identifier keep their
-    // bytes until their digest comes back, up to sixteen hashed side by side and at most
-    // kMaxHashedBytes held at once (always one). The lanes run on from one folder into the
-    // next, so the small files of the next fill the lanes the large ones of the last still hold.
+    // Each file is read and parsed once. A display profile whose header carries no identifier
+    // keeps its bytes until its digest comes back, up to sixteen hashed side by side and at
+    // most kMaxHashedBytes held at once (always one); the lanes run on from one folder into
+    // the next, so the small files of the next fill the lanes the large ones of the last still
+    // hold. Any other profile (a printer's, a colour space's) gets its digest when it is first
+    // asked for: the displays never ask, and such files are often the largest.
     std::vector<std::pair<std::string, ReadProfile>> reads;
     pigmentor::ProfileIDLanes lanes;
     std::map<std::size_t, machine::FileBytes> hashing;
@@ -286,8 +315,14 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
         while (!lanes.hasFreeLane() || (!hashing.empty() && heldBytes + std::size_t(stamp.size) > kMaxHashedBytes))
             hashSome();
         machine::FileBytes unhashed;
-        reads.emplace_back(path, parseFile(stamp, readBytes(), pigmentor::Digest::fromHeaderOnly, &unhashed));
+        auto& read =
+            reads.emplace_back(path, parseFile(stamp, readBytes(), pigmentor::Digest::fromHeaderOnly, &unhashed))
+                .second;
         if (!unhashed.data) return;
+        if (read.contents->deviceClass != kPigmentorDisplayDeviceClass) {
+            read.contents->laterDigest = std::make_shared<const FileDigest>(path, stamp);
+            return;
+        }
         heldBytes += unhashed.size;
         const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
         lanes.add(reads.size() - 1, held.bytes());

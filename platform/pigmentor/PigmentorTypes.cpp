@@ -41,12 +41,19 @@ std::string PigmentorDictionary::description() const {
     return text + "}";
 }
 
+PigmentorMD5 PigmentorProfile::digest() const {
+    return _contents.laterDigest ? _contents.laterDigest->digest() : _contents.digest;
+}
+
 bool PigmentorProfile::isEqual(const PigmentorProfile& other) const {
-    return _url == other._url && _contents.digest.bytes == other._contents.digest.bytes;
+    if (_url != other._url) return false;
+    // Two objects of one reading of the file are equal without working the digest out.
+    if (_contents.laterDigest && _contents.laterDigest == other._contents.laterDigest) return true;
+    return digest().bytes == other.digest().bytes;
 }
 
 std::size_t PigmentorProfile::hash() const {
     std::size_t seed = std::hash<JqURL>{}(_url);
-    for (auto byte : _contents.digest.bytes) seed = seed * 31 + byte;
+    for (auto byte : digest().bytes) seed = seed * 31 + byte;
     return seed;
 }

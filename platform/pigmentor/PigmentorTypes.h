@@ -50,6 +50,13 @@ struct PigmentorDictionary {
     std::string description() const;
 };
 
+// A profile's digest worked out when it is first asked for, from the file's bytes then.
+class PigmentorLaterDigest {
+public:
+    virtual ~PigmentorLaterDigest() = default;
+    virtual PigmentorMD5 digest() const = 0;
+};
+
 // One opened profile: the file's URL as opened and what the file held then. Two profile
 // objects are equal when they stand for the same file with the same content, whichever call
 // made them. Immutable; shared by reference.
@@ -62,7 +69,8 @@ public:
         std::optional<std::vector<std::uint8_t>> makeAndModelTag;
         bool isPQBased = false;
         bool isHLGBased = false;
-        PigmentorMD5 digest;
+        PigmentorMD5 digest;  // as read or summed with the rest, unless `laterDigest` gives it
+        std::shared_ptr<const PigmentorLaterDigest> laterDigest;
     };
     PigmentorProfile(JqURL url, Contents contents)
         : _url(std::move(url)), _urlText(_url.description()), _contents(std::move(contents)) {}
@@ -71,6 +79,8 @@ public:
     // url().description(), made once: the calls' journal lines name the profile each time.
     const std::string& urlText() const { return _urlText; }
     const Contents& contents() const { return _contents; }
+    // The profile's digest: from the contents, or worked out now when they leave it for later.
+    PigmentorMD5 digest() const;
 
     bool isEqual(const PigmentorProfile& other) const;
     std::size_t hash() const;

@@ -148,11 +148,12 @@ std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> by
     for (std::uint32_t i = 0; i < tags; ++i) {
         const std::size_t entry = kHeaderBytes + 4 + std::size_t(i) * kTagEntryBytes;
         const std::uint32_t signature = file.u32(entry), offset = file.u32(entry + 4), size = file.u32(entry + 8);
-        const std::string name = "the '" + printableSignature(signature) + "' tag";
-        if (std::uint64_t(offset) + size > declared) return name + " lies past the end of the profile";
+        // Named only for a refusal: most profiles have none.
+        const auto name = [signature] { return "the '" + printableSignature(signature) + "' tag"; };
+        if (std::uint64_t(offset) + size > declared) return name() + " lies past the end of the profile";
         if (size < 8) continue;  // no type: the library refuses it on its own
         const Tag tag(bytes.subspan(offset, size));
-        if (auto problem = typeProblem(tag.u32(0), tag)) return name + " " + *problem;
+        if (auto problem = typeProblem(tag.u32(0), tag)) return name() + " " + *problem;
     }
     return std::nullopt;
 }

@@ -237,18 +237,43 @@ std::vector<ProfileIDLanes::Done> ProfileIDLanes::run() {
         const bool firstGroupOnly =
             std::none_of(_lanes.begin() + kGroupLanes, _lanes.end(), [](const Lane& lane) { return lane.busy; });
         const std::size_t lanes = firstGroupOnly ? kGroupLanes : kLaneCount;
+        const auto hash = [&] {
+            if (firstGroupOnly)
+                hashFirstGroup(_state, blocks, kSineLanes.data());
+            else
+                hashBlocks(_state, blocks, kSineLanes.data());
+        };
+        // While every busy lane is past its head and short of its last whole block, the
+        // blocks are read where they lie, one after another, and no lane finishes.
+        std::uint64_t straight = ~std::uint64_t(0);
         for (std::size_t l = 0; l < lanes; ++l) {
-            // A whole block past the head is read where it lies, without a call.
-            Lane& lane = _lanes[l];
-            const std::uint64_t start = lane.next * 64;
-            blocks[l] = !lane.busy                                                     ? kIdleBlock
-                        : start >= lane.head.size() && start + 64 <= lane.bytes.size() ? lane.bytes.data() + start
-                                                                                       : lane.block(lane.next);
+            const Lane& lane = _lanes[l];
+            if (!lane.busy) continue;
+            const std::uint64_t wholeBlocks = lane.bytes.size() / 64;
+            straight = lane.next * 64 < lane.head.size() || lane.next >= wholeBlocks
+                           ? 0
+                           : std::min(straight, wholeBlocks - lane.next);
         }
-        if (firstGroupOnly)
-            hashFirstGroup(_state, blocks, kSineLanes.data());
-        else
-            hashBlocks(_state, blocks, kSineLanes.data());
+        if (straight > 1) {
+            std::size_t steps[kLaneCount];
+            for (std::size_t l = 0; l < lanes; ++l) {
+                const Lane& lane = _lanes[l];
+                blocks[l] = lane.busy ? lane.bytes.data() + lane.next * 64 : kIdleBlock;
+                steps[l] = lane.busy ? 64 : 0;
+            }
+            for (std::uint64_t i = 0; i < straight; ++i) {
+                hash();
+                for (std::size_t l = 0; l < lanes; ++l) blocks[l] += steps[l];
+            }
+            for (std::size_t l = 0; l < lanes; ++l)
+                if (_lanes[l].busy) _lanes[l].next += straight;
+            continue;
+        }
+        for (std::size_t l = 0; l < lanes; ++l) {
+            Lane& lane = _lanes[l];
+            blocks[l] = lane.busy ? lane.block(lane.next) : kIdleBlock;
+        }
+        hash();
         for (std::size_t l = 0; l < lanes; ++l) {
             Lane& lane = _lanes[l];
             if (!lane.busy || ++lane.next < lane.blocks) continue;

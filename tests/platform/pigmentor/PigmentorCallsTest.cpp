@@ -251,6 +251,8 @@ TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOf
         pigmentor::ProfileSpec spec;
         const std::size_t padding = i % 12 == 1 ? sim::kMaxHashedBytes / 5 : std::size_t(i) * 97;
         spec.description = "Profile " + std::to_string(i) + std::string(padding, '.');
+        // Some are no display's profile: their digest is worked out when asked for.
+        if (i % 5 == 3) spec.deviceClass = i % 2 ? "prtr" : "spac";
         auto bytes = pigmentor::makeProfileBytes(spec);
         const auto folder = i < 30 ? "/Library/Pigmentor/Profiles/" : "/System/Library/Pigmentor/Profiles/";
         const auto path = folder + ("p" + std::to_string(10 + i)) + ".icc";
@@ -269,6 +271,41 @@ TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOf
         ASSERT_TRUE(profile);
         EXPECT_EQ(PigmentorProfileGetMD5(profile).bytes, identifier);
     }
+}
+
+// A printer's profile without an identifier in its header is listed without its digest; the
+// digest comes from the file when asked for, and from no other file: once the file has
+// changed, the profile listed before it has none, the one listed after it the new file's.
+TEST_F(PigmentorCallsTest, AListedPrintersProfileGetsItsDigestWhenAskedFromTheFileAsListed) {
+    const auto printerBytes = [](const std::string& description) {
+        auto bytes = pigmentor::makeProfileBytes({.description = description, .deviceClass = "prtr"});
+        const auto identifier = *pigmentor::headerProfileID(bytes);
+        std::fill_n(bytes.begin() + 84, 16, 0);
+        return std::pair(bytes, identifier);
+    };
+    const std::string path = "/Library/Pigmentor/Profiles/printer.icc";
+    const auto [first, firstIdentifier] = printerBytes("Printer");
+    write(path, first);
+    useSection(_home);
+    const auto listed = [&] {
+        Strings visited;
+        PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+        EXPECT_EQ(installedFiles(visited), (Strings{path + " prtr RGB "}));
+        return PigmentorProfileCreateWithURL(JqURL::fileURL(path), nullptr);
+    };
+    const auto unasked = listed();
+    ASSERT_TRUE(unasked);
+    // Rewritten longer, so that its stamp differs whatever the clock's grain.
+    const auto [second, secondIdentifier] = printerBytes("Printer, with a longer description");
+    write(path, second);
+    EXPECT_EQ(PigmentorProfileGetMD5(unasked).bytes, (std::array<std::uint8_t, 16>{}));
+    EXPECT_NE(firstIdentifier, secondIdentifier);
+
+    const auto after = listed();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(PigmentorProfileGetMD5(after).bytes, secondIdentifier);
+    EXPECT_EQ(PigmentorProfileGetMD5(after).bytes, secondIdentifier);
+    EXPECT_FALSE(after->isEqual(*unasked));
 }
 
 // A link in a profile folder is followed inside the machine's root, an absolute target
