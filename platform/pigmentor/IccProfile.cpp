@@ -269,10 +269,24 @@ std::optional<std::string> lcms::infoText(cmsHPROFILE profile, cmsInfoType info,
     return text;
 }
 
-plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
-                                                            std::size_t maxAllocation, Digest digest) {
+namespace {
+
+// The tags the facts come from: the description (and its multilocalized form), the make and
+// model, the coding-independent code points.
+constexpr std::array<std::uint32_t, 4> kFactTags{0x64657363 /* desc */, 0x6473636D /* dscm */, 0x6D6D6F64 /* mmod */,
+                                                 0x63696370 /* cicp */};
+
+std::uint32_t bigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           std::uint32_t(bytes[at + 3]);
+}
+
+// `bytes` is the whole profile, or the start of a file of `fileSize` bytes.
+plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
+                                                     std::size_t maxAllocation, Digest digest) {
     // The declared sizes are held against the bytes before LittleCMS trusts them.
-    if (auto problem = profileBoundsProblem(bytes)) return plist::unexpected(std::move(*problem));
+    if (auto problem = profileBoundsProblem(bytes, fileSize)) return plist::unexpected(std::move(*problem));
     const cmsContext context = lcms::cappedContext();
     if (!context) return plist::unexpected(std::string("not an ICC profile"));
     // Declared before the profile, so that closing it still counts against this budget.
@@ -294,6 +308,35 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
         facts.digest = computedProfileID(bytes);
     }
     return facts;
+}
+
+}  // namespace
+
+plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
+                                                            std::size_t maxAllocation, Digest digest) {
+    return readFacts(bytes, bytes.size(), maxAllocation, digest);
+}
+
+plist::Expected<ProfileFacts, std::string> readProfileFactsFromStart(std::span<const std::uint8_t> start,
+                                                                     std::uint64_t fileSize,
+                                                                     std::size_t maxAllocation) {
+    return readFacts(start, fileSize, maxAllocation, Digest::fromHeaderOnly);
+}
+
+std::uint64_t factsStartBytes(std::span<const std::uint8_t> start, std::uint64_t fileSize) {
+    constexpr std::size_t kTagCountAt = 128, kTableAt = 132, kEntryBytes = 12;
+    if (start.size() < kTableAt) return fileSize;
+    const std::uint32_t tags = bigEndianAt(start, kTagCountAt);
+    // A table longer than a profile may hold is refused from its count alone.
+    if (tags > kMaxProfileTags) return std::min<std::uint64_t>(kTableAt, fileSize);
+    std::uint64_t end = kTableAt + std::uint64_t(tags) * kEntryBytes;
+    if (end > start.size()) return std::min(end, fileSize);
+    for (std::uint32_t i = 0; i < tags; ++i) {
+        const std::size_t entry = kTableAt + std::size_t(i) * kEntryBytes;
+        if (std::find(kFactTags.begin(), kFactTags.end(), bigEndianAt(start, entry)) == kFactTags.end()) continue;
+        end = std::max(end, std::uint64_t(bigEndianAt(start, entry + 4)) + bigEndianAt(start, entry + 8));
+    }
+    return std::min(end, fileSize);
 }
 
 std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields) {

@@ -219,19 +219,21 @@ private:
 
 PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
                                                     plist::Expected<machine::FileBytes, int> bytes,
-                                                    pigmentor::Digest digest, machine::FileBytes* unhashed) {
+                                                    pigmentor::Digest digest, machine::FileBytes* unhashed,
+                                                    std::optional<std::uint64_t> startOf) {
     ReadProfile read{stamp, std::nullopt, {}, nullptr};
     if (!bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
         return read;
     }
-    const auto facts = pigmentor::readProfileFacts(bytes->bytes(), pigmentor::kMaxParseAllocation, digest);
+    const auto facts = startOf ? pigmentor::readProfileFactsFromStart(bytes->bytes(), *startOf)
+                               : pigmentor::readProfileFacts(bytes->bytes(), pigmentor::kMaxParseAllocation, digest);
     if (!facts) {
         read.problem = facts.error();
         return read;
     }
     read.contents = contentsOf(*facts);
-    if (unhashed && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
+    if (unhashed && !startOf && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
     return read;
 }
 
@@ -311,18 +313,24 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
             hashing.erase(done.tag);
         }
     };
-    const auto readFile = [&](const std::string& path, const FileStamp& stamp, auto readBytes) {
+    const auto readFile = [&](const std::string& path, const FileStamp& stamp, auto readListed) {
         while (!lanes.hasFreeLane() || (!hashing.empty() && heldBytes + std::size_t(stamp.size) > kMaxHashedBytes))
             hashSome();
         machine::FileBytes unhashed;
-        auto& read =
-            reads.emplace_back(path, parseFile(stamp, readBytes(), pigmentor::Digest::fromHeaderOnly, &unhashed))
-                .second;
-        if (!unhashed.data) return;
+        plist::Expected<pigmentor::ListedFile, int> listed = readListed();
+        const auto startOf = listed ? listed->startOf : std::nullopt;
+        auto bytes = listed ? plist::Expected<machine::FileBytes, int>(std::move(listed->bytes))
+                            : plist::Expected<machine::FileBytes, int>(plist::unexpected(listed.error()));
+        auto& read = reads
+                         .emplace_back(path, parseFile(stamp, std::move(bytes), pigmentor::Digest::fromHeaderOnly,
+                                                       &unhashed, startOf))
+                         .second;
+        if (!read.contents || read.contents->digest.bytes != pigmentor::ProfileID{}) return;
         if (read.contents->deviceClass != kPigmentorDisplayDeviceClass) {
             read.contents->laterDigest = std::make_shared<const FileDigest>(path, stamp);
             return;
         }
+        if (!unhashed.data) return;
         heldBytes += unhashed.size;
         const auto& held = hashing[reads.size() - 1] = std::move(unhashed);
         lanes.add(reads.size() - 1, held.bytes());
@@ -355,11 +363,15 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
             }
             ++files;
             bytes += std::uint64_t(stamp->size);
-            if (opened)
-                readFile(path, *stamp,
-                         [&] { return machine::readOpenedRegularFile(*opened, pigmentor::kMaxProfileFileBytes); });
-            else if (known == _readProfiles.end() || known->second.stamp != *stamp)
-                readFile(path, *stamp, [&] { return listing.read(name); });
+            if (opened) {
+                readFile(path, *stamp, [&] { return pigmentor::readListedProfile(*opened); });
+            } else if (known == _readProfiles.end() || known->second.stamp != *stamp) {
+                readFile(path, *stamp, [&]() -> plist::Expected<pigmentor::ListedFile, int> {
+                    auto bytes = listing.read(name);
+                    if (!bytes) return plist::unexpected(bytes.error());
+                    return pigmentor::ListedFile{std::move(*bytes), std::nullopt};
+                });
+            }
             entries.push_back({std::move(path), {}});
         }
     }

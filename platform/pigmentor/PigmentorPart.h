@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -132,18 +133,21 @@ private:
         PigmentorProfileRef listed;
     };
     // Parses one file's bytes; with `unhashed`, leaves a digest the header does not carry
-    // zero and hands the bytes over there to be hashed.
+    // zero and hands the bytes over there to be hashed. With `startOf`, the bytes are the
+    // start of a file of that many bytes (pigmentor::readListedProfile): its digest is the
+    // header's or zero, and its bytes are not handed over.
     static ReadProfile parseFile(const FileStamp& stamp, plist::Expected<machine::FileBytes, int> bytes,
-                                 pigmentor::Digest digest, machine::FileBytes* unhashed);
+                                 pigmentor::Digest digest, machine::FileBytes* unhashed,
+                                 std::optional<std::uint64_t> startOf = std::nullopt);
     // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
     void logSkipped(const std::string& path, const std::string& reason);
 
     Machine& _machine;
     Settings _settings;
-    std::map<std::string, ReadProfile> _readProfiles;    // by machine path
-    std::set<std::string> _loggedSkips;                  // path and reason
-    std::map<std::string, PigmentorProfileRef> _listed;  // by machine path, while a listing's callbacks run
+    std::unordered_map<std::string, ReadProfile> _readProfiles;    // by machine path
+    std::set<std::string> _loggedSkips;                            // path and reason
+    std::unordered_map<std::string, PigmentorProfileRef> _listed;  // by machine path, while a listing's callbacks run
     bool _listing = false;
 };
 

@@ -134,12 +134,17 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
 }  // namespace
 
 std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes) {
-    if (bytes.empty()) return "an empty file";
-    if (bytes.size() > kMaxProfileBytes) return "a file too large for a profile";
+    return profileBoundsProblem(bytes, bytes.size());
+}
+
+std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
+    fileSize = std::max<std::uint64_t>(fileSize, bytes.size());
+    if (fileSize == 0) return "an empty file";
+    if (fileSize > kMaxProfileBytes) return "a file too large for a profile";
     const Tag file(bytes);
     const std::uint32_t declared = file.u32(0);
     // The library drops tags past the end, so a file cut short would pass as a smaller one.
-    if (bytes.size() >= kHeaderBytes && declared > bytes.size()) return "a profile cut short";
+    if (fileSize >= kHeaderBytes && declared > fileSize) return "a profile cut short";
     if (bytes.size() < kHeaderBytes + 4 || file.u32(36) != sig("acsp") || declared < kHeaderBytes + 4)
         return "not an ICC profile";
     const std::uint32_t tags = file.u32(kHeaderBytes);
@@ -151,7 +156,8 @@ std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> by
         // Named only for a refusal: most profiles have none.
         const auto name = [signature] { return "the '" + printableSignature(signature) + "' tag"; };
         if (std::uint64_t(offset) + size > declared) return name() + " lies past the end of the profile";
-        if (size < 8) continue;  // no type: the library refuses it on its own
+        if (size < 8) continue;                                     // no type: the library refuses it on its own
+        if (std::uint64_t(offset) + size > bytes.size()) continue;  // past the start read: never read
         const Tag tag(bytes.subspan(offset, size));
         if (auto problem = typeProblem(tag.u32(0), tag)) return name() + " " + *problem;
     }

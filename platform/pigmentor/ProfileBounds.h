@@ -27,5 +27,9 @@ inline constexpr std::size_t kMaxParseAllocation = 32 * 1024 * 1024;
 // declares 33554432 records in 268 bytes"), or nothing when every declared size fits.
 // Never reads outside `bytes`; time linear in the tag table and the records it checks.
 std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes);
+// The same for the start of a file of `fileSize` bytes (at least bytes.size()): the declared
+// sizes are held against the whole file, and the tags are checked further only where they lie
+// within `bytes` (the others are not read from them).
+std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
 
 }  // namespace pigmentor

@@ -3,6 +3,7 @@
 #include "platform/machine/FileDescriptor.h"
 #include "platform/machine/FileRoot.h"
 #include "platform/machine/RegularFiles.h"
+#include "platform/pigmentor/IccProfile.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,6 +13,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 namespace pigmentor {
 
@@ -57,6 +60,50 @@ plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machin
     const auto host = machine::resolveHostPath(machinePath, machine::FinalLink::follow);
     if (!host) return plist::unexpected(machine::pathErrorNumber(host.error()));
     return machine::readRegularFileBytes(*host, kMaxProfileFileBytes);
+}
+
+plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularFile& opened) {
+    // A start that holds the header and tag table of most profiles, and often their texts.
+    constexpr std::size_t kFirstRead = 16 * 1024;
+    constexpr std::size_t kClassAt = 12;
+    constexpr std::string_view kDisplayClass = "mntr";
+    if (opened.info.st_size < 0 || std::uint64_t(opened.info.st_size) > kMaxProfileFileBytes)
+        return plist::unexpected(EFBIG);
+    const auto size = std::size_t(opened.info.st_size);
+    ListedFile listed;
+    listed.bytes.data.reset(new std::uint8_t[std::max<std::size_t>(size, 1)]);
+    std::size_t filled = 0;
+    bool ended = false;  // the file ended early: it shrank since its status was taken
+    const auto fillTo = [&](std::size_t end) -> int {
+        while (filled < end && !ended) {
+            const ssize_t count =
+                ::pread(opened.file.get(), listed.bytes.data.get() + filled, end - filled, off_t(filled));
+            if (count < 0 && errno == EINTR) continue;
+            if (count < 0) return errno;
+            if (count == 0) ended = true;
+            filled += std::size_t(count);
+        }
+        return 0;
+    };
+    if (const int error = fillTo(std::min(size, kFirstRead))) return plist::unexpected(error);
+    const std::span<const std::uint8_t> start(listed.bytes.data.get(), filled);
+    const bool display = filled >= kClassAt + 4 &&
+                         std::equal(start.begin() + kClassAt, start.begin() + kClassAt + 4, kDisplayClass.begin());
+    if (!display && !ended && filled < size) {
+        // The table first, then the tags it names.
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto needed = std::size_t(factsStartBytes({listed.bytes.data.get(), filled}, size));
+            if (const int error = fillTo(needed)) return plist::unexpected(error);
+        }
+        if (!ended && filled < size) {
+            listed.bytes.size = filled;
+            listed.startOf = size;
+            return listed;
+        }
+    }
+    if (const int error = fillTo(size)) return plist::unexpected(error);
+    listed.bytes.size = filled;
+    return listed;
 }
 
 FolderFiles::FolderFiles(std::string machineFolder) : _machineFolder(std::move(machineFolder)) {

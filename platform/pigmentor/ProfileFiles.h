@@ -23,6 +23,18 @@ inline constexpr std::uint64_t kMaxProfileFileBytes = kMaxProfileBytes;
 // The bytes of the regular file that `machinePath` names (links followed inside the root).
 plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machinePath);
 
+// What a listing reads of a profile file: the whole file, or, when `startOf` is set, only the
+// start of a file of that many bytes that readProfileFactsFromStart needs.
+struct ListedFile {
+    machine::FileBytes bytes;
+    std::optional<std::uint64_t> startOf;
+};
+// Reads the profile file opened so (its status taken as it was opened): a display profile
+// ("mntr"), whose digest a listing sums, and a small file are read whole; of any other only
+// the start that holds its header, its tag table and the tags the facts come from
+// (factsStartBytes). Errors as readProfileFile's.
+plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularFile& opened);
+
 // A profile folder's files, its path resolved inside the root once and the folder opened
 // then: a file in it is looked at and read by its name in the open folder, a link in it
 // followed inside the root as for any path.

@@ -308,6 +308,37 @@ TEST_F(PigmentorCallsTest, AListedPrintersProfileGetsItsDigestWhenAskedFromTheFi
     EXPECT_FALSE(after->isEqual(*unasked));
 }
 
+// A listing reads only the start of a large profile that is no display's: its description,
+// not the damaged table past it, which a display's profile is refused for.
+TEST_F(PigmentorCallsTest, AListingReadsOnlyTheStartOfALargeProfileThatIsNoDisplays) {
+    std::vector<std::uint8_t> table(48, 0);  // mft2: 4 inputs, 3 outputs, 255 grid points, not there
+    table[0] = 4, table[1] = 3, table[2] = 255;
+    table.resize(64 * 1024, 0);  // larger than a listing's first read
+    auto tableTag = std::vector<std::uint8_t>{'m', 'f', 't', '2', 0, 0, 0, 0};
+    tableTag.insert(tableTag.end(), table.begin(), table.end());
+    auto display = pigmentor::testing::handMadeProfile(
+        {{"desc", pigmentor::testing::localizedText("Display")}, {"A2B0", tableTag}});
+    auto printer = pigmentor::testing::handMadeProfile(
+        {{"desc", pigmentor::testing::localizedText("Printer")}, {"A2B0", tableTag}});
+    pigmentor::testing::putBigEndian(printer, 12, 0x70727472);  // 'prtr'
+    write("/Library/Pigmentor/Profiles/display.icc", display);
+    write("/Library/Pigmentor/Profiles/printer.icc", printer);
+    useSection(_home);
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    EXPECT_EQ(installedFiles(visited), (Strings{"/Library/Pigmentor/Profiles/printer.icc prtr RGB "}));
+    EXPECT_EQ(skipLines(capturedLines()),
+              (Strings{"Skipped the colour profile /Library/Pigmentor/Profiles/display.icc: the 'A2B0' tag declares " +
+                       std::to_string(255ull * 255 * 255 * 255 * 3) + " table entries in " +
+                       std::to_string(tableTag.size()) + " bytes"}));
+    // Its digest, asked for, is the sum of the whole file.
+    const auto listed =
+        PigmentorProfileCreateWithURL(JqURL::fileURL("/Library/Pigmentor/Profiles/printer.icc"), nullptr);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(PigmentorProfileCopyDescriptionString(listed), "Printer");
+    EXPECT_EQ(PigmentorProfileGetMD5(listed).bytes, pigmentor::computedProfileID(printer));
+}
+
 // A link in a profile folder is followed inside the machine's root, an absolute target
 // starting at the machine's "/", never at the host's.
 TEST_F(PigmentorCallsTest, AListedLinkIsFollowedInsideTheRoot) {

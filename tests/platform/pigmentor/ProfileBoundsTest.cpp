@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,42 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
     const auto use = useProfile(generated);
     ASSERT_TRUE(use) << use.error();
     EXPECT_GE(use->tagsRead, 7u);  // description, white point, three colorants, curves, cicp, mmod
+}
+
+// The start of a file: what a listing reads of a profile whose digest it leaves for later.
+TEST(ProfileBounds, TheStartOfAFileIsHeldAgainstTheWholeFileAndItsTagsAgainstTheStart) {
+    std::vector<std::uint8_t> lut(48, 0);  // mft2: 4 inputs, 3 outputs, 255 grid points, not there
+    lut[0] = 4, lut[1] = 3, lut[2] = 255;
+    // The description first, then a table whose bytes are not there.
+    const auto profile = handMadeProfile({{"desc", testing::localizedText("Printer")}, {"A2B0", typed("mft2", lut)}});
+    const std::uint64_t needed = factsStartBytes(profile, profile.size());
+    ASSERT_LT(needed, profile.size());
+    const std::span<const std::uint8_t> start(profile.data(), std::size_t(needed));
+    // A table of 132 + 24 bytes, then the description: the start read first may hold less.
+    EXPECT_EQ(factsStartBytes(start.first(140), profile.size()), 132u + 2 * 12);
+
+    struct Case {
+        const char* name;
+        std::span<const std::uint8_t> bytes;
+        std::uint64_t fileSize;
+        std::optional<std::string> problem;
+    };
+    const Case cases[] = {
+        {"the whole file, its table checked", profile, profile.size(),
+         "the 'A2B0' tag declares " + std::to_string(255ull * 255 * 255 * 255 * 3) + " table entries in 56 bytes"},
+        {"its start: the table past it is not read", start, profile.size(), std::nullopt},
+        {"a start of a file shorter than declared", start, profile.size() - 4, "a profile cut short"},
+        {"a start of a file larger than a profile may be", start, kMaxProfileBytes + 1,
+         "a file too large for a profile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(profileBoundsProblem(c.bytes, c.fileSize), c.problem);
+    }
+    const auto facts = readProfileFactsFromStart(start, profile.size());
+    ASSERT_TRUE(facts) << facts.error();
+    EXPECT_EQ(facts->description, "Printer");
+    EXPECT_EQ(facts->digest, (std::array<std::uint8_t, 16>{}));
 }
 
 TEST(ProfileBounds, TheLibraryMayNotHoldMoreThanTheCapWhileItReads) {
