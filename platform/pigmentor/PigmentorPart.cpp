@@ -189,8 +189,9 @@ PigmentorProfile::Contents contentsOf(const pigmentor::ProfileFacts& facts) {
     return contents;
 }
 
-// The digest of a listed profile that no display uses, worked out when first asked for from
-// the file as the listing read it: no digest (all zero) when the file has changed since.
+// The digest of a listed profile that the displays do not list, worked out when first asked
+// for from the file as the listing read it: no digest (all zero) when the file has changed
+// since.
 class FileDigest final : public PigmentorLaterDigest {
 public:
     FileDigest(std::string path, const FileStamp& stamp) : _path(std::move(path)), _stamp(stamp) {}
@@ -296,12 +297,13 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
     };
     std::vector<Entry> entries;
 
-    // Each file is read and parsed once. A display profile whose header carries no identifier
-    // keeps its bytes until its digest comes back, up to sixteen hashed side by side and at
-    // most kMaxHashedBytes held at once (always one); the lanes run on from one folder into
-    // the next, so the small files of the next fill the lanes the large ones of the last still
-    // hold. Any other profile (a printer's, a colour space's) gets its digest when it is first
-    // asked for: the displays never ask, and such files are often the largest.
+    // Each file is read and parsed once. A display profile of RGB data whose header carries no
+    // identifier keeps its bytes until its digest comes back, up to sixteen hashed side by
+    // side and at most kMaxHashedBytes held at once (always one); the lanes run on from one
+    // folder into the next, so the small files of the next fill the lanes the large ones of
+    // the last still hold. Any other profile (a printer's, a colour space's) gets its digest
+    // when it is first asked for (pigmentor::listingSumsDigest): the displays never ask, and
+    // such files are often the largest.
     std::vector<std::pair<std::string, ReadProfile>> reads;
     pigmentor::ProfileIDLanes lanes;
     std::map<std::size_t, machine::FileBytes> hashing;
@@ -326,7 +328,7 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
                                                        &unhashed, startOf))
                          .second;
         if (!read.contents || read.contents->digest.bytes != pigmentor::ProfileID{}) return;
-        if (read.contents->deviceClass != kPigmentorDisplayDeviceClass) {
+        if (!pigmentor::listingSumsDigest(read.contents->deviceClass, read.contents->colorSpace)) {
             read.contents->laterDigest = std::make_shared<const FileDigest>(path, stamp);
             return;
         }

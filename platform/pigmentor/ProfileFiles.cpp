@@ -62,11 +62,15 @@ plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machin
     return machine::readRegularFileBytes(*host, kMaxProfileFileBytes);
 }
 
+bool listingSumsDigest(std::string_view deviceClass, std::string_view colorSpace) {
+    return deviceClass == "mntr" && colorSpace == "RGB ";
+}
+
 plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularFile& opened) {
     // A start that holds the header and tag table of most profiles, and often their texts.
     constexpr std::size_t kFirstRead = 16 * 1024;
-    constexpr std::size_t kClassAt = 12;
-    constexpr std::string_view kDisplayClass = "mntr";
+    // The header's profile class, then its colour space, four characters each.
+    constexpr std::size_t kClassAt = 12, kSpaceAt = 16;
     if (opened.info.st_size < 0 || std::uint64_t(opened.info.st_size) > kMaxProfileFileBytes)
         return plist::unexpected(EFBIG);
     const auto size = std::size_t(opened.info.st_size);
@@ -86,10 +90,11 @@ plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularF
         return 0;
     };
     if (const int error = fillTo(std::min(size, kFirstRead))) return plist::unexpected(error);
-    const std::span<const std::uint8_t> start(listed.bytes.data.get(), filled);
-    const bool display = filled >= kClassAt + 4 &&
-                         std::equal(start.begin() + kClassAt, start.begin() + kClassAt + 4, kDisplayClass.begin());
-    if (!display && !ended && filled < size) {
+    const auto headerText = [&](std::size_t at) {
+        return std::string_view(reinterpret_cast<const char*>(listed.bytes.data.get()) + at, 4);
+    };
+    const bool summed = filled >= kSpaceAt + 4 && listingSumsDigest(headerText(kClassAt), headerText(kSpaceAt));
+    if (!summed && !ended && filled < size) {
         // The table first, then the tags it names.
         for (int pass = 0; pass < 2; ++pass) {
             const auto needed = std::size_t(factsStartBytes({listed.bytes.data.get(), filled}, size));

@@ -29,9 +29,14 @@ struct ListedFile {
     machine::FileBytes bytes;
     std::optional<std::uint64_t> startOf;
 };
-// Reads the profile file opened so (its status taken as it was opened): a display profile
-// ("mntr"), whose digest a listing sums, and a small file are read whole; of any other only
-// the start that holds its header, its tag table and the tags the facts come from
+// Whether a listing sums the digest of a profile of this class and colour space as it reads
+// it: a display profile of RGB data ("mntr", "RGB "), the kind the displays' settings list
+// and compare. Any other gets its digest when it is first asked for.
+bool listingSumsDigest(std::string_view deviceClass, std::string_view colorSpace);
+
+// Reads the profile file opened so (its status taken as it was opened): a profile whose
+// digest a listing sums (listingSumsDigest) and a small file are read whole; of any other
+// only the start that holds its header, its tag table and the tags the facts come from
 // (factsStartBytes). Errors as readProfileFile's.
 plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularFile& opened);
 

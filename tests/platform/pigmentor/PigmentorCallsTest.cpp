@@ -251,8 +251,9 @@ TEST_F(PigmentorCallsTest, AListedProfilesDigestIsItsHeadersIdentifierOrTheSumOf
         pigmentor::ProfileSpec spec;
         const std::size_t padding = i % 12 == 1 ? sim::kMaxHashedBytes / 5 : std::size_t(i) * 97;
         spec.description = "Profile " + std::to_string(i) + std::string(padding, '.');
-        // Some are no display's profile: their digest is worked out when asked for.
+        // Some are not the displays' kind: their digest is worked out when asked for.
         if (i % 5 == 3) spec.deviceClass = i % 2 ? "prtr" : "spac";
+        if (i % 7 == 5) spec.colorSpace = "GRAY";
         auto bytes = pigmentor::makeProfileBytes(spec);
         const auto folder = i < 30 ? "/Library/Pigmentor/Profiles/" : "/System/Library/Pigmentor/Profiles/";
         const auto path = folder + ("p" + std::to_string(10 + i)) + ".icc";
