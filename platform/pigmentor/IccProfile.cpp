@@ -282,11 +282,11 @@ std::uint32_t bigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at) {
            std::uint32_t(bytes[at + 3]);
 }
 
-// `bytes` is the whole profile, or the start of a file of `fileSize` bytes.
-plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_t> bytes, std::uint64_t fileSize,
+// `bytes` holds the whole file, or only the ranges `read` of it.
+plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_t> bytes, const ByteRanges& read,
                                                      std::size_t maxAllocation, Digest digest) {
     // The declared sizes are held against the bytes before LittleCMS trusts them.
-    if (auto problem = profileBoundsProblem(bytes, fileSize)) return plist::unexpected(std::move(*problem));
+    if (auto problem = profileBoundsProblem(bytes, read)) return plist::unexpected(std::move(*problem));
     const cmsContext context = lcms::cappedContext();
     if (!context) return plist::unexpected(std::string("not an ICC profile"));
     // Declared before the profile, so that closing it still counts against this budget.
@@ -314,29 +314,42 @@ plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_
 
 plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std::uint8_t> bytes,
                                                             std::size_t maxAllocation, Digest digest) {
-    return readFacts(bytes, bytes.size(), maxAllocation, digest);
+    return readFacts(bytes, ByteRanges{{0, bytes.size()}}, maxAllocation, digest);
 }
 
-plist::Expected<ProfileFacts, std::string> readProfileFactsFromStart(std::span<const std::uint8_t> start,
-                                                                     std::uint64_t fileSize,
+plist::Expected<ProfileFacts, std::string> readProfileFactsFromParts(std::span<const std::uint8_t> file,
+                                                                     const ByteRanges& read,
                                                                      std::size_t maxAllocation) {
-    return readFacts(start, fileSize, maxAllocation, Digest::fromHeaderOnly);
+    return readFacts(file, read, maxAllocation, Digest::fromHeaderOnly);
 }
 
-std::uint64_t factsStartBytes(std::span<const std::uint8_t> start, std::uint64_t fileSize) {
+ByteRanges factsParts(std::span<const std::uint8_t> start, std::uint64_t fileSize) {
     constexpr std::size_t kTagCountAt = 128, kTableAt = 132, kEntryBytes = 12;
-    if (start.size() < kTableAt) return fileSize;
+    const auto capped = [fileSize](std::uint64_t end) { return std::min(end, fileSize); };
+    if (start.size() < kTableAt) return {{0, fileSize}};
     const std::uint32_t tags = bigEndianAt(start, kTagCountAt);
     // A table longer than a profile may hold is refused from its count alone.
-    if (tags > kMaxProfileTags) return std::min<std::uint64_t>(kTableAt, fileSize);
-    std::uint64_t end = kTableAt + std::uint64_t(tags) * kEntryBytes;
-    if (end > start.size()) return std::min(end, fileSize);
+    if (tags > kMaxProfileTags) return {{0, capped(kTableAt)}};
+    const std::uint64_t tableEnd = kTableAt + std::uint64_t(tags) * kEntryBytes;
+    if (tableEnd > start.size()) return {{0, capped(tableEnd)}};
+    ByteRanges parts{{0, capped(tableEnd)}};
     for (std::uint32_t i = 0; i < tags; ++i) {
         const std::size_t entry = kTableAt + std::size_t(i) * kEntryBytes;
         if (std::find(kFactTags.begin(), kFactTags.end(), bigEndianAt(start, entry)) == kFactTags.end()) continue;
-        end = std::max(end, std::uint64_t(bigEndianAt(start, entry + 4)) + bigEndianAt(start, entry + 8));
+        const std::uint64_t offset = bigEndianAt(start, entry + 4);
+        const std::uint64_t end = capped(offset + bigEndianAt(start, entry + 8));
+        if (offset < end) parts.emplace_back(offset, end);
     }
-    return std::min(end, fileSize);
+    // Sorted, and those that touch or overlap joined.
+    std::sort(parts.begin(), parts.end());
+    ByteRanges joined;
+    for (const auto& part : parts) {
+        if (!joined.empty() && part.first <= joined.back().second)
+            joined.back().second = std::max(joined.back().second, part.second);
+        else
+            joined.push_back(part);
+    }
+    return joined;
 }
 
 std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields) {

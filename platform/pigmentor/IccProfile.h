@@ -42,19 +42,19 @@ plist::Expected<ProfileFacts, std::string> readProfileFacts(std::span<const std:
                                                             std::size_t maxAllocation = kMaxParseAllocation,
                                                             Digest digest = Digest::computed);
 
-// The same for the start of a file of `fileSize` bytes, when the start holds the header, the
-// tag table and every tag the facts come from (factsStartBytes): the sizes are held against
-// the whole file, the tags past the start are neither checked nor read, and the digest is the
-// header's identifier or zero.
-plist::Expected<ProfileFacts, std::string> readProfileFactsFromStart(std::span<const std::uint8_t> start,
-                                                                     std::uint64_t fileSize,
+// The same for a file read in part: `file` is as large as the file and holds the ranges
+// `read` of it (factsParts), at least the header, the tag table and every tag the facts come
+// from. The sizes are held against the whole file, the tags outside `read` are neither
+// checked nor read, and the digest is the header's identifier or zero.
+plist::Expected<ProfileFacts, std::string> readProfileFactsFromParts(std::span<const std::uint8_t> file,
+                                                                     const ByteRanges& read,
                                                                      std::size_t maxAllocation = kMaxParseAllocation);
 
-// How many bytes from the start of a profile file of `fileSize` bytes readProfileFactsFromStart
-// needs, as far as `start` tells: the tag table once `start` holds the header, then the tags
-// the facts come from once it holds the table. Asked again with more of the file until it
-// answers no more than `start` holds; never more than `fileSize`.
-std::uint64_t factsStartBytes(std::span<const std::uint8_t> start, std::uint64_t fileSize);
+// The ranges of a profile file of `fileSize` bytes that readProfileFactsFromParts needs, as
+// far as `start` (its first bytes) tells: the tag table once `start` holds the header, then
+// also the tags the facts come from once it holds the table. Asked again with more of the
+// file until the first range answered lies within `start`. Sorted and apart, within the file.
+ByteRanges factsParts(std::span<const std::uint8_t> start, std::uint64_t fileSize);
 
 // The fields of a make-and-model tag; written big-endian at offsets 8, 12, 16 and 20 of the
 // tag's 40 bytes, after its type signature "mmod" and 4 reserved bytes.

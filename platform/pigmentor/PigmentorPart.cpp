@@ -221,20 +221,20 @@ private:
 PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
                                                     plist::Expected<machine::FileBytes, int> bytes,
                                                     pigmentor::Digest digest, machine::FileBytes* unhashed,
-                                                    std::optional<std::uint64_t> startOf) {
+                                                    const std::optional<pigmentor::ByteRanges>& parts) {
     ReadProfile read{stamp, std::nullopt, {}, nullptr};
     if (!bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
         return read;
     }
-    const auto facts = startOf ? pigmentor::readProfileFactsFromStart(bytes->bytes(), *startOf)
-                               : pigmentor::readProfileFacts(bytes->bytes(), pigmentor::kMaxParseAllocation, digest);
+    const auto facts = parts ? pigmentor::readProfileFactsFromParts(bytes->bytes(), *parts)
+                             : pigmentor::readProfileFacts(bytes->bytes(), pigmentor::kMaxParseAllocation, digest);
     if (!facts) {
         read.problem = facts.error();
         return read;
     }
     read.contents = contentsOf(*facts);
-    if (unhashed && !startOf && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
+    if (unhashed && !parts && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
     return read;
 }
 
@@ -320,12 +320,12 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
             hashSome();
         machine::FileBytes unhashed;
         plist::Expected<pigmentor::ListedFile, int> listed = readListed();
-        const auto startOf = listed ? listed->startOf : std::nullopt;
+        const auto parts = listed ? std::move(listed->parts) : std::nullopt;
         auto bytes = listed ? plist::Expected<machine::FileBytes, int>(std::move(listed->bytes))
                             : plist::Expected<machine::FileBytes, int>(plist::unexpected(listed.error()));
         auto& read = reads
                          .emplace_back(path, parseFile(stamp, std::move(bytes), pigmentor::Digest::fromHeaderOnly,
-                                                       &unhashed, startOf))
+                                                       &unhashed, parts))
                          .second;
         if (!read.contents || read.contents->digest.bytes != pigmentor::ProfileID{}) return;
         if (!pigmentor::listingSumsDigest(read.contents->deviceClass, read.contents->colorSpace)) {

@@ -133,12 +133,12 @@ private:
         PigmentorProfileRef listed;
     };
     // Parses one file's bytes; with `unhashed`, leaves a digest the header does not carry
-    // zero and hands the bytes over there to be hashed. With `startOf`, the bytes are the
-    // start of a file of that many bytes (pigmentor::readListedProfile): its digest is the
-    // header's or zero, and its bytes are not handed over.
+    // zero and hands the bytes over there to be hashed. With `parts`, only those ranges of the
+    // bytes were read (pigmentor::readListedProfile): the digest is the header's or zero, and
+    // the bytes are not handed over.
     static ReadProfile parseFile(const FileStamp& stamp, plist::Expected<machine::FileBytes, int> bytes,
                                  pigmentor::Digest digest, machine::FileBytes* unhashed,
-                                 std::optional<std::uint64_t> startOf = std::nullopt);
+                                 const std::optional<pigmentor::ByteRanges>& parts = std::nullopt);
     // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
     void logSkipped(const std::string& path, const std::string& reason);

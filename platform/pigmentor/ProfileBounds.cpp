@@ -134,13 +134,20 @@ std::optional<std::string> typeProblem(std::uint32_t type, const Tag& tag) {
 }  // namespace
 
 std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes) {
-    return profileBoundsProblem(bytes, bytes.size());
+    return profileBoundsProblem(bytes, ByteRanges{{0, bytes.size()}});
 }
 
-std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes, std::uint64_t fileSize) {
-    fileSize = std::max<std::uint64_t>(fileSize, bytes.size());
+std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> whole, const ByteRanges& read) {
+    const std::uint64_t fileSize = whole.size();
     if (fileSize == 0) return "an empty file";
     if (fileSize > kMaxProfileBytes) return "a file too large for a profile";
+    // The header and the table lie in the first range read.
+    const std::size_t first = read.empty() || read.front().first != 0 ? 0 : std::size_t(read.front().second);
+    const auto bytes = whole.first(std::min<std::size_t>(first, whole.size()));
+    const auto wasRead = [&read](std::uint64_t offset, std::uint64_t size) {
+        return std::any_of(read.begin(), read.end(),
+                           [&](const auto& range) { return range.first <= offset && offset + size <= range.second; });
+    };
     const Tag file(bytes);
     const std::uint32_t declared = file.u32(0);
     // The library drops tags past the end, so a file cut short would pass as a smaller one.
@@ -156,9 +163,9 @@ std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> by
         // Named only for a refusal: most profiles have none.
         const auto name = [signature] { return "the '" + printableSignature(signature) + "' tag"; };
         if (std::uint64_t(offset) + size > declared) return name() + " lies past the end of the profile";
-        if (size < 8) continue;                                     // no type: the library refuses it on its own
-        if (std::uint64_t(offset) + size > bytes.size()) continue;  // past the start read: never read
-        const Tag tag(bytes.subspan(offset, size));
+        if (size < 8) continue;                // no type: the library refuses it on its own
+        if (!wasRead(offset, size)) continue;  // not read: never read from `whole` either
+        const Tag tag(whole.subspan(offset, size));
         if (auto problem = typeProblem(tag.u32(0), tag)) return name() + " " + *problem;
     }
     return std::nullopt;

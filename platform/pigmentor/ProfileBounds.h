@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 // What a profile file may cost before the colour library sees it. The library trusts the
 // counts and sizes a file declares and allocates for them before it finds the bytes
@@ -27,9 +29,13 @@ inline constexpr std::size_t kMaxParseAllocation = 32 * 1024 * 1024;
 // declares 33554432 records in 268 bytes"), or nothing when every declared size fits.
 // Never reads outside `bytes`; time linear in the tag table and the records it checks.
 std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes);
-// The same for the start of a file of `fileSize` bytes (at least bytes.size()): the declared
-// sizes are held against the whole file, and the tags are checked further only where they lie
-// within `bytes` (the others are not read from them).
-std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> bytes, std::uint64_t fileSize);
+// Ranges [first, end) of a file's bytes, sorted and apart.
+using ByteRanges = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
+// The same for a file of which only `read` was read into `file`, at the same offsets (the
+// first range from 0 holds the header and the tag table): the declared sizes are held
+// against the whole file, and a tag is checked further only where it lies within what was
+// read (the others are not read from `file`). Never reads `file` outside `read`.
+std::optional<std::string> profileBoundsProblem(std::span<const std::uint8_t> file, const ByteRanges& read);
 
 }  // namespace pigmentor

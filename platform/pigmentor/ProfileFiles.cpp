@@ -76,38 +76,64 @@ plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularF
     const auto size = std::size_t(opened.info.st_size);
     ListedFile listed;
     listed.bytes.data.reset(new std::uint8_t[std::max<std::size_t>(size, 1)]);
-    std::size_t filled = 0;
+    std::uint8_t* const data = listed.bytes.data.get();
     bool ended = false;  // the file ended early: it shrank since its status was taken
-    const auto fillTo = [&](std::size_t end) -> int {
-        while (filled < end && !ended) {
-            const ssize_t count =
-                ::pread(opened.file.get(), listed.bytes.data.get() + filled, end - filled, off_t(filled));
+    // Reads [from, to) of the file; answers how far it got.
+    const auto readRange = [&](std::size_t from, std::size_t to) -> plist::Expected<std::size_t, int> {
+        while (from < to) {
+            const ssize_t count = ::pread(opened.file.get(), data + from, to - from, off_t(from));
             if (count < 0 && errno == EINTR) continue;
-            if (count < 0) return errno;
-            if (count == 0) ended = true;
-            filled += std::size_t(count);
+            if (count < 0) return plist::unexpected(errno);
+            if (count == 0) {
+                ended = true;
+                break;
+            }
+            from += std::size_t(count);
         }
-        return 0;
+        return from;
     };
-    if (const int error = fillTo(std::min(size, kFirstRead))) return plist::unexpected(error);
+    auto filled = readRange(0, std::min(size, kFirstRead));
+    if (!filled) return plist::unexpected(filled.error());
     const auto headerText = [&](std::size_t at) {
-        return std::string_view(reinterpret_cast<const char*>(listed.bytes.data.get()) + at, 4);
+        return std::string_view(reinterpret_cast<const char*>(data) + at, 4);
     };
-    const bool summed = filled >= kSpaceAt + 4 && listingSumsDigest(headerText(kClassAt), headerText(kSpaceAt));
-    if (!summed && !ended && filled < size) {
-        // The table first, then the tags it names.
-        for (int pass = 0; pass < 2; ++pass) {
-            const auto needed = std::size_t(factsStartBytes({listed.bytes.data.get(), filled}, size));
-            if (const int error = fillTo(needed)) return plist::unexpected(error);
+    const bool summed = *filled >= kSpaceAt + 4 && listingSumsDigest(headerText(kClassAt), headerText(kSpaceAt));
+    if (!summed && !ended && *filled < size) {
+        auto parts = factsParts({data, *filled}, size);
+        if (parts.front().second > *filled) {
+            // The table first, then the tags it names.
+            filled = readRange(*filled, std::size_t(parts.front().second));
+            if (!filled) return plist::unexpected(filled.error());
+            parts = factsParts({data, *filled}, size);
         }
-        if (!ended && filled < size) {
-            listed.bytes.size = filled;
-            listed.startOf = size;
+        for (auto& part : parts) {
+            if (ended) break;
+            // What the first read holds already is not read again.
+            const std::size_t from = std::max(std::size_t(part.first), *filled);
+            if (from >= part.second) continue;
+            const auto got = readRange(from, std::size_t(part.second));
+            if (!got) return plist::unexpected(got.error());
+        }
+        if (!ended) {
+            // The first read is read in full: the ranges it reaches into join it.
+            ByteRanges read{{0, std::max<std::uint64_t>(parts.front().second, *filled)}};
+            for (const auto& part : parts) {
+                if (part.first <= read.back().second)
+                    read.back().second = std::max(read.back().second, part.second);
+                else
+                    read.push_back(part);
+            }
+            listed.bytes.size = size;
+            listed.parts = std::move(read);
             return listed;
         }
     }
-    if (const int error = fillTo(size)) return plist::unexpected(error);
-    listed.bytes.size = filled;
+    // The whole file: read on from where the reads so far left off at the start.
+    if (!ended) {
+        filled = readRange(*filled, size);
+        if (!filled) return plist::unexpected(filled.error());
+    }
+    listed.bytes.size = *filled;
     return listed;
 }
 

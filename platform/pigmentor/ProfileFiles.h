@@ -23,11 +23,12 @@ inline constexpr std::uint64_t kMaxProfileFileBytes = kMaxProfileBytes;
 // The bytes of the regular file that `machinePath` names (links followed inside the root).
 plist::Expected<machine::FileBytes, int> readProfileFile(std::string_view machinePath);
 
-// What a listing reads of a profile file: the whole file, or, when `startOf` is set, only the
-// start of a file of that many bytes that readProfileFactsFromStart needs.
+// What a listing reads of a profile file: the whole file, or, when `parts` is set, only those
+// ranges of it that readProfileFactsFromParts needs; `bytes` is then as large as the file, and
+// nothing outside the ranges was written.
 struct ListedFile {
     machine::FileBytes bytes;
-    std::optional<std::uint64_t> startOf;
+    std::optional<ByteRanges> parts;
 };
 // Whether a listing sums the digest of a profile of this class and colour space as it reads
 // it: a display profile of RGB data ("mntr", "RGB "), the kind the displays' settings list
@@ -36,8 +37,8 @@ bool listingSumsDigest(std::string_view deviceClass, std::string_view colorSpace
 
 // Reads the profile file opened so (its status taken as it was opened): a profile whose
 // digest a listing sums (listingSumsDigest) and a small file are read whole; of any other
-// only the start that holds its header, its tag table and the tags the facts come from
-// (factsStartBytes). Errors as readProfileFile's.
+// the ranges that hold its header, its tag table and the tags the facts come from
+// (factsParts). Errors as readProfileFile's.
 plist::Expected<ListedFile, int> readListedProfile(const machine::OpenedRegularFile& opened);
 
 // A profile folder's files, its path resolved inside the root once and the folder opened

@@ -309,18 +309,18 @@ TEST_F(PigmentorCallsTest, AListedPrintersProfileGetsItsDigestWhenAskedFromTheFi
     EXPECT_FALSE(after->isEqual(*unasked));
 }
 
-// A listing reads only the start of a large profile that is no display's: its description,
-// not the damaged table past it, which a display's profile is refused for.
-TEST_F(PigmentorCallsTest, AListingReadsOnlyTheStartOfALargeProfileThatIsNoDisplays) {
+// Of a large profile that is no display's, a listing reads only its header, its tag table and
+// its description past a damaged table, which a display's profile is refused for.
+TEST_F(PigmentorCallsTest, AListingReadsOnlyThePartsOfALargeProfileThatIsNoDisplaysItNeeds) {
     std::vector<std::uint8_t> table(48, 0);  // mft2: 4 inputs, 3 outputs, 255 grid points, not there
     table[0] = 4, table[1] = 3, table[2] = 255;
     table.resize(64 * 1024, 0);  // larger than a listing's first read
     auto tableTag = std::vector<std::uint8_t>{'m', 'f', 't', '2', 0, 0, 0, 0};
     tableTag.insert(tableTag.end(), table.begin(), table.end());
     auto display = pigmentor::testing::handMadeProfile(
-        {{"desc", pigmentor::testing::localizedText("Display")}, {"A2B0", tableTag}});
+        {{"A2B0", tableTag}, {"desc", pigmentor::testing::localizedText("Display")}});
     auto printer = pigmentor::testing::handMadeProfile(
-        {{"desc", pigmentor::testing::localizedText("Printer")}, {"A2B0", tableTag}});
+        {{"A2B0", tableTag}, {"desc", pigmentor::testing::localizedText("Printer")}});
     pigmentor::testing::putBigEndian(printer, 12, 0x70727472);  // 'prtr'
     write("/Library/Pigmentor/Profiles/display.icc", display);
     write("/Library/Pigmentor/Profiles/printer.icc", printer);

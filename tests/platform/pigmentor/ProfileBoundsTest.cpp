@@ -115,37 +115,45 @@ TEST(ProfileBounds, DeclaredCountsAndSizesPastTheBytesPresentAreRefused) {
     EXPECT_GE(use->tagsRead, 7u);  // description, white point, three colorants, curves, cicp, mmod
 }
 
-// The start of a file: what a listing reads of a profile whose digest it leaves for later.
-TEST(ProfileBounds, TheStartOfAFileIsHeldAgainstTheWholeFileAndItsTagsAgainstTheStart) {
+// A file read in part: what a listing reads of a profile whose digest it leaves for later.
+TEST(ProfileBounds, AFileReadInPartIsHeldAgainstTheWholeFileAndItsTagsAgainstWhatWasRead) {
     std::vector<std::uint8_t> lut(48, 0);  // mft2: 4 inputs, 3 outputs, 255 grid points, not there
     lut[0] = 4, lut[1] = 3, lut[2] = 255;
-    // The description first, then a table whose bytes are not there.
-    const auto profile = handMadeProfile({{"desc", testing::localizedText("Printer")}, {"A2B0", typed("mft2", lut)}});
-    const std::uint64_t needed = factsStartBytes(profile, profile.size());
-    ASSERT_LT(needed, profile.size());
-    const std::span<const std::uint8_t> start(profile.data(), std::size_t(needed));
-    // A table of 132 + 24 bytes, then the description: the start read first may hold less.
-    EXPECT_EQ(factsStartBytes(start.first(140), profile.size()), 132u + 2 * 12);
+    // A table whose bytes are not there, then the description.
+    const auto description = testing::localizedText("Printer");
+    const auto profile = handMadeProfile({{"A2B0", typed("mft2", lut)}, {"desc", description}});
+    const std::uint64_t tableEnd = 132 + 2 * 12, descAt = tableEnd + 56;
+    // The first bytes tell the table's end; the table, the description's place.
+    EXPECT_EQ(factsParts(std::span(profile).first(140), profile.size()), (ByteRanges{{0, tableEnd}}));
+    const auto parts = factsParts(std::span(profile).first(tableEnd), profile.size());
+    EXPECT_EQ(parts, (ByteRanges{{0, tableEnd}, {descAt, descAt + description.size()}}));
+    // What was not read holds anything.
+    auto partly = profile;
+    std::fill(partly.begin() + std::ptrdiff_t(tableEnd), partly.begin() + std::ptrdiff_t(descAt), 0xEE);
+    auto tooLarge = partly;
+    tooLarge.resize(kMaxProfileBytes + 1, 0xEE);
 
     struct Case {
         const char* name;
-        std::span<const std::uint8_t> bytes;
-        std::uint64_t fileSize;
+        std::span<const std::uint8_t> file;
+        ByteRanges read;
         std::optional<std::string> problem;
     };
     const Case cases[] = {
-        {"the whole file, its table checked", profile, profile.size(),
+        {"the whole file, its table checked",
+         profile,
+         {{0, profile.size()}},
          "the 'A2B0' tag declares " + std::to_string(255ull * 255 * 255 * 255 * 3) + " table entries in 56 bytes"},
-        {"its start: the table past it is not read", start, profile.size(), std::nullopt},
-        {"a start of a file shorter than declared", start, profile.size() - 4, "a profile cut short"},
-        {"a start of a file larger than a profile may be", start, kMaxProfileBytes + 1,
-         "a file too large for a profile"},
+        {"its parts: the table between them is not read", partly, parts, std::nullopt},
+        {"the parts of a file shorter than declared", std::span(partly).first(profile.size() - 4), parts,
+         "a profile cut short"},
+        {"the parts of a file larger than a profile may be", tooLarge, parts, "a file too large for a profile"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(profileBoundsProblem(c.bytes, c.fileSize), c.problem);
+        EXPECT_EQ(profileBoundsProblem(c.file, c.read), c.problem);
     }
-    const auto facts = readProfileFactsFromStart(start, profile.size());
+    const auto facts = readProfileFactsFromParts(partly, parts);
     ASSERT_TRUE(facts) << facts.error();
     EXPECT_EQ(facts->description, "Printer");
     EXPECT_EQ(facts->digest, (std::array<std::uint8_t, 16>{}));

@@ -9,6 +9,7 @@
 #include "platform/pigmentor/ProfileUse.h"
 #include "profiles/MakeAndModelMatch.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,21 @@ void readAsProfile(std::span<const std::uint8_t> bytes) {
     if (const auto use = pigmentor::useProfile(bytes))
         for (const auto& text : use->texts)
             if (!isValidUTF8(text)) fail("a text that is not UTF-8");
+    // As a listing reads a profile whose digest it leaves for later: only the parts the facts
+    // come from, the rest of the file's bytes never looked at (here: bytes that are not the
+    // file's).
+    auto start = bytes.first(std::min<std::size_t>(bytes.size(), 256));
+    auto parts = pigmentor::factsParts(start, bytes.size());
+    if (parts.front().second > start.size())
+        parts = pigmentor::factsParts(bytes.first(parts.front().second), bytes.size());
+    std::vector<std::uint8_t> partly(bytes.size(), 0xA5);
+    for (const auto& [first, end] : parts) {
+        if (first > end || end > bytes.size()) fail("a part outside the file");
+        std::copy(bytes.begin() + std::ptrdiff_t(first), bytes.begin() + std::ptrdiff_t(end),
+                  partly.begin() + std::ptrdiff_t(first));
+    }
+    if (const auto fromParts = pigmentor::readProfileFactsFromParts(partly, parts))
+        if (fromParts->description && !isValidUTF8(*fromParts->description)) fail("a description that is not UTF-8");
     const auto facts = pigmentor::readProfileFacts(bytes);
     if (!facts) return;
     if (facts->deviceClass.size() != 4 || facts->colorSpace.size() != 4) fail("a signature that is not four bytes");
