@@ -396,17 +396,19 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const bool withAvx2 = hasAvx2 && lanes == BoxShrinkLanes::widest;
     const ShrinkRow shrinkRow = source.opaque ? shrinkRowFor<true>(quads) : shrinkRowFor<false>(quads);
 #endif
+#ifdef PANE_BOX_SHRINK_SSE41
     // Rounding keeps the order of products, so with no weight below zero the largest product
     // is the one of the two axes' largest weights.
-    [[maybe_unused]] const auto [xSmallest, xLargest] = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
+    const auto xExtremes = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
+#endif
     const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
         RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
         if (kept.made) return kept;
         kept.made = true;
 #ifdef PANE_BOX_SHRINK_SSE41
         const auto [ySmallest, yLargest] = std::minmax_element(row.weights, row.weights + yTaps);
-        const bool fits =
-            *xSmallest >= 0 && *ySmallest >= 0 && ((std::int64_t(*xLargest) * *yLargest + 0x8000) >> 16) < 32768;
+        const bool fits = *xExtremes.first >= 0 && *ySmallest >= 0 &&
+                          ((std::int64_t(*xExtremes.second) * *yLargest + 0x8000) >> 16) < 32768;
         if (withAvx2 && fits) {
             kept.pairs.resize(std::size_t(xPhases) * pairsPerPhase);
             rowPhasePairs(xAxis, row.weights, yTaps, quads, kept.pairs.data());
