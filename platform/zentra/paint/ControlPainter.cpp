@@ -103,8 +103,9 @@ void paintRadioOption(cairo_t* cr, const Node& option, const PaintScope& scope) 
 }  // namespace
 
 bool paintsOnlyItsLabel(const Node& node) {
+    if (node.kind != NodeKind::picker) return false;
     const auto* picker = node.as<PickerContent>();
-    return node.kind == NodeKind::picker && picker && !node.style->inMenu &&
+    return picker && !node.style->inMenu &&
            (picker->style == PickerStyleKind::automatic || picker->style == PickerStyleKind::menu);
 }
 

@@ -122,13 +122,17 @@ std::optional<Rect> coveredBySheet;
 bool paintsOnlyWithin(const Node& node, const Rect& area) {
     constexpr double kSlack = 1e-6;
     if (node.state.isHidden) return true;
+    const auto inside = [&](const detail::FrameBounds& bounds) {
+        const Rect extent = bounds.paintedExtent();
+        return extent.x >= area.x + kSlack && extent.y >= area.y + kSlack && extent.maxX() <= area.maxX() - kSlack &&
+               extent.maxY() <= area.maxY() - kSlack;
+    };
+    // The frame alone settles it for most nodes, without looking at what they show.
     detail::FrameBounds bounds;
+    bounds.add(node.frame);
+    if (!inside(bounds)) return false;
     detail::addPaintedBounds(bounds, node);
-    const Rect extent = bounds.paintedExtent();
-    if (!(extent.x >= area.x + kSlack && extent.y >= area.y + kSlack && extent.maxX() <= area.maxX() - kSlack &&
-          extent.maxY() <= area.maxY() - kSlack)) {
-        return false;
-    }
+    if (!inside(bounds)) return false;
     return std::all_of(node.children.begin(), node.children.end(),
                        [&](const auto& child) { return paintsOnlyWithin(*child, area); });
 }
