@@ -20,8 +20,6 @@ constexpr double kShowInMenuColumnWidth = 96;
 constexpr double kInfoColumnWidth = 40;
 constexpr const char* kHelpAnchor = "dspl-presets-customize";
 
-std::string text(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
-
 View symbolButton(std::string symbol, std::string label, std::string identifier, std::function<void()> action,
                   bool enabled) {
     return zentra::Button(zentra::SystemImage(std::move(symbol)), std::move(action))
@@ -43,7 +41,7 @@ View MenuItemToggle::body() const {
     // The label is hidden: the column header says what the toggle is.
     return zentra::Toggle(zentra::EmptyView(), Binding<bool>([shown] { return shown->shownInMenu(); },
                                                              [shown](bool on) { shown->setShownInMenu(on); }))
-        .accessibilityLabel(text("Show in Menu", "column header"))
+        .accessibilityLabel(ZqLocalizedString("Show in Menu", "column header"))
         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity});
 }
 
@@ -58,14 +56,14 @@ CustomizePresetsSheetModelRef CustomizePresetView::sheetModel() const {
 
 View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet) const {
     zentra::ErasedTable table;
-    table.titles = {text("Show in Menu", "column header"), text("Preset", "column header"),
-                    text("Info", "column header")};
+    table.titles = {ZqLocalizedString("Show in Menu", "column header"), ZqLocalizedString("Preset", "column header"),
+                    ZqLocalizedString("Info", "column header")};
     // The toggle and info columns are as wide as their headers; the names take the rest.
     table.widths = {kShowInMenuColumnWidth, std::nullopt, kInfoColumnWidth};
     const std::pair<std::string, const std::vector<PresetListEntryRef>*> sections[] = {
-        {text("Default", "section header"), &controller->nonReferencePresets()},
-        {text("Reference", "section header"), &controller->referencePresets()},
-        {text("Custom", "section header"), &controller->customPresets()},
+        {ZqLocalizedString("Default", "section header"), &controller->nonReferencePresets()},
+        {ZqLocalizedString("Reference", "section header"), &controller->referencePresets()},
+        {ZqLocalizedString("Custom", "section header"), &controller->customPresets()},
     };
     for (const auto& [title, entries] : sections) {
         if (entries->empty()) continue;
@@ -89,24 +87,25 @@ View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet
 
 View CustomizePresetView::tableControlsView(const CustomizePresetsSheetModelRef& sheet) const {
     auto add = symbolButton(
-        "plus", text("Add preset", "accessibility label"), "addPreset", [sheet] { sheet->addAsCopy(); },
+        "plus", ZqLocalizedString("Add preset", "accessibility label"), "addPreset", [sheet] { sheet->addAsCopy(); },
         sheet->canAdd());
     auto remove = symbolButton(
-        "minus", text("Remove preset", "accessibility label"), "removePreset", [sheet] { sheet->requestRemove(); },
-        sheet->canRemove());
+        "minus", ZqLocalizedString("Remove preset", "accessibility label"), "removePreset",
+        [sheet] { sheet->requestRemove(); }, sheet->canRemove());
     const bool canImport = sheet->canImport();
     auto menu =
         zentra::Menu(
             zentra::SystemImage("ellipsis.circle"),
             [sheet, canImport] {
                 return zentra::Group({
-                    zentra::Button(text("Import\u2026", "Menu item"), [sheet] { sheet->requestImport(); })
+                    zentra::Button(ZqLocalizedString("Import\u2026", "Menu item"), [sheet] { sheet->requestImport(); })
                         .disabled(!canImport),
-                    zentra::Button(text("Export\u2026", "Menu item"), [sheet] { sheet->requestExport(); }),
-                    zentra::Button(text("Remove All\u2026", "Menu item"), [sheet] { sheet->requestRemoveAll(); }),
+                    zentra::Button(ZqLocalizedString("Export\u2026", "Menu item"), [sheet] { sheet->requestExport(); }),
+                    zentra::Button(ZqLocalizedString("Remove All\u2026", "Menu item"),
+                                   [sheet] { sheet->requestRemoveAll(); }),
                 });
             })
-            .accessibilityLabel(text("Action menu", "accessibility label"))
+            .accessibilityLabel(ZqLocalizedString("Action menu", "accessibility label"))
             .accessibilityIdentifier("presetActions");
     return zentra::HStack({add, remove, menu, zentra::Spacer()});
 }
@@ -115,19 +114,21 @@ View CustomizePresetView::body() const {
     const auto sheet = sheetModel();
     const auto [title, message] = sheet->alertTexts();
     auto messageView = [message = message] { return zentra::Text(message); };
-    zentra::AlertSpec errorAlert{
-        title,
-        [sheet] { return zentra::Button(text("OK", "Button, dismiss alert"), [sheet] { sheet->acknowledgeAlert(); }); },
-        messageView};
+    zentra::AlertSpec errorAlert{title,
+                                 [sheet] {
+                                     return zentra::Button(ZqLocalizedString("OK", "Button, dismiss alert"),
+                                                           [sheet] { sheet->acknowledgeAlert(); });
+                                 },
+                                 messageView};
     zentra::AlertSpec confirmation{
         title,
         [sheet] {
             return zentra::Group({
                 zentra::Button(
-                    text("Cancel", "Button, dismiss alert"), [] {}, zentra::ButtonRole::cancel)
+                    ZqLocalizedString("Cancel", "Button, dismiss alert"), [] {}, zentra::ButtonRole::cancel)
                     .keyboardShortcut(zentra::KeyboardShortcut::defaultAction()),
                 zentra::Button(
-                    text("Delete", "Button, dismiss alert"), [sheet] { sheet->confirmAlert(); },
+                    ZqLocalizedString("Delete", "Button, dismiss alert"), [sheet] { sheet->confirmAlert(); },
                     zentra::ButtonRole::destructive),
             });
         },
@@ -153,8 +154,8 @@ View CustomizePresetView::body() const {
 
     auto section =
         zentra::Section({presetTable(sheet).alert(errorShown, errorAlert), tableControlsView(sheet)},
-                        zentra::Text(text("Checked presets will appear as options in the Display Menu of Hubpanel.",
-                                          "Table Header")))
+                        zentra::Text(ZqLocalizedString(
+                            "Checked presets will appear as options in the Display Menu of Hubpanel.", "Table Header")))
             .alert(confirmationShown, confirmation)
             .fileExporter(exporting, sheet->exportDocument(), plist, sheet->exportDefaultName(),
                           [sheet](const zentra::FileResult& result) { sheet->exportHandler(result); })
@@ -172,9 +173,9 @@ View CustomizePresetView::body() const {
     return zentra::Form({section})
         .toolbar(zentra::ToolbarPlacement::automatic, zentra::HelpLink(kHelpAnchor))
         .toolbar(zentra::ToolbarPlacement::cancellationAction,
-                 zentra::Button(text("Cancel", "Button, dismiss alert"), [sheet] { sheet->cancel(); }))
+                 zentra::Button(ZqLocalizedString("Cancel", "Button, dismiss alert"), [sheet] { sheet->cancel(); }))
         .toolbar(zentra::ToolbarPlacement::confirmationAction,
-                 zentra::Button(text("Done", "Button, dismiss alert"), [sheet] { sheet->done(); }));
+                 zentra::Button(ZqLocalizedString("Done", "Button, dismiss alert"), [sheet] { sheet->done(); }));
 }
 
 }  // namespace displays

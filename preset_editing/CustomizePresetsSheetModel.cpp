@@ -14,8 +14,6 @@
 namespace displays {
 namespace {
 
-std::string localized(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
-
 std::string presetNameOf(const PresetListEntryRef& entry) {
     return entry && entry->displayPreset() ? entry->displayPreset()->presetName() : std::string();
 }
@@ -85,7 +83,8 @@ void CustomizePresetsSheetModel::addAsCopy() {
     PresetRecord copy = conformedToOffers(entry->record(), *_controller->validator()).record;
     copy.exportVersion = kPresetExportVersion;
     copy.name = basilon::formatLocalized(
-        localized("%@ Copy", "to convert \u201cPreset name\u201d to \u201cPreset name Copy\u201d"), {copy.name});
+        ZqLocalizedString("%@ Copy", "to convert \u201cPreset name\u201d to \u201cPreset name Copy\u201d"),
+        {copy.name});
     launchEditPresetView(std::move(copy));
 }
 
@@ -203,39 +202,41 @@ std::pair<std::string, std::string> CustomizePresetsSheetModel::alertTexts() con
     const std::string selectedName = presetNameOf(selectedPreset());
     switch (alert->id) {
         case AlertType::addFailedError:
-            return {localized("Failed to add the preset.", "alert title"),
-                    basilon::formatLocalized(
-                        localized("The preset \u201c%@\u201d could not be saved.", "parameter is a preset name"),
-                        {alert->name})};
+            return {ZqLocalizedString("Failed to add the preset.", "alert title"),
+                    basilon::formatLocalized(ZqLocalizedString("The preset \u201c%@\u201d could not be saved.",
+                                                               "parameter is a preset name"),
+                                             {alert->name})};
         case AlertType::deleteConfirmation:
-            return {basilon::formatLocalized(localized("Are you sure you want to delete the preset \u201c%@\u201d?",
-                                                       "parameter is a preset name"),
-                                             {selectedName}),
-                    localized("This preset will be permanently removed from the display.", "alert message")};
+            return {
+                basilon::formatLocalized(ZqLocalizedString("Are you sure you want to delete the preset \u201c%@\u201d?",
+                                                           "parameter is a preset name"),
+                                         {selectedName}),
+                ZqLocalizedString("This preset will be permanently removed from the display.", "alert message")};
         case AlertType::deleteError:
-            return {localized("The preset could not be removed.", "alert title"),
+            return {ZqLocalizedString("The preset could not be removed.", "alert title"),
                     basilon::formatLocalized(
-                        localized("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
+                        ZqLocalizedString("The preset \u201c%@\u201d failed to delete.", "parameter is a preset name"),
                         {selectedName})};
         case AlertType::importFailedError:
-            return {localized("The preset file could not be imported.", "alert title"),
+            return {ZqLocalizedString("The preset file could not be imported.", "alert title"),
                     basilon::formatLocalized(
-                        localized("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
-                                  "first parameter is a preset name, second is an error"),
+                        ZqLocalizedString("Failed to load data from the file \u201c%@\u201d. Error \u201c%@\u201d",
+                                          "first parameter is a preset name, second is an error"),
                         {alert->name, alert->error})};
         case AlertType::invalidImportWarning:
-            return {localized("The file was not fully imported.", "alert title"),
-                    localized("One or more settings are missing, or outside the expected range, and were changed.",
-                              "alert message")};
-        case AlertType::resetConfirmation:
             return {
-                localized("Are you sure you want to remove all custom presets?", "alert title"),
-                localized("This will permanently remove all custom user presets from the display and set the active "
-                          "preset to the default preset.",
-                          "alert message")};
+                ZqLocalizedString("The file was not fully imported.", "alert title"),
+                ZqLocalizedString("One or more settings are missing, or outside the expected range, and were changed.",
+                                  "alert message")};
+        case AlertType::resetConfirmation:
+            return {ZqLocalizedString("Are you sure you want to remove all custom presets?", "alert title"),
+                    ZqLocalizedString(
+                        "This will permanently remove all custom user presets from the display and set the active "
+                        "preset to the default preset.",
+                        "alert message")};
         case AlertType::resetError:
-            return {localized("Failed to reset the display.", "alert title"),
-                    localized("The custom user presets were not removed.", "alert message")};
+            return {ZqLocalizedString("Failed to reset the display.", "alert title"),
+                    ZqLocalizedString("The custom user presets were not removed.", "alert message")};
     }
     return {};
 }

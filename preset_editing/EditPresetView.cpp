@@ -23,8 +23,6 @@ constexpr double kGammaFieldWidth = 52;
 constexpr double kLuminanceFieldWidth = 50;
 constexpr const char* kEditHelpAnchor = "dspl-custom-presets";
 
-std::string label(std::string_view key, std::string_view comment) { return ZqLocalizedString(key, comment); }
-
 template <class T, class Get, class Set>
 Binding<T> bindModel(const EditPresetViewModelRef& model, Get get, Set set) {
     return Binding<T>([model, get] { return T((*model.*get)()); },
@@ -34,7 +32,7 @@ Binding<T> bindModel(const EditPresetViewModelRef& model, Get get, Set set) {
 // A message with the range it refers to, side by side.
 View rangeMessage(std::string_view key, std::string range) {
     return HelpText(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                                   {zentra::Text(label(key, "Label.")), zentra::Text(std::move(range))}));
+                                   {zentra::Text(ZqLocalizedString(key, "Label.")), zentra::Text(std::move(range))}));
 }
 
 // One option per picker item, titled with the option's label and tagged with its value.
@@ -66,9 +64,9 @@ View numericField(std::string fieldLabel, Binding<std::string> text, double maxW
 // The message under the name field names the rule the name broke.
 std::string nameMessage(NameProblem problem) {
     switch (problem) {
-        case NameProblem::empty: return label("Preset name cannot be empty", "Label.");
-        case NameProblem::tooLong: return label("Preset name exceeds maximum length", "Label.");
-        case NameProblem::duplicate: return label("A preset with this name already exists", "Label.");
+        case NameProblem::empty: return ZqLocalizedString("Preset name cannot be empty", "Label.");
+        case NameProblem::tooLong: return ZqLocalizedString("Preset name exceeds maximum length", "Label.");
+        case NameProblem::duplicate: return ZqLocalizedString("A preset with this name already exists", "Label.");
         case NameProblem::none: break;
     }
     return {};
@@ -106,13 +104,14 @@ View EditPresetView::nameRows() const {
                                                     .alignment = zentra::Alignment::top()});
     return zentra::Group({
         withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                                    {zentra::Text(label("Preset Name", "Text field title.")), name}),
+                                    {zentra::Text(ZqLocalizedString("Preset Name", "Text field title.")), name}),
                      {{!m->nameTextValid(), HelpText(zentra::Text(nameMessage(
                                                 m->nameTextValid() ? NameProblem::empty : m->nameProblem())))}}),
-        withMessages(zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
-                                    {zentra::Text(label("[PRESET] Description", "Text field title.")), description}),
-                     {{!m->descriptionTextValid(),
-                       HelpText(zentra::Text(label("Preset description exceeds maximum length", "Label.")))}}),
+        withMessages(
+            zentra::HStack(zentra::VerticalAlignment::top, std::nullopt,
+                           {zentra::Text(ZqLocalizedString("[PRESET] Description", "Text field title.")), description}),
+            {{!m->descriptionTextValid(),
+              HelpText(zentra::Text(ZqLocalizedString("Preset description exceeds maximum length", "Label.")))}}),
     });
 }
 
@@ -129,13 +128,13 @@ View EditPresetView::whitePointRows() const {
             bindModel<WqsPresetColorSpace>(m, &EditPresetViewModel::colorSpace, &EditPresetViewModel::setColorSpace),
             options(m->supportedColorSpaces()))
             .labelsHidden()
-            .accessibilityLabel(label("Color Gamut", "Picker title."));
+            .accessibilityLabel(ZqLocalizedString("Color Gamut", "Picker title."));
     auto whitePoint = zentra::Picker<WqsWhitePoint>(zentra::EmptyView(),
                                                     bindModel<WqsWhitePoint>(m, &EditPresetViewModel::whitePoint,
                                                                              &EditPresetViewModel::setWhitePoint),
                                                     options(m->supportedWhitePoints()))
                           .labelsHidden()
-                          .accessibilityLabel(label("White Point", "Picker title."));
+                          .accessibilityLabel(ZqLocalizedString("White Point", "Picker title."));
     auto x =
         numericField(
             "", bindModel<std::string>(m, &EditPresetViewModel::customWPXText, &EditPresetViewModel::setCustomWPXText),
@@ -148,12 +147,13 @@ View EditPresetView::whitePointRows() const {
             .disabled(!custom);
     return zentra::Group({
         zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                       {zentra::Text(label("Color Gamut", "Picker title.")), gamut}),
+                       {zentra::Text(ZqLocalizedString("Color Gamut", "Picker title.")), gamut}),
         withMessages(
-            zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                           {zentra::Text(label("White Point", "Picker title.")).fixedSize(), whitePoint,
-                            zentra::Text(label("[WHITE POINT] x", "Label.")).foregroundStyle(coordinateStyle), x,
-                            zentra::Text(label("[WHITE POINT] y", "Label.")).foregroundStyle(coordinateStyle), y}),
+            zentra::HStack(
+                zentra::VerticalAlignment::center, std::nullopt,
+                {zentra::Text(ZqLocalizedString("White Point", "Picker title.")).fixedSize(), whitePoint,
+                 zentra::Text(ZqLocalizedString("[WHITE POINT] x", "Label.")).foregroundStyle(coordinateStyle), x,
+                 zentra::Text(ZqLocalizedString("[WHITE POINT] y", "Label.")).foregroundStyle(coordinateStyle), y}),
             {{!m->customWPXTextValid(), rangeMessage("Custom white point X value out of range", xRange)},
              {!m->customWPYTextValid(), rangeMessage("Custom white point Y value out of range", yRange)}}),
     });
@@ -170,7 +170,7 @@ View EditPresetView::transferFunctionRows() const {
                                                                    &EditPresetViewModel::setSDRTransferFunction),
                                         options(m->supportedSDRTransferFunctions()))
             .labelsHidden()
-            .accessibilityLabel(label("SDR Transfer Function", "Picker title."));
+            .accessibilityLabel(ZqLocalizedString("SDR Transfer Function", "Picker title."));
     auto purePower = numericField(
         "", bindModel<std::string>(m, &EditPresetViewModel::purePowerText, &EditPresetViewModel::setPurePowerText),
         kGammaFieldWidth, powerRange, "purePower");
@@ -181,11 +181,11 @@ View EditPresetView::transferFunctionRows() const {
                      .disabled(!m->applySystemGammaBoost());
     return zentra::Group({
         withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                                    {zentra::Text(label("SDR Transfer Function", "Label.")), transfer,
+                                    {zentra::Text(ZqLocalizedString("SDR Transfer Function", "Label.")), transfer,
                                      zentra::when(m->SDRTransferFunction() == WqsEOTFStandard::purePower, purePower)}),
                      {{!m->purePowerTextValid(), rangeMessage("Pure power gamma out of range", powerRange)}}),
         withMessages(zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                                    {zentra::Toggle(label("Apply System Gamma Boost", "Toggle title."),
+                                    {zentra::Toggle(ZqLocalizedString("Apply System Gamma Boost", "Toggle title."),
                                                     bindModel<bool>(m, &EditPresetViewModel::applySystemGammaBoost,
                                                                     &EditPresetViewModel::setApplySystemGammaBoost)),
                                      gamma}),
@@ -197,17 +197,17 @@ View EditPresetView::luminanceRows() const {
     const auto& m = model;
     const auto& v = m->validator();
     const bool hasHDR = v.hdrLuminance.has_value();
-    const std::string hdrTitle = v.supportsPQforHDR ? label("Enable PQ for HDR Content", "Toggle title.")
-                                                    : label("Enable HDR Content", "Toggle title.");
+    const std::string hdrTitle = v.supportsPQforHDR ? ZqLocalizedString("Enable PQ for HDR Content", "Toggle title.")
+                                                    : ZqLocalizedString("Enable HDR Content", "Toggle title.");
     auto hdrToggle = zentra::Toggle(hdrTitle, bindModel<bool>(m, &EditPresetViewModel::enableHDR,
                                                               &EditPresetViewModel::setEnableHDR))
                          .disabled(!m->enableLocalDimming());
-    auto dimmingToggle = zentra::Toggle(label("Local Dimming", "picker title."),
+    auto dimmingToggle = zentra::Toggle(ZqLocalizedString("Local Dimming", "picker title."),
                                         bindModel<bool>(m, &EditPresetViewModel::enableLocalDimming,
                                                         &EditPresetViewModel::setEnableLocalDimming))
                              .disabled(m->enableHDR());
-    const std::string sdrLabel = label("SDR", "Text field title.");
-    const std::string hdrLabel = label("HDR", "Text field title.");
+    const std::string sdrLabel = ZqLocalizedString("SDR", "Text field title.");
+    const std::string hdrLabel = ZqLocalizedString("HDR", "Text field title.");
     auto sdr = numericField(
         sdrLabel, bindModel<std::string>(m, &EditPresetViewModel::SDRLumText, &EditPresetViewModel::setSDRLumText),
         kLuminanceFieldWidth, m->SDRRangeText(), "sdrLuminance");
@@ -220,13 +220,13 @@ View EditPresetView::luminanceRows() const {
         zentra::when(v.supportsGlobalBacklight, dimmingToggle),
         withMessages(
             zentra::HStack(zentra::VerticalAlignment::center, std::nullopt,
-                           {zentra::Text(label("Maximum Luminance", "Label.")), zentra::Text(sdrLabel), sdr,
+                           {zentra::Text(ZqLocalizedString("Maximum Luminance", "Label.")), zentra::Text(sdrLabel), sdr,
                             zentra::when(showsHDRField, zentra::Text(hdrLabel)), zentra::when(showsHDRField, hdr)})
                 .padding(zentra::Edges::top, 6),
             {{!m->HDRTextValid(), rangeMessage("HDR max luminance out of range", m->HDRRangeText())},
              {!m->SDRTextValid(), rangeMessage("SDR max luminance out of range", m->SDRRangeText())},
-             {m->HDRLessThanSDR(),
-              HelpText(zentra::Text(label("SDR max luminance must not exceed HDR max luminance", "Label.")))}}),
+             {m->HDRLessThanSDR(), HelpText(zentra::Text(ZqLocalizedString(
+                                       "SDR max luminance must not exceed HDR max luminance", "Label.")))}}),
     });
 }
 
@@ -237,7 +237,7 @@ View EditPresetView::optimizationRows() const {
     View latency, backlight;
     if (latencyModes) {
         latency = zentra::Picker<std::optional<WqsLatencyMode>>(
-            zentra::Text(label("Display Optimization", "Picker title.")),
+            zentra::Text(ZqLocalizedString("Display Optimization", "Picker title.")),
             bindModel<std::optional<WqsLatencyMode>>(m, &EditPresetViewModel::latencyMode,
                                                      &EditPresetViewModel::setLatencyMode),
             optionalOptions(*latencyModes));
@@ -245,7 +245,7 @@ View EditPresetView::optimizationRows() const {
     if (optimizations) {
         backlight =
             zentra::Picker<std::optional<WqsPerceptualOptimization>>(
-                zentra::Text(label("Backlight Optimization", "Picker title.")),
+                zentra::Text(ZqLocalizedString("Backlight Optimization", "Picker title.")),
                 bindModel<std::optional<WqsPerceptualOptimization>>(m, &EditPresetViewModel::perceptualOptimization,
                                                                     &EditPresetViewModel::setPerceptualOptimization),
                 optionalOptions(*optimizations))
@@ -256,10 +256,10 @@ View EditPresetView::optimizationRows() const {
 
 View EditPresetView::buttonRow() const {
     const auto m = model;
-    auto cancel = zentra::Button(label("Cancel", "Button title."), [m] {
+    auto cancel = zentra::Button(ZqLocalizedString("Cancel", "Button title."), [m] {
                       if (m->onCancel()) m->onCancel()();
                   }).keyboardShortcut(zentra::KeyboardShortcut::cancelAction());
-    auto save = zentra::Button(label("Save Preset", "Button title."),
+    auto save = zentra::Button(ZqLocalizedString("Save Preset", "Button title."),
                                [m] {
                                    if (m->allFieldsValid() && m->onSave()) m->onSave()(m);
                                })

@@ -12,9 +12,6 @@ using zentra::View;
 
 constexpr double kMinimumWidth = 400, kMaximumWidth = 500, kMinimumHeight = 300, kMaximumHeight = 800;
 
-std::string rowLabel(std::string_view key) { return ZqLocalizedString(key, "Table row title."); }
-std::string header(std::string_view key) { return ZqLocalizedString(key, "Section header."); }
-
 View row(std::string label, std::string value) {
     return zentra::LabeledContent(std::move(label), zentra::Text(std::move(value)));
 }
@@ -32,11 +29,11 @@ View PresetInfoView::gamutSection() const {
     // Gamut 2 has no title of its own and shows as Rec.709/sRGB.
     const auto gamut = wqsRaw(record.colorspace) == 2 ? WqsPresetColorSpace::rec709sRGB : record.colorspace;
     const auto space = preset->calibrationSpace();
-    return zentra::Section(
-        header("Gamut and White Point"),
-        {row(rowLabel("Color Gamut"), labelText(gamut)), row(rowLabel("White Point"), whitePointText(record)),
-         row(rowLabel("Calibration Space"),
-             space ? labelText(*space) : ZqLocalizedString("Unknown", "Table row content."))});
+    return zentra::Section(ZqLocalizedString("Gamut and White Point", "Section header."),
+                           {row(ZqLocalizedString("Color Gamut", "Table row title."), labelText(gamut)),
+                            row(ZqLocalizedString("White Point", "Table row title."), whitePointText(record)),
+                            row(ZqLocalizedString("Calibration Space", "Table row title."),
+                                space ? labelText(*space) : ZqLocalizedString("Unknown", "Table row content."))});
 }
 
 View PresetInfoView::transferSection() const {
@@ -44,11 +41,11 @@ View PresetInfoView::transferSection() const {
     const auto transfer = preset->sdrTransferFunction();
     const bool boosted = record.hostSystemGamma && *record.hostSystemGamma != 1.0;
     return zentra::Section(
-        header("Transfer Function"),
+        ZqLocalizedString("Transfer Function", "Section header."),
         {zentra::when(transfer.has_value(),
-                      row(rowLabel("SDR Transfer Function"),
+                      row(ZqLocalizedString("SDR Transfer Function", "Table row title."),
                           transfer ? transferFunctionText(*transfer, record.purePower) : std::string())),
-         zentra::when(boosted, row(rowLabel("Apply System Gamma Boost"),
+         zentra::when(boosted, row(ZqLocalizedString("Apply System Gamma Boost", "Table row title."),
                                    boosted ? twoDecimalsText(*record.hostSystemGamma) : std::string()))});
 }
 
@@ -56,22 +53,23 @@ View PresetInfoView::luminanceSection() const {
     const auto& record = preset->record();
     const auto& displayPreset = preset->displayPreset();
     const bool dimming = record.enableGlobalBacklight && validator && validator->supportsGlobalBacklight;
-    std::vector<View> rows{row(rowLabel("HDR"), hdrLuminanceText(record.maxHDRLuminance, record.maxSDRLuminance)),
-                           row(rowLabel("SDR"), luminanceText(record.maxSDRLuminance))};
+    std::vector<View> rows{row(ZqLocalizedString("HDR", "Table row title."),
+                               hdrLuminanceText(record.maxHDRLuminance, record.maxSDRLuminance)),
+                           row(ZqLocalizedString("SDR", "Table row title."), luminanceText(record.maxSDRLuminance))};
     if (dimming) {
-        rows.push_back(row(rowLabel("Local Dimming"), *record.enableGlobalBacklight
-                                                          ? ZqLocalizedString("Disabled", "Table row content.")
-                                                          : ZqLocalizedString("Enabled", "Table row content.")));
+        rows.push_back(row(ZqLocalizedString("Local Dimming", "Table row title."),
+                           *record.enableGlobalBacklight ? ZqLocalizedString("Disabled", "Table row content.")
+                                                         : ZqLocalizedString("Enabled", "Table row content.")));
     }
     if (displayPreset) {
         const auto settings = displayPreset->presetDictionary();
-        rows.push_back(row(rowLabel("Brightness Control"),
+        rows.push_back(row(ZqLocalizedString("Brightness Control", "Table row title."),
                            brightnessRangeText(integerSetting(settings, "PresetHostMinSliderBrightness"),
                                                integerSetting(settings, "PresetHostMaxSliderBrightness"))));
-        rows.push_back(row(rowLabel("Expected Ambient Environment"),
+        rows.push_back(row(ZqLocalizedString("Expected Ambient Environment", "Table row title."),
                            ambientText(integerSetting(settings, "PresetHostTargetAmbientBrightness"))));
     }
-    return zentra::Section(header("Luminance"), std::move(rows));
+    return zentra::Section(ZqLocalizedString("Luminance", "Section header."), std::move(rows));
 }
 
 View PresetInfoView::optimizationSection() const {
@@ -79,9 +77,12 @@ View PresetInfoView::optimizationSection() const {
     const bool latency = record.latencyMode && validator && validator->latencyModes;
     std::vector<View> rows;
     if (record.perceptualOptimizations) {
-        rows.push_back(row(rowLabel("Backlight Optimization"), labelText(*record.perceptualOptimizations)));
+        rows.push_back(row(ZqLocalizedString("Backlight Optimization", "Table row title."),
+                           labelText(*record.perceptualOptimizations)));
     }
-    if (latency) rows.push_back(row(rowLabel("Display Optimization"), labelText(*record.latencyMode)));
+    if (latency)
+        rows.push_back(
+            row(ZqLocalizedString("Display Optimization", "Table row title."), labelText(*record.latencyMode)));
     if (rows.empty()) return zentra::EmptyView();
     return zentra::Section(std::string(), std::move(rows));
 }
@@ -90,10 +91,11 @@ View PresetInfoView::calibrationSection() const {
     if (!preset->supportsPPUserAdjustment()) return zentra::EmptyView();
     const auto adjustment = preset->presetUserAdjustmetInfo();
     if (!adjustment) {
-        return zentra::Section(header("Fine Tune Calibration"), {zentra::Text(ZqLocalizedString("None", "Label."))});
+        return zentra::Section(ZqLocalizedString("Fine Tune Calibration", "Section header."),
+                               {zentra::Text(ZqLocalizedString("None", "Label."))});
     }
     return zentra::Section(
-        header("Fine Tune Calibration"),
+        ZqLocalizedString("Fine Tune Calibration", "Section header."),
         {row(ZqLocalizedString("Created", "Label for creation date."), createdText(adjustment->created)),
          row(ZqLocalizedString("[PRESET ADJUSTMENT] Description", "Label."), adjustment->description)});
 }
@@ -104,15 +106,17 @@ View PresetInfoView::body() const {
         zentra::Text(record.description)
             .multilineTextAlignment(zentra::TextAlignment::leading)
             .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .alignment = zentra::Alignment::leading()});
-    auto form = zentra::Form({zentra::Section({row(rowLabel("Preset Name"), record.name),
-                                               zentra::LabeledContent(rowLabel("[PRESET] Description"), description)}),
-                              gamutSection(), transferSection(), luminanceSection(), optimizationSection(),
-                              calibrationSection()})
-                    .frame(zentra::FrameSpec{.minWidth = kMinimumWidth,
-                                             .maxWidth = kMaximumWidth,
-                                             .minHeight = kMinimumHeight,
-                                             .maxHeight = kMaximumHeight})
-                    .fixedSize(false, true);
+    auto form =
+        zentra::Form(
+            {zentra::Section(
+                 {row(ZqLocalizedString("Preset Name", "Table row title."), record.name),
+                  zentra::LabeledContent(ZqLocalizedString("[PRESET] Description", "Table row title."), description)}),
+             gamutSection(), transferSection(), luminanceSection(), optimizationSection(), calibrationSection()})
+            .frame(zentra::FrameSpec{.minWidth = kMinimumWidth,
+                                     .maxWidth = kMaximumWidth,
+                                     .minHeight = kMinimumHeight,
+                                     .maxHeight = kMaximumHeight})
+            .fixedSize(false, true);
     const auto close = dismiss;
     return zentra::ScrollView(form).toolbar(zentra::ToolbarPlacement::confirmationAction,
                                             zentra::Button(ZqLocalizedString("Done", "Button title."), [close] {
