@@ -5,8 +5,7 @@
 namespace displays {
 
 void registerArrangementProviders() {
-    registerDesktopSnapshotProviderMaker(
-        [](const DisplayRef& display) { return DesktopSnapshotProvider::make(display); });
+    DesktopSnapshotProviderSlot::fill([](const DisplayRef& display) { return DesktopSnapshotProvider::make(display); });
 }
 
 }  // namespace displays

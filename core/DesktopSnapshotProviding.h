@@ -2,7 +2,8 @@
 
 #include "core/Forward.h"
 
-#include <functional>
+#include "platform/runtime/Slot.h"
+
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -44,14 +45,10 @@ public:
     virtual void setCaptureInterval(std::optional<double> seconds) = 0;
 };
 
-// Makes the provider of one local display, which starts a first capture at once.
-using DesktopSnapshotProviderMaker =
-    std::function<std::shared_ptr<DesktopSnapshotProviding>(const DisplayRef& display)>;
-
-// One maker for the process; registering again replaces it. Main actor.
-void registerDesktopSnapshotProviderMaker(DesktopSnapshotProviderMaker maker);
-
-// A provider for the display, or null when no maker is registered.
-std::shared_ptr<DesktopSnapshotProviding> makeDesktopSnapshotProvider(const DisplayRef& display);
+// The maker of the provider of one local display, which starts a first capture at once;
+// arrangement fills it at start-up. Without a maker a display gets no provider. Main actor.
+struct DesktopSnapshotProviderSlotTag;
+using DesktopSnapshotProviderSlot =
+    runtime::Slot<DesktopSnapshotProviderSlotTag, std::shared_ptr<DesktopSnapshotProviding>, const DisplayRef&>;
 
 }  // namespace displays

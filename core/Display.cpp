@@ -76,7 +76,7 @@ void Display::setUp() {
     // the rectangle its device reports.
     if (!remoteDisplay()) readBounds("JvsGetDisplayBounds failed for display id ", "init(_:)");
     if (!remoteDisplay()) {
-        setSnapshotter(makeDesktopSnapshotProvider(shared_from_this()));
+        setSnapshotter(DesktopSnapshotProviderSlot::make(shared_from_this()));
         if (const auto snapshotter = this->snapshotter()) {
             snapshotter->setDelegate(std::static_pointer_cast<DesktopSnapshotProviderDelegate>(shared_from_this()));
         } else {

@@ -7,7 +7,7 @@
 namespace displays {
 
 void registerPresetEditingSheets() {
-    registerCustomizePresetsSheet([](const std::shared_ptr<PresetsModule>& module) {
+    CustomizePresetsSheetSlot::fill([](const std::shared_ptr<PresetsModule>& module) {
         zentra::Binding<bool> isPresented([module] { return module->showCustomizeSheet(); },
                                           [module](bool shown) { module->setShowCustomizeSheet(shown); });
         return zentra::View(CustomizePresetView(module, isPresented));

@@ -2,7 +2,6 @@
 
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
-#include "profiles/PresetsViewSlot.h"
 
 #include "platform/Halcyra.h"
 #include "platform/basilon/LocalizedFormat.h"
@@ -19,11 +18,6 @@ using zentra::View;
 
 constexpr const char* kLaunchFunction = "launchCalibratorApp(type:)";
 constexpr const char* kWarningSymbol = "exclamationmark.triangle.fill";
-
-CustomizePresetsSheetMaker& sheetMaker() {
-    static CustomizePresetsSheetMaker maker;
-    return maker;
-}
 
 std::vector<zentra::PickerEntry<PresetChoice>> rowsOf(const std::vector<PresetListEntryRef>& entries) {
     std::vector<zentra::PickerEntry<PresetChoice>> rows;
@@ -66,8 +60,6 @@ std::string_view calibratorBundleIdentifier(CalibratorType type) {
 std::string_view calibratorName(CalibratorType type) {
     return type == CalibratorType::displayCalibrator ? "Vantor Calibrator" : "Clinora Calibrator";
 }
-
-void registerCustomizePresetsSheet(CustomizePresetsSheetMaker maker) { sheetMaker() = std::move(maker); }
 
 View PresetsModuleView::body() const {
     const auto module = model;
@@ -116,10 +108,10 @@ View PresetsModuleView::body() const {
     }
     alert.actions = [] { return zentra::Button(ZqLocalizedString("OK", "Button, dismiss alert"), [] {}); };
     picker = picker.alert(alertShown, std::move(alert));
-    if (const auto& maker = sheetMaker()) {
+    if (CustomizePresetsSheetSlot::isFilled()) {
         zentra::Binding<bool> sheetShown([module] { return module->showCustomizeSheet(); },
                                          [module](bool shown) { module->setShowCustomizeSheet(shown); });
-        picker = picker.sheet(sheetShown, {}, [maker, module] { return maker(module); });
+        picker = picker.sheet(sheetShown, {}, [module] { return CustomizePresetsSheetSlot::view(module); });
     }
 
     std::vector<View> rows{picker};
@@ -156,14 +148,6 @@ void PresetsModuleView::launchCalibratorApp(CalibratorType type) const {
     configuration.setArguments({"displayID", std::to_string(model->displayID())});
     workspace->openURL(*url, configuration, [name](std::optional<std::string> application, ZqErrorRef error) {
         launchCompletion(name, std::move(application), std::move(error));
-    });
-}
-
-void registerPresetsModuleView() {
-    PresetsViewSlot::fill([](const DisplayModuleRef& module) -> View {
-        auto presets = std::dynamic_pointer_cast<PresetsModule>(module);
-        if (!presets) return zentra::EmptyView();
-        return View(PresetsModuleView{presets});
     });
 }
 

@@ -3,8 +3,8 @@
 #include "presets/PresetsModule.h"
 
 #include "platform/Zentra.h"
+#include "platform/zentra/core/ViewSlot.h"
 
-#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -16,9 +16,9 @@ std::string_view calibratorBundleIdentifier(CalibratorType type);
 std::string_view calibratorName(CalibratorType type);
 
 // The content of the customise-presets sheet for a module; the preset-editing folder
-// registers it at start-up. Without one the picker's sheet shows nothing.
-using CustomizePresetsSheetMaker = std::function<zentra::View(const std::shared_ptr<PresetsModule>& model)>;
-void registerCustomizePresetsSheet(CustomizePresetsSheetMaker maker);
+// fills it at start-up. Without it the picker has no sheet.
+struct CustomizePresetsSheetSlotTag;
+using CustomizePresetsSheetSlot = zentra::ViewSlot<CustomizePresetsSheetSlotTag, std::shared_ptr<PresetsModule>>;
 
 // A picker tag: the entry of a row, compared as entries are (by their slots).
 struct PresetChoice {
@@ -39,8 +39,5 @@ struct PresetsModuleView {
     // unless it already runs; a calibrator that is not installed or fails to open beeps.
     void launchCalibratorApp(CalibratorType type) const;
 };
-
-// Registers the view above in the profile section's place for preset rows.
-void registerPresetsModuleView();
 
 }  // namespace displays

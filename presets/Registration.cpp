@@ -1,7 +1,6 @@
 #include "presets/Registration.h"
 
 #include "presets/PresetsModule.h"
-#include "presets/PresetsModuleView.h"
 
 #include "core/ModuleMakers.h"
 
@@ -11,7 +10,6 @@ namespace displays {
 
 void registerPresetsModules() {
     registerModuleMaker(ModuleType::presets, [](const DisplayRef& display) { return PresetsModule::make(display); });
-    registerPresetsModuleView();
 }
 
 }  // namespace displays

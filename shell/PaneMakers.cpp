@@ -6,7 +6,9 @@
 #include "modes/ModePickerViewSlot.h"
 #include "modes/Registration.h"
 #include "preset_editing/Registration.h"
+#include "presets/PresetsModuleView.h"
 #include "presets/Registration.h"
+#include "profiles/PresetsViewSlot.h"
 #include "profiles/Registration.h"
 #include "roles/DisplayModePicker.h"
 #include "roles/DisplayModePickerView.h"
@@ -31,6 +33,15 @@ void registerRolePickerViews() {
     });
 }
 
+// The profile section shows the preset store's picker for a display with presets.
+void registerPresetRowsView() {
+    PresetsViewSlot::fill([](const DisplayModuleRef& module) -> zentra::View {
+        auto presets = std::dynamic_pointer_cast<PresetsModule>(module);
+        if (!presets) return zentra::EmptyView();
+        return zentra::View(PresetsModuleView{presets});
+    });
+}
+
 }  // namespace
 
 void registerPaneMakers() {
@@ -39,6 +50,7 @@ void registerPaneMakers() {
     registerModesModules();
     registerRolePickerViews();
     registerPresetsModules();
+    registerPresetRowsView();
     registerPresetEditingSheets();
     registerProfilesModules();
     registerRolesModules();

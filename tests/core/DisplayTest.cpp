@@ -198,7 +198,7 @@ TEST_F(DisplayTest, ALocalDisplayIsTheDelegateOfTheProviderMadeForIt) {
 // Makers are registered by the pane's entry; a display built before, or a kind no folder
 // makes, gets the fallback instead of a crash.
 TEST_F(DisplayTest, WithoutAProviderMakerALocalDisplayHasNoProvider) {
-    registerDesktopSnapshotProviderMaker(nullptr);
+    DesktopSnapshotProviderSlot::fill(nullptr);
     const auto monitor = Display::make(panel(2));
     EXPECT_EQ(monitor->snapshotter(), nullptr);
     EXPECT_THAT(messages(ulog::Level::error), Contains("No desktop snapshot provider for display ID 2"));

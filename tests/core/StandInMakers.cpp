@@ -54,7 +54,7 @@ void registerModules(std::index_sequence<kIndex...>) {
 
 void registerStandInMakers() {
     registerModules(std::make_index_sequence<kAllModuleTypes.size()>{});
-    registerDesktopSnapshotProviderMaker([](const DisplayRef&) { return std::make_shared<StandInSnapshotProvider>(); });
+    DesktopSnapshotProviderSlot::fill([](const DisplayRef&) { return std::make_shared<StandInSnapshotProvider>(); });
 }
 
 }  // namespace displays

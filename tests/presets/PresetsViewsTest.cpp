@@ -3,8 +3,6 @@
 
 #include "presets/PresetsModuleView.h"
 
-#include "profiles/PresetsViewSlot.h"
-
 #include "platform/Zentra.h"
 #include "platform/halcyra/HalcyraControl.h"
 #include "platform/sim/SystemState.h"
@@ -139,11 +137,6 @@ TEST_F(PresetsViewsTest, ThermalWarningFollowsTheDisplaysFlag) {
     display(1)->setIsThermallyLimited(false);
     driver.settle();
     EXPECT_FALSE(driver.exists(warning));
-}
-
-TEST_F(PresetsViewsTest, TheProfileSectionsPlaceForPresetRowsIsFilled) {
-    startReference();
-    EXPECT_TRUE(PresetsViewSlot::isFilled());
 }
 
 // The calibrators.

@@ -7,6 +7,7 @@
 #include "tests/support/ManagerTest.h"
 
 #include "brightness/DusklumeModule.h"
+#include "profiles/PresetsViewSlot.h"
 
 #include "platform/Zentra.h"
 #include "platform/zentra/core/Driver.h"
@@ -63,6 +64,12 @@ protected:
         return static_cast<std::size_t>(std::count(all.begin(), all.end(), message));
     }
 };
+
+// The pane's start-up fills the profile section's place for the preset store's rows.
+TEST_F(DisplayPageTest, TheProfileSectionsPlaceForPresetRowsIsFilled) {
+    startWithTwoDisplays();
+    EXPECT_TRUE(PresetsViewSlot::isFilled());
+}
 
 TEST_F(DisplayPageTest, TheBottomBarOffersArrangeOnlyWithTwoOrMoreDisplaysLinkedOnesIncluded) {
     sim::Scenario withLinked = scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))});
