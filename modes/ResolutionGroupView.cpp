@@ -2,12 +2,12 @@
 
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "core/ErrorAlertBinding.h"
 #include "core/TessaryDeviceDisplay.h"
 #include "modes/ModePickerViewSlot.h"
 #include "modes/ResolutionModuleView.h"
 #include "modes/SectionSupport.h"
 #include "roles/AddDisplayMenuViewModel.h"
-#include "roles/ErrorAlertBinding.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Runtime.h"

@@ -2,7 +2,7 @@
 
 #include "core/DeviceLookups.h"
 #include "core/DisplaysLogger.h"
-#include "roles/ErrorAlertBinding.h"
+#include "core/ErrorAlertBinding.h"
 #include "roles/ErrorText.h"
 
 #include "platform/Crossdeck.h"

@@ -3,9 +3,9 @@
 #include "core/DeviceLookups.h"
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
+#include "core/ErrorAlertBinding.h"
 #include "core/TessaryDeviceDisplay.h"
 #include "roles/AddDisplayMenuViewModel.h"
-#include "roles/ErrorAlertBinding.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/Morvane.h"

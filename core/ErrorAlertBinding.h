@@ -11,6 +11,8 @@
 
 namespace displays {
 
+// For views of any setting folder: header only, over the toolkit.
+
 // The alert of a failure: the error's description as its title, its recovery suggestion as
 // its message, and one button.
 inline zentra::AlertSpec errorAlert(const DisplaysLocalizedError& error) {
