@@ -227,9 +227,20 @@ std::wstring wideText(const std::string& text) {
     return out;
 }
 
-std::optional<std::string> descriptionOf(cmsHPROFILE profile) {
+// The description, cut after kMaxDescriptionCharacters characters; `characters` gets how many
+// it holds.
+std::optional<std::string> descriptionOf(cmsHPROFILE profile, std::size_t& characters) {
     if (!cmsIsTag(profile, cmsSigProfileDescriptionTag)) return std::nullopt;
-    return lcms::infoText(profile, cmsInfoDescription, "en", "US");
+    auto text = lcms::infoText(profile, cmsInfoDescription, "en", "US");
+    if (!text) return text;
+    std::size_t cut = text->size();
+    characters = 0;
+    for (std::size_t i = 0; i < text->size(); ++i) {
+        if ((std::uint8_t((*text)[i]) & 0xC0) == 0x80) continue;  // within a character
+        if (characters++ == kMaxDescriptionCharacters) cut = i;
+    }
+    text->resize(cut);
+    return text;
 }
 
 std::optional<std::vector<std::uint8_t>> rawTag(cmsHPROFILE profile, cmsTagSignature signature) {
@@ -240,12 +251,27 @@ std::optional<std::vector<std::uint8_t>> rawTag(cmsHPROFILE profile, cmsTagSigna
     return data;
 }
 
+std::uint32_t bigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (at + 4 > bytes.size()) return 0;
+    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
+           std::uint32_t(bytes[at + 3]);
+}
+
+// The coding-independent code points tag as profiles carry it: its type signature "cicp",
+// four reserved bytes, then the colour primaries, transfer characteristics, matrix
+// coefficients and range flag, a byte each, 12 bytes in all. LittleCMS 2.14 reads and writes
+// only a form of its own, 16 bytes with four more zero bytes before the code points. The
+// bytes are read here, in both forms: a standard tag never starts its code points with zero
+// (primaries and transfer characteristics 0 are reserved values).
 Transfer transferOf(cmsHPROFILE profile) {
-    if (!cmsIsTag(profile, cmsSigcicpTag)) return Transfer::other;
-    const auto* signal = static_cast<const cmsVideoSignalType*>(cmsReadTag(profile, cmsSigcicpTag));
-    if (!signal) return Transfer::other;
-    if (signal->TransferCharacteristics == kPQTransfer) return Transfer::pq;
-    if (signal->TransferCharacteristics == kHLGTransfer) return Transfer::hlg;
+    constexpr std::uint32_t kCodePointsType = 0x63696370;  // 'cicp'
+    constexpr std::size_t kStandardAt = 8, kLittleCMSAt = 12, kStandardBytes = 12, kLittleCMSBytes = 16;
+    const auto tag = rawTag(profile, cmsSigcicpTag);
+    if (!tag || tag->size() < kStandardBytes || bigEndianAt(*tag, 0) != kCodePointsType) return Transfer::other;
+    const bool littleCMSForm = tag->size() >= kLittleCMSBytes && bigEndianAt(*tag, kStandardAt) == 0;
+    const std::uint32_t transfer = (*tag)[(littleCMSForm ? kLittleCMSAt : kStandardAt) + 1];
+    if (transfer == kPQTransfer) return Transfer::pq;
+    if (transfer == kHLGTransfer) return Transfer::hlg;
     return Transfer::other;
 }
 
@@ -276,12 +302,6 @@ namespace {
 constexpr std::array<std::uint32_t, 4> kFactTags{0x64657363 /* desc */, 0x6473636D /* dscm */, 0x6D6D6F64 /* mmod */,
                                                  0x63696370 /* cicp */};
 
-std::uint32_t bigEndianAt(std::span<const std::uint8_t> bytes, std::size_t at) {
-    if (at + 4 > bytes.size()) return 0;
-    return std::uint32_t(bytes[at]) << 24 | std::uint32_t(bytes[at + 1]) << 16 | std::uint32_t(bytes[at + 2]) << 8 |
-           std::uint32_t(bytes[at + 3]);
-}
-
 // `bytes` holds the whole file, or only the ranges `read` of it.
 plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_t> bytes, const ByteRanges& read,
                                                      std::size_t maxAllocation, Digest digest) {
@@ -295,7 +315,7 @@ plist::Expected<ProfileFacts, std::string> readFacts(std::span<const std::uint8_
     lcms::HeldProfile profile(context, bytes);
     if (!profile) return budget.refused() ? overCap() : plist::unexpected(std::string("not an ICC profile"));
     ProfileFacts facts;
-    facts.description = descriptionOf(profile.get());
+    facts.description = descriptionOf(profile.get(), facts.descriptionCharacters);
     facts.deviceClass = signatureText(cmsGetDeviceClass(profile.get()));
     facts.colorSpace = signatureText(cmsGetColorSpace(profile.get()));
     facts.makeAndModelTag = rawTag(profile.get(), kMakeAndModelSignature);
@@ -394,7 +414,18 @@ std::vector<std::uint8_t> makeProfileBytes(const ProfileSpec& spec) {
         signal.TransferCharacteristics = spec.transfer == Transfer::pq ? kPQTransfer : kHLGTransfer;
         signal.MatrixCoefficients = 0;
         signal.VideoFullRangeFlag = 1;
-        if (!cmsWriteTag(profile.get(), cmsSigcicpTag, &signal)) return {};
+        if (spec.codePoints == CodePointsForm::littleCMS) {
+            if (!cmsWriteTag(profile.get(), cmsSigcicpTag, &signal)) return {};
+        } else {
+            // The type, four reserved bytes, then the four code points.
+            std::vector<std::uint8_t> tag(12, 0);
+            writeBigEndian(tag, 0, 0x63696370);  // 'cicp'
+            tag[8] = signal.ColourPrimaries;
+            tag[9] = signal.TransferCharacteristics;
+            tag[10] = signal.MatrixCoefficients;
+            tag[11] = signal.VideoFullRangeFlag;
+            if (!cmsWriteRawTag(profile.get(), cmsSigcicpTag, tag.data(), cmsUInt32Number(tag.size()))) return {};
+        }
     }
     if (!cmsMD5computeID(profile.get())) return {};
     cmsUInt32Number size = 0;

@@ -18,11 +18,16 @@ namespace pigmentor {
 // tag): transfer characteristics 16 are PQ, 18 are HLG; anything else, or no tag, is other.
 enum class Transfer { other, pq, hlg };
 
+// The most characters of a profile's description that are kept: a description names the
+// profile in lists and menus, where no more than a line shows; a longer one is cut there.
+inline constexpr std::size_t kMaxDescriptionCharacters = 1024;
+
 // What the machine reads from one profile file.
 struct ProfileFacts {
-    std::optional<std::string> description;                    // UTF-8; none when the profile has none
-    std::string deviceClass;                                   // four characters, e.g. "mntr"
-    std::string colorSpace;                                    // four characters, e.g. "RGB "
+    std::optional<std::string> description;  // UTF-8; none when the profile has none
+    std::size_t descriptionCharacters = 0;   // in the profile: more than kept when the description was cut
+    std::string deviceClass;                 // four characters, e.g. "mntr"
+    std::string colorSpace;                  // four characters, e.g. "RGB "
     std::optional<std::vector<std::uint8_t>> makeAndModelTag;  // the raw "mmod" tag
     Transfer transfer = Transfer::other;
     std::array<std::uint8_t, 16> digest{};  // the profile's MD5 identifier
@@ -66,6 +71,10 @@ struct MakeAndModelFields {
 };
 std::vector<std::uint8_t> makeAndModelTag(const MakeAndModelFields& fields);
 
+// How a profile's code points tag is written: in the 12 bytes profiles carry, or in the
+// 16-byte form LittleCMS writes (and alone reads).
+enum class CodePointsForm { standard, littleCMS };
+
 // A profile to generate: the display profiles the scenarios and tests need.
 struct ProfileSpec {
     std::string description;
@@ -73,6 +82,7 @@ struct ProfileSpec {
     std::string colorSpace = "RGB ";                        // "RGB " (a matrix-and-curves profile) or "GRAY"
     std::optional<std::vector<std::uint8_t>> makeAndModel;  // raw tag bytes, any size
     Transfer transfer = Transfer::other;
+    CodePointsForm codePoints = CodePointsForm::littleCMS;  // for a PQ or HLG transfer
     double gamma = 2.2;
 };
 

@@ -223,6 +223,13 @@ PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
                                                     pigmentor::Digest digest, machine::FileBytes* unhashed,
                                                     const std::optional<pigmentor::ByteRanges>& parts) {
     ReadProfile read{stamp, std::nullopt, {}, nullptr};
+    if (bytes) {
+        read.bytesRead = bytes->size;
+        if (parts) {
+            read.bytesRead = 0;
+            for (const auto& [from, to] : *parts) read.bytesRead += to - from;
+        }
+    }
     if (!bytes) {
         read.problem = bytes.error() == EFBIG ? "a file too large for a profile" : std::strerror(bytes.error());
         return read;
@@ -234,6 +241,8 @@ PigmentorPart::ReadProfile PigmentorPart::parseFile(const FileStamp& stamp,
         return read;
     }
     read.contents = contentsOf(*facts);
+    if (facts->descriptionCharacters > pigmentor::kMaxDescriptionCharacters)
+        read.descriptionCharacters = facts->descriptionCharacters;
     if (unhashed && !parts && facts->digest == pigmentor::ProfileID{}) *unhashed = std::move(*bytes);
     return read;
 }
@@ -249,6 +258,16 @@ void PigmentorPart::logSkipped(const std::string& path, const std::string& reaso
     if (!_loggedSkips.insert(path + '\n' + reason).second) return;
     static const ulog::LogObject log("com.tavrel.platform", "pigmentor");
     log.error("Skipped the colour profile %{public}s: %{public}s", path, reason);
+}
+
+void PigmentorPart::logCut(const std::string& path, const ReadProfile& read) {
+    if (read.descriptionCharacters == 0 ||
+        !_loggedSkips.insert(path + "\ncut " + std::to_string(read.descriptionCharacters)).second)
+        return;
+    static const ulog::LogObject log("com.tavrel.platform", "pigmentor");
+    log.error(
+        "Cut the description of the colour profile %{public}s: %{public}zu characters, the first %{public}zu kept",
+        path, read.descriptionCharacters, pigmentor::kMaxDescriptionCharacters);
 }
 
 namespace {
@@ -275,6 +294,7 @@ PigmentorProfileRef PigmentorPart::openProfile(const JqURL& url) {
         logSkipped(path, read->problem);
         return nullptr;
     }
+    logCut(path, *read);
     return profileOf(url, *read->contents);
 }
 
@@ -358,13 +378,16 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
                                                         std::to_string(kMaxProfilesPerFolder) + " profile files"});
                 continue;
             }
+            // The budget counts the bytes read: a file is read only while its size fits what is
+            // left, and then spends what was read of it (nothing for one too large to be a
+            // profile, the parts read of one read in parts).
             if (std::uint64_t(stamp->size) > kMaxProfileFolderBytes - bytes) {
                 entries.push_back({std::move(path), "the folder's profile files pass " +
                                                         std::to_string(kMaxProfileFolderBytes >> 20) + " MB together"});
                 continue;
             }
             ++files;
-            bytes += std::uint64_t(stamp->size);
+            const std::size_t readBefore = reads.size();
             if (opened) {
                 readFile(path, *stamp, [&] { return pigmentor::readListedProfile(*opened); });
             } else if (known == _readProfiles.end() || known->second.stamp != *stamp) {
@@ -374,6 +397,7 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
                     return pigmentor::ListedFile{std::move(*bytes), std::nullopt};
                 });
             }
+            bytes += reads.size() > readBefore ? reads.back().second.bytesRead : known->second.bytesRead;
             entries.push_back({std::move(path), {}});
         }
     }
@@ -391,6 +415,7 @@ std::vector<PigmentorProfileRef> PigmentorPart::folderProfiles(const std::vector
             logSkipped(entry.path, read.problem);
             continue;
         }
+        logCut(entry.path, read);
         if (!read.listed) read.listed = profileOf(JqURL::fileURL(entry.path), *read.contents);
         if (_listing) _listed[entry.path] = read.listed;
         profiles.push_back(read.listed);

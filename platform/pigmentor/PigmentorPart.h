@@ -100,8 +100,9 @@ public:
     // times, inode) stays; one refused is logged once with the reason.
     PigmentorProfileRef openProfile(const JqURL& url);
     // The installed profiles of the folders, folder by folder and each by file name (under the
-    // machine's lock): at most kMaxProfilesPerFolder files of kMaxProfileFolderBytes together
-    // in each; each file past the bounds is skipped unread, logged once.
+    // machine's lock): at most kMaxProfilesPerFolder files and kMaxProfileFolderBytes bytes
+    // read in each (a file is read only while its size fits what is left); each file past the
+    // bounds is skipped unread, logged once.
     std::vector<PigmentorProfileRef> folderProfiles(const std::vector<std::string>& folders);
     // While a listing's callbacks run, a profile the listing has just read is reopened by
     // URL without checking its file again: every display's model reopens each listed file.
@@ -131,6 +132,10 @@ private:
         // The profile a listing hands over for the file, made once and shared by every
         // listing while the file stays as read (the displays list the same folders).
         PigmentorProfileRef listed;
+        // The bytes read of the file: what its folder's budget counts (a file that is too
+        // large, or of which only some parts were read, spends less than its size).
+        std::uint64_t bytesRead = 0;
+        std::size_t descriptionCharacters = 0;  // in the file, when more than were kept
     };
     // Parses one file's bytes; with `unhashed`, leaves a digest the header does not carry
     // zero and hands the bytes over there to be hashed. With `parts`, only those ranges of the
@@ -142,6 +147,8 @@ private:
     // The file at `path` as read while its stamp stays.
     const ReadProfile* readProfile(const std::string& path, const FileStamp& stamp);
     void logSkipped(const std::string& path, const std::string& reason);
+    // Logs once for the file that its description was cut, when it was.
+    void logCut(const std::string& path, const ReadProfile& read);
 
     Machine& _machine;
     Settings _settings;

@@ -59,6 +59,17 @@ std::vector<ProfileFile> profileSet() {
                                                [](auto& s) { s.transfer = pigmentor::Transfer::pq; })},
         {system + "HDR HLG Broadcast.icc",
          with(profile("HDR HLG Broadcast"), [](auto& s) { s.transfer = pigmentor::Transfer::hlg; })},
+        // The same two transfer functions in the 12-byte code points tag profiles carry.
+        {system + "HDR PQ Mastering.icc", with(profile("HDR PQ Mastering", {{kPanelVendor, kPanelProduct, 0, 0}}),
+                                               [](auto& s) {
+                                                   s.transfer = pigmentor::Transfer::pq;
+                                                   s.codePoints = pigmentor::CodePointsForm::standard;
+                                               })},
+        {system + "HDR HLG Studio.icc", with(profile("HDR HLG Studio"),
+                                             [](auto& s) {
+                                                 s.transfer = pigmentor::Transfer::hlg;
+                                                 s.codePoints = pigmentor::CodePointsForm::standard;
+                                             })},
         {system + "Vantor Kelvex Panel.icc", profile("Vantor Kelvex Panel", {{kPanelVendor, kPanelProduct, 0, 0}})},
         {system + "Gray Gamma 2.2.icc", with(profile("Gray Gamma 2.2"), [](auto& s) { s.colorSpace = "GRAY"; })},
         {system + "Press Proof.icc", with(profile("Press Proof"), [](auto& s) { s.deviceClass = "prtr"; })},

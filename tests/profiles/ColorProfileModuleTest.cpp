@@ -40,6 +40,14 @@ protected:
         auto hlg = displayProfile("G HLG", std::nullopt);
         hlg.transfer = pigmentor::Transfer::hlg;
         install(folder + "/g.icc", hlg);
+        auto standardPQ = pq;
+        standardPQ.description = "G2 PQ Standard Tag";
+        standardPQ.codePoints = pigmentor::CodePointsForm::standard;
+        install(folder + "/g2.icc", standardPQ);
+        auto standardHLG = hlg;
+        standardHLG.description = "G3 HLG Standard Tag";
+        standardHLG.codePoints = pigmentor::CodePointsForm::standard;
+        install(folder + "/g3.icc", standardHLG);
         install(folder + "/h.icc", displayProfile("Vantor Kelvex Studio", made(kVendor, kProduct)));
         install(folder + "/i.icc", displayProfile("Lumarch Display P3", std::nullopt));
         auto printer = displayProfile("J Printer", std::nullopt);

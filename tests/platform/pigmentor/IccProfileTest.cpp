@@ -30,12 +30,19 @@ TEST(IccProfile, AGeneratedProfileReadsBackWithItsFacts) {
     pq.transfer = Transfer::pq;
     auto hlg = spec("HLG");
     hlg.transfer = Transfer::hlg;
+    // The code points in the 12 bytes profiles carry, a form LittleCMS does not read itself.
+    auto standardPQ = pq;
+    standardPQ.codePoints = CodePointsForm::standard;
+    auto standardHLG = hlg;
+    standardHLG.codePoints = CodePointsForm::standard;
     const Case cases[] = {
         {"an RGB display profile", spec("Studio \u201CReference\u201D \u00E9t\u00E9"), "mntr", "RGB ", Transfer::other},
         {"a printer profile", printer, "prtr", "RGB ", Transfer::other},
         {"a gray profile", gray, "mntr", "GRAY", Transfer::other},
         {"a PQ profile", pq, "mntr", "RGB ", Transfer::pq},
         {"an HLG profile", hlg, "mntr", "RGB ", Transfer::hlg},
+        {"a PQ profile's 12-byte tag", standardPQ, "mntr", "RGB ", Transfer::pq},
+        {"an HLG profile's 12-byte tag", standardHLG, "mntr", "RGB ", Transfer::hlg},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

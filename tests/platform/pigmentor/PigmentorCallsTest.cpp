@@ -147,12 +147,15 @@ TEST_F(PigmentorCallsTest, AFolderIsReadUpToItsFileCountAndTotalSize) {
         write("/Library/Pigmentor/Profiles/" + number + ".icc", {1});
     }
     install("/Library/Pigmentor/Profiles/late.icc", "Late");
-    // More bytes than a folder may hold: files past the total are not read.
+    // More bytes than a folder may hold: files past the total are not read. Files whose header
+    // names an RGB display profile are read whole, so each spends its size.
     const auto one = pigmentor::makeProfileBytes({.description = "Kept"});
     write("/Users/ada/Library/Pigmentor/Profiles/a.icc", one);
+    std::vector<std::uint8_t> displayHeader(132, 0);
+    std::copy_n("mntrRGB ", 8, displayHeader.begin() + 12);
     for (int i = 0; i < 16; ++i) {
         const auto name = "/Users/ada/Library/Pigmentor/Profiles/big" + std::to_string(i + 10) + ".icc";
-        write(name, {});
+        write(name, displayHeader);
         std::filesystem::resize_file(_root.path() / name.substr(1), pigmentor::kMaxProfileBytes);
     }
     useSection(_home);
@@ -170,6 +173,56 @@ TEST_F(PigmentorCallsTest, AFolderIsReadUpToItsFileCountAndTotalSize) {
                        "profile files pass 64 MB together",
                        "Skipped the colour profile /Library/Pigmentor/Profiles/late.icc: the folder holds more than "
                        "1000 profile files"}));
+}
+
+// A description names a profile on one line of a list or a menu: a million characters of it
+// are cut to the first kMaxDescriptionCharacters where the profile is read, once for every
+// reader, and the cut is logged once. A description that fits is kept whole.
+TEST_F(PigmentorCallsTest, AVeryLongDescriptionIsCutWhereItIsReadAndLoggedOnce) {
+    std::string longText;
+    while (longText.size() < 1000000) longText += "Lorem \u00e9psum dolo";
+    const std::string fitting(pigmentor::kMaxDescriptionCharacters, 'f');
+    install("/Users/ada/Library/Pigmentor/Profiles/long.icc", longText);
+    install("/Users/ada/Library/Pigmentor/Profiles/fits.icc", fitting);
+    useSection(_home);
+    for (int listing = 0; listing < 2; ++listing) {
+        Strings visited;
+        PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    }
+    const auto description = [](const std::string& file) {
+        return PigmentorProfileCopyDescriptionString(
+            PigmentorProfileCreateWithURL(JqURL::fileURL("/Users/ada/Library/Pigmentor/Profiles/" + file), nullptr));
+    };
+    const auto cut = description("long.icc");
+    ASSERT_TRUE(cut);
+    // 1024 characters, each of one byte but for the "é" in every sixteen ("Lorem épsum dolo").
+    EXPECT_EQ(cut->size(), pigmentor::kMaxDescriptionCharacters + pigmentor::kMaxDescriptionCharacters / 16);
+    EXPECT_TRUE(longText.starts_with(*cut));
+    EXPECT_EQ(description("fits.icc"), fitting);
+    std::size_t cuts = 0;
+    for (const auto& line : skipLines(capturedLines())) cuts += line.starts_with("Cut the description");
+    EXPECT_EQ(cuts, 1u);
+}
+
+// The folder's budget counts what is read: a file too large to be a profile is not read and
+// spends nothing of it, and a large profile of which only some parts are read spends those.
+TEST_F(PigmentorCallsTest, FilesThatAreNotReadWholeDoNotSpendTheFoldersBudget) {
+    const std::string folder = "/Users/ada/Library/Pigmentor/Profiles/";
+    write(folder + "0-video.mov", {});
+    std::filesystem::resize_file(_root.path() / (folder.substr(1) + "0-video.mov"), sim::kMaxProfileFolderBytes);
+    // Printer profiles of 4 MB, of which the listing reads the header, table and texts: sixteen
+    // of them would pass the budget if their sizes counted.
+    pigmentor::ProfileSpec printer{.description = "Press", .deviceClass = "prtr"};
+    auto press = pigmentor::makeProfileBytes(printer);
+    press.resize(pigmentor::kMaxProfileBytes);
+    for (int i = 0; i < 16; ++i) write(folder + "1-press" + std::to_string(i + 10) + ".icc", press);
+    install(folder + "2-mine.icc", "Mine");
+    useSection(_home);
+    Strings visited;
+    PigmentorIterateInstalledProfiles(&collect, nullptr, &visited, nullptr);
+    const auto files = installedFiles(visited);
+    EXPECT_NE(std::find(files.begin(), files.end(), folder + "2-mine.icc mntr RGB "), files.end());
+    for (const auto& line : skipLines(capturedLines())) EXPECT_EQ(line.find("together"), std::string::npos) << line;
 }
 
 // Reopens during a listing's callbacks: the listed profile itself, without a second read.
