@@ -106,7 +106,13 @@ Lookup<double> PresetValidator::typedDouble(std::string_view key, const plist::V
 }
 
 Lookup<bool> PresetValidator::typedBool(std::string_view key, const plist::Value& dictionary) {
-    return typed<bool>(key, dictionary, "a Boolean", [](const plist::Value& v) { return v.asBool(); });
+    // Displays write some flags as the numbers 0 and 1; any other number is no Boolean.
+    return typed<bool>(key, dictionary, "a Boolean", [](const plist::Value& v) -> std::optional<bool> {
+        if (const auto flag = v.asBool()) return flag;
+        const auto number = v.asDouble();
+        if (number == 0.0 || number == 1.0) return *number == 1.0;
+        return std::nullopt;
+    });
 }
 
 Lookup<std::vector<std::uint32_t>> PresetValidator::enumArray(std::string_view key, const plist::Value& dictionary) {

@@ -82,7 +82,7 @@ struct PresetValidator {
 
     // One key's value, converted exactly to the type asked: none when the dictionary is
     // empty or lacks the key; castFailure when `dictionary` is no dictionary or the value
-    // does not convert.
+    // does not convert. A Boolean is also read from a number that is exactly 0 or 1.
     static plist::Expected<std::optional<std::int64_t>, JqTarnError> typedInt64(std::string_view key,
                                                                                 const plist::Value& dictionary);
     static plist::Expected<std::optional<double>, JqTarnError> typedDouble(std::string_view key,

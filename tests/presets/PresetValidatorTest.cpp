@@ -98,8 +98,10 @@ TEST(PresetValidatorTest, FailuresInReadingOrder) {
          JqTarnError::castFailure("string", "an integer", "CustomPresetNameBytes")},
         {"a fraction for an integer", plist::Value(with(full, "CustomPresetSDRLuminanceMax", 999.5)),
          JqTarnError::castFailure("real", "an integer", "CustomPresetSDRLuminanceMax")},
-        {"a number for a Boolean", plist::Value(with(full, "CustomPresetSupportsPQ", 1)),
+        {"a number other than 0 or 1 for a Boolean", plist::Value(with(full, "CustomPresetSupportsPQ", 2)),
          JqTarnError::castFailure("integer", "a Boolean", "CustomPresetSupportsPQ")},
+        {"a fraction for a Boolean", plist::Value(with(full, "CustomPresetGlobalBacklight", 0.5)),
+         JqTarnError::castFailure("real", "a Boolean", "CustomPresetGlobalBacklight")},
         {"an element beyond 32 bits",
          plist::Value(with(full, "CustomPresetEOTFs", plist::Array{0, std::int64_t{1} << 32})),
          JqTarnError::castFailure("array", "an array of numbers", "CustomPresetEOTFs")},
@@ -116,6 +118,29 @@ TEST(PresetValidatorTest, FailuresInReadingOrder) {
         auto read = PresetValidator::fromLimits(c.limits, 1);
         ASSERT_FALSE(read.hasValue());
         EXPECT_EQ(read.error(), c.expected) << read.error().description();
+    }
+}
+
+// Some displays write their flags as numbers: exactly 0 and 1 read as the Booleans.
+TEST(PresetValidatorTest, FlagsWrittenAsZeroOrOneReadAsBooleans) {
+    struct Case {
+        const char* name;
+        plist::Value value;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"the integer 1", 1, true},
+        {"the integer 0", 0, false},
+        {"the real 1.0", 1.0, true},
+        {"the real 0.0", 0.0, false},
+        {"an unsigned 1", plist::Integer::fromUnsigned(1), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto read = PresetValidator::fromLimits(
+            plist::Value(with(fullPresetLimits(), "CustomPresetGlobalBacklight", c.value)), 1);
+        ASSERT_TRUE(read.hasValue()) << read.error().description();
+        EXPECT_EQ(read->supportsGlobalBacklight, c.expected);
     }
 }
 
