@@ -3,7 +3,9 @@
 #include "platform/machine/FileDescriptor.h"
 #include "platform/machine/FileRoot.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace machine {
 
@@ -179,6 +182,65 @@ plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath,
     return readRegularFile(*host, maxBytes);
 }
 
+std::string replacementPrefix(std::string_view name) {
+    constexpr std::size_t kMaxNameBytes = 255, kRandomLetters = 6;
+    constexpr std::string_view kSuffix = ".tmp-";
+    if (1 + name.size() + kSuffix.size() + kRandomLetters <= kMaxNameBytes)
+        return "." + std::string(name) + std::string(kSuffix);
+    // FNV-1a: the same digest in every run, so that a later run finds an earlier one's leftovers.
+    std::uint64_t digest = 0xcbf29ce484222325u;
+    for (const char c : name) digest = (digest ^ std::uint8_t(c)) * 0x100000001b3u;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(digest));
+    std::size_t cut = kMaxNameBytes - (1 + 1 + 16 + kSuffix.size() + kRandomLetters);
+    // Back up over UTF-8 continuation bytes so that no character is split.
+    while (cut > 0 && (std::uint8_t(name[cut]) & 0xC0) == 0x80) --cut;
+    return "." + std::string(name.substr(0, cut)) + "~" + hex + std::string(kSuffix);
+}
+
+FileDescriptor createReplacementTemporary(int folderFd, std::string_view name, std::string& temporaryName) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const auto prefix = replacementPrefix(name);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporaryName = prefix;
+        for (int i = 0; i < 6; ++i) temporaryName += kLetters[random() % (sizeof(kLetters) - 1)];
+        FileDescriptor fd(
+            ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            ::flock(fd.get(), LOCK_EX);
+            return fd;
+        }
+        if (errno != EEXIST) return FileDescriptor();
+    }
+    errno = EEXIST;
+    return FileDescriptor();
+}
+
+void removeAbandonedReplacements(int folderFd, std::string_view name) {
+    const int listFd = ::dup(folderFd);
+    DIR* const listing = listFd < 0 ? nullptr : ::fdopendir(listFd);
+    if (!listing) {
+        if (listFd >= 0) ::close(listFd);
+        return;
+    }
+    ::rewinddir(listing);
+    const auto prefix = replacementPrefix(name);
+    std::vector<std::string> abandoned;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view entryName = entry->d_name;
+        if (!entryName.starts_with(prefix) || entryName.size() != prefix.size() + 6) continue;
+        // Locked by its writer while it lives; the lock went with a writer that died.
+        FileDescriptor candidate(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (candidate && ::fstat(candidate.get(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(candidate.get(), LOCK_EX | LOCK_NB) == 0)
+            abandoned.emplace_back(entryName);
+    }
+    ::closedir(listing);
+    for (const auto& entryName : abandoned) ::unlinkat(folderFd, entryName.c_str(), 0);
+}
+
 std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
                                               std::span<const std::uint8_t> bytes) {
     struct stat existing {};
@@ -189,20 +251,24 @@ std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostP
     // Beside the target, so the rename never crosses file systems; a unique, exclusively
     // created name, so nothing planted at a known name is written through.
     const auto folder = hostPath.has_parent_path() ? hostPath.parent_path() : std::filesystem::path(".");
-    std::string temporary = (folder / ("." + hostPath.filename().string() + ".XXXXXX")).string();
-    FileDescriptor file(::mkostemp(temporary.data(), O_CLOEXEC));
+    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folderFd) return std::string(std::strerror(errno));
+    const std::string name = hostPath.filename().string();
+    removeAbandonedReplacements(folderFd.get(), name);
+    std::string temporary;
+    FileDescriptor file = createReplacementTemporary(folderFd.get(), name, temporary);
     if (!file) return std::string(std::strerror(errno));
     auto discard = [&](int error) {
-        ::unlink(temporary.c_str());
+        ::unlinkat(folderFd.get(), temporary.c_str(), 0);
         return std::string(std::strerror(error));
     };
     if (::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode()) != 0) return discard(errno);
     if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return discard(errno);
-    if (!file.close()) return discard(errno);
-    if (::rename(temporary.c_str(), hostPath.c_str()) != 0) return discard(errno);
+    if (::renameat(folderFd.get(), temporary.c_str(), folderFd.get(), name.c_str()) != 0) return discard(errno);
+    // The lock is held until the name is gone, so that no cleaner takes the file for abandoned.
+    if (!file.close()) return std::string(std::strerror(errno));
     // The new name is durable once the folder's entry is on disk too.
-    const FileDescriptor folderFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folderFd || ::fsync(folderFd.get()) != 0) return std::string(std::strerror(errno));
+    if (::fsync(folderFd.get()) != 0) return std::string(std::strerror(errno));
     return std::nullopt;
 }
 

@@ -66,9 +66,23 @@ plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath,
 // Replaces the file at a host path with `bytes`: a fresh temporary file beside it (created
 // exclusively under a unique name), written, synced and renamed over the target, then the
 // folder synced. An existing target keeps its permissions; one that is not a regular file
-// (a link, a folder, a FIFO, a device) is refused and left alone. Answers why not, in words,
-// or nothing on success.
+// (a link, a folder, a FIFO, a device) is refused and left alone. The temporaries that
+// writers of the same target left when they died are removed first. Answers why not, in
+// words, or nothing on success.
 std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
                                               std::span<const std::uint8_t> bytes);
+
+// The temporary files that replace a file named `name`: the prefix, then six letters. A live
+// writer holds an exclusive lock (flock) on its temporary until it is renamed over the
+// target; a temporary that nobody holds was left by a writer that died. The prefix is "." +
+// name + ".tmp-", or, for a name too long for that to stay within a file name's 255 bytes,
+// "." + the name's first bytes + "~" + a digest of the whole name + ".tmp-".
+std::string replacementPrefix(std::string_view name);
+// A new temporary for replacing `name` in the folder open as `folderFd`, created exclusively
+// with mode 0600 and locked; its name goes to `temporaryName`. None, with errno set, on failure.
+FileDescriptor createReplacementTemporary(int folderFd, std::string_view name, std::string& temporaryName);
+// Removes from the folder open as `folderFd` the regular files of the form above for `name`
+// that no live writer holds.
+void removeAbandonedReplacements(int folderFd, std::string_view name);
 
 }  // namespace machine

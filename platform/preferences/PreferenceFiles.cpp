@@ -7,11 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <random>
 
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,64 +114,6 @@ std::optional<std::string> syncFolder(int folderFd, const std::filesystem::path&
         return systemError("could not sync folder", folder);
     }
     return std::nullopt;
-}
-
-std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp-"; }
-
-// Removes the temporary files of writers that died before their rename: a live writer
-// holds an exclusive lock on its temporary file until it is renamed, a dead one holds none.
-void removeAbandonedTemporaries(int folderFd, const std::string& name) {
-    const int listFd = ::dup(folderFd);
-    if (listFd < 0) {
-        return;
-    }
-    DIR* listing = ::fdopendir(listFd);
-    if (listing == nullptr) {
-        ::close(listFd);
-        return;
-    }
-    ::rewinddir(listing);
-    const auto prefix = temporaryPrefix(name);
-    std::vector<std::string> abandoned;
-    while (const dirent* entry = ::readdir(listing)) {
-        std::string_view entryName = entry->d_name;
-        if (!entryName.starts_with(prefix)) {
-            continue;
-        }
-        FileDescriptor candidate(::openat(folderFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat info {};
-        if (candidate && ::fstat(candidate.get(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(candidate.get(), LOCK_EX | LOCK_NB) == 0) {
-            abandoned.emplace_back(entryName);
-        }
-    }
-    ::closedir(listing);
-    for (const auto& entryName : abandoned) {
-        ::unlinkat(folderFd, entryName.c_str(), 0);
-    }
-}
-
-// A new temporary file in the folder, created exclusively and locked while it is written.
-FileDescriptor createTemporary(int folderFd, const std::string& name, std::string& temporaryName) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryName = temporaryPrefix(name);
-        for (int i = 0; i < 6; ++i) {
-            temporaryName += kLetters[random() % (sizeof(kLetters) - 1)];
-        }
-        FileDescriptor fd(
-            ::openat(folderFd, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (fd) {
-            ::flock(fd.get(), LOCK_EX);
-            return fd;
-        }
-        if (errno != EEXIST) {
-            return FileDescriptor();
-        }
-    }
-    errno = EEXIST;
-    return FileDescriptor();
 }
 
 }  // namespace
@@ -286,12 +225,12 @@ std::optional<std::string> writeFileAtomically(const std::filesystem::path& path
     }
     const int folderFd = folder.fd.get();
     const auto name = path.filename().string();
-    removeAbandonedTemporaries(folderFd, name);
+    machine::removeAbandonedReplacements(folderFd, name);
 
     // Same folder as the target, so the rename never crosses file systems; the leading
     // dot keeps it apart from domain files, whose names never start with one.
     std::string temporaryName;
-    FileDescriptor temporary = createTemporary(folderFd, name, temporaryName);
+    FileDescriptor temporary = machine::createReplacementTemporary(folderFd, name, temporaryName);
     if (!temporary) {
         return systemError("could not create a temporary file in", path.parent_path());
     }

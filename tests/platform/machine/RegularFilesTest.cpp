@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -112,6 +113,49 @@ TEST_F(RegularFilesTest, ReplacingKeepsThePermissionsAndLeavesNoTemporaryFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(_folder.path())) ++entries;
     EXPECT_EQ(entries, 2u);
+}
+
+// A writer killed before its rename leaves its temporary beside the target; the next
+// replacement of the target removes it, but never one a live writer holds (locked), nor any
+// file of another form.
+TEST_F(RegularFilesTest, TemporariesOfDeadWritersGoWithTheNextReplacement) {
+    for (const std::size_t length : {std::size_t(6), std::size_t(250)}) {
+        const std::string name(length, 'n');
+        SCOPED_TRACE(length);
+        const auto prefix = machine::replacementPrefix(name);
+        const auto dead = write(prefix + "DEAD01", "half");
+        const auto live = write(prefix + "LIVE01", "busy");
+        const machine::FileDescriptor held(::open(live.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(::flock(held.get(), LOCK_EX), 0);
+        const auto shorter = write(prefix + "DEAD1", "other");
+        const auto another = write(".other.tmp-DEAD01", "other");  // another file's
+        EXPECT_EQ(machine::replaceRegularFile(_folder / name, Bytes{'x'}), std::nullopt);
+        EXPECT_EQ(read(_folder / name), "x");
+        EXPECT_FALSE(std::filesystem::exists(dead));
+        for (const auto& kept : {live, shorter, another}) EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+        for (const auto& path : {live, shorter, another, _folder / name}) std::filesystem::remove(path);
+    }
+}
+
+// A temporary longer than its target's name cannot be made for a name near the 255-byte
+// limit: those names still write, and leave nothing beside them.
+TEST_F(RegularFilesTest, NamesUpToTheLongestAFolderHoldsAreReplaced) {
+    for (const std::size_t length : {243, 244, 248, 255}) {
+        SCOPED_TRACE(length);
+        // Three-byte characters, so that a cut in the temporary's name must not split one.
+        std::string name;
+        while (name.size() + 3 <= length) name += "\u20ac";
+        name.append(length - name.size(), 'a');
+        ASSERT_EQ(name.size(), length);
+        EXPECT_LE(machine::replacementPrefix(name).size() + 6, 255u);
+        EXPECT_EQ(machine::replaceRegularFile(_folder / name, Bytes{'o', 'l', 'd'}), std::nullopt);
+        EXPECT_EQ(machine::replaceRegularFile(_folder / name, Bytes{'n', 'e', 'w'}), std::nullopt);
+        EXPECT_EQ(read(_folder / name), "new");
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(_folder.path())) ++entries;
+        EXPECT_EQ(entries, 1u);
+        std::filesystem::remove(_folder / name);
+    }
 }
 
 TEST_F(RegularFilesTest, ATargetThatIsNotARegularFileIsRefusedAndLeftAlone) {

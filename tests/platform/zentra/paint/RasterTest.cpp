@@ -160,6 +160,14 @@ TEST_F(RasterFileTest, RefusesATargetThatIsNotARegularFileAndWritesThroughNoPlan
     }
 }
 
+// A name of the longest a folder holds: the temporary written first must not be longer.
+TEST_F(RasterFileTest, APictureUnderTheLongestNameIsWritten) {
+    const auto path = _directory / (std::string(251, 's') + ".png");
+    EXPECT_EQ(Raster(10, 10, 1).writePng(path.string()), std::nullopt);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(_directory), {}), 1);
+}
+
 TEST_F(RasterFileTest, AReplacedPictureKeepsItsPermissions) {
     const auto path = _directory / "picture.png";
     ASSERT_EQ(Raster(10, 10, 1).writePng(path.string()), std::nullopt);
