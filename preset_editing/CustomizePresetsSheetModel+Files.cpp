@@ -34,10 +34,11 @@ std::string readFailure(int error) {
     }
 }
 
-// Reads at most the largest preset file. Anything but a regular file (a named pipe, a device,
-// a folder, a link) is refused without waiting on it. Any thread.
+// Reads at most the largest preset file. The person chose the path, so a link is followed;
+// anything but a regular file at its end (a named pipe, a device, a folder) is refused without
+// waiting on it, the type checked again on what was opened. Any thread.
 FileBytes readPresetFile(const std::string& path) {
-    auto read = machine::readRegularFile(path, kMaximumPresetFileSize);
+    auto read = machine::readRegularFile(path, kMaximumPresetFileSize, machine::LastLink::follow);
     if (!read) return {{}, readFailure(read.error())};
     return {std::move(*read), {}};
 }

@@ -62,6 +62,18 @@ TEST_F(PresetFilesTest, AnExportedPresetImportsBackAndItsNameIsADuplicate) {
     EXPECT_EQ(d.textOf(Query::identifier("sdrLuminance")), std::to_string(original.maxSDRLuminance));
 }
 
+// A file name of 248 to 255 bytes is a valid one: the export writes it.
+TEST_F(PresetFilesTest, AnExportUnderTheLongestFileNameWrites) {
+    startReference();
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    const std::string name = std::string(249, 'w') + ".plist";
+    d.pick(Query::label("Action menu"), "Export\u2026");
+    ASSERT_TRUE(d.answerFilePanel(file(name).string()));
+    EXPECT_EQ(countMessagesStartingWith("Exported preset to: file://"), 1u);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file(name)));
+}
+
 TEST_F(PresetFilesTest, ExportingWithNothingSelectedWritesNothing) {
     startReference([](nlohmann::json& presets) { presets["displays"][0].erase("active"); });
     auto& d = openSheet();
@@ -122,24 +134,29 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
     }
 }
 
-// A named pipe with no writer would hold a blocking open() for good; a device, a folder or a
-// link is not a preset file either. Each is refused at once with the import alert, and the
-// read happens off the main actor: nothing is decided before the queued work runs.
+// A named pipe with no writer would hold a blocking open() for good; a device or a folder is
+// not a preset file either, nor is a link to one of them. Each is refused at once with the
+// import alert, as is a path that leads nowhere, and the read happens off the main actor:
+// nothing is decided before the queued work runs.
 TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) {
     startReference();
-    writeFile("real.plist", fileOf(presets()->customPresets()[1]->record()));
     ASSERT_EQ(::mkfifo(file("pipe.plist").c_str(), 0600), 0);
     std::filesystem::create_directory(file("folder.plist"));
-    std::filesystem::create_symlink(file("real.plist"), file("link.plist"));
+    std::filesystem::create_symlink(file("pipe.plist"), file("pipe-link.plist"));
+    std::filesystem::create_symlink("/dev/null", file("device-link.plist"));
+    std::filesystem::create_symlink(file("folder.plist"), file("folder-link.plist"));
+    std::filesystem::create_symlink(file("gone.plist"), file("dangling.plist"));
+    const std::string notRegular = "The file couldn\u2019t be opened because it isn\u2019t a regular file.";
+    const std::string folder = "The file couldn\u2019t be opened because it is a folder.";
+    const std::string missing = "The file couldn\u2019t be opened because there is no such file.";
     struct Case {
         std::string file;
         std::string error;
     };
     const Case cases[] = {
-        {"pipe.plist", "The file couldn\u2019t be opened because it isn\u2019t a regular file."},
-        {"/dev/null", "The file couldn\u2019t be opened because it isn\u2019t a regular file."},
-        {"folder.plist", "The file couldn\u2019t be opened because it is a folder."},
-        {"link.plist", "The file couldn\u2019t be opened because it is a symbolic link."},
+        {"pipe.plist", notRegular},      {"/dev/null", notRegular},         {"folder.plist", folder},
+        {"pipe-link.plist", notRegular}, {"device-link.plist", notRegular}, {"folder-link.plist", folder},
+        {"dangling.plist", missing},     {"missing.plist", missing},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -153,6 +170,22 @@ TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) 
         EXPECT_EQ(sheet->alertType()->error, c.error);
         EXPECT_EQ(sheet->editPresetViewModel(), nullptr);
     }
+}
+
+// The person chose the link: it is followed to the preset file, whose type is checked on
+// what was opened.
+TEST_F(PresetFilesTest, ALinkToAPresetFileTheUserChoseImports) {
+    startReference();
+    auto record = presets()->customPresets()[1]->record();
+    record.name = "Linked Grade";
+    writeFile("real.plist", fileOf(record));
+    std::filesystem::create_symlink(file("real.plist"), file("link.plist"));
+    auto sheet = sheetModel();
+    sheet->importHandler(chosen(file("link.plist")));
+    settle();
+    EXPECT_FALSE(sheet->alertType());
+    ASSERT_NE(sheet->editPresetViewModel(), nullptr);
+    EXPECT_EQ(sheet->editPresetViewModel()->presetData().name, "Linked Grade");
 }
 
 TEST_F(PresetFilesTest, ExportRefusesATargetThatIsNotARegularFileAndLeavesItAlone) {
