@@ -321,6 +321,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<host::RunFolder> runFolder;
     auto preferences = host::preferencesFolder(options, runFolder);
     if (!preferences) return failWith(preferences.error(), 2);
+    // A run stopped by a signal still takes its folder with it.
+    if (runFolder) runFolder->removeWhenStopped();
     if (*preferences) kernova::setPreferencesRoot(**preferences);
     if (options.exitsWhenDone()) return runHeadless(options, scenario, script);
 

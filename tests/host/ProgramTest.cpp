@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,6 +217,28 @@ TEST_F(Program, HeadlessRunsLeaveTheUsersStoreAndTheWorkingFolderAlone) {
     EXPECT_EQ(entries(folder.path()),
               (std::vector<std::string>{"list.png", "list.txt", "output.txt", "stored.txt", "tmp"}));
     EXPECT_EQ(entries(temporary), (std::vector<std::string>{"home"})) << "the run's own folder is gone";
+}
+
+// A run killed outright cannot remove its folder: the next headless run removes it once it
+// has stood unchanged for an hour, but not the folder of a run still at work (which holds a
+// lock on it), nor anything else.
+TEST_F(Program, AFolderLeftByAKilledRunIsRemovedByTheNextHeadlessRun) {
+    const auto killed = temporary / "displays-pane-run-K1lled";
+    std::filesystem::create_directories(killed / "preferences" / "current-user");
+    std::ofstream(killed / "preferences" / "current-user" / "com.tavrel.preference.displays2.plist") << "left";
+    const timespec longAgo[2] = {{0, 0}, {0, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, killed.c_str(), longAgo, 0), 0);
+    const auto live = temporary / "displays-pane-run-L1ving";
+    std::filesystem::create_directory(live);
+    const int held = ::open(live.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    std::filesystem::create_directory(temporary / "displays-pane-run-kept-notes");
+    const Outcome outcome = run({"--tree"}, {{"TMPDIR", temporary.string()}});
+    ::close(held);
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(entries(temporary),
+              (std::vector<std::string>{"displays-pane-run-L1ving", "displays-pane-run-kept-notes"}));
 }
 
 TEST_F(Program, AnOrdinaryStartOfTheDefaultScenarioLogsNoError) {
