@@ -2,11 +2,12 @@
 
 #include "host/HostOptions.h"
 
+#include "platform/machine/RegularFiles.h"
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 namespace host {
 namespace {
@@ -537,13 +538,16 @@ plist::Expected<Script, ScriptError> parseScript(std::string_view text, const st
 }
 
 plist::Expected<Script, ScriptError> loadScript(const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::ifstream in;
-    if (std::filesystem::is_regular_file(path, ignored)) in.open(path, std::ios::binary);
-    if (!in.is_open()) return plist::unexpected(ScriptError{path.string(), 0, "cannot read the script file"});
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseScript(text.str(), path.string());
+    // The person named the file: a link to it is followed, and what is opened must be a
+    // regular file (a named pipe would never end).
+    const auto bytes = machine::readRegularFile(path, kMaxScriptBytes, machine::LastLink::follow);
+    if (!bytes) {
+        const std::string why = bytes.error() == EFBIG
+                                    ? "the script file is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MB"
+                                    : "cannot read the script file";
+        return plist::unexpected(ScriptError{path.string(), 0, why});
+    }
+    return parseScript(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), path.string());
 }
 
 }  // namespace host

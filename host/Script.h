@@ -165,7 +165,10 @@ struct ScriptError {
 
 // Parses script text; `file` names it in errors. The first defect is reported.
 plist::Expected<Script, ScriptError> parseScript(std::string_view text, const std::string& file);
-// Reads and parses a file; errors name the path as given.
+// The largest script file read: the bundled scripts are a few kilobytes.
+inline constexpr std::uint64_t kMaxScriptBytes = 1u << 20;
+// Reads and parses a file; errors name the path as given. A file over kMaxScriptBytes, or
+// one that is not a regular file (a link is followed), is refused unread.
 plist::Expected<Script, ScriptError> loadScript(const std::filesystem::path& path);
 
 }  // namespace host

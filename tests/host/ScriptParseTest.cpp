@@ -1,9 +1,15 @@
 #include "host/Script.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -319,6 +325,28 @@ TEST(ScriptParse, AMissingFileIsNamed) {
     auto script = loadScript("no/such/steps.txt");
     ASSERT_FALSE(script.hasValue());
     EXPECT_EQ(script.error().text(), "no/such/steps.txt: cannot read the script file");
+}
+
+// A script file is a few kilobytes: one past the bound is refused before it is read, one at
+// the bound is read; a link to a script is followed, a named pipe is not waited on.
+TEST(ScriptParse, AScriptFileIsReadUpToItsBoundAndOnlyFromARegularFile) {
+    TemporaryFolder folder("script-file-test");
+    const std::string line = "# a comment line\n";
+    std::string text;
+    while (text.size() + line.size() <= kMaxScriptBytes) text += line;
+    text.append(kMaxScriptBytes - text.size() - 1, '#').push_back('\n');
+    std::ofstream(folder / "bound.txt", std::ios::binary) << text;
+    std::ofstream(folder / "past.txt", std::ios::binary) << text << "wait 1s\n";
+    std::filesystem::create_symlink(folder / "bound.txt", folder / "link.txt");
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0600), 0);
+    EXPECT_TRUE(loadScript(folder / "bound.txt").hasValue());
+    EXPECT_TRUE(loadScript(folder / "link.txt").hasValue());
+    auto past = loadScript(folder / "past.txt");
+    ASSERT_FALSE(past.hasValue());
+    EXPECT_EQ(past.error().text(), (folder / "past.txt").string() + ": the script file is larger than 1 MB");
+    auto pipe = loadScript(folder / "pipe.txt");
+    ASSERT_FALSE(pipe.hasValue());
+    EXPECT_EQ(pipe.error().message, "cannot read the script file");
 }
 
 }  // namespace
