@@ -17,6 +17,7 @@
 #include "platform/lumentis/LumentisPart.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/sim/DisplayWorld.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/zentra/core/Environment.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/paint/Snapshot.h"
@@ -126,10 +127,14 @@ void PaneSession::setOccluded(bool occluded) {
     runtime::runUntilIdle();
 }
 
-bool PaneSession::plug(const sim::DisplaySpec& display) {
-    bool plugged = sim::hotPlug(display);
+std::optional<std::string> PaneSession::plug(const sim::DisplaySpec& display) {
+    const bool plugged = sim::hotPlug(display);
     runtime::runUntilIdle();
-    return plugged;
+    if (plugged) return std::nullopt;
+    if (sim::drivesMostDisplays())
+        return "display " + std::to_string(display.id) + " cannot join: the machine drives " +
+               std::to_string(sim::kMaxScenarioDisplays) + " displays, the most it may";
+    return "display " + std::to_string(display.id) + " is already connected";
 }
 
 bool PaneSession::unplug(std::int32_t displayID) {

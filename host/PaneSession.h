@@ -86,8 +86,10 @@ public:
     void activate();
     void deactivate();
     void setOccluded(bool occluded);
-    // False when a display of that ID is already connected (plug) or none is (unplug).
-    bool plug(const sim::DisplaySpec& display);
+    // Connects a display; answers why not (a display of that ID is connected already, or the
+    // machine drives as many displays as it may), or none.
+    std::optional<std::string> plug(const sim::DisplaySpec& display);
+    // False when no display of that ID is connected.
     bool unplug(std::int32_t displayID);
     // A display's mode changed outside the pane: to its first mode of `size` points (at
     // `hertz`, when given), or with no size to the mode numbered `number`. Answers why

@@ -269,9 +269,7 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             if (step.displaySize) {
                 display.bounds = JvRectMake(0, 0, step.displaySize->width, step.displaySize->height);
             }
-            if (!session.plug(display)) {
-                throw StepFailure{"display " + std::to_string(step.displayID) + " is already connected"};
-            }
+            if (auto problem = session.plug(display)) throw StepFailure{*problem};
             break;
         }
         case Kind::unplug:

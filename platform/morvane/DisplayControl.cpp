@@ -1,13 +1,40 @@
 #include "platform/morvane/DisplayControl.h"
 
 #include "platform/halcyra/HalcyraNotifications.h"
+#include "platform/log/LogObject.h"
 #include "platform/morvane/Reconfiguration.h"
 #include "platform/sim/Delivery.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ModeCatalogue.h"
+#include "platform/sim/ScenarioLoader.h"
+
+#include <memory>
+#include <utility>
 
 namespace sim {
+
+namespace {
+
+// Under the machine's lock: its own displays and those of the linked devices beside them.
+bool drivesMostDisplays(Machine& machine) {
+    const auto& world = machine.world();
+    const std::size_t linked = world.neighbours() ? world.neighbours()->neighbourDisplays().size() : 0;
+    return world.displays().size() + linked >= kMaxScenarioDisplays;
+}
+
+// Whether this machine has logged a refusal at the cap.
+struct CapLogged {
+    bool logged = false;
+};
+
+}  // namespace
+
+bool drivesMostDisplays() {
+    auto machine = Machine::shared();
+    auto guard = machine->lock();
+    return drivesMostDisplays(*machine);
+}
 
 bool hotPlug(DisplaySpec display) {
     auto machine = Machine::shared();
@@ -15,6 +42,17 @@ bool hotPlug(DisplaySpec display) {
     {
         auto guard = machine->lock();
         if (machine->world().find(completed.id)) return false;
+        if (drivesMostDisplays(*machine)) {
+            auto capLogged = machine->instance<CapLogged>([] { return std::make_shared<CapLogged>(); });
+            if (!std::exchange(capLogged->logged, true)) {
+                static const ulog::LogObject log("com.tavrel.platform", "morvane");
+                log.error(
+                    "Refused to connect display %{public}d: the machine drives %{public}zu displays, the most "
+                    "it may",
+                    completed.id, kMaxScenarioDisplays);
+            }
+            return false;
+        }
     }
     return reconfigure(
         *machine, [&](Displays displays) { return withDisplay(std::move(displays), completed); },

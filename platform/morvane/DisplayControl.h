@@ -16,8 +16,12 @@ namespace sim {
 
 // A display is connected: it joins at the end of the model's order (at the right edge when
 // it would overlap another display). Posts hardware-change, then reconfigure. False when a
-// display of that ID is already there.
+// display of that ID is already there, or when the machine drives as many displays as a
+// scenario may give it (kMaxScenarioDisplays, its own and the linked devices' together); the
+// first refusal for that reason is logged.
 bool hotPlug(DisplaySpec display);
+// Whether the machine drives as many displays as it may, so that hotPlug refuses another.
+bool drivesMostDisplays();
 // A display is disconnected. Posts hardware-change, then reconfigure. False for an unknown ID.
 bool unplug(std::int32_t displayID);
 // A mode is changed from outside the pane (another application, the user's other tools).

@@ -6,6 +6,7 @@
 #include "platform/morvane/Reconfiguration.h"
 #include "platform/morvane/XwDisplayMgr.h"
 #include "platform/sim/ModeCatalogue.h"
+#include "platform/sim/ScenarioLoader.h"
 #include "platform/windowserver/Jvs.h"
 #include "platform/windowserver/Wqs.h"
 #include "tests/platform/sim/SimFixture.h"
@@ -147,6 +148,34 @@ TEST_F(HotPlug, AControlThatChangesNothingPostsNothing) {
     EXPECT_FALSE(sim::changeMode(2, XwDisplay::initWithJvsDisplayID(2)->currentMode()->modeNumber()));
     EXPECT_FALSE(sim::changeMode(2, 999));
     EXPECT_TRUE(notifications.names().empty());
+}
+
+// A scenario gives a machine at most kMaxScenarioDisplays displays, its own and the linked
+// devices' together; a plug past them is refused as well, logged the first time.
+TEST_F(HotPlug, NoDisplayJoinsPastTheMostAMachineDrives) {
+    std::int32_t next = 100;
+    while (!sim::drivesMostDisplays()) {
+        sim::DisplaySpec display;
+        display.id = next++;
+        ASSERT_TRUE(sim::hotPlug(display));
+        ASSERT_LT(next, 100 + std::int32_t(sim::kMaxScenarioDisplays));
+    }
+    notifications.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        sim::DisplaySpec more;
+        more.id = next;
+        EXPECT_FALSE(sim::hotPlug(more));
+    }
+    EXPECT_TRUE(notifications.names().empty());
+    std::size_t refusals = 0;
+    for (const auto& line : capturedLines()) refusals += line.text.starts_with("Refused to connect display");
+    EXPECT_EQ(refusals, 1u);
+    EXPECT_LE(XwDisplayMgr::sharedMgr()->displays().size(), sim::kMaxScenarioDisplays);
+    // One leaves: one may join.
+    ASSERT_TRUE(sim::unplug(100));
+    sim::DisplaySpec more;
+    more.id = next;
+    EXPECT_TRUE(sim::hotPlug(more));
 }
 
 TEST_F(HotPlug, AThermalLimitChangeIsFollowedByScreenParameters) {
