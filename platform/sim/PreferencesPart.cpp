@@ -4,6 +4,8 @@
 
 #include "platform/preferences/PreferencesControl.h"
 
+#include <vector>
+
 namespace sim {
 
 namespace {
@@ -20,11 +22,14 @@ plist::Value presetValue(const JsonNode& node) {
         return plist::Value(std::move(values));
     }
     if (raw->is_object()) {
-        plist::Dictionary values;
+        // Built at once, as the property-list decoder builds a dictionary: one set() per key
+        // would look through every key before it, for a cost that grows with their square.
+        std::vector<plist::Dictionary::Entry> entries;
+        entries.reserve(raw->size());
         for (const auto& [key, value] : raw->items()) {
-            values.set(key, presetValue(JsonNode(&value, node.file(), memberPath(node.path(), key))));
+            entries.push_back({key, presetValue(JsonNode(&value, node.file(), memberPath(node.path(), key)))});
         }
-        return plist::Value(std::move(values));
+        return plist::Value(plist::Dictionary::fromEntries(std::move(entries)));
     }
     node.fail("a preference value is a Boolean, a number, a text, a list or a dictionary");
 }
