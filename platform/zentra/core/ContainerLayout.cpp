@@ -522,9 +522,11 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
                 break;
         }
         if (slot.keepsWidth) slot.node->frame.width = rect.width;
-        // A row that is one view without parts (a text) keeps its own frame, where it draws.
-        if (slot.band != EdgeInsets{} && !slot.node->children.empty()) {
+        // A row's frame reaches across its band, whatever view the row is; a row that is one
+        // view without parts (a text) draws in its control part, the content's place in it.
+        if (slot.band != EdgeInsets{}) {
             Rect& frame = slot.node->frame;
+            if (slot.node->children.empty()) slot.node->controlFrame = frame;
             frame = {frame.x - slot.band.leading, frame.y - slot.band.top,
                      frame.width + slot.band.leading + slot.band.trailing,
                      frame.height + slot.band.top + slot.band.bottom};

@@ -57,6 +57,7 @@ inline constexpr double kSheetMargin = 40;  // kept free around a sheet inside t
 inline constexpr double kToolbarSpacing = 12;
 inline constexpr double kFilePanelWidth = 420;
 inline constexpr double kPopoverGap = 6;
+inline constexpr double kWindowEdgeMargin = 6;  // kept free between a menu or popover and the window's sides
 
 // A slider's knob travels between the ends of its track (the slider's control frame, from x
 // `trackX`, `trackWidth` wide) so that it never overhangs them: the centre of the knob for a

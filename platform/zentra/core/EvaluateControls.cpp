@@ -43,8 +43,12 @@ void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         key = mixIn(key, mixIn(std::hash<std::string_view>()(entry.info.title), kind));
     }
     content.optionsKey = key ? key : 1;
-    node.children.push_back(build(graph, desc.children.empty() ? View() : desc.children[0],
-                                  childIdentity(node.identity, 0, 1), env, depth));
+    View label = desc.children.empty() ? View() : desc.children[0];
+    // In a menu, a picker whose entries stand in it is a group: its title heads them as a
+    // section header does, not as one more item.
+    if (env.get<detail::InMenuKey>() && content.style != PickerStyleKind::menu && !desc.children.empty())
+        label = label.font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
+    node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 1), env, depth));
     if (content.style != PickerStyleKind::menu) {
         for (std::size_t i = 0; i < picker.entries.size(); ++i) {
             const auto& entry = picker.entries[i];

@@ -171,6 +171,9 @@ struct GraphState {
 
     // Interaction.
     std::optional<Identity> focused;
+    // The focused view's own id, if it has one: the view made anew under that id (as another
+    // kind of view, so under another identity) keeps the focus.
+    std::optional<ViewId> focusedId;
     // Whether the focused control shows its ring: focus moved by the keyboard shows it,
     // focus that follows a click does not (text fields show theirs always).
     bool focusVisible = true;

@@ -323,6 +323,10 @@ void moveFocus(GraphState& graph, std::optional<Identity> identity) {
     commitEditing(graph);
     const std::optional<Identity> old = graph.focused;
     graph.focused = identity;
+    graph.focusedId.reset();
+    if (identity) {
+        if (Node* node = graph.find(*identity); node && node->explicitId) graph.focusedId = *node->explicitId;
+    }
     if (old) {
         if (Node* node = graph.find(*old)) {
             if (auto binding = attrsOf(*node).focusBinding) binding->set(false);
@@ -508,6 +512,19 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
 
 void syncFocus(GraphState& graph) {
     evaluation::reindex(graph);
+    // A focused view made anew under its id, as a view of another kind, keeps the focus when
+    // it is the one place that takes the keyboard under that id, so that Tab goes on from it.
+    if (graph.focused && graph.focusedId && !graph.find(*graph.focused)) {
+        Node* remade = nullptr;
+        int found = 0;
+        for (Node* stop : focusStops(graph)) {
+            if (stop->explicitId && *stop->explicitId == *graph.focusedId) {
+                remade = stop;
+                ++found;
+            }
+        }
+        if (found == 1) graph.focused = remade->identity;
+    }
     Node* wanted = nullptr;
     bool focusedDeclines = false;
     // The nodes bound to a focus state are kept by identity: new ones come only with what

@@ -133,21 +133,42 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
         const std::filesystem::path name(path->get());
         return name.is_absolute() ? name.string() : (std::filesystem::path(folder->get()) / name).string();
     };
+    // The folder's entries as a list: a click on a folder goes into it; a click on a file
+    // picks it (highlighted, its name in the field), and a double-click on it in an open
+    // panel opens it at once.
     std::vector<View> rows;
-    for (const auto& entry : entriesOf(shown, spec)) {
-        const std::string full = (std::filesystem::path(shown) / entry.name).string();
-        const bool isFolder = entry.isFolder;
-        const std::string name = entry.name;
-        // A folder reads as one by its trailing slash.
-        rows.push_back(
-            Button(Text(isFolder ? entry.name + "/" : entry.name).lineLimit(1), [folder, path, full, name, isFolder] {
-                if (isFolder)
-                    folder->set(full);
-                else
-                    path->set(name);
-            }).buttonStyle(ButtonStyleKind::plain));
+    std::vector<FolderEntry> entries = entriesOf(shown, spec);
+    for (const auto& entry : entries) {
+        View row = Text(entry.isFolder ? entry.name + "/" : entry.name).lineLimit(1);
+        if (!exporting && !entry.isFolder) {
+            const std::string full = (std::filesystem::path(shown) / entry.name).string();
+            row = row.onTapGesture(
+                [weak, full] {
+                    if (auto g = weak.lock()) answerFilePanel(g->state(), full);
+                },
+                2);
+        }
+        rows.push_back(row.id(ViewId(entry.name)));
     }
-    if (rows.empty()) rows.push_back(Text("No items").foregroundStyle(HierarchicalLevel::secondary));
+    Binding<std::optional<ViewId>> picked(
+        [path, entries]() -> std::optional<ViewId> {
+            const std::string name = path->get();
+            for (const auto& entry : entries)
+                if (!entry.isFolder && entry.name == name) return ViewId(name);
+            return std::nullopt;
+        },
+        [path, folder, shown, entries](std::optional<ViewId> id) {
+            if (!id) return;
+            for (const auto& entry : entries) {
+                if (entry.name != id->text()) continue;
+                if (entry.isFolder)
+                    folder->set((std::filesystem::path(shown) / entry.name).string());
+                else
+                    path->set(entry.name);
+            }
+        });
+    View listing = rows.empty() ? View(Text("No items").foregroundStyle(HierarchicalLevel::secondary))
+                                : List(std::move(rows), picked);
     const std::string parent = std::filesystem::path(shown).parent_path().string();
     return VStack(HorizontalAlignment::leading, 10,
                   {Text(exporting ? "Save" : "Open").font(Font::headline),
@@ -155,10 +176,11 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
                            Button("Enclosing Folder", [folder, parent] { folder->set(parent); })
                                .fixedSize()
                                .disabled(parent.empty() || parent == shown)}),
-                   ScrollView(VStack(HorizontalAlignment::leading, 4, std::move(rows))
-                                  .padding(6)
-                                  .frame(FrameSpec{.maxWidth = kInfinity, .alignment = Alignment::topLeading()}))
-                       .frame(FrameSpec{.maxWidth = kInfinity, .minHeight = 150, .maxHeight = 150})
+                   listing
+                       .frame(FrameSpec{.maxWidth = kInfinity,
+                                        .minHeight = 150,
+                                        .maxHeight = 150,
+                                        .alignment = Alignment::topLeading()})
                        .accessibilityIdentifier("filePanelFolder"),
                    HStack({Text(exporting ? "Save As:" : "File:"),
                            TextField(exporting ? "Name" : "Name or path", pathBinding)
@@ -396,9 +418,14 @@ void sync(GraphState& graph) {
 }
 
 Rect placeNextTo(const Rect& anchor, Size size, Size window, double gap, bool centred) {
-    auto fitX = [&](double x) { return std::clamp(x, 0.0, std::max(window.width - size.width, 0.0)); };
+    // Sideways it keeps a margin from the window's edges where the window has room for it.
+    const double margin = std::clamp((window.width - size.width) / 2, 0.0, metrics::kWindowEdgeMargin);
+    auto fitX = [&](double x) { return std::clamp(x, margin, std::max(window.width - size.width - margin, margin)); };
     auto fitY = [&](double y) { return std::clamp(y, 0.0, std::max(window.height - size.height, 0.0)); };
-    const double x = fitX(centred ? anchor.midX() - size.width / 2 : anchor.minX());
+    double x = centred ? anchor.midX() - size.width / 2 : anchor.minX();
+    // A menu that would run past the window's trailing edge ends where its button ends.
+    if (!centred && x + size.width > window.width - margin) x = anchor.maxX() - size.width;
+    x = fitX(x);
     const double below = anchor.maxY() + gap, above = anchor.minY() - gap - size.height;
     if (below + size.height <= window.height) return {x, below, size.width, size.height};
     if (above >= 0) return {x, above, size.width, size.height};

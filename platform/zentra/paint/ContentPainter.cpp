@@ -160,25 +160,29 @@ Color textColourOf(const Node& node, const PaintScope& scope) {
 void paintTextNode(cairo_t* cr, const Node& node, const PaintScope& scope) {
     const auto* text = node.as<TextContent>();
     if (!text) return;
-    drawText(cr, *text, node.style->font, node.frame, textColourOf(node, scope));
+    // A text or an image draws in its control part: its frame, but for a list row's, whose
+    // frame spans the row's band.
+    drawText(cr, *text, node.style->font, node.controlFrame, textColourOf(node, scope));
 }
 
 void paintImageNode(cairo_t* cr, const Node& node) {
     const auto* image = node.as<ImageContent>();
-    if (!image || node.frame.isEmpty()) return;
+    if (!image || node.controlFrame.isEmpty()) return;
     std::visit(Overloaded{
                    [&](const SymbolImage& symbol) {
                        Color colour = node.style->foreground;
                        if (image->tint) {
                            if (const auto* c = std::get_if<Color>(&*image->tint)) colour = *c;
                        }
-                       drawSymbol(cr, symbol.name, node.frame, colour, weightValue(resolvedWeight(node.style->font)));
+                       drawSymbol(cr, symbol.name, node.controlFrame, colour,
+                                  weightValue(resolvedWeight(node.style->font)));
                    },
                    [&](const NamedImage& named) {
-                       if (auto bitmap = asset(named.name)) paintBitmap(cr, bitmap, *image, node.frame, image->tint, 1);
+                       if (auto bitmap = asset(named.name))
+                           paintBitmap(cr, bitmap, *image, node.controlFrame, image->tint, 1);
                    },
                    [&](const std::shared_ptr<const Bitmap>& bitmap) {
-                       if (bitmap) paintBitmap(cr, bitmap, *image, node.frame, image->tint, 1);
+                       if (bitmap) paintBitmap(cr, bitmap, *image, node.controlFrame, image->tint, 1);
                    },
                },
                image->source);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,26 @@ struct Presets {
     }
 };
 
+// The person's home folder, where a file panel opens, for the life of a test.
+class ScopedHome {
+public:
+    explicit ScopedHome(const fs::path& home) {
+        if (const char* saved = std::getenv("HOME")) _saved = saved;
+        ::setenv("HOME", home.c_str(), 1);
+    }
+    ~ScopedHome() {
+        if (_saved)
+            ::setenv("HOME", _saved->c_str(), 1);
+        else
+            ::unsetenv("HOME");
+    }
+    ScopedHome(const ScopedHome&) = delete;
+    ScopedHome& operator=(const ScopedHome&) = delete;
+
+private:
+    std::optional<std::string> _saved;
+};
+
 class FilePanels : public RuntimeTest {
 protected:
     const TemporaryFolder temporary{"zentra-panels"};
@@ -71,6 +92,28 @@ TEST_F(FilePanels, AScriptedImporterReturnsTheChosenPath) {
     EXPECT_EQ(results->front().path, chosen.string());
     EXPECT_TRUE(driver.presented().empty());
     EXPECT_FALSE(model->_importing.peek());
+}
+
+TEST_F(FilePanels, AClickedFileIsPickedAndADoubleClickOrReturnOpensIt) {
+    const ScopedHome home(folder);
+    std::ofstream(folder / "Studio.plist") << "preset";
+    std::ofstream(folder / "Warm.plist") << "preset";
+    for (const bool doubleClick : {false, true}) {
+        results->clear();
+        Driver driver(View(Presets{model, nullptr, results}));
+        driver.click(Query::text("Import…"));
+        driver.click(Query::text("Studio.plist"), Modifiers::none);
+        EXPECT_TRUE(driver.isSelected(Query::text("Studio.plist"))) << "a picked file is highlighted";
+        EXPECT_FALSE(driver.isSelected(Query::text("Warm.plist")));
+        EXPECT_TRUE(results->empty()) << "one click only picks";
+        if (doubleClick)
+            driver.click(Query::text("Warm.plist"), Modifiers::none, 2);
+        else
+            driver.press(Key::returnKey);
+        ASSERT_EQ(results->size(), 1u) << (doubleClick ? "double-click" : "Return");
+        EXPECT_EQ(results->front().path, (folder / (doubleClick ? "Warm.plist" : "Studio.plist")).string());
+        EXPECT_TRUE(driver.presented().empty());
+    }
 }
 
 TEST_F(FilePanels, AnImporterReportsAMissingFileAndACancelReportsNothing) {
@@ -139,9 +182,7 @@ TEST_F(FilePanels, APanelAnsweredThroughItsOwnFieldAndButton) {
 }
 
 TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingFolder) {
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home ? home : "";
-    ::setenv("HOME", folder.c_str(), 1);
+    const ScopedHome home(folder);
     fs::create_directories(folder / "Presets");
     auto document = std::make_shared<TextDocument>();
     document->text = "<plist/>";
@@ -157,10 +198,6 @@ TEST_F(FilePanels, AnExportPanelSavesInTheFolderThePersonChoosesNeverTheWorkingF
     EXPECT_EQ(results->front().path, (folder / "Presets" / "Studio.plist").string());
     EXPECT_TRUE(fs::exists(folder / "Presets" / "Studio.plist"));
     EXPECT_FALSE(fs::exists(fs::current_path() / "Studio.plist"));
-    if (home)
-        ::setenv("HOME", savedHome.c_str(), 1);
-    else
-        ::unsetenv("HOME");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,34 @@ TEST_F(Interaction, AMenuOpenedNearTheBottomRightCornerLiesInsideTheWindowOffIts
     EXPECT_TRUE(menu.intersection(button).isEmpty());
 }
 
+// A pull-down menu with a section of toggles and a picker whose entries stand in the menu.
+struct AddMenu {
+    std::shared_ptr<Settings> model;
+    View body() const {
+        auto m = model;
+        return Menu(SystemImage("plus"), [m] {
+            std::vector<PickerEntry<int>> devices{Option<int>("Living Room", 24), Option<int>("Studio", 25)};
+            return Group(
+                {Section({Toggle("Desk", Binding<bool>([] { return false; }, [](bool) {}))},
+                         Text("Link to").font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary)),
+                 Picker<int>("Mirror to", notara::bind(m, m->_rate), devices).pickerStyle(PickerStyleKind::inline_)});
+        });
+    }
+};
+
+TEST_F(Interaction, APickerInAMenuIsHeadedAsASection) {
+    Driver driver(View(AddMenu{std::make_shared<Settings>()}), {400, 300});
+    driver.click(Query::kind(NodeKind::menu));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    const NodeStyle& section = *driver.require(Query::text("Link to")).style;
+    const NodeStyle& group = *driver.require(Query::text("Mirror to")).style;
+    const NodeStyle& item = *driver.require(Query::text("Studio")).style;
+    EXPECT_EQ(group.font, section.font);
+    EXPECT_EQ(group.foreground, section.foreground);
+    EXPECT_NE(group.font, item.font);
+    EXPECT_NE(group.foreground, item.foreground);
+}
+
 TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
     struct Case {
         const char* what;
@@ -249,7 +278,9 @@ TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
     const Case cases[] = {
         {"room below", {10, 10, 80, 20}, {100, 50}, {10, 32, 100, 50}},
         {"flipped above", {10, 270, 80, 20}, {100, 50}, {10, 218, 100, 50}},
-        {"shifted in from the right", {350, 10, 40, 20}, {100, 50}, {300, 32, 100, 50}},
+        {"shifted in from the right: ends where its button ends", {350, 10, 40, 20}, {100, 50}, {290, 32, 100, 50}},
+        {"a button at the window's edge: the margin kept", {382, 10, 18, 20}, {100, 50}, {294, 32, 100, 50}},
+        {"shifted in from the left: the margin kept", {2, 10, 18, 20}, {100, 50}, {6, 32, 100, 50}},
         {"too tall for either side: beside", {10, 140, 80, 20}, {100, 200}, {92, 100, 100, 200}},
         {"beside on the left near the right edge", {330, 140, 60, 20}, {100, 200}, {228, 100, 100, 200}},
     };
@@ -261,21 +292,40 @@ TEST_F(Interaction, MenusAndPopoversFlipOrMoveAsideToStayInTheWindow) {
 }
 
 TEST_F(Interaction, ListRowsAreBandsWithTheirContentInsetInThem) {
-    auto chosen = std::make_shared<std::optional<ViewId>>();
-    Binding<std::optional<ViewId>> selection([chosen] { return *chosen; },
-                                             [chosen](std::optional<ViewId> id) { *chosen = id; });
-    Driver driver(View(List({HStack({Text("3840 x 2160")}).contentShape(Shape::rectangle()).id(ViewId("large")),
-                             HStack({Text("1920 x 1080")}).contentShape(Shape::rectangle()).id(ViewId("small"))},
-                            selection)),
-                  {300, 200});
-    const Node& first = driver.require(Query::text("3840 x 2160"));
-    const Node& second = driver.require(Query::text("1920 x 1080"));
-    EXPECT_DOUBLE_EQ(second.frame.y - first.frame.y, first.frame.height + 2 * metrics::kListRowVerticalPadding);
-    EXPECT_DOUBLE_EQ(first.frame.x, metrics::kListRowHorizontalPadding);
-    // A click anywhere on a row that takes clicks across its band, even beside its text and
-    // in its padding, chooses it.
-    driver.clickAt({290, second.frame.midY() - metrics::kListRowVerticalPadding + 1});
-    EXPECT_EQ(*chosen, ViewId("small"));
+    // Whatever view a row is, a bare text or a stack that takes clicks across it, it is a
+    // whole row from the first render.
+    struct Case {
+        const char* what;
+        std::function<View(const std::string&)> row;
+    };
+    const Case cases[] = {
+        {"a stack that takes clicks",
+         [](const std::string& text) { return HStack({Text(text)}).contentShape(Shape::rectangle()); }},
+        {"a bare text", [](const std::string& text) { return Text(text); }},
+    };
+    for (const auto& c : cases) {
+        auto chosen = std::make_shared<std::optional<ViewId>>();
+        Binding<std::optional<ViewId>> selection([chosen] { return *chosen; },
+                                                 [chosen](std::optional<ViewId> id) { *chosen = id; });
+        Driver driver(
+            View(List({c.row("3840 x 2160").id(ViewId("large")), c.row("1920 x 1080").id(ViewId("small"))}, selection)),
+            {300, 200});
+        const Node& first = driver.require(Query::text("3840 x 2160"));
+        const Node& second = driver.require(Query::text("1920 x 1080"));
+        EXPECT_DOUBLE_EQ(second.controlFrame.y - first.controlFrame.y,
+                         first.controlFrame.height + 2 * metrics::kListRowVerticalPadding)
+            << c.what;
+        EXPECT_DOUBLE_EQ(first.controlFrame.x, metrics::kListRowHorizontalPadding) << c.what;
+        // A click anywhere on a row, even beside its text and in its padding, chooses it.
+        driver.clickAt({290, second.controlFrame.y - metrics::kListRowVerticalPadding + 1});
+        EXPECT_EQ(*chosen, ViewId("small")) << c.what;
+        // A row's highlight, drawn over its frame, is a band across the list, not a strip
+        // behind its text.
+        const Node& row = *driver.node(*driver.find(Query::kind(NodeKind::list)))->children[1];
+        EXPECT_DOUBLE_EQ(row.frame.x, 0) << c.what;
+        EXPECT_DOUBLE_EQ(row.frame.width, 300) << c.what;
+        EXPECT_DOUBLE_EQ(row.frame.height, first.controlFrame.height + 2 * metrics::kListRowVerticalPadding) << c.what;
+    }
 }
 
 class Editor final : public notara::Observable {

@@ -198,6 +198,41 @@ TEST_F(Routing, TabMovesFocusAndCommandsGoToTheFocusedView) {
     EXPECT_EQ(*log, (Log{"click Two", "click One"}));
 }
 
+class RowChoice final : public notara::Observable {
+public:
+    notara::Observed<std::string> _chosen{*this, "chosen", ""};
+};
+
+// A list whose chosen row is made as another kind of view than the others.
+struct ChangingRows {
+    std::shared_ptr<RowChoice> choice;
+    View body() const {
+        auto c = choice;
+        std::vector<View> rows;
+        for (const char* name : {"One", "Two", "Three"}) {
+            const bool chosen = c->_chosen.get() == name;
+            rows.push_back((chosen ? HStack({Text(name)}) : Text(name)).id(ViewId(name)));
+        }
+        Binding<std::optional<ViewId>> selection(
+            [c]() -> std::optional<ViewId> {
+                if (c->_chosen.get().empty()) return std::nullopt;
+                return ViewId(c->_chosen.get());
+            },
+            [c](std::optional<ViewId> id) { c->_chosen.set(id ? id->text() : std::string()); });
+        return VStack({Button("Before", [] {}), List(std::move(rows), selection)});
+    }
+};
+
+TEST_F(Routing, TabGoesOnFromARowAClickFocusedWhenTheRowIsMadeAnew) {
+    auto choice = std::make_shared<RowChoice>();
+    Driver driver(View(ChangingRows{choice}));
+    driver.click(Query::text("Two"));
+    EXPECT_EQ(choice->_chosen.peek(), "Two");
+    driver.press(Key::tab);
+    driver.press(Key::space);
+    EXPECT_EQ(choice->_chosen.peek(), "Three");
+}
+
 TEST_F(Routing, HoverEntersAndLeaves) {
     Driver driver(View(Strip{log}));
     driver.hover(Query::text("One"));
