@@ -80,16 +80,24 @@ void floorShadow(cairo_t* cr, double centerX, double y, double halfWidth) {
     cairo_restore(cr);
 }
 
-void drawMonitor(cairo_t* cr) {
-    floorShadow(cr, 80, 115.5, 38);
-    // Stand: a neck and a flat foot.
-    cairo_rectangle(cr, 71, 90, 18, 21);
-    fillSilver(cr, 90, 111);
-    roundedRect(cr, 46, 110, 68, 5, 2.5);
-    fillSilver(cr, 110, 115);
-    roundedRect(cr, 2, 2, 156, 91, 6);
+// A monitor: its panel over a stand centred under the picture, whose neck runs down from
+// `neckTop` to its flat foot at `footTop`.
+void drawMonitorOnStand(cairo_t* cr, JvRect panel, double neckTop, double footTop) {
+    floorShadow(cr, 80, footTop + 5.5, 38);
+    cairo_rectangle(cr, 71, neckTop, 18, footTop + 1 - neckTop);
+    fillSilver(cr, neckTop, footTop + 1);
+    roundedRect(cr, 46, footTop, 68, 5, 2.5);
+    fillSilver(cr, footTop, footTop + 5);
+    roundedRect(cr, panel.origin.x, panel.origin.y, panel.size.width, panel.size.height, 6);
     fillDark(cr, kBezel);
 }
+
+void drawMonitor(cairo_t* cr) { drawMonitorOnStand(cr, JvRectMake(2, 2, 156, 91), 90, 110); }
+
+// A monitor turned a quarter as a person turns one on its stand: the panel on its side with
+// the stand still under it (its neck showing only between the two), in a picture as wide as
+// the upright one and as tall.
+void drawTurnedMonitor(cairo_t* cr) { drawMonitorOnStand(cr, JvRectMake(37, 2, 86, 146), 140, 152); }
 
 void drawLaptop(cairo_t* cr) {
     floorShadow(cr, 80, 103, 76);
@@ -254,20 +262,37 @@ EnclosureLayout enclosureLayout(EnclosureKind kind, bool large) {
     return {JvSize{100, 75}, JvRectMake(x, 75 - top - height, width, height), std::round(s.radius * kSmallFactor)};
 }
 
+EnclosureLayout enclosureLayout(EnclosureKind kind, bool large, bool quarterTurn) {
+    const EnclosureLayout upright = enclosureLayout(kind, large);
+    if (!quarterTurn) return upright;
+    if (standsWhenTurned(kind)) {
+        // The turned monitor's screen, top-left origin in the large class: (40, 5, 80, 140).
+        const double factor = large ? 1 : kSmallFactor;
+        const double side = kLargeWidth * factor;
+        const double x = std::round(40 * factor), top = std::round(5 * factor);
+        const double width = std::round(80 * factor), height = std::round(140 * factor);
+        return {JvSize{side, side}, JvRectMake(x, side - top - height, width, height), upright.cornerRadius};
+    }
+    const JvRect& screen = upright.screen;
+    return {JvSize{upright.image.height, upright.image.width},
+            JvRectMake(screen.origin.y, screen.origin.x, screen.size.height, screen.size.width), upright.cornerRadius};
+}
+
+bool standsWhenTurned(EnclosureKind kind) { return kind == EnclosureKind::monitor; }
+
 namespace {
 
 // The picture's size in pixels at `scale`.
 std::pair<int, int> pixelSize(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
-    const EnclosureLayout layout = enclosureLayout(kind, large);
-    const double width = quarterTurn ? layout.image.height : layout.image.width;
-    const double height = quarterTurn ? layout.image.width : layout.image.height;
-    return {static_cast<int>(std::lround(width * scale)), static_cast<int>(std::lround(height * scale))};
+    const JvSize image = enclosureLayout(kind, large, quarterTurn).image;
+    return {static_cast<int>(std::lround(image.width * scale)), static_cast<int>(std::lround(image.height * scale))};
 }
 
 }  // namespace
 
 JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale) {
-    const EnclosureLayout layout = enclosureLayout(kind, large);
+    const bool standing = quarterTurn && standsWhenTurned(kind);
+    const EnclosureLayout layout = enclosureLayout(kind, large, standing);
     const auto [pixelsWide, pixelsHigh] = pixelSize(kind, large, quarterTurn, scale);
     if (scale < 1 || pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
 
@@ -278,7 +303,7 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
     }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, scale, scale);
-    if (quarterTurn) {
+    if (quarterTurn && !standing) {
         // The upright picture reflected over its diagonal, as the screen rectangle's sides
         // are swapped: upright (x, y) from the top-left lands at (H − y, W − x).
         cairo_matrix_t turn;
@@ -287,7 +312,10 @@ JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int s
     }
     cairo_save(cr);
     if (!large) cairo_scale(cr, kSmallFactor, kSmallFactor);
-    drawKind(cr, kind);
+    if (standing)
+        drawTurnedMonitor(cr);
+    else
+        drawKind(cr, kind);
     cairo_restore(cr);
     // The screen itself stays clear, exactly where the preview's rectangle says.
     const JvRect& screen = layout.screen;

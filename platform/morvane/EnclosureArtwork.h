@@ -27,9 +27,15 @@ struct EnclosureLayout {
     double cornerRadius = 0;
 };
 EnclosureLayout enclosureLayout(EnclosureKind kind, bool large);
+// The same for the picture turned a quarter (`quarterTurn`): a monitor stands on its stand
+// with its panel on its side, in a square picture as wide as the upright one; the others lie
+// on their side, the upright picture's sides swapped.
+EnclosureLayout enclosureLayout(EnclosureKind kind, bool large, bool quarterTurn);
+// Whether a quarter turn leaves the device on its stand (a monitor) rather than on its side.
+bool standsWhenTurned(EnclosureKind kind);
 
 // The picture of `kind` in the size class at `scale` pixels per point; a quarter turn
-// (`quarterTurn`) draws it on its side, sides swapped, as the preview's screen rectangle is.
+// (`quarterTurn`) draws it turned as enclosureLayout lays it out.
 // None when the bitmap cannot be made.
 JvImageRef drawEnclosure(EnclosureKind kind, bool large, bool quarterTurn, int scale);
 

@@ -50,15 +50,11 @@ XwDisplayEnclosurePreviewRef makeEnclosurePreview(XwDisplayEnclosurePreviewSize 
                                                   XwDisplayEnclosurePreviewOrientation orientation, int representations,
                                                   EnclosureKind kind) {
     const bool large = size == XwDisplayEnclosurePreviewSize::large;
-    const EnclosureLayout layout = enclosureLayout(kind, large);
-    JvSize image = layout.image;
-    JvRect screen = layout.screen;
     auto turn = ((orientation % 360) + 360) % 360;
     const bool quarterTurn = turn == 90 || turn == 270;
-    if (quarterTurn) {
-        std::swap(image.width, image.height);
-        screen = JvRectMake(screen.origin.y, screen.origin.x, screen.size.height, screen.size.width);
-    }
+    const EnclosureLayout layout = enclosureLayout(kind, large, quarterTurn);
+    const JvSize image = layout.image;
+    const JvRect screen = layout.screen;
     // Painters draw the picture with as many pixels as they fill: the one at one pixel a
     // point is drawn ahead, the larger ones only when read (on a denser screen).
     std::vector<ZqImageRep> reps;

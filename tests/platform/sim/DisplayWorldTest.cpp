@@ -395,12 +395,13 @@ TEST_F(EnclosurePreviews, EachKindOfDeviceIsDrawnWithItsScreenLeftClear) {
             for (bool turned : {false, true}) {
                 SCOPED_TRACE(testing::Message()
                              << "kind " << int(kind) << (large ? " large" : " small") << (turned ? " turned" : ""));
-                const auto layout = sim::enclosureLayout(kind, large);
+                const auto layout = sim::enclosureLayout(kind, large, turned);
                 auto preview = sim::makeEnclosurePreview(
                     large ? XwDisplayEnclosurePreviewSize::large : XwDisplayEnclosurePreviewSize::small,
                     turned ? 90 : 0, 2, kind);
                 const JvSize size = preview->image()->size();
-                EXPECT_EQ(size, turned ? (JvSize{layout.image.height, layout.image.width}) : layout.image);
+                EXPECT_EQ(size, layout.image);
+                EXPECT_EQ(preview->rect(), layout.screen);
                 ASSERT_EQ(preview->image()->representations().size(), 2u);
                 const auto& bitmap = preview->image()->representations().back().bitmap;
                 ASSERT_NE(bitmap, nullptr);
@@ -468,11 +469,36 @@ TEST_F(EnclosurePreviews, ALocalDisplayIsDrawnAsTheDeviceItsFlagsName) {
     }
 }
 
-TEST_F(EnclosurePreviews, AQuarterTurnSwapsThePictureAndItsScreenArea) {
+TEST_F(EnclosurePreviews, AQuarterTurnStandsAMonitorOnItsStandAndLaysTheOthersOnTheirSide) {
     auto upright = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 0);
     auto turned = XwDisplay::displayEnclosurePreview(XwDisplayEnclosurePreviewSize::large, KrType::display(), 270);
-    EXPECT_EQ(turned->image()->size(), (JvSize{120, 160}));
-    EXPECT_EQ(turned->rect().size, (JvSize{upright->rect().size.height, upright->rect().size.width}));
+    // The monitor's picture keeps the upright one's width (its chooser item and title with it),
+    // its screen on its side.
+    EXPECT_EQ(turned->image()->size().width, upright->image()->size().width);
+    const JvRect screen = turned->rect();
+    EXPECT_GT(screen.size.height, screen.size.width);
+    EXPECT_NEAR(screen.size.width / screen.size.height, upright->rect().size.height / upright->rect().size.width, 0.01);
+    // Its stand stands centred under the screen; nothing sticks out beside the panel.
+    const auto& bitmap = turned->image()->representations().front().bitmap;
+    ASSERT_NE(bitmap, nullptr);
+    const double scale = double(bitmap->width()) / turned->image()->size().width;
+    const double height = turned->image()->size().height;
+    const auto alphaAt = [&](double x, double yFromTop) {
+        auto pixel = JvImageGetPixel(*bitmap, std::size_t(x * scale), std::size_t(yFromTop * scale));
+        return pixel ? int(pixel->alpha) : -1;
+    };
+    const double centre = screen.origin.x + screen.size.width / 2;
+    const double belowScreen = height - screen.origin.y + 1;
+    for (double y = belowScreen; y < height - 4; y += 1)
+        EXPECT_GT(alphaAt(centre, y), 0) << "under the screen at " << y;
+    for (double x = 0; x < screen.origin.x - 4; x += 1) {
+        for (double y = 0; y < height; y += 2) EXPECT_EQ(alphaAt(x, y), 0) << "left of the panel at " << x << "," << y;
+    }
+    // A TV turned a quarter lies on its side: the picture's sides swapped.
+    auto tv = sim::makeEnclosurePreview(XwDisplayEnclosurePreviewSize::large, 90, 1, sim::EnclosureKind::tv);
+    const auto tvLayout = sim::enclosureLayout(sim::EnclosureKind::tv, true);
+    EXPECT_EQ(tv->image()->size(), (JvSize{tvLayout.image.height, tvLayout.image.width}));
+    EXPECT_EQ(tv->rect().size, (JvSize{tvLayout.screen.size.height, tvLayout.screen.size.width}));
 }
 
 }  // namespace
