@@ -159,6 +159,10 @@ struct WorkspaceSpec {
     bool operator==(const WorkspaceSpec&) const = default;
 };
 
+// What a machine has installed when its scenario says nothing of its workspace: the system's
+// own display calibrator. A scenario's "workspace" section lists every application instead.
+WorkspaceSpec standardWorkspace();
+
 // Top-level keys of the framework sections that plug-in frameworks parse themselves
 // (FrameworkPart.h). A section of a framework that is not linked into the program is kept
 // as it was read; keys outside this list and the registered ones are refused.

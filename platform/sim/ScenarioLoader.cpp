@@ -265,6 +265,8 @@ Scenario readScenario(const JsonNode& root) {
     if (auto input = reader.field("input"); input.isPresent()) scenario.input = readInput(input);
     if (auto workspace = reader.field("workspace"); workspace.isPresent())
         scenario.workspace = readWorkspace(workspace);
+    else
+        scenario.workspace = standardWorkspace();
     scenario.fileRoot = reader.optionalString("fileRoot");
     if (auto faults = reader.field("faults"); faults.isPresent())
         faults.forEachElement([&](const JsonNode& fault) { scenario.faults.push_back(readFault(fault)); });
@@ -412,6 +414,13 @@ plist::Expected<Scenario, ScenarioError> loadScenarioFile(const std::filesystem:
     if (scenario && scenario->fileRoot && std::filesystem::path(*scenario->fileRoot).is_relative())
         scenario->fileRoot = (path.parent_path() / *scenario->fileRoot).lexically_normal().string();
     return scenario;
+}
+
+WorkspaceSpec standardWorkspace() {
+    WorkspaceSpec workspace;
+    workspace.applications.push_back(
+        {"com.tavrel.displaycalibrator", "file:///System/Applications/Utilities/Vantor%20Calibrator.app"});
+    return workspace;
 }
 
 }  // namespace sim

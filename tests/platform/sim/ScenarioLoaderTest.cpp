@@ -13,7 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -154,6 +156,32 @@ struct GadgetPart : sim::FrameworkPart {
     std::int32_t count = 0;
 };
 const sim::RegisterSection<GadgetPart> kGadgetRegistration;
+
+TEST(ScenarioLoader, AMachineHasTheSystemsCalibratorUnlessItsWorkspaceListsItsOwnApplications) {
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<std::string> installed;
+    };
+    const Case cases[] = {
+        {"no workspace section", R"({})", {"com.tavrel.displaycalibrator"}},
+        {"a workspace with no applications", R"({ "workspace": { "applications": [] } })", {}},
+        {"a workspace of its own",
+         R"({ "workspace": { "applications": [ { "bundleIdentifier": "com.example.viewer", "url": "file:///v.app" } ] } })",
+         {"com.example.viewer"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto scenario = sim::parseScenario(c.text, "workspace.json");
+        ASSERT_TRUE(scenario.hasValue()) << scenario.error();
+        std::vector<std::string> installed;
+        for (const auto& application : scenario->workspace.applications) {
+            installed.push_back(application.bundleIdentifier);
+            EXPECT_FALSE(application.isRunning);
+        }
+        EXPECT_EQ(installed, c.installed);
+    }
+}
 
 class FrameworkSections : public SimTest {};
 
