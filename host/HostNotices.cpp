@@ -7,7 +7,10 @@
 #include "platform/zentra/paint/TextPainter.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <string>
+#include <vector>
 
 namespace host {
 
@@ -33,20 +36,50 @@ std::string noticeForCalibrator(const std::string& request) {
     return text;
 }
 
+std::string noticeForLaunch(const std::string& url, const std::vector<std::string>& arguments) {
+    std::string bundle = url;
+    while (!bundle.empty() && bundle.back() == '/') bundle.pop_back();
+    const std::string suffix = ".app";
+    if (bundle.size() <= suffix.size() || bundle.compare(bundle.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return noticeForURL(url);
+    const std::string file = bundle.substr(bundle.rfind('/') + 1);
+    const std::string encoded = file.substr(0, file.size() - suffix.size());
+    std::string name;
+    const auto hex = [&](std::size_t i) { return std::isxdigit(static_cast<unsigned char>(encoded[i])) != 0; };
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '%' && i + 2 < encoded.size() && hex(i + 1) && hex(i + 2)) {
+            name += static_cast<char>(std::stoi(encoded.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            name += encoded[i];
+        }
+    }
+    std::string text = name + " would open";
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i)
+        if (arguments[i] == "displayID") text += " for display " + arguments[i + 1];
+    return text;
+}
+
 bool HostNotices::follow() {
     const auto urls = sim::openedURLs();
     const auto launches = sim::workspaceLaunches();
     const auto calibrators = sim::calibratorRequests();
+    const auto beeps = sim::beepCount();
     // A fresh machine starts the counts again.
-    if (urls.size() < _urls || launches.size() < _launches || calibrators.size() < _calibrators)
+    if (urls.size() < _urls || launches.size() < _launches || calibrators.size() < _calibrators || beeps < _beeps) {
         _urls = _launches = _calibrators = 0;
+        _beeps = 0;
+    }
     std::optional<std::string> latest;
     for (std::size_t i = _urls; i < urls.size(); ++i) latest = noticeForURL(urls[i]);
-    for (std::size_t i = _launches; i < launches.size(); ++i) latest = noticeForURL(launches[i].url);
+    for (std::size_t i = _launches; i < launches.size(); ++i)
+        latest = noticeForLaunch(launches[i].url, launches[i].arguments);
     for (std::size_t i = _calibrators; i < calibrators.size(); ++i) latest = noticeForCalibrator(calibrators[i]);
+    if (beeps > _beeps) latest = kBeepNotice;
     _urls = urls.size();
     _launches = launches.size();
     _calibrators = calibrators.size();
+    _beeps = beeps;
     if (!latest) return false;
     _text = std::move(latest);
     _posted = static_cast<std::uint64_t>(runtime::now().count());
