@@ -125,6 +125,12 @@ std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects) {
     const double s = sx <= sy ? sx : (std::isnan(sy) ? sx : sy);
     CanvasFit fit;
     fit.scale = s + s;
+    // Displays far apart span more than their sizes add up to: the scale then also fits the
+    // box around them, so that no tile lies outside the canvas.
+    if (const double boxWidth = highX - lowX; boxWidth > 0 && kCanvasWidth / boxWidth < fit.scale)
+        fit.scale = kCanvasWidth / boxWidth;
+    if (const double boxHeight = highY - lowY; boxHeight > 0 && kCanvasHeight / boxHeight < fit.scale)
+        fit.scale = kCanvasHeight / boxHeight;
     fit.baseOffset =
         JvPoint{(kCanvasWidth - (lowX + highX) * fit.scale) * 0.5, (kCanvasHeight - (lowY + highY) * fit.scale) * 0.5};
     if (!std::isfinite(fit.scale) || !(fit.scale > 0) || !isFinite(fit.baseOffset)) return std::nullopt;

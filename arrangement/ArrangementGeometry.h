@@ -43,7 +43,8 @@ struct CanvasFit {
     JvPoint baseOffset;
     friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
 };
-// Fits the displays' rectangles into the canvas area and centres their bounding box. None
+// Fits the displays' rectangles into the canvas area, by their sizes and, for displays far
+// apart, by the box around them, and centres that bounding box. None
 // for an empty list and whenever the scale or the offset would not be finite and positive
 // (a NaN size, displays of zero size): the caller keeps its previous layout then.
 std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects);

@@ -38,6 +38,33 @@ TEST(CanvasFitTest, OneAndTwoFullHDDisplaysGiveTheWorkedNumbers) {
     EXPECT_NEAR(right.size.height, 96.7, 0.05);
 }
 
+TEST(CanvasFitTest, DisplaysFarApartStillFitInsideTheCanvas) {
+    struct Case {
+        const char* name;
+        std::vector<JvRect> displays;
+    };
+    const Case cases[] = {
+        {"two groups 9,000 points apart",
+         {rect(0, 0, 1920, 1080), rect(1920, 0, 1920, 1080), rect(12840, 0, 1920, 1080), rect(14760, 0, 1366, 1024)}},
+        {"one display far below another", {rect(0, 0, 1512, 982), rect(0, 9000, 1920, 1080)}},
+        {"far apart on both axes", {rect(0, 0, 1920, 1080), rect(-9000, -6000, 1920, 1080)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fit = fitIntoCanvas(c.displays);
+        ASSERT_TRUE(fit);
+        for (const auto& display : c.displays) {
+            const JvRect tile = canvasRect(*fit, display);
+            EXPECT_GE(tile.origin.x, -1e-9);
+            EXPECT_GE(tile.origin.y, -1e-9);
+            EXPECT_LE(maxX(tile), kCanvasWidth + 1e-9);
+            EXPECT_LE(maxY(tile), kCanvasHeight + 1e-9);
+        }
+    }
+    // Displays side by side keep the scale of their sizes.
+    EXPECT_DOUBLE_EQ(fitIntoCanvas({rect(0, 0, 1920, 1080), rect(1920, 0, 1920, 1080)})->scale, 290.0 / 3240.0);
+}
+
 TEST(CanvasFitTest, AScaleThatIsNotFiniteAndPositiveGivesNoFit) {
     EXPECT_FALSE(fitIntoCanvas({}));
     EXPECT_FALSE(fitIntoCanvas({rect(0, 0, 0, 0)}));

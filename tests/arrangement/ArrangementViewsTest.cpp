@@ -67,8 +67,8 @@ TEST_F(ArrangementViewsTest, DraggingATileMovesItsDisplayAndSnapsItToTheEdge) {
             ASSERT_EQ(driver.presented().size(), 1u);
         }
         // Down by 50 and 2 points into display 1: it snaps back onto the edge.
-        driver.drag({from, {from.x, from.y + 25}, {from.x - 2, from.y + 50}});
         const double scale = model().currentScale();
+        driver.drag({from, {from.x, from.y + 25}, {from.x - 2, from.y + 50}});
         EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(50 / scale)}));
         EXPECT_FALSE(model().updatesPaused());
         EXPECT_TRUE(sim::windowsOnScreen().empty());
