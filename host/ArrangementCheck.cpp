@@ -55,6 +55,12 @@ std::optional<std::string> arrangementProblem() {
     if (const auto found = sim::overlaps(arrangement); !found.empty()) {
         return found.front().first + " overlaps " + found.front().second + " in the window server";
     }
+    if (const auto found = sim::mirrorsOffSource(arrangement.displays); !found.empty()) {
+        return found.front() + " is a mirror away from its source in the window server";
+    }
+    if (const auto found = sim::strays(arrangement); !found.empty()) {
+        return found.front() + " shares no edge with the other displays in the window server";
+    }
     // The canvas is checked only once it exists; asking for it would make it.
     const auto& model = runtime::resetScopedSlot<displays::ArrangementProxy>();
     if (!model || model->proxyList().empty()) return std::nullopt;

@@ -66,8 +66,10 @@
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
 //   expect arrangement           fail while two displays overlap in the window server (linked
-//                                devices' included), or, once the arrangement canvas has laid
-//                                out, a tile misplaces its display or two tiles overlap
+//                                devices' included), a mirror is off its source, or a display
+//                                shares no edge with the rest (touches nothing, or only a
+//                                corner), or, once the arrangement canvas has laid out, a tile
+//                                misplaces its display or two tiles overlap
 //   answer-file "path"           answer the file panel on top with a path: an exporter writes
 //                                there, an importer opens it (relative to the working folder)
 //   cancel-file                  cancel the file panel on top

@@ -3,6 +3,8 @@
 #include "platform/crossdeck/CrossdeckError.h"
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/crossdeck/CrossdeckPart.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/Machine.h"
 #include "platform/sim/MachineAccess.h"
 
 namespace {
@@ -67,6 +69,7 @@ void CrossdeckDisplayConfiguration::commit() {
     _localOrigins.clear();
     access.unlock();
     auto& part = access.part();
+    const auto& machine = access.machine();
     // A display whose device went away between staging and commit is left out.
     part.applyAnnounced(
         *part.manager(),
@@ -80,6 +83,8 @@ void CrossdeckDisplayConfiguration::commit() {
         [&] {
             for (const auto& [display, origin] : origins)
                 if (auto* values = part.findConnectedDisplay(display)) values->screenRect.origin = origin;
+            // A device put where it touches no display is brought back against them.
+            machine->world().settle(machine->world().displays());
         });
 }
 

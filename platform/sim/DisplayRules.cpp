@@ -24,6 +24,16 @@ const DisplaySpec* findIn(const Displays& displays, std::int32_t displayID) {
 JvFloat maxX(const JvRect& rect) { return rect.origin.x + rect.size.width; }
 JvFloat maxY(const JvRect& rect) { return rect.origin.y + rect.size.height; }
 
+// Edges closer than this are one line; shared pieces shorter than this are a corner.
+constexpr JvFloat kTouching = 1e-6;
+
+bool same(JvFloat a, JvFloat b) { return std::abs(a - b) < kTouching; }
+
+// The length two spans [lowA, highA] and [lowB, highB] have in common (negative for a gap).
+JvFloat sharedLength(JvFloat lowA, JvFloat highA, JvFloat lowB, JvFloat highB) {
+    return std::min(highA, highB) - std::max(lowA, lowB);
+}
+
 void shiftAll(Displays& displays, JvPoint by) {
     for (auto& display : displays) {
         display.bounds.origin.x -= by.x;
@@ -42,6 +52,13 @@ void mirrorsFollowSources(Displays& displays) {
 
 bool overlap(const JvRect& a, const JvRect& b) {
     return a.origin.x < maxX(b) && b.origin.x < maxX(a) && a.origin.y < maxY(b) && b.origin.y < maxY(a);
+}
+
+bool shareEdge(const JvRect& a, const JvRect& b) {
+    const bool besides = same(maxX(a), b.origin.x) || same(maxX(b), a.origin.x);
+    const bool above = same(maxY(a), b.origin.y) || same(maxY(b), a.origin.y);
+    return (besides && sharedLength(a.origin.y, maxY(a), b.origin.y, maxY(b)) > kTouching) ||
+           (above && sharedLength(a.origin.x, maxX(a), b.origin.x, maxX(b)) > kTouching);
 }
 
 std::optional<std::int32_t> menuBarDisplay(const Displays& displays) {
@@ -83,14 +100,17 @@ bool isAnyDisplayMirrored(const Displays& displays) {
 }
 
 JvPoint placeAtRightEdge(const Displays& displays, std::int32_t excludedID) {
-    JvFloat right = 0;
-    bool any = false;
+    const DisplaySpec* farthest = nullptr;
     for (const auto& display : displays) {
         if (display.id == excludedID) continue;
-        right = any ? std::max(right, maxX(display.bounds)) : maxX(display.bounds);
-        any = true;
+        if (farthest == nullptr || maxX(display.bounds) > maxX(farthest->bounds) ||
+            (maxX(display.bounds) == maxX(farthest->bounds) &&
+             std::abs(display.bounds.origin.y) < std::abs(farthest->bounds.origin.y))) {
+            farthest = &display;
+        }
     }
-    return {right, 0};
+    if (farthest == nullptr) return {0, 0};
+    return {maxX(farthest->bounds), farthest->bounds.origin.y};
 }
 
 Displays withMirrorSet(Displays displays, const std::vector<std::int32_t>& ids) {
@@ -146,6 +166,14 @@ Displays withoutMirroring(Displays displays, std::int32_t displayID) {
         display->isForcedToMirror = false;
         display->bounds.origin = placeAtRightEdge(displays, id);
     }
+    return displays;
+}
+
+Displays withMirrorsOnSources(Displays displays) {
+    const auto main = menuBarDisplay(displays);
+    mirrorsFollowSources(displays);
+    // A mirror that carried the menu bar away from its source takes its set to the origin.
+    if (main && !menuBarDisplay(displays)) shiftAll(displays, findIn(displays, *main)->bounds.origin);
     return displays;
 }
 
@@ -290,6 +318,295 @@ std::vector<Unit> unitsOf(const Displays& before, const Arrangement& arrangement
     return units;
 }
 
+// Which unit holds the display with the menu bar, or else the first display; none for an
+// arrangement without displays of this machine.
+std::optional<std::size_t> anchorUnit(const Arrangement& arrangement, const std::vector<Unit>& units) {
+    if (arrangement.displays.empty()) return std::nullopt;
+    const auto main = menuBarDisplay(arrangement.displays);
+    const std::int32_t anchorID = main ? *main : arrangement.displays.front().id;
+    for (std::size_t u = 0; u < units.size(); ++u)
+        for (auto index : units[u].displays)
+            if (arrangement.displays[index].id == anchorID) return u;
+    return std::nullopt;
+}
+
+bool unitsTouch(const Arrangement& arrangement, const Unit& a, const Unit& b) {
+    for (const auto& ra : rectsOf(arrangement, a))
+        for (const auto& rb : rectsOf(arrangement, b))
+            if (shareEdge(ra, rb)) return true;
+    return false;
+}
+
+// The piece each unit belongs to: units joined through chains of shared edges share one.
+std::vector<std::size_t> piecesOf(const Arrangement& arrangement, const std::vector<Unit>& units) {
+    constexpr auto kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> piece(units.size(), kNone);
+    std::size_t next = 0;
+    for (std::size_t start = 0; start < units.size(); ++start) {
+        if (piece[start] != kNone) continue;
+        std::vector<std::size_t> open{start};
+        piece[start] = next;
+        while (!open.empty()) {
+            const auto at = open.back();
+            open.pop_back();
+            for (std::size_t other = 0; other < units.size(); ++other) {
+                if (piece[other] != kNone || !unitsTouch(arrangement, units[at], units[other])) continue;
+                piece[other] = next;
+                open.push_back(other);
+            }
+        }
+        ++next;
+    }
+    return piece;
+}
+
+// One axis of the plane, so that a rule written for widths serves heights too.
+enum class Axis { x, y };
+
+Axis across(Axis axis) { return axis == Axis::x ? Axis::y : Axis::x; }
+JvFloat low(const JvRect& rect, Axis axis) { return axis == Axis::x ? rect.origin.x : rect.origin.y; }
+JvFloat extent(const JvRect& rect, Axis axis) { return axis == Axis::x ? rect.size.width : rect.size.height; }
+JvFloat high(const JvRect& rect, Axis axis) { return low(rect, axis) + extent(rect, axis); }
+JvFloat& lowOf(JvRect& rect, Axis axis) { return axis == Axis::x ? rect.origin.x : rect.origin.y; }
+
+void moveUnitAlong(Arrangement& arrangement, const Unit& unit, Axis axis, JvFloat by) {
+    moveUnit(arrangement, unit, axis == Axis::x ? by : 0, axis == Axis::y ? by : 0);
+}
+
+// A display's change of size along one axis, told to what lies beyond it.
+struct Resize {
+    std::size_t unit = 0;  // the resized display's unit
+    Axis axis = Axis::x;   // the axis whose extent changed
+    JvFloat farEdge = 0;   // the edge that moved, where it was
+    int away = 1;          // +1: the far edge is the high one; -1: the low one
+    JvFloat change = 0;    // new extent minus old
+    JvFloat bandLow = 0;   // the resized display's span across the axis: its row or column
+    JvFloat bandHigh = 0;
+};
+
+// The units that lie flush beyond the far edge in the band, and flush beyond those, in the
+// order they were found (nearest first).
+std::vector<std::size_t> followers(const Arrangement& arrangement, const std::vector<Unit>& units,
+                                   std::optional<std::size_t> anchor, const Resize& resize) {
+    const Axis other = across(resize.axis);
+    auto inBand = [&](const JvRect& rect) {
+        return sharedLength(low(rect, other), high(rect, other), resize.bandLow, resize.bandHigh) > kTouching;
+    };
+    // The edge of `rect` that faces the resized display, and the one beyond it.
+    auto nearEdge = [&](const JvRect& rect) {
+        return resize.away > 0 ? low(rect, resize.axis) : high(rect, resize.axis);
+    };
+    auto farEdge = [&](const JvRect& rect) {
+        return resize.away > 0 ? high(rect, resize.axis) : low(rect, resize.axis);
+    };
+    std::vector<std::size_t> found;
+    std::vector<bool> taken(units.size(), false);
+    taken[resize.unit] = true;
+    if (anchor) taken[*anchor] = true;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (taken[u]) continue;
+            bool flush = false;
+            for (const auto& rect : rectsOf(arrangement, units[u])) {
+                if (!inBand(rect)) continue;
+                if (same(nearEdge(rect), resize.farEdge)) flush = true;
+                for (auto member : found) {
+                    for (const auto& ahead : rectsOf(arrangement, units[member])) {
+                        flush = flush || (same(nearEdge(rect), farEdge(ahead)) &&
+                                          sharedLength(low(rect, other), high(rect, other), low(ahead, other),
+                                                       high(ahead, other)) > kTouching);
+                    }
+                }
+            }
+            if (!flush) continue;
+            taken[u] = true;
+            found.push_back(u);
+            grew = true;
+        }
+    }
+    return found;
+}
+
+// Moves what follows a resize by its change: all at once when the display grew, one by one
+// from the nearest when it shrank, each only as far as it goes without covering another.
+void follow(Arrangement& arrangement, const std::vector<Unit>& units, std::optional<std::size_t> anchor,
+            const Resize& resize) {
+    const auto moving = followers(arrangement, units, anchor, resize);
+    const Axis axis = resize.axis;
+    const Axis other = across(axis);
+    if (resize.change >= 0) {
+        for (auto u : moving) moveUnitAlong(arrangement, units[u], axis, resize.away * resize.change);
+        return;
+    }
+    for (auto u : moving) {
+        JvFloat travel = -resize.change;
+        for (const auto& rect : rectsOf(arrangement, units[u])) {
+            for (std::size_t v = 0; v < units.size(); ++v) {
+                if (v == u) continue;
+                for (const auto& obstacle : rectsOf(arrangement, units[v])) {
+                    if (sharedLength(low(rect, other), high(rect, other), low(obstacle, other),
+                                     high(obstacle, other)) <= kTouching)
+                        continue;
+                    // Only what lies on the way back towards the resized display stops it.
+                    const JvFloat gap = resize.away > 0 ? low(rect, axis) - high(obstacle, axis)
+                                                        : low(obstacle, axis) - high(rect, axis);
+                    if (gap >= -kTouching) travel = std::min(travel, std::max<JvFloat>(gap, 0));
+                }
+            }
+        }
+        moveUnitAlong(arrangement, units[u], axis, -resize.away * travel);
+    }
+}
+
+// Lets what lies beyond a display that changed size follow it, width first, then height.
+void followResizes(const Displays& before, Arrangement& after) {
+    const auto main = menuBarDisplay(before);
+    const DisplaySpec* mainBefore = main ? findIn(before, *main) : nullptr;
+    const auto units = unitsOf(before, after);
+    std::optional<std::size_t> anchor;
+    if (main) {
+        for (std::size_t u = 0; u < units.size() && !anchor; ++u)
+            for (auto index : units[u].displays)
+                if (after.displays[index].id == *main) anchor = u;
+    }
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        if (units[u].displays.empty()) continue;
+        auto& display = after.displays[units[u].displays.front()];
+        const auto* old = findIn(before, display.id);
+        if (!old || old->bounds.size == display.bounds.size) continue;
+        const JvSize newSize = display.bounds.size;
+        // The display grows away from the one with the menu bar: a display that lies wholly
+        // left of it (above it) keeps its right (bottom) edge, any other its left (top) one.
+        const bool isMain = mainBefore && mainBefore->id == display.id;
+        const int awayX = !isMain && mainBefore && maxX(old->bounds) <= mainBefore->bounds.origin.x ? -1 : 1;
+        const int awayY = !isMain && mainBefore && maxY(old->bounds) <= mainBefore->bounds.origin.y ? -1 : 1;
+        JvRect current = display.bounds;
+        current.size = old->bounds.size;
+        for (const Axis axis : {Axis::x, Axis::y}) {
+            const int away = axis == Axis::x ? awayX : awayY;
+            const JvFloat newExtent = axis == Axis::x ? newSize.width : newSize.height;
+            const JvFloat change = newExtent - extent(current, axis);
+            if (change == 0) continue;
+            const Axis other = across(axis);
+            Resize resize{u,
+                          axis,
+                          away > 0 ? high(current, axis) : low(current, axis),
+                          away,
+                          change,
+                          low(current, other),
+                          high(current, other)};
+            // Its row (column) as it was and as it is: a width changed first widens the
+            // column the change of height then moves.
+            if (axis == Axis::y) {
+                resize.bandLow = std::min(resize.bandLow, low(old->bounds, other));
+                resize.bandHigh = std::max(resize.bandHigh, low(old->bounds, other) + extent(old->bounds, other));
+            }
+            if (away < 0) lowOf(current, axis) -= change;
+            (axis == Axis::x ? current.size.width : current.size.height) = newExtent;
+            display.bounds = current;
+            follow(after, units, anchor, resize);
+        }
+    }
+}
+
+// How far a piece moves to join the anchored one.
+struct Step {
+    JvFloat dx = 0;
+    JvFloat dy = 0;
+    JvFloat length() const { return dx * dx + dy * dy; }
+};
+
+// The shortest step that makes the `moving` piece share with the `anchored` one a piece of
+// edge at least `share` times the shorter of the two edges long, without covering anything;
+// none when there is no such step.
+std::optional<Step> joinSharing(const Arrangement& arrangement, const std::vector<Unit>& units,
+                                const std::vector<std::size_t>& piece, std::size_t moving, std::size_t anchored,
+                                JvFloat share) {
+    std::vector<JvRect> mine, theirs, others;
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        for (const auto& rect : rectsOf(arrangement, units[u])) {
+            if (piece[u] == moving) {
+                mine.push_back(rect);
+            } else {
+                others.push_back(rect);
+                if (piece[u] == anchored) theirs.push_back(rect);
+            }
+        }
+    }
+    auto clear = [&](const Step& step) {
+        for (auto rect : mine) {
+            rect.origin.x += step.dx;
+            rect.origin.y += step.dy;
+            for (const auto& other : others)
+                if (overlap(rect, other)) return false;
+        }
+        return true;
+    };
+    std::optional<Step> best;
+    auto consider = [&](const Step& step) {
+        if ((!best || step.length() < best->length()) && clear(step)) best = step;
+    };
+    for (const auto& rect : mine) {
+        for (const auto& target : theirs) {
+            for (const Axis axis : {Axis::x, Axis::y}) {
+                const Axis other = across(axis);
+                // Against the far side of `target`, or its near side; then along it: where it
+                // is, lined up with either end of `target`, or flush with any other display.
+                for (const JvFloat at : {high(target, axis), low(target, axis) - extent(rect, axis)}) {
+                    std::vector<JvFloat> along{low(rect, other), low(target, other),
+                                               high(target, other) - extent(rect, other)};
+                    for (const auto& obstacle : others) {
+                        along.push_back(high(obstacle, other));
+                        along.push_back(low(obstacle, other) - extent(rect, other));
+                    }
+                    const JvFloat enough =
+                        std::max(kTouching, share * std::min(extent(rect, other), extent(target, other)));
+                    for (const JvFloat position : along) {
+                        if (sharedLength(position, position + extent(rect, other), low(target, other),
+                                         high(target, other)) < enough)
+                            continue;
+                        const JvFloat moveAlong = at - low(rect, axis);
+                        const JvFloat moveAcross = position - low(rect, other);
+                        consider(axis == Axis::x ? Step{moveAlong, moveAcross} : Step{moveAcross, moveAlong});
+                    }
+                }
+            }
+        }
+    }
+    return best;
+}
+
+// The shortest step that joins the pieces along at least half the shorter of the two edges
+// that meet, so that a display does not end up hanging on by a sliver; any shared edge when
+// no such step is free.
+std::optional<Step> shortestJoin(const Arrangement& arrangement, const std::vector<Unit>& units,
+                                 const std::vector<std::size_t>& piece, std::size_t moving, std::size_t anchored) {
+    if (auto step = joinSharing(arrangement, units, piece, moving, anchored, 0.5)) return step;
+    return joinSharing(arrangement, units, piece, moving, anchored, 0);
+}
+
+// Joins every piece to the one that holds the display with the menu bar, the nearest first.
+void joinPieces(Arrangement& arrangement, const std::vector<Unit>& units) {
+    const auto anchor = anchorUnit(arrangement, units);
+    if (!anchor) return;
+    for (std::size_t round = 0; round < units.size(); ++round) {
+        const auto piece = piecesOf(arrangement, units);
+        std::optional<std::pair<std::size_t, Step>> best;
+        std::vector<bool> tried(units.size(), false);
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (piece[u] == piece[*anchor] || tried[piece[u]]) continue;
+            tried[piece[u]] = true;
+            const auto step = shortestJoin(arrangement, units, piece, piece[u], piece[*anchor]);
+            if (step && (!best || step->length() < best->second.length())) best = std::pair{piece[u], *step};
+        }
+        if (!best) return;
+        for (std::size_t u = 0; u < units.size(); ++u)
+            if (piece[u] == best->first) moveUnit(arrangement, units[u], best->second.dx, best->second.dy);
+    }
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arrangement) {
@@ -306,44 +623,36 @@ std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arr
     return found;
 }
 
+std::vector<std::string> strays(const Arrangement& arrangement) {
+    const auto units = unitsOf(arrangement.displays, arrangement);
+    const auto anchor = anchorUnit(arrangement, units);
+    std::vector<std::string> found;
+    if (!anchor) return found;
+    const auto piece = piecesOf(arrangement, units);
+    for (std::size_t u = 0; u < units.size(); ++u)
+        if (piece[u] != piece[*anchor]) found.push_back(units[u].name);
+    return found;
+}
+
+std::vector<std::string> mirrorsOffSource(const Displays& displays) {
+    std::vector<std::string> found;
+    for (const auto& display : displays) {
+        if (!display.mirrors) continue;
+        const auto* source = findIn(displays, *display.mirrors);
+        if (source && source->bounds.origin != display.bounds.origin)
+            found.push_back("display " + std::to_string(display.id));
+    }
+    return found;
+}
+
 Arrangement settled(const Displays& before, Arrangement after) {
     const auto main = menuBarDisplay(before);
     std::optional<JvPoint> mainOrigin;
     if (main) {
         if (const auto* display = findIn(after.displays, *main)) mainOrigin = display->bounds.origin;
     }
-    // Displays that changed size push (or pull) what lies beyond their old far edges.
-    for (const auto& display : after.displays) {
-        if (display.mirrors) continue;
-        const auto* old = findIn(before, display.id);
-        if (!old || old->bounds.size == display.bounds.size) continue;
-        const JvFloat dx = display.bounds.size.width - old->bounds.size.width;
-        const JvFloat dy = display.bounds.size.height - old->bounds.size.height;
-        const JvFloat right = maxX(old->bounds);
-        const JvFloat bottom = maxY(old->bounds);
-        auto shift = [&](JvRect& rect, bool isMember) {
-            if (isMember) return;
-            if (rect.origin.x >= right) rect.origin.x += dx;
-            if (rect.origin.y >= bottom) rect.origin.y += dy;
-        };
-        for (auto& other : after.displays) {
-            if (other.id == display.id || other.mirrors) continue;
-            shift(other.bounds, false);
-        }
-        // A neighbour group moves as one piece: by the shift of its first display.
-        std::map<std::uint64_t, JvPoint> groupShift;
-        for (const auto& neighbour : after.neighbours) {
-            if (groupShift.contains(neighbour.group)) continue;
-            JvRect moved = neighbour.bounds;
-            shift(moved, false);
-            groupShift[neighbour.group] = {moved.origin.x - neighbour.bounds.origin.x,
-                                           moved.origin.y - neighbour.bounds.origin.y};
-        }
-        for (auto& neighbour : after.neighbours) {
-            neighbour.bounds.origin.x += groupShift[neighbour.group].x;
-            neighbour.bounds.origin.y += groupShift[neighbour.group].y;
-        }
-    }
+    // Displays that changed size push (or pull) what lies beyond them in their row or column.
+    followResizes(before, after);
     mirrorsFollowSources(after.displays);
 
     // The display that carried the menu bar stays where the change put it.
@@ -397,6 +706,9 @@ Arrangement settled(const Displays& before, Arrangement after) {
         }
         if (!pushed) break;
     }
+    mirrorsFollowSources(after.displays);
+    // What touches the rest nowhere, or only at a corner, is brought back against it.
+    joinPieces(after, units);
     mirrorsFollowSources(after.displays);
     return after;
 }

@@ -31,8 +31,10 @@ std::optional<std::int32_t> mirrorSource(const Displays& displays, const Display
 std::vector<std::int32_t> mirrorSet(const Displays& displays, std::int32_t displayID);
 bool isAnyDisplayMirrored(const Displays& displays);
 
-// The display at the right of the arrangement's right edge, top-aligned with the origin:
-// where a display that leaves a mirror set, or a new display that would overlap, goes.
+// Against the right edge of the display that reaches farthest right, top-aligned with it (of
+// several, the one whose top lies nearest the menu bar's): where a display that leaves a
+// mirror set, or a new display that would overlap, goes. It touches that display, whatever
+// the shape of the arrangement.
 JvPoint placeAtRightEdge(const Displays& displays, std::int32_t excludedID);
 
 // Mirror-set edits. Each answers the new displays; IDs the world does not know are left
@@ -43,6 +45,10 @@ Displays withMirrorSet(Displays displays, const std::vector<std::int32_t>& ids);
 Displays withMirrorSource(Displays displays, std::int32_t displayID);
 // A source ends its whole set; a member leaves alone. Those who leave go to the right edge.
 Displays withoutMirroring(Displays displays, std::int32_t displayID);
+
+// Puts every mirror on its source's origin, as the window server shows a mirror set in one
+// place, and keeps a display at (0, 0) when one was there.
+Displays withMirrorsOnSources(Displays displays);
 
 // Applies staged origins (display ID to origin), then keeps the global space anchored on the
 // display that carried the menu bar when no display is left at (0, 0), and moves mirrors to
@@ -74,19 +80,36 @@ struct Arrangement {
 
 // Whether two rectangles share area (touching edges do not).
 bool overlap(const JvRect& a, const JvRect& b);
+// Whether two rectangles share a piece of edge of positive length (a corner is not enough).
+bool shareEdge(const JvRect& a, const JvRect& b);
 // The pairs of things that overlap: two displays that do not share a mirror set, a display
 // and a neighbour, or two neighbours of different groups. Empty for a sound arrangement.
 std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arrangement);
 
+// The things that are not joined to the display with the menu bar (or, without one, to the
+// first display) through a chain of shared edges: a display with its mirrors, or a neighbour
+// group, named as overlaps() names them. Empty for an arrangement in one piece.
+std::vector<std::string> strays(const Arrangement& arrangement);
+// The mirrors that do not sit on their source, as "display N".
+std::vector<std::string> mirrorsOffSource(const Displays& displays);
+
 // Keeps an arrangement sound after a change from `before`, as the window server does:
-// - a display that changed size keeps its origin, and what lies beyond its old right edge
-//   (bottom edge) moves by the change of its width (height), so neighbours are pushed by a
-//   growing display and follow a shrinking one instead of floating away;
+// - a display that changed size grows or shrinks away from the display with the menu bar
+//   (its edges nearest to it stay); a change of its width moves, by the change, what lies
+//   in its row (their vertical extents overlap its own) flush beyond its far edge, and each
+//   display flush beyond one of those; a change of its height does the same in its column.
+//   A growing display pushes them; a shrinking one pulls them along as far as they can go
+//   without covering another display, so a row or column stays closed and in order, and
+//   choosing the old size again gives the old arrangement back;
 // - the display that carried the menu bar stays at (0, 0);
 // - whatever still overlaps is pushed clear along the shorter way, by just enough to touch:
 //   the display with the menu bar never moves, displays that changed push those that did
 //   not, this machine's displays push neighbours, and a display that is new gives way to
-//   everything, so a plugged display lands clear of every display, neighbours included.
+//   everything, so a plugged display lands clear of every display, neighbours included;
+// - the arrangement is made one piece: a display or group that touches the rest nowhere, or
+//   only at a corner, moves by the shortest step that gives it a shared edge with the piece
+//   that holds the menu bar, without covering anything; the display with the menu bar
+//   never moves.
 // Mirrors stay on their sources. Pure.
 Arrangement settled(const Displays& before, Arrangement after);
 

@@ -1,5 +1,6 @@
 #include "platform/sim/Machine.h"
 
+#include "platform/sim/DisplayRules.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/MachineSettings.h"
 #include "platform/sim/ModeCatalogue.h"
@@ -28,10 +29,12 @@ const std::shared_ptr<runtime::Executor>& frameworkQueue() {
     return queue;
 }
 
+// The scenario's displays as the window server shows them: each completed, and a mirror
+// stored at a place of its own put on its source.
 std::vector<DisplaySpec> completedDisplays(const std::vector<DisplaySpec>& displays) {
     std::vector<DisplaySpec> completed;
     for (const auto& display : displays) completed.push_back(completedDisplay(display));
-    return completed;
+    return withMirrorsOnSources(std::move(completed));
 }
 
 }  // namespace

@@ -262,9 +262,10 @@ TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheOutcomeStaysASuccess) {
     EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
     EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
     EXPECT_EQ(lastSuccess(), true);
-    // The linked-device change is announced all the same, and answered with a rebuild; the
-    // window server announced the tablet it pushed clear of the moved monitor before that.
-    EXPECT_EQ(countMessages("crossdeckSink"), 2u);
+    // The linked-device change is announced all the same, and answered with a rebuild. The
+    // tablet the moved monitor pushed clear comes back with it as the two close the gap to
+    // the built-in display, so the window server has no move of the tablet to announce.
+    EXPECT_EQ(countMessages("crossdeckSink"), 1u);
 }
 
 TEST_F(TransactionTest, SetMainDisplayShiftsEveryDisplayAndTheNextRebuildFindsIt) {

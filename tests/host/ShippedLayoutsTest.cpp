@@ -10,9 +10,10 @@
 
 namespace {
 
-// Every shipped scenario starts with no two displays overlapping, linked devices' included.
-// (Here, where every framework whose section a scenario may hold is linked in.)
-TEST(ShippedLayouts, NoScenarioStartsWithOverlappingDisplays) {
+// Every shipped scenario starts with no two displays overlapping, linked devices' included,
+// every mirror on its source and every display sharing an edge with the rest. (Here, where
+// every framework whose section a scenario may hold is linked in.)
+TEST(ShippedLayouts, EveryScenarioStartsInOnePieceWithoutOverlaps) {
     std::size_t checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PANE_SCENARIO_FOLDER)) {
         if (entry.path().extension() != ".json") continue;
@@ -26,6 +27,9 @@ TEST(ShippedLayouts, NoScenarioStartsWithOverlappingDisplays) {
         sim::Arrangement arrangement{world.displays(), {}};
         arrangement.neighbours = (*machine)->part<sim::CrossdeckPart>().neighbourDisplays();
         for (const auto& [a, b] : sim::overlaps(arrangement)) ADD_FAILURE() << a << " overlaps " << b;
+        for (const auto& stray : sim::strays(arrangement)) ADD_FAILURE() << stray << " shares no edge with the rest";
+        for (const auto& mirror : sim::mirrorsOffSource(world.displays()))
+            ADD_FAILURE() << mirror << " is off its source";
         ++checked;
     }
     EXPECT_GT(checked, 10u);

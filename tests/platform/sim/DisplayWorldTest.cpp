@@ -72,9 +72,10 @@ TEST_F(Transactions, MovingTheMainDisplayAloneKeepsTheSpaceAnchoredOnIt) {
     JvsCompleteDisplayConfiguration(config);
 
     EXPECT_EQ(boundsOf(1), JvRectMake(0, 0, 1512, 982));
-    // Shifted with the others, the monitor would overlap the main display: it is pushed clear.
+    // Shifted with the others, the monitor would overlap the main display: it is pushed clear;
+    // the TV, left 100 points short of it, comes back against it.
     EXPECT_EQ(boundsOf(2), JvRectMake(1512, -98, 1920, 1080));
-    EXPECT_EQ(boundsOf(3), JvRectMake(-2020, 0, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 0, 1920, 1080));
 }
 
 TEST_F(Transactions, CancellingDiscardsEveryStagedOrigin) {
@@ -122,7 +123,8 @@ TEST_F(HotPlug, ConnectingPostsHardwareChangeThenReconfigure) {
 
     EXPECT_EQ(notifications.names(), kHardwareChange);
     EXPECT_EQ(displayIDs(), (std::vector<std::int32_t>{1, 2, 3, 7}));
-    EXPECT_EQ(boundsOf(7), JvRectMake(3432, 0, 1920, 1080)) << "an overlapping newcomer joins at the right edge";
+    EXPECT_EQ(boundsOf(7), JvRectMake(3432, -98, 1920, 1080))
+        << "an overlapping newcomer joins against the display farthest right, top-aligned with it";
     EXPECT_TRUE(XwDisplay::initWithJvsDisplayID(7)->isProjector());
 }
 
@@ -137,7 +139,7 @@ TEST_F(HotPlug, DisconnectingTheMainDisplayGivesTheMenuBarToTheFirstOneLeft) {
     ASSERT_TRUE(sim::unplug(1));
     EXPECT_EQ(XwDisplayMgr::sharedMgr()->mainDisplay()->displayID(), 2);
     EXPECT_EQ(boundsOf(2), JvRectMake(0, 0, 1920, 1080));
-    EXPECT_EQ(boundsOf(3), JvRectMake(-3432, 98, 1920, 1080));
+    EXPECT_EQ(boundsOf(3), JvRectMake(-1920, 98, 1920, 1080)) << "the TV closes the gap the built-in display left";
 }
 
 TEST_F(HotPlug, AControlThatChangesNothingPostsNothing) {

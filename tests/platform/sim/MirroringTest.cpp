@@ -128,7 +128,9 @@ TEST_F(Mirroring, AMemberThatStopsLeavesAloneForTheRightEdge) {
     manager->stopMirroringForDisplay(display(3));
     EXPECT_EQ(idsOf(manager->mirrorSetForDisplay(display(2))), (std::vector<std::int32_t>{2, 1}));
     EXPECT_EQ(flagsOf(3), (Flags{false, false, 0}));
-    EXPECT_EQ(boundsOf(3).origin, (JvPoint{7680, 0}));
+    // Beside display 4, the one farthest right, which closed the gap the set left.
+    EXPECT_EQ(boundsOf(4).origin, (JvPoint{1920, 0}));
+    EXPECT_EQ(boundsOf(3).origin, (JvPoint{3840, 0}));
 }
 
 TEST_F(Mirroring, ASourceThatStopsEndsItsWholeSet) {

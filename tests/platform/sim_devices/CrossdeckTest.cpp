@@ -91,19 +91,26 @@ TEST_F(CrossdeckTest, ScenarioListsDevicesInOrderWithTheirDisplaysAndMirrorSets)
 TEST_F(CrossdeckTest, CommitMovesStagedLinkedDisplaysAfterAnnouncingOnce) {
     auto before = manager->connectedDevices();
     auto configuration = manager->beginDisplayConfiguration();
-    configuration->setOrigin(JvPoint{2000, 100}, kTabletDisplay);
+    configuration->setOrigin(JvPoint{1920, 100}, kTabletDisplay);
     configuration->setOrigin(JvPoint{-1512, 0}, std::int32_t{1});
     EXPECT_EQ(tabletOrigin(), "(1920.0, 0.0)") << "staging moves nothing";
 
     configuration->commit();
 
-    EXPECT_EQ(tabletOrigin(), "(2000.0, 100.0)");
+    EXPECT_EQ(tabletOrigin(), "(1920.0, 100.0)");
     EXPECT_EQ(events(), (std::vector<std::string>{"objectWillChange (1920.0, 0.0)@main"}));
     EXPECT_EQ(before[0]->displays()[0]->screenRect().origin, (JvPoint{1920, 0})) << "a snapshot keeps its values";
     std::vector<std::string> calls;
     for (const auto& entry : machine->journal().entriesOf("Crossdeck")) calls.push_back(entry.call);
     EXPECT_EQ(calls,
               (std::vector<std::string>{"beginDisplayConfiguration", "setOrigin", "setOriginForJvsDisplay", "commit"}));
+}
+
+TEST_F(CrossdeckTest, ALinkedDisplayCommittedWhereItTouchesNothingComesBackAgainstTheDisplays) {
+    auto configuration = manager->beginDisplayConfiguration();
+    configuration->setOrigin(JvPoint{2000, 100}, kTabletDisplay);
+    configuration->commit();
+    EXPECT_EQ(tabletOrigin(), "(1920.0, 100.0)") << "80 points to the left, against the built-in display";
 }
 
 TEST_F(CrossdeckTest, CancelDiscardsStagedOriginsAndClosesTheConfiguration) {
