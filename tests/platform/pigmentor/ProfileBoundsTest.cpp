@@ -169,7 +169,8 @@ TEST(ProfileBounds, TheLibraryMayNotHoldMoreThanTheCapWhileItReads) {
     // The cap holds for that read alone: the next one on this thread has its own.
     const auto read = readProfileFacts(bytes);
     ASSERT_TRUE(read) << read.error();
-    EXPECT_EQ(read->description->size(), 50'000u);
+    // The read keeps the description's first characters only.
+    EXPECT_EQ(read->description->size(), kMaxDescriptionCharacters);
 }
 
 TEST(ProfileBounds, AProfilePutToUseConvertsPixelsUnderTheSameBoundsAndCap) {
