@@ -34,9 +34,9 @@ bool reconfigure(Machine& machine, const std::function<Displays(Displays)>& chan
     return true;
 }
 
-void reconfigureLater(Machine& machine, std::function<Displays(Displays)> change) {
+void reconfigureLater(Machine& machine, std::chrono::milliseconds delay, std::function<Displays(Displays)> change) {
     std::weak_ptr<Machine> weak = machine.shared_from_this();
-    runtime::scheduleAfter(kReconfigurationDelay, runtime::mainExecutor(), [weak, change = std::move(change)] {
+    runtime::scheduleAfter(delay, runtime::mainExecutor(), [weak, change = std::move(change)] {
         auto target = weak.lock();
         if (!target || target != Machine::shared()) return;
         reconfigure(*target, change, ReconfigurationKind::reconfigure);

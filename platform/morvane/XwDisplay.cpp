@@ -9,6 +9,7 @@
 #include "platform/sim/ModeCatalogue.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <set>
 
@@ -53,6 +54,14 @@ T readDisplay(std::int32_t displayID, const char* call, T fallback, Read read, s
     if (arguments.empty()) arguments = displayArgument(displayID);
     machine->journal().record(kFramework, call, arguments, resultText(value));
     return value;
+}
+
+// How long the display takes to show a mode or rotation it is given; not journalled.
+std::chrono::milliseconds switchDelay(std::int32_t displayID) {
+    auto machine = sim::Machine::shared();
+    auto guard = machine->lock();
+    const auto* display = machine->world().find(displayID);
+    return display ? display->switchDelay : sim::kDefaultSwitchDelay;
 }
 
 XwDisplayModeRef modeRef(const sim::DisplaySpec& display, std::int32_t number) {
@@ -231,7 +240,7 @@ void XwDisplay::setOrientation(std::int32_t degrees) const {
                               displayArgument(_displayID) + ", orientation=" + std::to_string(degrees), "");
     if (fault) return;
     auto id = _displayID;
-    sim::reconfigureLater(*machine, [id, degrees](sim::Displays displays) {
+    sim::reconfigureLater(*machine, switchDelay(_displayID), [id, degrees](sim::Displays displays) {
         return sim::withOrientation(std::move(displays), id, degrees);
     });
 }
@@ -365,8 +374,9 @@ bool XwDisplay::setMode(const XwDisplayModeRef& mode) const {
                               "true");
     if (!fault && mode) {
         auto id = _displayID;
-        sim::reconfigureLater(
-            *machine, [id, number](sim::Displays displays) { return sim::withMode(std::move(displays), id, number); });
+        sim::reconfigureLater(*machine, switchDelay(_displayID), [id, number](sim::Displays displays) {
+            return sim::withMode(std::move(displays), id, number);
+        });
     }
     return true;
 }

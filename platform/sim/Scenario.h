@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -70,6 +71,9 @@ struct UnderscanSpec {
 };
 
 // One display of the display-panel model and of the window server's arrangement.
+// How long a display takes to show a mode or rotation it is given, unless its scenario says.
+inline constexpr std::chrono::milliseconds kDefaultSwitchDelay{250};
+
 struct DisplaySpec {
     std::int32_t id = 0;
     std::optional<std::string> name;  // absent reads as empty text
@@ -97,6 +101,8 @@ struct DisplaySpec {
 
     std::int32_t orientation = 0;
     bool canChangeOrientation = false;
+    // How long the display takes to show a mode or rotation it is given (a slow TV: seconds).
+    std::chrono::milliseconds switchDelay = kDefaultSwitchDelay;
     bool hasRotationSensor = false;
     UnderscanSpec underscan;
     bool supportsOverscan = false;

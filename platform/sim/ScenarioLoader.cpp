@@ -75,6 +75,11 @@ void readDisplaySettings(ObjectReader& reader, DisplaySpec& display) {
     display.orientation = reader.get("orientation", display.orientation);
     display.canChangeOrientation = reader.get("canRotate", display.canChangeOrientation);
     display.hasRotationSensor = reader.get("rotationSensor", display.hasRotationSensor);
+    if (auto delay = reader.field("switchDelay"); delay.isPresent()) {
+        const std::int32_t milliseconds = delay.asInt32();
+        if (milliseconds < 0 || milliseconds > 60000) delay.fail("a switch delay lies within 0 to 60000 milliseconds");
+        display.switchDelay = std::chrono::milliseconds(milliseconds);
+    }
     if (auto underscan = reader.field("underscan"); underscan.isPresent()) {
         auto scan = underscan.object();
         display.underscan.supported = true;
