@@ -407,8 +407,9 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage =
-        "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect focused TARGET, expect [no] display ID, "
-        "expect windows N, or expect arrangement";
+        "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect focused TARGET, expect selected TARGET, "
+        "expect [no] display ID, "
+        "expect windows N, expect no errors, or expect arrangement";
     ScriptStep step;
     std::size_t next = 1;
     bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
@@ -416,6 +417,10 @@ ScriptStep parseExpect(const Tokens& tokens) {
     if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "focused") {
         requireCount(tokens, next + 2, usage);
         step.kind = ScriptStep::Kind::expectFocused;
+        step.target = parseTarget(tokens[next + 1], usage);
+    } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "selected") {
+        requireCount(tokens, next + 2, usage);
+        step.kind = ScriptStep::Kind::expectSelected;
         step.target = parseTarget(tokens[next + 1], usage);
     } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "windows") {
         requireCount(tokens, next + 2, usage);
@@ -426,6 +431,8 @@ ScriptStep parseExpect(const Tokens& tokens) {
             step.displayID < 0) {
             throw LineError{"expect windows needs a count of windows, not \"" + count.text + "\""};
         }
+    } else if (negated && tokens.size() == 3 && !tokens[2].quoted && tokens[2].text == "errors") {
+        step.kind = ScriptStep::Kind::expectNoErrors;
     } else if (!negated && tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "arrangement") {
         step.kind = ScriptStep::Kind::expectArrangement;
     } else if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {

@@ -63,8 +63,11 @@
 //   expect display ID            fail unless the display manager knows display ID
 //   expect no display ID         fail while it does
 //   expect focused TARGET        fail unless the control TARGET names holds the keyboard focus
+//   expect selected TARGET       fail unless the view TARGET names is shown selected, or in a
+//                                view that is (a list's row)
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
+//   expect no errors             fail once a line was logged at error level since the script began
 //   expect arrangement           fail while two displays overlap in the window server (linked
 //                                devices' included), a mirror is off its source, or a display
 //                                shares no edge with the rest (touches nothing, or only a
@@ -122,6 +125,8 @@ struct ScriptStep {
         expectWindows,
         expectArrangement,
         expectFocused,
+        expectNoErrors,
+        expectSelected,
         mode,
         brightness,
         ambient,

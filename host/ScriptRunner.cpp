@@ -11,14 +11,52 @@
 
 #include "platform/zentra/core/Routing.h"
 
+#include "platform/log/LogConfiguration.h"
+#include "platform/log/LogSink.h"
+
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 namespace host {
 namespace {
 
 struct StepFailure {
     std::string message;
+};
+
+// The lines logged at error level while a script runs, for `expect no errors`.
+class ErrorLines : public ulog::Sink {
+public:
+    void write(const ulog::LogRecord& record) override {
+        if (record.level != ulog::Level::error) return;
+        std::lock_guard lock(_mutex);
+        _lines.emplace_back(record.text);
+    }
+    std::vector<std::string> lines() const {
+        std::lock_guard lock(_mutex);
+        return _lines;
+    }
+
+private:
+    mutable std::mutex _mutex;
+    std::vector<std::string> _lines;
+};
+
+// Registered with the log for as long as it lives.
+class ErrorLinesScope {
+public:
+    ErrorLinesScope() : _sink(std::make_shared<ErrorLines>()) { ulog::addSink(_sink); }
+    ~ErrorLinesScope() { ulog::removeSink(_sink); }
+    ErrorLinesScope(const ErrorLinesScope&) = delete;
+    ErrorLinesScope& operator=(const ErrorLinesScope&) = delete;
+    const ErrorLines& sink() const { return *_sink; }
+
+private:
+    std::shared_ptr<ErrorLines> _sink;
 };
 
 zentra::Query queryFor(const ScriptTarget& target) {
@@ -156,6 +194,16 @@ std::optional<std::string> valueOf(PaneSession& session, const ScriptTarget& tar
     return std::nullopt;
 }
 
+// Whether a view the target names is selected, or sits in a selected view (a list's row).
+bool shownSelected(PaneSession& session, const ScriptTarget& target) {
+    for (auto identity : session.driver().findAll(queryFor(target))) {
+        for (const auto* node : zentra::routing::pathTo(session.graph().state(), identity)) {
+            if (node->state.isSelected) return true;
+        }
+    }
+    return false;
+}
+
 bool contains(const zentra::Node& node, zentra::Identity identity) {
     if (node.identity == identity) return true;
     for (const auto& child : node.children) {
@@ -201,7 +249,8 @@ void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
 
-void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
+             const ErrorLines& errors) {
     auto& driver = session.driver();
     using Kind = ScriptStep::Kind;
     switch (step.kind) {
@@ -355,6 +404,18 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::expectArrangement:
             if (auto problem = arrangementProblem()) throw StepFailure{"expected a sound arrangement, but " + *problem};
             break;
+        case Kind::expectSelected:
+            requireView(driver, step.target);
+            if (!shownSelected(session, step.target)) {
+                throw StepFailure{"expected " + step.target.described() + " to be shown selected, but it is not"};
+            }
+            break;
+        case Kind::expectNoErrors:
+            if (const auto lines = errors.lines(); !lines.empty()) {
+                throw StepFailure{"expected no line logged at error level, but there are " +
+                                  std::to_string(lines.size()) + ", the first: " + lines.front()};
+            }
+            break;
         case Kind::expectNoDisplay:
             if (session.managerKnowsDisplay(step.displayID)) {
                 throw StepFailure{"expected the display manager not to know display " + std::to_string(step.displayID) +
@@ -368,9 +429,10 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
 
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options) {
+    const ErrorLinesScope errors;
     for (const auto& step : script.steps) {
         try {
-            runStep(step, session, out, options);
+            runStep(step, session, out, options, errors.sink());
         } catch (const StepFailure& failure) {
             return ScriptError{script.file, step.line, failure.message};
         } catch (const std::exception& error) {

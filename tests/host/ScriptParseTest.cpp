@@ -169,6 +169,10 @@ const StepCase kStepCases[] = {
     {"ambient 2 1", Kind::ambient, [](const ScriptStep& s) { EXPECT_EQ(s.level, 1.0); }},
     {"expect \"windows\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("windows")); }},
     {"expect arrangement", Kind::expectArrangement},
+    {"expect no errors", Kind::expectNoErrors},
+    {"expect selected \"1600 x 900\"", Kind::expectSelected,
+     [](const ScriptStep& s) { EXPECT_EQ(s.target, text("1600 x 900")); }},
+    {"expect no \"errors\"", Kind::expectNotShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("errors")); }},
     {"expect \"arrangement\"", Kind::expectShown,
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("arrangement")); }},
 };
