@@ -4,32 +4,68 @@
 
 #include "platform/runtime/CancellationError.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace displays {
 
-void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation) {
+bool DisplaysManager::hasRestoreOperation(DisplayID displayID) const {
+    const auto& pending = _pendingRestores.get();
+    return std::any_of(pending.begin(), pending.end(),
+                       [displayID](const PendingRestore& restore) { return restore.displayID == displayID; });
+}
+
+void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation,
+                                          ChangeShown shown) {
     trace("requestConfirmation(forDisplay:restoreOperation:)");
-    // Changes of one display that wait for confirmation together are undone together, the
-    // newest first, so that a revert brings back the last state the user confirmed.
-    if (_restoreOperation.peek() && _restoreDisplayID.peek() == display->displayID()) {
-        restoreOperation = [newer = std::move(restoreOperation),
-                            older = _restoreOperation.peek()](const DisplayRef& shown) {
-            if (newer) newer(shown);
-            older(shown);
+    const DisplayID displayID = display->displayID();
+    _pendingRestores.mutate([&](std::vector<PendingRestore>& pending) {
+        const auto same = std::find_if(pending.begin(), pending.end(), [displayID](const PendingRestore& restore) {
+            return restore.displayID == displayID;
+        });
+        if (same == pending.end()) {
+            pending.push_back({displayID, std::move(restoreOperation), std::move(shown)});
+            return;
+        }
+        // Changes of one display that wait for confirmation together are undone together, the
+        // newest first, so that a revert brings back the last state the user confirmed. The
+        // display has its say once it shows the newest.
+        same->operation = [newer = std::move(restoreOperation),
+                           older = std::move(same->operation)](const DisplayRef& restored) {
+            if (newer) newer(restored);
+            if (older) older(restored);
         };
-    }
-    _restoreDisplayID.set(display->displayID());
-    _restoreOperation.set(std::move(restoreOperation));
+        same->shown = std::move(shown);
+    });
+    _restoreDisplayID.set(displayID);
+}
+
+void DisplaysManager::dropConfirmation(DisplayID displayID) {
+    if (_showConfirmationAlert.peek() || !hasRestoreOperation(displayID)) return;
+    _pendingRestores.mutate([displayID](std::vector<PendingRestore>& pending) {
+        std::erase_if(pending, [displayID](const PendingRestore& restore) { return restore.displayID == displayID; });
+    });
+    const auto& rest = _pendingRestores.peek();
+    _restoreDisplayID.set(rest.empty() ? std::nullopt : std::optional<DisplayID>(rest.back().displayID));
 }
 
 void DisplaysManager::confirmIfNeeded() {
     trace("confirmIfNeeded()");
-    if (!_restoreDisplayID.peek() && !_restoreOperation.peek()) {
+    const auto& pending = _pendingRestores.peek();
+    if (pending.empty()) {
         _restoreDisplayID.set(std::nullopt);
-        _restoreOperation.set(nullptr);
+        _pendingRestores.set({});
         return;
     }
+    // A change is confirmed once the display shows it: one that has not reached its display
+    // (a slow display, a switch that never took) is not asked about yet.
+    const DisplayMap& map = _allDisplaysMap.peek();
+    const bool anyShown = std::any_of(pending.begin(), pending.end(), [&map](const PendingRestore& restore) {
+        if (!restore.shown) return true;
+        const auto entry = map.find(restore.displayID);
+        return entry != map.end() && entry->second && restore.shown(*entry->second);
+    });
+    if (!anyShown && !_showConfirmationAlert.peek()) return;
     log(ulog::Level::debug, "showConfirmationAlert", "confirmIfNeeded()");
     setShowConfirmationAlert(true);
 }
@@ -80,24 +116,26 @@ void DisplaysManager::countdownTick() {
 
 void DisplaysManager::revertOperation() {
     trace("revertOperation()");
-    const auto displayID = _restoreDisplayID.peek();
-    const RestoreOperation operation = _restoreOperation.peek();
-    if (displayID && operation) {
-        // The display as the map holds it now: the one recorded may have been replaced. It is
-        // held here, since a restore that reconfigures the display may rebuild the map.
+    // Every change waiting for confirmation goes back, the newest display's first. Each
+    // restore is given the display as the map holds it then, held here, since a restore that
+    // reconfigures its display may rebuild the map. Requests the restores make are dropped
+    // with the rest.
+    const std::vector<PendingRestore> pending = _pendingRestores.peek();
+    for (auto restore = pending.rbegin(); restore != pending.rend(); ++restore) {
+        if (!restore->operation) continue;
         const DisplayMap& map = _allDisplaysMap.peek();
-        const auto entry = map.find(*displayID);
-        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) operation(display);
+        const auto entry = map.find(restore->displayID);
+        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) restore->operation(display);
     }
     _restoreDisplayID.set(std::nullopt);
-    _restoreOperation.set(nullptr);
+    _pendingRestores.set({});
     cancelCountdownTask();
 }
 
 void DisplaysManager::completeOperation() {
     trace("completeOperation()");
     _restoreDisplayID.set(std::nullopt);
-    _restoreOperation.set(nullptr);
+    _pendingRestores.set({});
     cancelCountdownTask();
 }
 

@@ -30,6 +30,8 @@ inline constexpr const char* kDisplaysDidReconfigureSuccessKey = "success";
 
 // Restores a change that needed confirmation, given the display as the map holds it then.
 using RestoreOperation = std::function<void(const DisplayRef&)>;
+// Whether a display shows a change that waits for confirmation (it may take a while to).
+using ChangeShown = std::function<bool(const Display&)>;
 // One element of the update stream: "the displays may have changed".
 struct DisplaysUpdate {};
 
@@ -76,9 +78,17 @@ public:
     const std::string& countdownRemainingString() const { return _countdownRemainingString.get(); }
     double countdownSeconds() const { return _countdownSeconds.get(); }
     const std::optional<runtime::Task<>>& countdownTask() const { return _countdownTask.get(); }
+    // The display of the newest change waiting for confirmation.
     const std::optional<DisplayID>& restoreDisplayID() const { return _restoreDisplayID.get(); }
-    bool hasRestoreOperation() const { return static_cast<bool>(_restoreOperation.get()); }
-    void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation);
+    bool hasRestoreOperation() const { return !_pendingRestores.get().empty(); }
+    bool hasRestoreOperation(DisplayID displayID) const;
+    // Records a way back for a change of `display` about to be made. Each display keeps its
+    // own; a later change of the same display is undone before the earlier one. With `shown`,
+    // the confirmation is asked for only once a rebuild finds the display showing the change.
+    void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation, ChangeShown shown = {});
+    // Drops what waits for a display's confirmation while the alert is not up: its change
+    // needs none after all.
+    void dropConfirmation(DisplayID displayID);
     void confirmIfNeeded();
     void startCountdown();
     void countdownTick();
@@ -146,8 +156,14 @@ private:
     notara::Observed<std::optional<runtime::Task<>>> _countdownTask{*this, "countdownTask"};
     notara::Observed<double> _countdownSeconds{*this, "countdownSeconds", 0.0};
     notara::Observed<bool> _isChangingConfiguration{*this, "isChangingConfiguration", false};
+    // Ways back, one per display, in the order of their displays' first request.
+    struct PendingRestore {
+        DisplayID displayID;
+        RestoreOperation operation;
+        ChangeShown shown;
+    };
     notara::Observed<std::optional<DisplayID>> _restoreDisplayID{*this, "restoreDisplayID"};
-    notara::Observed<RestoreOperation, notara::NeverEqual> _restoreOperation{*this, "restoreOperation"};
+    notara::Observed<std::vector<PendingRestore>, notara::NeverEqual> _pendingRestores{*this, "restoreOperation"};
     const XwDisplayMgrPtr _displayManager;
     notara::Observed<std::map<CrossdeckDisplayID, DisplayID>> _tessaryIDToDisplayID{*this, "tessaryIDToDisplayID"};
     notara::Observed<DisplayID> _nextDisplayID;

@@ -188,15 +188,68 @@ TEST_F(CountdownTest, ARestoreThatRebuildsAtOnceKeepsItsDisplay) {
     EXPECT_FALSE(manager().allDisplaysMap().contains(2));
 }
 
-TEST_F(CountdownTest, RequestForAnotherDisplayReplacesThePendingRestore) {
+// Each display keeps its own way back: a revert undoes every pending change, the newest
+// display's first, and "Confirm" keeps them all.
+TEST_F(CountdownTest, EveryDisplayKeepsItsWayBackUntilRevertOrConfirm) {
     start();
-    RestoreLog first, second;
-    manager().requestConfirmation(manager().allDisplaysMap().at(2), first.operation());
-    manager().requestConfirmation(manager().allDisplaysMap().at(3), second.operation());
+    std::vector<DisplayID> order;
+    auto restore = [&order](const DisplayRef& display) { order.push_back(display->displayID()); };
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restore);
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), restore);
+    EXPECT_TRUE(manager().hasRestoreOperation(2));
+    EXPECT_TRUE(manager().hasRestoreOperation(3));
+    EXPECT_EQ(manager().restoreDisplayID(), 3);
+    reconfigureAndRebuild();
+    advance(15s);
+    EXPECT_EQ(order, (std::vector<DisplayID>{3, 2}));
+    EXPECT_TRUE(isIdle());
+
+    RestoreLog kept;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), kept.operation());
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), kept.operation());
+    manager().completeOperation();
     manager().revertOperation();
-    EXPECT_TRUE(first.displays.empty());
-    ASSERT_EQ(second.displays.size(), 1u);
-    EXPECT_EQ(second.displays[0]->displayID(), 3);
+    EXPECT_TRUE(kept.displays.empty());
+    EXPECT_TRUE(isIdle());
+}
+
+// A change is asked about once a rebuild finds its display showing it: not while a slow
+// display has yet to take it, nor ever for one that never does.
+TEST_F(CountdownTest, AChangeIsAskedAboutOnceItsDisplayShowsIt) {
+    start();
+    RestoreLog restored;
+    bool shown = false;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation(),
+                                  [&shown](const Display&) { return shown; });
+    reconfigureAndRebuild();
+    EXPECT_FALSE(manager().showConfirmationAlert());
+    EXPECT_TRUE(manager().hasRestoreOperation(2));
+
+    shown = true;
+    reconfigureAndRebuild();
+    EXPECT_TRUE(manager().showConfirmationAlert());
+    EXPECT_EQ(manager().countdownSeconds(), 15.0);
+    // Once up, the alert stays up whatever a later rebuild finds.
+    shown = false;
+    reconfigureAndRebuild();
+    EXPECT_TRUE(manager().showConfirmationAlert());
+    advance(15s);
+    ASSERT_EQ(restored.displays.size(), 1u);
+    EXPECT_TRUE(isIdle());
+}
+
+// Dropping one display's request, once its change needs no confirmation, leaves another's.
+TEST_F(CountdownTest, DroppingOneDisplaysRequestKeepsTheOthers) {
+    start();
+    RestoreLog restored;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), restored.operation());
+    manager().dropConfirmation(3);
+    EXPECT_FALSE(manager().hasRestoreOperation(3));
+    EXPECT_EQ(manager().restoreDisplayID(), 2);
+    manager().revertOperation();
+    ASSERT_EQ(restored.displays.size(), 1u);
+    EXPECT_EQ(restored.displays[0]->displayID(), 2);
 }
 
 }  // namespace
