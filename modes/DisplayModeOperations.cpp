@@ -58,11 +58,10 @@ ModeFacts modeFacts(const XwDisplayMode& mode) {
 
 void dropUnneededConfirmation(DisplayID displayID) {
     const auto manager = DisplaysManager::shared();
-    if (!manager->hasRestoreOperation() || manager->restoreDisplayID() != displayID) return;
-    if (manager->showConfirmationAlert()) return;
+    if (!manager->hasRestoreOperation(displayID) || manager->showConfirmationAlert()) return;
     log(ulog::Level::debug, "The display already shows the new setting; nothing to confirm.",
         "dropUnneededConfirmation(_:)");
-    manager->completeOperation();
+    manager->dropConfirmation(displayID);
 }
 
 }  // namespace displays

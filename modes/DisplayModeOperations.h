@@ -6,12 +6,18 @@
 #include "platform/Morvane.h"
 #include "platform/Runtime.h"
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 // The display-mode operations on one display: its modes of a resolution, the modes that
 // share a mode's resolution, the low-resolution test and the switch itself. Main actor.
 namespace displays {
+
+// How long a display may take to show a mode or rotation it was given before the page shows
+// what it has instead. A display that takes longer still gets its confirmation: the rebuild
+// that finds the change shown asks for it.
+inline constexpr runtime::Duration kSettingTakeUpTime = std::chrono::seconds(3);
 
 // The display's modes of a resolution text in the platform's order; empty (with an error
 // line) when the platform has none.
@@ -28,8 +34,8 @@ runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplay
 // The facts the mode rules read of a platform mode.
 ModeFacts modeFacts(const XwDisplayMode& mode);
 
-// Drops the manager's pending confirmation when it is this display's and its alert is not
-// up yet: the change it would confirm never reached the display.
+// Drops what waits for this display's confirmation while the alert is not up yet: the
+// display already showed the change, so no reconfiguration will ask for it.
 void dropUnneededConfirmation(DisplayID displayID);
 
 }  // namespace displays

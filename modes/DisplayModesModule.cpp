@@ -5,6 +5,7 @@
 #include "core/DisplaysManager.h"
 #include "modes/DisplayModeOperations.h"
 #include "modes/ModeRules.h"
+#include "modes/ResolutionModule.h"
 
 #include "platform/Runtime.h"
 
@@ -18,10 +19,6 @@ namespace displays {
 namespace {
 
 std::string quoted(const std::string& text) { return "\u201C" + text + "\u201D"; }
-
-// How long a display may take to show a mode it was switched to before the switch is given
-// up: the window server reconfigures well within it.
-constexpr runtime::Duration kSwitchTakeUpTime = std::chrono::seconds(3);
 
 std::int32_t numberOf(const XwDisplayModeRef& mode) { return mode ? mode->modeNumber() : 0; }
 
@@ -97,8 +94,13 @@ void DisplayModesModule::setPresentRefreshAlert(bool present) {
         "The \u201CAbout to change\u2026\u201D sheet closed without an answer. Restoring previous mode.",
         "presentRefreshAlert");
     _unsafeModeRequest.reset();
-    // A display that went has nothing to restore.
-    if (display()) takeBack(_previousModeNumber.peek(), false);
+    // A display that left has nothing to restore, and no mode to look up.
+    if (!hasLeft()) takeBack(_previousModeNumber.peek(), false);
+}
+
+bool DisplayModesModule::hasLeft() const {
+    const auto display = this->display();
+    return !display || !DisplaysManager::shared()->allDisplaysMap().contains(display->displayID());
 }
 
 void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
@@ -113,15 +115,15 @@ void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirm
         if (auto self = weak.lock()) self->_disableInteraction.set(false);
         if (alreadyShown) co_return;
         try {
-            co_await runtime::sleep(kSwitchTakeUpTime);
+            co_await runtime::sleep(kSettingTakeUpTime);
         } catch (const std::exception&) {
             co_return;
         }
-        if (auto self = weak.lock()) self->giveUpSwitch(generation, mode->modeNumber(), confirming);
+        if (auto self = weak.lock()) self->followUnchangedDisplay(generation, mode->modeNumber());
     });
 }
 
-void DisplayModesModule::giveUpSwitch(std::uint64_t generation, std::int32_t requested, bool confirming) {
+void DisplayModesModule::followUnchangedDisplay(std::uint64_t generation, std::int32_t requested) {
     // A later switch has its own deadline.
     if (generation != _switchGeneration) return;
     const auto display = this->display();
@@ -132,12 +134,18 @@ void DisplayModesModule::giveUpSwitch(std::uint64_t generation, std::int32_t req
         "Display " + quoted(label()) + " did not take up mode " + std::to_string(requested) + "; it stays in mode " +
             std::to_string(shown) + ".",
         "switchToMode(_:)");
-    if (confirming) dropUnneededConfirmation(display->displayID());
+    // The confirmation waits: a slow display may still take the mode, and then a rebuild
+    // asks for it. Until then the page shows the mode the display has.
     if (_presentRefreshAlert.peek()) return;
     _updateSync = true;
     setCurrentModeNumber(shown);
     _updateSync = false;
     if (_previousModeNumber.peek() != shown) _previousModeNumber.set(shown);
+    const auto& modules = display->typeToModule();
+    if (const auto entry = modules.find(ModuleType::resolution); entry != modules.end()) {
+        const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entry->second);
+        if (resolution && resolution->modesModel().get() == this) resolution->followModesModel();
+    }
 }
 
 void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
@@ -187,13 +195,16 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
     const std::int32_t requested = std::exchange(_unsafeModeRequest, std::nullopt).value_or(_currentModeNumber.peek());
     auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
     const auto manager = DisplaysManager::shared();
-    const bool confirmationPending = manager->hasRestoreOperation();
-    manager->requestConfirmation(display, [self, previous](const DisplayRef& restored) {
-        log(ulog::Level::debug,
-            "User reverted from the confirmation dialog for " + quoted(restored ? restored->localizedName() : ""),
-            "proceedWithUnsafeModeSwitch()");
-        self->takeBack(previous, true);
-    });
+    const bool confirmationPending = manager->hasRestoreOperation(display->displayID());
+    manager->requestConfirmation(
+        display,
+        [self, previous](const DisplayRef& restored) {
+            log(ulog::Level::debug,
+                "User reverted from the confirmation dialog for " + quoted(restored ? restored->localizedName() : ""),
+                "proceedWithUnsafeModeSwitch()");
+            self->takeBack(previous, true);
+        },
+        [requested](const Display& shown) { return numberOf(shown.representedDisplay()->currentMode()) == requested; });
     log(ulog::Level::debug, "Proceeding with unsafe mode switch for " + quoted(display->localizedName()),
         "proceedWithUnsafeModeSwitch()");
     if (const auto mode = modeObjectForModeNumber(requested)) switchToMode(mode, !confirmationPending);
@@ -203,8 +214,7 @@ void DisplayModesModule::cancelInflightModeChange() {
     log(ulog::Level::debug, "User cancelled from the \u201CAbout to change\u2026\u201D sheet. Restoring previous mode.",
         "cancelInflightModeChange()");
     _unsafeModeRequest.reset();
-    // A display that went has nothing to restore.
-    if (display()) takeBack(_previousModeNumber.peek(), false);
+    if (!hasLeft()) takeBack(_previousModeNumber.peek(), false);
 }
 
 void DisplayModesModule::selectDefaultMode() {

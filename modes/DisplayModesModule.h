@@ -65,16 +65,18 @@ public:
 
 private:
     // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
-    // shown drops the confirmation just requested for it. A switch the display has not taken
-    // up after kSwitchTakeUpTime is given up: its confirmation is dropped and the model
-    // shows the mode the display has.
+    // shown drops the confirmation just requested for it. While the display has not taken
+    // the mode up after kSettingTakeUpTime, the model (and the resolution shown) follow the
+    // mode the display has; a confirmation waits for a rebuild that shows the mode.
     void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
-    void giveUpSwitch(std::uint64_t generation, std::int32_t requested, bool confirming);
+    void followUnchangedDisplay(std::uint64_t generation, std::int32_t requested);
     // Writes a mode number back (Cancel, Revert). A safe mode is written as any choice is; one
     // that is not safe is stored without raising the alert again and, with `switchBack`,
     // switched to unless the display shows it.
     void takeBack(std::int32_t modeNumber, bool switchBack);
     std::int32_t shownModeNumber() const;
+    // The display is no longer in the manager's list (or gone altogether).
+    bool hasLeft() const;
     std::string label() const;
 
     notara::Observed<std::int32_t> _currentModeNumber{*this, "currentModeNumber", 0};

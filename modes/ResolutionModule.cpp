@@ -72,7 +72,11 @@ void ResolutionModule::setModesModel(std::shared_ptr<DisplayModesModule> model) 
     // The module made at creation follows no later change of the display's mode, so the
     // selection is read again from the one handed over; a choice waiting for confirmation
     // keeps its place.
-    if (replaced && !_pendingSelectedResolutionString.peek()) setSelectedResolution(currentResolutionString());
+    if (replaced) followModesModel();
+}
+
+void ResolutionModule::followModesModel() {
+    if (!_pendingSelectedResolutionString.peek()) setSelectedResolution(currentResolutionString());
 }
 
 void ResolutionModule::setPreferChicletView(bool prefer) {
@@ -174,7 +178,9 @@ std::string ResolutionModule::labelForResolution(const std::string& resolution) 
 bool ResolutionModule::showsScaledPerformanceWarning() const {
     const auto& model = modesModel();
     const auto display = this->display();
-    if (!model || !display) return false;
+    // Never at the default mode, nor while that mode is not the panel's native one.
+    if (!model || !display || !model->canSelectDefaultMode()) return false;
+    // A mode of the native pixel size only changes the rate: it is not scaled.
     const auto current = model->modeObjectForModeNumber(model->currentModeNumber());
     if (!current) return false;
     const auto panel = display->representedDisplay();

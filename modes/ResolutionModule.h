@@ -37,6 +37,9 @@ public:
     // A module of the same display replaces the reference without a notification.
     const std::shared_ptr<DisplayModesModule>& modesModel() const { return _modesModel.get(); }
     void setModesModel(std::shared_ptr<DisplayModesModule> model);
+    // The modes model went back to the mode the display shows: so does the selection, unless
+    // a choice waits for confirmation.
+    void followModesModel();
     bool preferChicletView() const { return _preferChicletView.get(); }
     void setPreferChicletView(bool prefer);
     const std::optional<std::string>& pendingSelectedResolutionString() const {

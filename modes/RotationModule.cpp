@@ -34,11 +34,12 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
     const auto& approved = _approvedRotations.peek();
     if (std::find(approved.begin(), approved.end(), rotation) == approved.end()) {
         const auto manager = DisplaysManager::shared();
-        const bool confirmationPending = manager->hasRestoreOperation();
+        const bool confirmationPending = manager->hasRestoreOperation(display->displayID());
         const std::int32_t old = _currentRotation.peek();
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
-        manager->requestConfirmation(display,
-                                     [self, old](const DisplayRef& restored) { self->restore(restored, old); });
+        manager->requestConfirmation(
+            display, [self, old](const DisplayRef& restored) { self->restore(restored, old); },
+            [rotation](const Display& shown) { return shown.representedDisplay()->orientation() == rotation; });
         requested = !confirmationPending;
         _approvedRotations.mutate([rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
     }
@@ -52,6 +53,46 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
     // its confirmation until some later, unrelated one.
     if (requested && alreadyShown) dropUnneededConfirmation(display->displayID());
     _currentRotation.set(rotation);
+    if (alreadyShown) {
+        _rotationUnderWay.reset();
+        return;
+    }
+    _rotationUnderWay = rotation;
+    const std::uint64_t generation = ++_rotationGeneration;
+    std::weak_ptr<RotationModule> weak = std::static_pointer_cast<RotationModule>(shared_from_this());
+    runtime::Task<>::onMain([weak, generation]() -> runtime::Async<void> {
+        try {
+            co_await runtime::sleep(kSettingTakeUpTime);
+        } catch (const std::exception&) {
+            co_return;
+        }
+        const auto self = weak.lock();
+        if (!self || generation != self->_rotationGeneration || !self->_rotationUnderWay) co_return;
+        self->_rotationUnderWay.reset();
+        self->followDisplay();
+    });
+}
+
+void RotationModule::update() {
+    DisplayModule::update();
+    const auto display = this->display();
+    if (!display) return;
+    const std::int32_t shown = display->representedDisplay()->orientation();
+    if (_rotationUnderWay == shown) _rotationUnderWay.reset();
+    // A rotation just applied may still be on its way to the display.
+    if (!_rotationUnderWay) followDisplay();
+}
+
+void RotationModule::followDisplay() {
+    const auto display = this->display();
+    if (!display) return;
+    const std::int32_t shown = display->representedDisplay()->orientation();
+    if (shown == _currentRotation.peek()) return;
+    log(ulog::Level::debug,
+        "The rotation of " + quotedLabel(display->localizedName()) + " is " + std::to_string(shown) + " degrees",
+        "update()");
+    // Stored as shown, without applying it or asking for a confirmation: the display has it.
+    _currentRotation.set(shown);
 }
 
 void RotationModule::restore(const DisplayRef& display, std::int32_t old) {

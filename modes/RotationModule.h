@@ -5,6 +5,7 @@
 #include "platform/Notara.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace displays {
@@ -12,10 +13,13 @@ namespace displays {
 // The rotation model of one display: the rotation it shows and last applied, and the
 // rotations that need no confirmation. A rotation not approved before goes through the
 // manager's confirm-or-revert countdown; a revert that finds the old rotation already shown
-// writes it again 500 ms later. Owned by its display's module map; main actor only.
+// writes it again 500 ms later. The picker shows the rotation the display has: one the
+// display does not take up is given up after a while. Owned by its display's module map; main actor only.
 class RotationModule : public DisplayModule {
 public:
     explicit RotationModule(const DisplayRef& display);
+    // Shows the rotation the display has, unless one just applied is still on its way.
+    void update() override;
     std::string_view typeName() const override { return "RotationModule"; }
 
     // Degrees: 0, 90, 180 or 270. A write applies the rotation to the display.
@@ -25,9 +29,13 @@ public:
 
 private:
     void restore(const DisplayRef& display, std::int32_t old);
+    void followDisplay();
 
     notara::Observed<std::vector<std::int32_t>> _approvedRotations{*this, "approvedRotations", {0}};
     notara::Observed<std::int32_t> _currentRotation{*this, "currentRotation", 0};
+    // A rotation applied that the display has not shown yet; given up after kSettingTakeUpTime.
+    std::optional<std::int32_t> _rotationUnderWay;
+    std::uint64_t _rotationGeneration = 0;
 };
 
 }  // namespace displays

@@ -178,16 +178,16 @@ TEST_F(DisplayModesModuleTest, AnUnknownModeIsStoredLoggedAndNotSwitched) {
     EXPECT_EQ(journalCount("setMode"), 0u);
 }
 
-// A switch the window server never carries out leaves nothing to confirm: once it is given
-// up the model shows the display's real mode, and a later rebuild asks for nothing.
-TEST_F(DisplayModesModuleTest, ASwitchThatTakesNoEffectDropsItsConfirmationAndShowsTheRealMode) {
+// A switch the window server never carries out: after a while the model shows the display's
+// real mode, and its confirmation waits for a display showing the mode, so an unrelated
+// rebuild asks for nothing.
+TEST_F(DisplayModesModuleTest, ASwitchThatTakesNoEffectShowsTheRealModeAndAsksNothing) {
     sim::Machine::shared()->faults().inject({"setMode", 1, sim::FaultAnswer::of(sim::FaultKind::noEffect)});
     modes->setCurrentModeNumber(3);
     proceed();
     EXPECT_EQ(shownMode(1), 1);
-    EXPECT_TRUE(manager().hasRestoreOperation()) << "still waiting for the display";
+    EXPECT_TRUE(manager().hasRestoreOperation(1)) << "still waiting for the display";
     advance(3s);
-    EXPECT_FALSE(manager().hasRestoreOperation());
     EXPECT_EQ(modes->currentModeNumber(), 1);
     EXPECT_EQ(modes->previousModeNumber(), 1);
     // An unrelated rebuild.

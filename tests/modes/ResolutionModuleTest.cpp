@@ -155,6 +155,25 @@ TEST_F(ResolutionModuleTest, OnlyAModeOfAnotherSizeThanTheNativeOneShowsThePerfo
     }
 }
 
+// The note is never shown at the display's default mode, nor while that default is not the
+// panel's native mode, whatever the size of the mode shown.
+TEST_F(ResolutionModuleTest, ADefaultModeOtherThanTheNativeOneKeepsThePerformanceNoteOff) {
+    // Mode 1, the default and current mode, is smaller than the panel's native mode 2.
+    startWith(monitorScenario(
+        {monitorMode(1, 1600, 900, false), monitorMode(2, 1920, 1080, true), monitorMode(3, 1280, 800, false)}));
+    const auto module = this->module<ResolutionModule>(1, ModuleType::resolution);
+    module->setModesModel(this->module<DisplayModesModule>(1, ModuleType::displayModes));
+    for (const std::int32_t mode : {1, 3, 2}) {
+        SCOPED_TRACE(mode);
+        if (mode != 1) {
+            ASSERT_TRUE(sim::changeMode(1, mode));
+            advance(1s);
+        }
+        ASSERT_EQ(module->modesModel()->currentModeNumber(), mode);
+        EXPECT_FALSE(module->showsScaledPerformanceWarning());
+    }
+}
+
 // The module starts with a modes model of its own, which no rebuild brings up to date: the
 // section's first render hands over the display's own and the selection follows it.
 class ResolutionFirstShowTest : public ModesTest {};
