@@ -192,9 +192,10 @@ void BrightnessModule::deactivate() {
     if (_commitCounter.peek() >= 1) {
         _commitCounter.set(0);
         ++_commitGeneration;
-        // The pending brightness may not reach the display's store: that is worth a line.
+        // The pending brightness may not reach the display's store: that is worth a line, but
+        // no failure of the pane's (a display unplugged with writes pending refuses it).
         if (const auto status = LumentisCommitSettings(_directDisplayID); status != kLumentisSuccess)
-            log(ulog::Level::error, "LumentisCommitSettings: failed with error: " + std::to_string(status),
+            log(ulog::Level::defaultLevel, "LumentisCommitSettings: failed with error: " + std::to_string(status),
                 "deactivate()");
         log(ulog::Level::info, "Forcibly re-enabling Sudden Termination", "deactivate()");
         ZqProcessInfo::processInfo().enableSuddenTermination();

@@ -147,6 +147,8 @@ TEST_F(BrightnessTest, ARefusedCommitIsLoggedWithItsStatus) {
     inject("LumentisCommitSettings", 2, sim::FaultAnswer::withStatus(3002));
     select(1);
     EXPECT_EQ(countMessages("LumentisCommitSettings: failed with error: 3002"), 1u);
+    // The platform's refusal is no failure of the pane's.
+    EXPECT_TRUE(messages(ulog::Level::error).empty());
     EXPECT_EQ(countMessages("Forcibly re-enabling Sudden Termination"), 1u);
     EXPECT_EQ(process().suddenTerminationDisabled, 0);
 }
