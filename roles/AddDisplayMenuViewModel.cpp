@@ -195,9 +195,9 @@ void AddDisplayMenuViewModel::connectBeamoraDevice(const DqOutputDeviceRef& devi
                          "connectBeamoraDevice(_:)");
                 break;
             default:
-                // Neither done nor refused by any status the framework defines: still an
-                // outcome the user's choice did not get.
-                logModel(ulog::Level::error,
+                // Neither done nor refused by any status the framework defines: worth a line,
+                // though not the pane's failure; the list shows what came of it.
+                logModel(ulog::Level::defaultLevel,
                          "Setting the output device to " + text + " ended with an undefined status " +
                              std::to_string(change ? change->status() : 0),
                          "connectBeamoraDevice(_:)");

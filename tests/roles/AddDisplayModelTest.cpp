@@ -184,7 +184,8 @@ TEST_F(AddDisplayModelTest, StreamingOutcomesAreLoggedByStatusAndTheListFollowsT
     };
     for (const Case& outcome : {Case{3, "Failed to set the output device to ", ulog::Level::error},
                                 Case{4, "Setting the output device to ", ulog::Level::info},
-                                Case{7, "Setting the output device to ", ulog::Level::error}}) {
+                                // A status no outcome is defined for is worth a line, not an error.
+                                Case{7, "Setting the output device to ", ulog::Level::defaultLevel}}) {
         startOn();
         machine()->faults().inject({"setOutputDevice", std::nullopt, sim::FaultAnswer::withStatus(outcome.status)});
         choose("Living Room");
