@@ -206,8 +206,10 @@ View ArrangementView::body() const {
                 View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
         }
     }
+    // The strip keeps its identity however many tiles come before it, so a display that
+    // comes or goes while the strip is held does not end its drag.
     if (const auto main = model->deviceProxies().empty() ? nullptr : findMainTile(*model)) {
-        children.push_back(View(MenuBar{model, main}));
+        children.push_back(View(MenuBar{model, main}).id(zentra::ViewId("MenuBar")));
     }
     return zentra::GroupBox(zentra::ZStack(zentra::Alignment::topLeading(), std::move(children))
                                 .frame(zentra::FrameSpec{.maxWidth = std::numeric_limits<double>::infinity(),

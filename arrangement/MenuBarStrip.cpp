@@ -3,6 +3,8 @@
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
 
+#include <algorithm>
+
 namespace displays {
 
 namespace {
@@ -29,6 +31,25 @@ DisplayItemProxyRef findMainTile(const ArrangementProxy& model) {
     return nullptr;
 }
 
+void MenuBarDrag::markMouseOver(MenuBarStyle style) {
+    _mouseOverStyle = style;
+    _mouseOverProxy->setMenuBarStyle(style);
+}
+
+void MenuBarDrag::keepMarksAcrossLayout() {
+    if (!_mouseOverProxy) return;
+    const auto* local = firstLocalDevice(*_arrangementProxy);
+    const bool laidOut =
+        local && std::ranges::find(local->displayProxies, _mouseOverProxy) != local->displayProxies.end();
+    if (!laidOut) _mouseOverStyle = MenuBarStyle::hadMenu;
+    if (_mouseOverProxy->menuBarStyle() != _mouseOverStyle) _mouseOverProxy->setMenuBarStyle(_mouseOverStyle);
+    // While the strip is away from the main tile, that tile shows no menu bar.
+    if (_mainScreenProxy && _mainScreenProxy != _mouseOverProxy &&
+        _mainScreenProxy->menuBarStyle() == MenuBarStyle::hasMenu) {
+        _mainScreenProxy->setMenuBarStyle(MenuBarStyle::noMenu);
+    }
+}
+
 DisplayItemProxyRef MenuBarDrag::targetProxy() const {
     if (!_mouseOverProxy || _mouseOverProxy->menuBarStyle() == MenuBarStyle::hadMenu) return _mainScreenProxy;
     return _mouseOverProxy;
@@ -46,11 +67,12 @@ void MenuBarDrag::dragChanged(JvPoint location, JvSize translation, bool isPress
                 }
             }
             _mouseOverProxy = _mainScreenProxy;
-            targetProxy()->setMenuBarStyle(MenuBarStyle::hoverState);
+            markMouseOver(MenuBarStyle::hoverState);
             log(ulog::Level::info, "Picked up menubar from display: " + targetProxy()->display()->localizedName(),
                 kFunction);
             return;
         }
+        keepMarksAcrossLayout();
         const auto target = targetProxy();
         target->setMenuBarStyle(MenuBarStyle::hasMenu);
         if (_mouseOverProxy) {
@@ -61,6 +83,7 @@ void MenuBarDrag::dragChanged(JvPoint location, JvSize translation, bool isPress
         return;
     }
     if (!_isDragging) return;
+    keepMarksAcrossLayout();
     DisplayItemProxyRef hovered;
     if (auto* local = firstLocalDevice(*_arrangementProxy)) {
         for (const auto& proxy : local->displayProxies) {
@@ -71,13 +94,13 @@ void MenuBarDrag::dragChanged(JvPoint location, JvSize translation, bool isPress
         }
     }
     if (!hovered) {
-        if (_mouseOverProxy) _mouseOverProxy->setMenuBarStyle(MenuBarStyle::hadMenu);
+        if (_mouseOverProxy) markMouseOver(MenuBarStyle::hadMenu);
     } else if (hovered == _mouseOverProxy) {
-        if (hovered->menuBarStyle() == MenuBarStyle::hadMenu) hovered->setMenuBarStyle(MenuBarStyle::hoverState);
+        if (hovered->menuBarStyle() == MenuBarStyle::hadMenu) markMouseOver(MenuBarStyle::hoverState);
     } else if (!hovered->display()->remoteDisplay()) {
         if (_mouseOverProxy) _mouseOverProxy->setMenuBarStyle(MenuBarStyle::noMenu);
         _mouseOverProxy = hovered;
-        hovered->setMenuBarStyle(MenuBarStyle::hoverState);
+        markMouseOver(MenuBarStyle::hoverState);
     }
 }
 

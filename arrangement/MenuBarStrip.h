@@ -16,7 +16,8 @@ DisplayItemProxyRef findMainTile(const ArrangementProxy& model);
 // The dragging of the menu-bar strip from the main tile to another tile of this computer:
 // pick-up marks the main tile hovered, moves pass the hovered state from tile to tile, and
 // the drop makes the target's display the main display. The strip view keeps one as state,
-// so it survives the canvas's rebuilds. Main actor.
+// so it survives the canvas's rebuilds; a relayout during the drag, which gives every tile
+// its display's own mark again, does not change where the drop goes. Main actor.
 class MenuBarDrag {
 public:
     explicit MenuBarDrag(std::shared_ptr<ArrangementProxy> model) : _arrangementProxy(std::move(model)) {}
@@ -35,11 +36,18 @@ public:
     const DisplayItemProxyRef& mouseOverProxy() const { return _mouseOverProxy; }
 
 private:
+    // Gives back the marks this drag set that a relayout since replaced; a hovered tile the
+    // relayout dropped counts as left.
+    void keepMarksAcrossLayout();
+    void markMouseOver(MenuBarStyle style);
+
     std::shared_ptr<ArrangementProxy> _arrangementProxy;
     DisplayItemProxyRef _mainScreenProxy;
     JvSize _offset;
     bool _isDragging = false;
     DisplayItemProxyRef _mouseOverProxy;
+    // The mark this drag last gave `_mouseOverProxy`.
+    MenuBarStyle _mouseOverStyle = MenuBarStyle::noMenu;
 };
 
 }  // namespace displays

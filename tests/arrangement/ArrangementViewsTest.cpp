@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace displays {
@@ -121,6 +122,37 @@ TEST_F(ArrangementViewsTest, TheMenuBarDroppedOnItsOwnTileChangesNothing) {
     drag->dragChanged({-50, -50}, {1, 1}, false);
     EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
     EXPECT_EQ(countMessages("Set the main display to: Display 1"), 1u);
+}
+
+struct StripRelayoutCase {
+    std::string_view name;
+    bool leavesEveryTile;  // the strip is moved off every tile before the relayout
+    DisplayID mainAfterwards;
+};
+
+TEST_F(ArrangementViewsTest, AStripHeldThroughARelayoutDropsWhereItWasHeld) {
+    const StripRelayoutCase cases[] = {
+        {"held over display 2", false, 2},
+        {"held off every tile, having left display 2", true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startArrangement(sim::rowOfDisplays(2));
+        auto drag = std::make_shared<MenuBarDrag>(_model);
+        drag->setMainScreenProxy(findMainTile(model()));
+        const JvPoint onOne = {tile(1)->proxyRect().origin.x + 5, tile(1)->proxyRect().origin.y + 5};
+        const JvPoint onTwo = {tile(2)->proxyRect().origin.x + 5, tile(2)->proxyRect().origin.y + 5};
+        drag->dragChanged(onOne, {1, 1}, true);
+        drag->dragChanged(onTwo, {1, 1}, true);
+        if (c.leavesEveryTile) drag->dragChanged({-50, -50}, {1, 1}, true);
+        // A relayout gives every tile its display's own mark again.
+        model().layoutProxies(model().rebuildProxyList());
+        ASSERT_EQ(tile(1)->menuBarStyle(), MenuBarStyle::hasMenu);
+        drag->dragChanged(c.leavesEveryTile ? JvPoint{-50, -50} : onTwo, {1, 1}, false);
+        runUntilIdle();
+        advance(1s);
+        EXPECT_EQ(display(c.mainAfterwards)->screenRect().origin, (JvPoint{0, 0}));
+    }
 }
 
 TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
