@@ -1,15 +1,18 @@
+#include "core/DeviceLookups.h"
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 #include "core/OriginShift.h"
 #include "core/TessaryDeviceDisplay.h"
 #include "core/WindowServerOrigin.h"
 
+#include "platform/crossdeck/CrossdeckDevice.h"
 #include "platform/crossdeck/CrossdeckDisplay.h"
 #include "platform/crossdeck/CrossdeckError.h"
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/windowserver/Jvs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -43,6 +46,19 @@ void takePlatformRect(Display& display) {
     if (!isFinite(display.screenRect())) display.setScreenRect(JvRect{});
 }
 
+// The rect the linked device reports for its display now; the rect it last reported when
+// its device no longer lists the display.
+JvRect reportedRect(const TessaryDeviceDisplay& display) {
+    if (display.display()) {
+        for (const auto& device : connectedRealDevices(*CrossdeckManager::shared())) {
+            for (const auto& linked : device->displays()) {
+                if (linked->id() == display.display()->id()) return linked->screenRect();
+            }
+        }
+    }
+    return display.lastXdScreenRect();
+}
+
 }  // namespace
 
 void DisplaysManager::applyDisplayConfiguration(bool displaysRearranged) {
@@ -66,6 +82,7 @@ struct DisplaysManager::Transaction {
     void moveDisplays();
     runtime::Async<void> completeOrCancel();
     void putBackUnmovedRects();
+    void putBackUntakenLinkedDisplays();
 
     DisplaysManager& manager;
     // The linked-device configuration, absent when that framework would not open one.
@@ -74,6 +91,11 @@ struct DisplaysManager::Transaction {
     // Whether the window server's configuration is open and still has to be closed.
     bool configOpen = false;
     std::int32_t code = kJvsErrorSuccess;
+    // Linked displays given a new origin in the linked configuration, and those whose new
+    // origin the linked device did not take: moved without a linked configuration, or sent
+    // in one whose commit failed.
+    std::vector<std::shared_ptr<TessaryDeviceDisplay>> linkedSent;
+    std::vector<std::shared_ptr<TessaryDeviceDisplay>> linkedUntaken;
 
 private:
     // Sends one display's new origin; false when the transaction must stop.
@@ -118,7 +140,10 @@ bool DisplaysManager::Transaction::moveDisplay(DisplayID displayID, const Displa
     const JvPoint origin = rect.origin;
     log(ulog::Level::info, originLine(*display, origin), kWorkerFunction);
     const auto tessary = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
-    if (tessary && !linked) return true;
+    if (tessary && !linked) {
+        linkedUntaken.push_back(tessary);
+        return true;
+    }
     const auto integral = windowServerOrigin(origin);
     if (!integral) {
         // Neither framework can place a display at such a point; sending a clamped or
@@ -139,6 +164,7 @@ bool DisplaysManager::Transaction::moveDisplay(DisplayID displayID, const Displa
             code = kLinkedOriginRefused;
             return false;
         }
+        linkedSent.push_back(tessary);
         return true;
     }
     if (linked) {
@@ -192,10 +218,12 @@ runtime::Async<void> DisplaysManager::Transaction::commitLinked() {
         }
         co_await runtime::hop(runtime::mainExecutor());
     }
-    // The window server took the origins; a linked device that could not follow only
-    // leaves its own displays where they were, so the outcome stays a success.
-    if (commitFailed)
+    // The window server took the origins; a linked device that could not follow leaves its
+    // own displays where they were (putBackUntakenLinkedDisplays).
+    if (commitFailed) {
         log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
+        linkedUntaken.insert(linkedUntaken.end(), linkedSent.begin(), linkedSent.end());
+    }
     CrossdeckManager::shared()->objectWillChange().send();
 }
 
@@ -225,12 +253,36 @@ void DisplaysManager::Transaction::putBackUnmovedRects() {
     if (putBack) manager._allDisplaysMap.set(afterwards);
 }
 
+// A linked display whose new origin its device did not take is shown where the device
+// reports it, not where it was asked to go: later drags start from there, the map's readers
+// hear of it (no rebuild brings the rect back, as the device reports nothing new), and the
+// outcome is a failure although the window server took the local displays' origins.
+void DisplaysManager::Transaction::putBackUntakenLinkedDisplays() {
+    if (code != kJvsErrorSuccess || linkedUntaken.empty()) return;
+    const auto untaken = [&](DisplayID displayID) {
+        return std::ranges::any_of(linkedUntaken,
+                                   [&](const auto& display) { return display->displayID() == displayID; });
+    };
+    const DisplayMap displays = manager._allDisplaysMap.peek();
+    for (const auto& [displayID, display] : displays) {
+        // The displays that mirror an untaken one were moved with it.
+        const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
+        if (!linked || !(untaken(displayID) || untaken(linked->mirrorMasterDisplayID()))) continue;
+        const JvRect reported = reportedRect(*linked);
+        linked->setScreenRect(reported);
+        linked->setLastXdScreenRect(reported);
+    }
+    manager._allDisplaysMap.set(displays);
+    code = kLinkedOriginRefused;
+}
+
 runtime::Async<void> DisplaysManager::applyConfigurationChanges(bool displaysRearranged) {
     Transaction transaction(*this);
     co_await transaction.openConfigurations();
     transaction.moveDisplays();
     co_await transaction.completeOrCancel();
     transaction.putBackUnmovedRects();
+    transaction.putBackUntakenLinkedDisplays();
     postTransactionResult(transaction.code);
 }
 

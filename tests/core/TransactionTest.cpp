@@ -1,8 +1,13 @@
+#include "tests/support/ChangeCounter.h"
 #include "tests/support/ManagerTest.h"
 
+#include "core/DeviceLookups.h"
 #include "core/Display.h"
 #include "core/TessaryDeviceDisplay.h"
 
+#include "platform/crossdeck/CrossdeckDevice.h"
+#include "platform/crossdeck/CrossdeckDisplay.h"
+#include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/sim/Faults.h"
 #include "platform/windowserver/Jvs.h"
@@ -14,6 +19,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string_view>
 
 namespace displays {
 namespace {
@@ -147,22 +153,56 @@ TEST_F(TransactionTest, ARefusalCancelsBothConfigurationsAndPutsTheRectsBack) {
     }
 }
 
-TEST_F(TransactionTest, LinkedDisplaysStayPutWithoutALinkedConfiguration) {
-    start();
-    listen();
-    saveAllRects();
-    moveDisplay(-1, {3520, 0});
-    moveDisplay(2, {1600, 0});
-    failOnce("beginDisplayConfiguration", std::nullopt,
-             sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
-    manager().applyDisplayConfiguration(true);
-    runUntilIdle();
+// Where the linked device reports its display now.
+JvRect reportedByTheDevice() {
+    return connectedRealDevices(*CrossdeckManager::shared()).front()->displays().front()->screenRect();
+}
 
-    EXPECT_EQ(countMessagesStartingWith("Could not fetch Crossdeck config: "), 1u);
-    EXPECT_EQ(journalCount("setOrigin"), 0u);
-    EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"),
-              (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
-    EXPECT_EQ(lastSuccess(), true);
+struct UntakenLinkedMoveCase {
+    std::string_view name;
+    std::string_view failingCall;
+    std::string_view logged;
+    std::size_t linkedOriginsSent;
+};
+
+// The linked device does not take the tablet's new origin: the window server still moves the
+// monitor, but the tablet is shown where its device has it, the map's readers hear of it, and
+// the outcome is a failure.
+TEST_F(TransactionTest, ALinkedMoveTheDeviceDidNotTakeIsPutBackAndReportedAsAFailure) {
+    const UntakenLinkedMoveCase cases[] = {
+        {"no linked configuration", "beginDisplayConfiguration", "Could not fetch Crossdeck config: ", 0},
+        {"the linked commit fails", "commit", "Could not commit Crossdeck configuration: ", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        runtime::reset(runtime::Mode::deterministic);
+        _announcements.clear();
+        start();
+        listen();
+        saveAllRects();
+        const JvRect linkedBefore = display(-1)->screenRect();
+        moveDisplay(-1, {3520, 0});
+        moveDisplay(2, {1600, 0});
+        failOnce(std::string(c.failingCall), std::nullopt,
+                 sim::FaultAnswer::thrown("CrossdeckErrorDomain", 4, "Disabled"));
+        ChangeCounter mapReaders([&] { manager().allDisplaysMap(); });
+        manager().applyDisplayConfiguration(true);
+        runUntilIdle();
+
+        EXPECT_EQ(countMessagesStartingWith(std::string(c.logged)), 1u);
+        EXPECT_EQ(journalCount("setOrigin"), c.linkedOriginsSent);
+        EXPECT_EQ(journalArguments("JvsConfigureDisplayOrigin"),
+                  (std::vector<std::string>{"config=1, display=2, x=1600, y=0"}));
+        EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
+        EXPECT_EQ(lastSuccess(), false);
+        EXPECT_GE(mapReaders.count(), 1);
+        EXPECT_NE(display(-1)->screenRect().origin, (JvPoint{3520, 0}));
+        EXPECT_EQ(display(-1)->screenRect(), reportedByTheDevice());
+        // A later rebuild, with nothing new from the device, keeps it there.
+        advance(2s);
+        EXPECT_EQ(display(-1)->screenRect(), reportedByTheDevice());
+        EXPECT_EQ(display(-1)->screenRect().size, linkedBefore.size);
+    }
 }
 
 struct OriginCase {
@@ -246,7 +286,7 @@ TEST_F(TransactionTest, ANonFiniteOriginNeverStaysInAScreenRect) {
     }
 }
 
-TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheOutcomeStaysASuccess) {
+TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheWindowServerKeepsItsOrigins) {
     start();
     listen();
     saveAllRects();
@@ -261,7 +301,7 @@ TEST_F(TransactionTest, AFailedLinkedCommitIsLoggedAndTheOutcomeStaysASuccess) {
               1u);
     EXPECT_EQ(journalCount("JvsCompleteDisplayConfiguration"), 1u);
     EXPECT_EQ(journalCount("JvsCancelDisplayConfiguration"), 0u);
-    EXPECT_EQ(lastSuccess(), true);
+    EXPECT_EQ(lastSuccess(), false);
     // The linked-device change is announced all the same, and answered with a rebuild. The
     // tablet the moved monitor pushed clear comes back with it as the two close the gap to
     // the built-in display, so the window server has no move of the tablet to announce.
