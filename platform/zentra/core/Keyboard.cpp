@@ -264,13 +264,25 @@ bool chooseInMenu(GraphState& graph) {
     return true;
 }
 
+// A focused view that is no control and acts by its context menu alone: Space and Return
+// open that menu, as a secondary click does.
+bool opensOwnMenu(const Node& node) {
+    const auto& attrs = attrsOf(node);
+    return !isControlKind(node.kind) && attrs.contextMenu && attrs.taps.empty() && node.state.isEnabled;
+}
+
 // Space, or Return where no default button takes it: the focused control does what a click
-// does (a focusable view runs its click command).
+// does (a focusable view runs its click command, or opens its own menu).
 bool activateFocused(GraphState& graph) {
     if (!graph.focused) return false;
     Node* node = graph.find(*graph.focused);
     if (!node || !node->state.isEnabled) return false;
     if (sendCommand(graph, "performClick:")) return true;
+    if (opensOwnMenu(*node)) {
+        presentation::openMenu(graph, *node, node->frame, true);
+        if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
+        return true;
+    }
     switch (node->kind) {
         case NodeKind::textField:
         case NodeKind::datePicker:
@@ -285,6 +297,15 @@ bool activateFocused(GraphState& graph) {
         if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
     }
     return true;
+}
+
+const char* moveSelector(Key key) {
+    switch (key) {
+        case Key::up: return "moveUp:";
+        case Key::down: return "moveDown:";
+        case Key::left: return "moveLeft:";
+        default: return "moveRight:";
+    }
 }
 
 }  // namespace
@@ -441,6 +462,8 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
     Node* focusedNode = graph.focused ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
         case Key::returnKey:
+            // A view whose menu is its action opens it before the default button takes Return.
+            if (focusedNode && opensOwnMenu(*focusedNode)) return activateFocused(graph);
             if (pressShortcut(graph, true)) return true;
             return activateFocused(graph);
         case Key::escape:
@@ -465,6 +488,11 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
         case Key::left:
         case Key::right: {
             const bool forward = event.key == Key::up || event.key == Key::right;
+            // A focused view that is no control may take the arrows as move commands.
+            if (focusedNode && focusedNode->state.isEnabled && !isControlKind(focusedNode->kind) &&
+                sendCommand(graph, moveSelector(event.key))) {
+                return true;
+            }
             if (focusedNode && focusedNode->state.isEnabled) {
                 switch (focusedNode->kind) {
                     case NodeKind::datePicker:

@@ -233,6 +233,45 @@ TEST_F(Routing, TabGoesOnFromARowAClickFocusedWhenTheRowIsMadeAnew) {
     EXPECT_EQ(choice->_chosen.peek(), "Three");
 }
 
+// A tile that moves by arrow keys and acts through its context menu, beside a default button.
+struct MenuTile {
+    std::shared_ptr<Log> log;
+    View body() const {
+        auto l = log;
+        return HStack(
+            {Text("Tile")
+                 .frame(60, 40)
+                 .contextMenu([l] { return Button("Rename", [l] { l->push_back("rename"); }); })
+                 .focusable()
+                 .onCommand("moveLeft:", [l] { l->push_back("left"); })
+                 .onCommand("moveDown:", [l] { l->push_back("down"); }),
+             Button("Done", [l] { l->push_back("done"); }).keyboardShortcut(KeyboardShortcut::defaultAction())});
+    }
+};
+
+TEST_F(Routing, AFocusedViewTakesArrowsAsMovesAndOpensItsMenuBeforeTheDefaultButton) {
+    Driver driver(View(MenuTile{log}));
+    driver.press(Key::tab);
+    driver.press(Key::left);
+    driver.press(Key::down);
+    EXPECT_EQ(*log, (Log{"left", "down"}));
+    // Return opens the focused view's menu, with its first item highlighted, which a second
+    // Return chooses; Space opens it too.
+    for (const Key key : {Key::returnKey, Key::space}) {
+        driver.press(key);
+        ASSERT_EQ(driver.presented().size(), 1u);
+        EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
+        driver.press(Key::returnKey);
+        EXPECT_TRUE(driver.presented().empty());
+    }
+    EXPECT_EQ(*log, (Log{"left", "down", "rename", "rename"}));
+    // An arrow the view takes no command for moves the focus on, as before: to "Done", which
+    // leaves Return to the default button.
+    driver.press(Key::right);
+    driver.press(Key::returnKey);
+    EXPECT_EQ(log->back(), "done");
+}
+
 TEST_F(Routing, HoverEntersAndLeaves) {
     Driver driver(View(Strip{log}));
     driver.hover(Query::text("One"));
