@@ -68,6 +68,18 @@ void ArrangementCanvas::cancelDrag() {
     _draggedMirrorProxy.reset();
 }
 
+void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, JvSize step) {
+    if (_isDragging || !proxy) return;
+    const JvRect rect = proxy->hitTestRect();
+    const JvPoint from{minX(rect) + rect.size.width / 2, minY(rect) + rect.size.height / 2};
+    const auto hit = proxiesToDrag(from);
+    if (hit.empty() || hit.front() != proxy) return;
+    const JvPoint to{from.x + step.width, from.y + step.height};
+    handleDrag({from, JvSize{}}, true, 0);
+    handleDrag({to, step}, true, 0);
+    handleDrag({to, step}, false, 0);
+}
+
 std::vector<DisplayItemProxyRef> ArrangementCanvas::proxiesToDrag(JvPoint p) const {
     DeviceProxy* hitDevice = nullptr;
     for (const auto& device : _arrangementProxy->deviceProxies()) {

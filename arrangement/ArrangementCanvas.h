@@ -17,6 +17,9 @@ namespace displays {
 bool isMirrorMode(std::uint64_t modifierFlags);
 bool isMirrorDrop(std::uint64_t modifierFlags);
 
+// How far an arrow key moves a tile, in canvas points.
+inline constexpr double kKeyboardStep = 10;
+
 // One event of a tile's drag gesture, in canvas points.
 struct CanvasDragValue {
     JvPoint location;
@@ -41,6 +44,10 @@ public:
     // The gesture was cancelled, the sheet closed or the canvas left the tree: a running
     // drag ends without mirroring or committing.
     void cancelDrag();
+    // An arrow key on a focused tile: a drag of the tile by `step` from its middle, without
+    // modifier keys, snapped and dropped like any drag. Nothing while a drag runs or when
+    // a drag from the tile's middle would take another tile (a mirror's source).
+    void moveByKey(const DisplayItemProxyRef& proxy, JvSize step);
 
     std::vector<DisplayItemProxyRef> proxiesToDrag(JvPoint location) const;
     bool isImmovable(const DisplayItemProxy& proxy) const;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <numeric>
 #include <tuple>
 
 namespace displays {
@@ -312,6 +313,37 @@ std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRe
     }
     if (best == kGreatest) return std::nullopt;
     return bestPosition;
+}
+
+std::vector<std::size_t> readingOrder(const std::vector<JvRect>& rects) {
+    // NaN sorts last, so the orders stay strict weak orders.
+    const auto key = [](double v) { return std::isnan(v) ? std::numeric_limits<double>::infinity() : v; };
+    std::vector<std::size_t> waiting(rects.size());
+    std::iota(waiting.begin(), waiting.end(), std::size_t{0});
+    std::ranges::stable_sort(waiting, [&](std::size_t a, std::size_t b) {
+        return std::pair(key(minY(rects[a])), key(minX(rects[a]))) <
+               std::pair(key(minY(rects[b])), key(minX(rects[b])));
+    });
+    std::vector<std::size_t> order;
+    order.reserve(rects.size());
+    while (!waiting.empty()) {
+        const JvRect& first = rects[waiting.front()];
+        std::vector<std::size_t> line, rest;
+        for (const std::size_t index : waiting) {
+            const double middle = minY(rects[index]) + rects[index].size.height / 2;
+            (middle >= minY(first) && middle < maxY(first) ? line : rest).push_back(index);
+        }
+        // A tile of no height has no middle inside any extent: it makes a line of its own.
+        if (line.empty()) {
+            line.push_back(waiting.front());
+            rest.erase(rest.begin());
+        }
+        std::ranges::stable_sort(
+            line, [&](std::size_t a, std::size_t b) { return key(minX(rects[a])) < key(minX(rects[b])); });
+        order.insert(order.end(), line.begin(), line.end());
+        waiting = std::move(rest);
+    }
+    return order;
 }
 
 }  // namespace displays

@@ -67,6 +67,12 @@ bool displayOrderBefore(const DisplayOrderKey& a, const DisplayOrderKey& b);
 // ascending. A NaN coordinate sorts last, so the order stays a strict weak order.
 bool deviceOrderBefore(const JvRect& a, const JvRect& b);
 
+// Reading order of tiles (canvas rectangles): line by line from the top, each line left to
+// right. A line is the tiles whose vertical middle lies within the extent of the topmost
+// tile not yet placed (the leftmost of equals); ties keep the given order. Indices into
+// `rects`.
+std::vector<std::size_t> readingOrder(const std::vector<JvRect>& rects);
+
 // The corner names of a tile; `all` stands for the four corners at once.
 enum class CornerLocation : std::uint8_t { bottomLeft, bottomRight, topLeft, topRight, all };
 using CornerSet = std::set<CornerLocation>;

@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace displays {
@@ -127,19 +128,30 @@ View DisplayItemView::body() const {
                     .frame(w, h, zentra::Alignment::topLeading())
                     .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
                     .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
-                                 .allowsHitTesting(false))
-                    .contextMenu([self] { return self.displayMenu(); });
+                                 .allowsHitTesting(false));
     return tile;
 }
 
 View CanvasTile::body() const {
     const JvRect rect = proxy->proxyRect();
     const JvPoint offset = proxy->tileOffset();
-    View tile = View(DisplayItemView{proxy});
+    const DisplayItemView item{proxy};
+    // The tile takes the keyboard focus: an arrow moves it one step as a drag by that step
+    // does, and Space or Return opens its menu.
+    View tile = View(item).contextMenu([item] { return item.displayMenu(); }).focusable();
+    const auto dragging = canvas;
+    const auto tileProxy = proxy;
+    const bool moves = !changing;
+    for (const auto& [selector, step] :
+         {std::pair{"moveUp:", JvSize{0, -kKeyboardStep}}, std::pair{"moveDown:", JvSize{0, kKeyboardStep}},
+          std::pair{"moveLeft:", JvSize{-kKeyboardStep, 0}}, std::pair{"moveRight:", JvSize{kKeyboardStep, 0}}}) {
+        tile = tile.onCommand(selector, [dragging, tileProxy, moves, step] {
+            if (moves) dragging->moveByKey(tileProxy, step);
+        });
+    }
     if (changing) {
         tile = tile.opacity(0.8);
     } else {
-        const auto dragging = canvas;
         tile = tile.gesture(canvasDrag(
             0,
             [dragging](const zentra::DragValue& value, bool pressed) {
@@ -199,12 +211,25 @@ View ArrangementView::body() const {
     }
     const auto manager = DisplaysManager::shared();
     const bool changing = manager->isChangingConfiguration();
-    std::vector<View> children;
+    // The tiles stand in reading order, which is the order the keyboard focus takes them.
+    // Their places are read without observing them: a drag event evaluates the tiles it
+    // moves, not the canvas, which every layout evaluates again.
+    std::vector<DisplayItemProxyRef> tiles;
     for (const auto& device : model->deviceProxies()) {
-        for (const auto& proxy : device->displayProxies) {
-            children.push_back(
-                View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
-        }
+        for (const auto& proxy : device->displayProxies) tiles.push_back(proxy);
+    }
+    std::vector<JvRect> places;
+    notara::withObservationTracking(
+        [&] {
+            for (const auto& proxy : tiles) places.push_back(proxy->hitTestRect());
+        },
+        [] {}, notara::Nesting::isolated)
+        .cancel();
+    std::vector<View> children;
+    for (const std::size_t index : readingOrder(places)) {
+        const auto& proxy = tiles[index];
+        children.push_back(
+            View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
     }
     // The strip keeps its identity however many tiles come before it, so a display that
     // comes or goes while the strip is held does not end its drag.

@@ -15,8 +15,9 @@ namespace displays {
 inline constexpr const char* kArrangementCanvasSpace = "arrangementCanvas";
 
 // The tile of one display on the canvas: its desktop picture, the menu-bar mark, the mirror
-// shade, rounded corners and outline, a popover with its name while hovered, and a menu with
-// "Stop Mirroring" and "Disconnect". Placed in canvas coordinates. A view value; main actor.
+// shade, rounded corners and outline, a popover with its name while hovered, and the items of
+// its menu ("Stop Mirroring", "Disconnect"), which the canvas tile attaches. Placed in canvas
+// coordinates. A view value; main actor.
 struct DisplayItemView {
     DisplayItemProxyRef proxy;
     zentra::State<bool> hover{false};
@@ -29,7 +30,8 @@ struct DisplayItemView {
 };
 
 // One tile as the canvas places it: the display's tile at its place plus the drag offset,
-// with its drag gesture, its labels and its opacity. Its reads of the proxy are its own, so a
+// with its drag gesture, its menu, its keyboard focus (arrows move it as a drag by a step
+// does), its labels and its opacity. Its reads of the proxy are its own, so a
 // drag event evaluates the tiles it moves, not the canvas. A view value; main actor.
 struct CanvasTile {
     DisplayItemProxyRef proxy;

@@ -131,6 +131,32 @@ TEST(DeviceOrderTest, LeftOfTheOriginNearestFirstThenOutwardAndNaNLast) {
     EXPECT_TRUE(std::isnan(many[3].origin.x) && std::isnan(many[5].origin.x));
 }
 
+TEST(ReadingOrderTest, LinesFromTheTopEachLeftToRight) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<JvRect> rects;
+        std::vector<std::size_t> expected;
+    };
+    const Case cases[] = {
+        {"a row listed out of order", {rect(40, 0, 20, 10), rect(0, 0, 20, 10), rect(20, 0, 20, 10)}, {1, 2, 0}},
+        {"a row whose tiles stand at different heights",
+         {rect(20, -2, 20, 14), rect(-20, 0, 20, 10), rect(0, 0, 20, 9)},
+         {1, 2, 0}},
+        {"two rows of two",
+         {rect(20, 10, 20, 10), rect(0, 10, 20, 10), rect(20, 0, 20, 10), rect(0, 0, 20, 10)},
+         {3, 2, 1, 0}},
+        {"an L: a tall tile beside two stacked ones",
+         {rect(20, 10, 20, 10), rect(20, 0, 20, 10), rect(0, 0, 20, 20)},
+         {2, 1, 0}},
+        {"a tile below the middle of two", {rect(10, 10, 20, 10), rect(0, 0, 20, 10), rect(20, 0, 20, 10)}, {1, 2, 0}},
+        {"mirrors on one place keep their order", {rect(0, 0, 20, 10), rect(0, 0, 20, 10)}, {0, 1}},
+        {"no height and NaN come last", {rect(0, kNaN, 20, 10), rect(0, 20, 20, 0), rect(0, 0, 20, 10)}, {2, 1, 0}},
+        {"none", {}, {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readingOrder(c.rects), c.expected) << c.name;
+}
+
 TEST(RoundedCornersTest, CornersTouchingAnotherDisplayAreSquare) {
     using C = CornerLocation;
     struct Case {

@@ -1,5 +1,6 @@
 #include "tests/arrangement/ArrangementFixture.h"
 
+#include "arrangement/ArrangementCanvas.h"
 #include "arrangement/ArrangementSheet.h"
 #include "arrangement/ArrangementView.h"
 #include "arrangement/DisplayTile.h"
@@ -153,6 +154,56 @@ TEST_F(ArrangementViewsTest, AStripHeldThroughARelayoutDropsWhereItWasHeld) {
         advance(1s);
         EXPECT_EQ(display(c.mainAfterwards)->screenRect().origin, (JvPoint{0, 0}));
     }
+}
+
+TEST_F(ArrangementViewsTest, TilesTakeTheFocusInReadingOrderAndMoveByArrowAsByADrag) {
+    // Display 3 stands below display 1, display 2 right of display 1: the reading order is
+    // 1, 2, then 3.
+    auto scenario = sim::rowOfDisplays(3);
+    scenario.displays[2].bounds.origin = JvPoint{0, 1080};
+    startArrangement(scenario);
+    bool presented = true;
+    Driver driver(zentra::View(ArrangementSheet{
+                      zentra::Binding<bool>([&] { return presented; }, [&](bool value) { presented = value; })}),
+                  {700, 500});
+    driver.settle();
+    const auto focusedIs = [&](const Query& query) { return driver.graph().focusedIdentity() == driver.find(query); };
+    std::vector<Query> stops;
+    for (const DisplayID id : {1, 2, 3}) stops.push_back(Query::identifier("display-" + std::to_string(id)));
+    stops.push_back(Query::label("Done"));
+    for (const auto& stop : stops) {
+        driver.press(zentra::Key::tab);
+        EXPECT_TRUE(focusedIs(stop)) << stop.value;
+    }
+
+    // Display 3 slides right along display 1's bottom edge by one step; the focus stays.
+    for (int i = 0; i < 3; ++i) driver.press(zentra::Key::tab);
+    ASSERT_TRUE(focusedIs(stops[2]));
+    const double scale = model().currentScale();
+    driver.press(zentra::Key::right);
+    advance(1s);
+    driver.settle();
+    EXPECT_NEAR(display(3)->screenRect().origin.x, kKeyboardStep / scale, 1.0);
+    EXPECT_EQ(display(3)->screenRect().origin.y, 1080);
+    EXPECT_TRUE(focusedIs(stops[2]));
+    EXPECT_FALSE(model().updatesPaused());
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
+    // A step up into display 1 snaps back to where the tile stands: nothing moves.
+    const JvRect before = display(3)->screenRect();
+    driver.press(zentra::Key::up);
+    advance(1s);
+    driver.settle();
+    EXPECT_EQ(display(3)->screenRect(), before);
+
+    // Return opens the tile's menu instead of pressing "Done"; Escape closes it.
+    driver.press(zentra::Key::returnKey);
+    EXPECT_TRUE(presented);
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented().back().kind, zentra::LayerKind::menu);
+    driver.press(zentra::Key::escape);
+    EXPECT_TRUE(driver.presented().empty());
+    driver.press(zentra::Key::space);
+    EXPECT_EQ(driver.presented().size(), 1u);
 }
 
 TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
