@@ -73,7 +73,10 @@ struct LayerRecord {
     Identity contentIdentity;
     std::function<View()> content;
     EnvironmentValues environment;
-    detail::PresentationSpec spec;   // alerts and file panels
+    detail::PresentationSpec spec;  // alerts and file panels
+    // A pop-up picker's menu: the options it was built from, so that it follows the picker
+    // when the picker shows other options while open.
+    std::shared_ptr<const ErasedPicker> menuPicker;
     std::shared_ptr<void> panelBox;  // the file panel's path field
     // A sheet's top edge while shown in a window of this size: a sheet that grows or shrinks
     // (a validation line comes or goes) stays where it opened instead of moving its top edge.

@@ -243,15 +243,24 @@ void walkMenu(GraphState& graph, LayerRecord& menu, int direction) {
         if (graph.menuHighlight && rows[i]->identity == *graph.menuHighlight) at = std::ptrdiff_t(i);
     }
     if (at < 0) {
-        // The first step goes to the chosen row, else to the first (or, upwards, the last).
+        // The first step goes on from the chosen row, as if it stood highlighted: to the row
+        // after it (or, upwards, before it); without one, to the first row (or the last).
         for (std::size_t i = 0; i < rows.size() && at < 0; ++i) {
             if (rows[i]->state.isSelected) at = std::ptrdiff_t(i);
         }
-        if (at < 0) at = direction > 0 ? 0 : std::ptrdiff_t(rows.size()) - 1;
-    } else {
-        at = std::clamp<std::ptrdiff_t>(at + direction, 0, std::ptrdiff_t(rows.size()) - 1);
+        if (at < 0) at = direction > 0 ? -1 : std::ptrdiff_t(rows.size());
     }
+    at = std::clamp<std::ptrdiff_t>(at + direction, 0, std::ptrdiff_t(rows.size()) - 1);
     graph.menuHighlight = rows[std::size_t(at)]->identity;
+    graph.requestLayout();
+}
+
+// A menu opened from the keyboard stands on its chosen row, else on its first.
+void highlightChosen(GraphState& graph, LayerRecord& menu) {
+    const auto rows = menuRows(menu);
+    if (rows.empty()) return;
+    const auto chosen = std::find_if(rows.begin(), rows.end(), [](const Node* row) { return row->state.isSelected; });
+    graph.menuHighlight = (chosen != rows.end() ? *chosen : rows.front())->identity;
     graph.requestLayout();
 }
 
@@ -294,7 +303,7 @@ bool activateFocused(GraphState& graph) {
                                          node->as<PickerContent>()->style == PickerStyleKind::menu);
     activate(graph, pathTo(graph, node->identity), *node);
     if (opensMenu) {
-        if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
+        if (LayerRecord* menu = openMenu(graph)) highlightChosen(graph, *menu);
     }
     return true;
 }

@@ -299,6 +299,39 @@ View menuContent(Node& presenter, bool isContextMenu) {
     return View();
 }
 
+// What an open menu shows of its content: a column with the menu's margins.
+std::function<View()> menuLayerContent(View content) {
+    return [content] {
+        return VStack(HorizontalAlignment::leading, 0, {content}).padding(Edges::vertical, metrics::kMenuPadding);
+    };
+}
+
+// Whether two pickers' menus show the same rows in the same states.
+bool sameRows(const ErasedPicker& a, const ErasedPicker& b) {
+    if (a.entries.size() != b.entries.size()) return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i) {
+        const auto &x = a.entries[i].info, &y = b.entries[i].info;
+        if (x.title != y.title || x.isSelected != y.isSelected || x.isDivider != y.isDivider ||
+            x.isSectionHeader != y.isSectionHeader || x.isEnabled != y.isEnabled || x.isAuxiliary != y.isAuxiliary)
+            return false;
+    }
+    return true;
+}
+
+// A pop-up picker evaluated again while its menu is open: the menu shows the options the
+// picker has now, each choosing what it stands for now. When the rows changed, the arrow keys
+// start afresh rather than stand on a row that may now be another.
+bool followPicker(GraphState& graph, LayerRecord& layer, Node& presenter) {
+    const auto* spec = presenter.behaviors->spec<detail::PickerSpec>();
+    if (!spec || !spec->picker || spec->picker == layer.menuPicker) return false;
+    if (!sameRows(*layer.menuPicker, *spec->picker)) graph.menuHighlight.reset();
+    layer.menuPicker = spec->picker;
+    layer.content = menuLayerContent(menuContent(presenter, false));
+    buildLayerContent(graph, layer);
+    graph.requestLayout();
+    return true;
+}
+
 }  // namespace
 
 void dismiss(GraphState& graph, std::size_t index) {
@@ -352,10 +385,10 @@ void openMenu(GraphState& graph, Node& presenter, Rect anchor, bool isContextMen
     layer->environment = presenter.behaviors->environment.with<detail::InMenuKey>(true)
                              .with<detail::CloseOnActionKey>(close)
                              .with<detail::InFormKey>(false);
-    View content = menuContent(presenter, isContextMenu);
-    layer->content = [content] {
-        return VStack(HorizontalAlignment::leading, 0, {content}).padding(Edges::vertical, metrics::kMenuPadding);
-    };
+    if (!isContextMenu) {
+        if (const auto* picker = presenter.behaviors->spec<detail::PickerSpec>()) layer->menuPicker = picker->picker;
+    }
+    layer->content = menuLayerContent(menuContent(presenter, isContextMenu));
     buildLayerContent(graph, *layer);
     graph.layers.push_back(std::move(layer));
     graph.requestLayout();
@@ -368,10 +401,13 @@ void sync(GraphState& graph) {
         for (std::size_t i = graph.layers.size(); i-- > 0;) {
             if (i >= graph.layers.size()) continue;
             LayerRecord& layer = *graph.layers[i];
-            const bool presenterLive = graph.find(layer.layer.presenter) != nullptr;
+            Node* presenter = graph.find(layer.layer.presenter);
+            const bool presenterLive = presenter != nullptr;
             if (!layer.key) {
                 if (!presenterLive) {
                     dismiss(graph, i);
+                    changed = true;
+                } else if (layer.menuPicker && followPicker(graph, layer, *presenter)) {
                     changed = true;
                 }
                 continue;

@@ -122,12 +122,70 @@ TEST_F(Pickers, AClosedPopUpMakesNoOptionLabelsAndItsOpenMenuShowsThemAll) {
     EXPECT_TRUE(driver.presented().empty());
     EXPECT_EQ(driver.require(Query::label("Profile")).as<PickerContent>()->selectedTitle, "Studio");
 
-    // The first arrow goes to the chosen row, the next one past it.
+    // The arrows walk the open menu and Return chooses.
     driver.click(Query::label("Profile"));
-    driver.press(Key::down);
     driver.press(Key::down);
     driver.press(Key::returnKey);
     EXPECT_EQ(model->_choice.peek(), 3);
+}
+
+// The first arrow in a menu opened by a click goes on from the checked row as though it stood
+// there; a menu opened from the keyboard stands on the checked row already.
+TEST_F(Pickers, TheFirstArrowGoesOnFromTheCheckedRow) {
+    struct Case {
+        const char* what;
+        bool byKeyboard;
+        std::vector<Key> keys;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"down after a click", false, {Key::down}, 2},
+        {"up after a click", false, {Key::up}, 0},
+        {"down twice after a click", false, {Key::down, Key::down}, 3},
+        {"opened by the keyboard", true, {}, 1},
+        {"down after opening by the keyboard", true, {Key::down}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model->_titles.set({"sRGB", "Display P3", "Studio", "Wide Gamut"});
+        model->_choice.set(1);
+        Driver driver(View(ChoicesPage{model, labelsMade}));
+        if (c.byKeyboard) {
+            driver.focus(Query::label("Profile"));
+            driver.press(Key::space);
+        } else {
+            driver.click(Query::label("Profile"));
+        }
+        ASSERT_EQ(driver.presented().size(), 1u);
+        for (Key key : c.keys) driver.press(key);
+        driver.press(Key::returnKey);
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_EQ(model->_choice.peek(), c.chosen);
+    }
+}
+
+// A pop-up's menu shows the options its picker has now, while it stays open: an option that
+// went is no longer offered, one that came is, and each row chooses what it stands for now.
+TEST_F(Pickers, AnOpenMenuFollowsItsPickersOptions) {
+    Driver driver(View(ChoicesPage{model, labelsMade}));
+    driver.click(Query::label("Profile"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    driver.press(Key::down);
+    model->_titles.set({"sRGB", "Studio", "Wide Gamut"});
+    driver.settle();
+    ASSERT_EQ(driver.presented().size(), 1u) << "the menu stays open";
+    EXPECT_FALSE(driver.exists(Query::text("Display P3")));
+    ASSERT_TRUE(driver.exists(Query::text("Wide Gamut")));
+    // The rows changed under the arrow keys: Return no longer stands on a row.
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(model->_choice.peek(), 0);
+
+    driver.click(Query::label("Profile"));
+    model->_titles.set({"sRGB", "Wide Gamut"});
+    driver.settle();
+    driver.click(Query::text("Wide Gamut"));
+    EXPECT_EQ(model->_choice.peek(), 1);
 }
 
 }  // namespace
