@@ -84,6 +84,16 @@ struct LayerRecord {
     Size sheetWindow;
 };
 
+// A time typed into a time picker and not sent yet: it goes to the picker's binding once the
+// minutes are typed whole, when a step or Return finishes it, or when the focus leaves the
+// picker (also when the picker goes away), so that the half-typed times on the way are never
+// sent.
+struct TypedTime {
+    Identity picker;
+    TimeOfDay time;
+    Binding<TimeOfDay> binding;
+};
+
 // Kept per live identity for what happens when it goes away or changes.
 struct LiveRecord {
     std::vector<std::function<void()>> onDisappear;
@@ -184,6 +194,7 @@ struct GraphState {
     // waits for a second one (-1 none).
     int timeField = 0;
     int pendingDigit = -1;
+    std::optional<TypedTime> typedTime;
     // The row of the open menu that the arrow keys walked to.
     std::optional<Identity> menuHighlight;
     std::optional<Identity> pressed;

@@ -249,8 +249,13 @@ void decorate(GraphState& graph) {
                 field->isEditing = false;
             }
         }
-        if (auto* picker = node.as<DatePickerContent>())
+        if (auto* picker = node.as<DatePickerContent>()) {
             picker->focusedField = node.state.isFocused ? graph.timeField : -1;
+            if (graph.typedTime && graph.typedTime->picker == node.identity) {
+                picker->hour = graph.typedTime->time.hour;
+                picker->minute = graph.typedTime->time.minute;
+            }
+        }
     };
     if (graph.menuHighlight && (graph.layers.empty() || graph.layers.back()->layer.kind != LayerKind::menu)) {
         graph.menuHighlight.reset();

@@ -44,6 +44,14 @@ void commitEditing(GraphState& graph) {
     graph.requestLayout();
 }
 
+void commitTypedTime(GraphState& graph) {
+    if (!graph.typedTime) return;
+    TypedTime typed = std::move(*graph.typedTime);
+    graph.typedTime.reset();
+    typed.binding.set(typed.time);
+    graph.requestLayout();
+}
+
 namespace {
 
 std::size_t previousCharacter(const std::string& text, std::size_t caret) {
@@ -144,12 +152,20 @@ bool pressShortcut(GraphState& graph, bool isDefault) {
     return true;
 }
 
+// The time a picker shows: the one typed into it and not sent yet, else its binding's.
+TimeOfDay shownTime(const GraphState& graph, const Node& picker, const detail::DatePickerSpec& spec) {
+    if (graph.typedTime && graph.typedTime->picker == picker.identity) return graph.typedTime->time;
+    return spec.time.get();
+}
+
 // Steps the focused field of a time picker by `step`, wrapping within its range (the
 // hours do not carry into the day nor the minutes into the hours, as in a clock's fields).
+// A time being typed is stepped from what it shows, and sent.
 void stepTime(GraphState& graph, Node& picker, int step) {
     const auto* spec = picker.behaviors->spec<detail::DatePickerSpec>();
     if (!spec) return;
-    TimeOfDay time = spec->time.get();
+    TimeOfDay time = shownTime(graph, picker, *spec);
+    graph.typedTime.reset();
     if (graph.timeField == 0)
         time.hour = ((time.hour + step) % 24 + 24) % 24;
     else
@@ -161,11 +177,12 @@ void stepTime(GraphState& graph, Node& picker, int step) {
 }
 
 // A digit typed into a time picker's field: a first digit that a second could follow waits
-// for it (shown alone); a complete field moves on from the hours to the minutes.
+// for it (shown alone); complete hours move on to the minutes. The time is sent once the
+// minutes are complete; until then the picker shows it unsent.
 void typeTimeDigit(GraphState& graph, Node& picker, int digit) {
     const auto* spec = picker.behaviors->spec<detail::DatePickerSpec>();
     if (!spec) return;
-    TimeOfDay time = spec->time.get();
+    TimeOfDay time = shownTime(graph, picker, *spec);
     const int limit = graph.timeField == 0 ? 24 : 60;
     int value = digit;
     bool complete = digit * 10 >= limit;
@@ -175,9 +192,10 @@ void typeTimeDigit(GraphState& graph, Node& picker, int digit) {
     }
     (graph.timeField == 0 ? time.hour : time.minute) = value;
     graph.pendingDigit = complete ? -1 : digit;
+    const bool minutesDone = complete && graph.timeField == 1;
     if (complete && graph.timeField == 0) graph.timeField = 1;
-    auto binding = spec->time;
-    binding.set(time);
+    graph.typedTime = TypedTime{picker.identity, time, spec->time};
+    if (minutesDone) commitTypedTime(graph);
     graph.requestLayout();
 }
 
@@ -351,6 +369,7 @@ void moveFocus(GraphState& graph, std::optional<Identity> identity) {
     graph.pendingDigit = -1;
     graph.timeField = 0;
     commitEditing(graph);
+    commitTypedTime(graph);
     const std::optional<Identity> old = graph.focused;
     graph.focused = identity;
     graph.focusedId.reset();
@@ -471,6 +490,8 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
     Node* focusedNode = graph.focused ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
         case Key::returnKey:
+            // Return finishes a time being typed before it goes on to the default button.
+            commitTypedTime(graph);
             // A view whose menu is its action opens it before the default button takes Return.
             if (focusedNode && opensOwnMenu(*focusedNode)) return activateFocused(graph);
             if (pressShortcut(graph, true)) return true;

@@ -139,6 +139,11 @@ void run(GraphState& graph) {
     if (graph.focused && !graph.index.contains(*graph.focused)) graph.focused.reset();
     if (graph.pressed && !graph.index.contains(*graph.pressed)) graph.pressed.reset();
     if (graph.editing && !graph.index.contains(graph.editing->field)) graph.editing.reset();
+    if (graph.typedTime && !graph.index.contains(graph.typedTime->picker)) {
+        // The picker went with the time typed into it (its sheet closed): the focus left it.
+        graph.pendingActions.push_back([typed = *graph.typedTime] { typed.binding.set(typed.time); });
+        graph.typedTime.reset();
+    }
     std::erase_if(graph.hoverChain, [&](Identity id) { return !graph.index.contains(id); });
 
     // New and still here, parents before children.

@@ -21,6 +21,8 @@ void collect(Node& node, const std::function<bool(Node&)>& match, std::vector<No
 // Where keyboard shortcuts and focus act: the topmost modal layer, else the window.
 Node& keyScope(GraphState& graph);
 void commitEditing(GraphState& graph);
+// Sends the time typed into a time picker, if one waits.
+void commitTypedTime(GraphState& graph);
 // Whether the keyboard's Tab stops at the node (`parent`: the node holding it, or null).
 bool takesFocus(const Node& node, const Node* parent);
 // The Tab stops of the key scope in reading order.

@@ -86,6 +86,7 @@ public:
     notara::Observed<std::string> _name{*this, "name", ""};
     notara::Observed<TimeOfDay> _from{*this, "from", TimeOfDay{22, 0}};
     std::vector<std::string> pressed;
+    std::vector<TimeOfDay> sentTimes;  // every write of the time picker
 };
 
 struct SettingsPage {
@@ -98,7 +99,12 @@ struct SettingsPage {
                          {Option<int>("60 Hertz", 60), Option<int>("120 Hertz", 120), Option<int>("144 Hertz", 144)}),
              Toggle("Automatically adjust brightness", notara::bind(m, m->_enabled)),
              Slider(notara::bind(m, m->_level), 0, 1, SliderOptions{.step = 0.25, .label = Text("Level")}),
-             TextField("Name", notara::bind(m, m->_name)), DatePicker("From", notara::bind(m, m->_from))});
+             TextField("Name", notara::bind(m, m->_name)),
+             DatePicker("From", Binding<TimeOfDay>([m] { return m->_from.get(); },
+                                                   [m](TimeOfDay time) {
+                                                       m->sentTimes.push_back(time);
+                                                       m->_from.set(time);
+                                                   }))});
     }
 };
 
@@ -184,9 +190,13 @@ TEST_F(Keyboard, ATimePickerTakesTypedDigitsStepperClicksAndArrows) {
     EXPECT_EQ(settings->_from.peek(), (TimeOfDay{7, 30}));
 
     // Digits that cannot start a two-digit value stand alone: "9" is nine o'clock and
-    // moves on to the minutes.
+    // moves on to the minutes. A "5" there could still take a second digit: the picker shows
+    // 09:05 and sends it only when it is finished (here by the stepper).
     driver.type(Query::label("From"), "95");
-    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{9, 5}));
+    const auto* shown = driver.require(Query::label("From")).as<DatePickerContent>();
+    EXPECT_EQ(shown->hour, 9);
+    EXPECT_EQ(shown->minute, 5);
+    EXPECT_EQ(settings->_from.peek(), (TimeOfDay{7, 30}));
 
     const Node& picker = driver.require(Query::label("From"));
     const TimeFieldParts parts = timeFieldParts(picker.controlFrame, picker.style->font);
@@ -212,6 +222,34 @@ TEST_F(Keyboard, ATimePickerTakesTypedDigitsStepperClicksAndArrows) {
     driver.press(Key::right);
     driver.press(Key::up);
     EXPECT_EQ(settings->_from.peek(), (TimeOfDay{23, 8}));
+}
+
+// A typed time goes out once: when its minutes are typed whole, or when the picker is left
+// (Tab, a click elsewhere, Return) with fewer digits; never the half-typed times on the way.
+TEST_F(Keyboard, ATypedTimeIsSentOnceWhenCompleteOrLeft) {
+    struct Case {
+        const char* what;
+        const char* digits;
+        std::optional<Key> then;
+        std::vector<TimeOfDay> sent;
+    };
+    const Case cases[] = {
+        {"four digits", "0645", std::nullopt, {{6, 45}}},
+        {"a lone hour digit and two minute digits", "645", std::nullopt, {{6, 45}}},
+        {"hours only, then Tab", "06", Key::tab, {{6, 0}}},
+        {"one minute digit, then Return", "064", Key::returnKey, {{6, 4}}},
+        {"nothing finished and not left", "064", std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        settings->_from.set(TimeOfDay{22, 0});
+        driver.press(Key::escape);
+        driver.focus(Query::label("Name"));
+        settings->sentTimes.clear();
+        driver.type(Query::label("From"), c.digits);
+        if (c.then) driver.press(*c.then);
+        EXPECT_EQ(settings->sentTimes, c.sent);
+    }
 }
 
 struct CornerMenu {
