@@ -231,12 +231,18 @@ void AddDisplayMenuViewModel::connectTandelDevice(const TandelDeviceRef& device)
 void AddDisplayMenuViewModel::disconnectTandelDevice(const TandelDeviceRef& device) {
     if (!device) return;
     logModel(ulog::Level::debug, device->description(), "disconnectTandelDevice(_:)");
-    TandelDisplayManager::sharedManager()->disconnectFromDevice(*device, [device](ZqErrorRef error) {
+    std::weak_ptr<AddDisplayMenuViewModel> weak = weak_from_this();
+    TandelDisplayManager::sharedManager()->disconnectFromDevice(*device, [weak, device](ZqErrorRef error) {
         if (!error) return;
         logModel(
             ulog::Level::error,
             "TandelDisplayManager failed to disconnect from " + device->description() + " with " + errorText(error),
             "disconnectTandelDevice(_:)");
+        // The tablet stays in use: say so, as for a connection that failed.
+        runtime::Task<>::onMain([weak, error]() -> runtime::Async<void> {
+            if (auto self = weak.lock()) self->setErrorInAlert(std::make_shared<const DisplaysLocalizedError>(error));
+            co_return;
+        });
     });
 }
 

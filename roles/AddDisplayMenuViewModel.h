@@ -55,7 +55,8 @@ public:
     // new one; writing the current entry again leaves it.
     const OutputDevice& selectedDevice() const;
     void setSelectedDevice(const OutputDevice& device);
-    // The failure the menu's alert shows (a tablet connection, a linked-device change).
+    // The failure the menu's alert shows (a tablet connection or disconnection, a linked-device
+    // change).
     std::shared_ptr<const DisplaysLocalizedError> errorInAlert() const { return _errorInAlert.get(); }
     void setErrorInAlert(std::shared_ptr<const DisplaysLocalizedError> error) { _errorInAlert.set(std::move(error)); }
 

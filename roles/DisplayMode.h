@@ -36,8 +36,8 @@ struct DisplayMode {
     std::string_view description() const { return displays::description(type); }
 };
 
-// The display of the manager's map named by targetDisplayID; the manager's main display when
-// there is no ID or no such display. Never null while the manager has a main display. Main actor.
+// The display of the manager's map named by targetDisplayID, none when that display has gone;
+// the manager's main display when there is no ID. Main actor.
 DisplayRef targetDisplay(const DisplayMode& mode);
 
 }  // namespace displays

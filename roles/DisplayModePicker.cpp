@@ -34,8 +34,11 @@ std::string_view description(DisplayModeType type) {
 DisplayRef targetDisplay(const DisplayMode& mode) {
     const auto manager = DisplaysManager::shared();
     if (mode.targetDisplayID) {
+        // A choice made from a menu that showed a display which has gone since acts on no
+        // other display.
         const auto& map = manager->allDisplaysMap();
-        if (const auto found = map.find(*mode.targetDisplayID); found != map.end()) return found->second;
+        const auto found = map.find(*mode.targetDisplayID);
+        return found != map.end() ? found->second : nullptr;
     }
     return manager->mainDisplay();
 }
@@ -202,11 +205,12 @@ void DisplayModePicker::reportError(ZqErrorRef error) {
     runtime::Task<>::onMain([picker, error]() -> runtime::Async<void> {
         auto shown = std::make_shared<const DisplaysLocalizedError>(error);
         // A role change can take the picker's display away (an unlinked device's page goes
-        // with it); the add-display menu's alert then shows what went wrong.
+        // with it), and a picker made for a tile's menu has no alert a person sees (the menu
+        // closed with the choice): the add-display menu's alert then shows what went wrong.
         const auto display = picker->display();
         const DisplayMap& map = DisplaysManager::shared()->allDisplaysMap();
         const auto entry = display ? map.find(display->displayID()) : map.end();
-        if (entry == map.end()) {
+        if (entry == map.end() || !picker->settingsView()) {
             AddDisplayMenuViewModel::shared()->setErrorInAlert(std::move(shown));
         } else {
             picker->setDisplayModeError(std::move(shown));

@@ -19,8 +19,8 @@ namespace displays {
 // every rebuild, and for a member of a mirror set the set's members and its source (what
 // "Optimize for" chooses). Writing displayMode applies a role; remote connects and
 // disconnects that fail land in displayModeError, or in the add-display menu's alert once
-// the display has left the display map. Owned by its display's module map (the
-// settings page's picker) or by a tile menu; main actor only.
+// the display has left the display map or when the picker serves a tile's menu. Owned by
+// its display's module map (the settings page's picker) or by a tile menu; main actor only.
 class DisplayModePicker : public DisplayModule {
 public:
     DisplayModePicker(const DisplayRef& display, bool needsHeader, bool settingsView);

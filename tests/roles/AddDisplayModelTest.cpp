@@ -166,13 +166,16 @@ TEST_F(AddDisplayModelTest, ATabletFailureGoesToTheAlertAndTheNextSuccessClearsI
     EXPECT_FALSE(model().errorInAlert());
 }
 
-TEST_F(AddDisplayModelTest, AFailedTabletDisconnectIsOnlyLogged) {
+// A tablet that stays in use after "Disconnect" is as much the person's business as one that
+// could not be connected.
+TEST_F(AddDisplayModelTest, AFailedTabletDisconnectGoesToTheAlert) {
     auto scenario = scenarioFile("linkable-tablet.json");
     scenario.sections["tandel"]["devices"][0]["connected"] = true;
     startOn(scenario);
     machine()->faults().inject({"disconnectFromDevice", std::nullopt, sim::FaultAnswer::thrown("T", 1, "No.")});
     choose("Sketch Pellin");
-    EXPECT_FALSE(model().errorInAlert());
+    ASSERT_TRUE(model().errorInAlert());
+    EXPECT_EQ(model().errorInAlert()->errorDescription(), "No.");
     EXPECT_EQ(countMessagesStartingWith("TandelDisplayManager failed to disconnect from "), 1u);
 }
 

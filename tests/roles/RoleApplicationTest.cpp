@@ -94,9 +94,13 @@ TEST_F(RoleApplicationTest, MirrorAsksForOneSetWithTheTargetFirst) {
     EXPECT_EQ(picker(2)->displayMode().type, extendDisplay);
 }
 
-TEST_F(RoleApplicationTest, MirrorOfAGoneDisplayMirrorsTheMainDisplay) {
+// A mirror item chosen after its display left (from a menu opened before) mirrors onto no
+// other display; without a source at all it is the main display.
+TEST_F(RoleApplicationTest, MirrorOfAGoneDisplayMirrorsNothingAndOfNoneTheMainDisplay) {
     startWith(scenarioFile("linkable-tablet.json"));
     choose(2, {mirrorDisplay, 99, std::nullopt});
+    EXPECT_EQ(journalCount("createMirrorSet"), 0u);
+    choose(2, {mirrorDisplay, std::nullopt, std::nullopt});
     EXPECT_EQ(journalArguments("createMirrorSet"), std::vector<std::string>{"displays=[1, 2]"});
 }
 
@@ -168,6 +172,22 @@ TEST_F(RoleApplicationTest, AFailedLinkIsShownAndAFailedTabletDisconnectIsOnlyLo
     EXPECT_EQ(error->errorDescription(), "The device did not answer.");
     EXPECT_EQ(countMessagesStartingWith("CrossdeckManager failed to connect with "), 1u);
     EXPECT_EQ(countMessagesStartingWith("TandelDisplayManager failed to disconnect from "), 1u);
+}
+
+// A tile's menu makes pickers of its own and closes once an item is chosen: what fails then
+// is shown by the add-display menu's alert, as the page's picker shows its own.
+TEST_F(RoleApplicationTest, AFailureFromATileMenuPickerReachesTheAddDisplayMenu) {
+    startWith(linkedTabletScenario());
+    faultOnce("disconnect");
+    AddDisplayMenuViewModel::shared()->setErrorInAlert(nullptr);
+    const auto tileMenuPicker = std::make_shared<DisplayModePicker>(display(2), /*needsHeader=*/false,
+                                                                    /*settingsView=*/false);
+    tileMenuPicker->setDisplayMode({mirrorDisplay, linkedDisplay()->displayID(), std::nullopt});
+    runUntilIdle();
+    EXPECT_FALSE(tileMenuPicker->displayModeError());
+    const auto error = AddDisplayMenuViewModel::shared()->errorInAlert();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->errorDescription(), "The device did not answer.");
 }
 
 TEST_F(RoleApplicationTest, StartStreamingUnlinksThenPrefersTheTablet) {
