@@ -63,6 +63,10 @@ void CustomizePresetsSheetModel::exportHandler(const zentra::FileResult& result)
             "exportHandler(_:)");
     } else {
         log(ulog::Level::error, "Failed to export: \u201c" + result.error + "\u201d", "exportHandler(_:)");
+        // A file the person chose and believes written: say it was not, and why. A cancelled
+        // panel chose no file.
+        if (!result.chosen.empty())
+            raise(AlertType::exportFailedError, std::filesystem::path(result.chosen).filename().string(), result.error);
     }
 }
 

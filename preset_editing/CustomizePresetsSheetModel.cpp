@@ -237,6 +237,12 @@ std::pair<std::string, std::string> CustomizePresetsSheetModel::alertTexts() con
         case AlertType::resetError:
             return {ZqLocalizedString("Failed to reset the display.", "alert title"),
                     ZqLocalizedString("The custom user presets were not removed.", "alert message")};
+        case AlertType::exportFailedError:
+            return {ZqLocalizedString("The preset file could not be exported.", "alert title"),
+                    basilon::formatLocalized(
+                        ZqLocalizedString("Failed to save the file \u201c%@\u201d. Error \u201c%@\u201d",
+                                          "first parameter is a file name, second is an error"),
+                        {alert->name, alert->error})};
     }
     return {};
 }

@@ -25,10 +25,11 @@ enum class AlertType {
     invalidImportWarning,
     resetConfirmation,
     resetError,
+    exportFailedError,
 };
 
 // One alert to show: its kind and the texts it inserts (the preset's or the file's name, and
-// the import error). A plain value.
+// the import or export error). A plain value.
 struct AlertID {
     AlertType id = AlertType::addFailedError;
     std::string name;
@@ -97,6 +98,7 @@ public:
     void setImporting(bool shown) { _isImporting.set(shown); }
     std::shared_ptr<const zentra::FileDocument> exportDocument() const;
     std::string exportDefaultName() const;
+    // Logs the outcome; a file that could not be saved is also shown in the error alert.
     void exportHandler(const zentra::FileResult& result);
     // Reads the chosen file off the main actor; the editor or the import alert follows on it.
     void importHandler(const zentra::FileResult& result);

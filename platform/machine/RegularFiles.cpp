@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 namespace machine {
@@ -241,8 +242,39 @@ void removeAbandonedReplacements(int folderFd, std::string_view name) {
     for (const auto& entryName : abandoned) ::unlinkat(folderFd, entryName.c_str(), 0);
 }
 
+namespace {
+
+std::mutex& writeFaultsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+WriteFaults& installedWriteFaults() {
+    static WriteFaults faults;
+    return faults;
+}
+
+// The error number the machine answers for `call`, or 0.
+int writeFault(std::string_view call) {
+    if (call.empty()) return 0;
+    WriteFaults faults;
+    {
+        std::lock_guard guard(writeFaultsMutex());
+        faults = installedWriteFaults();
+    }
+    return faults ? faults(call) : 0;
+}
+
+}  // namespace
+
+void setWriteFaults(WriteFaults faults) {
+    std::lock_guard guard(writeFaultsMutex());
+    installedWriteFaults() = std::move(faults);
+}
+
 std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
-                                              std::span<const std::uint8_t> bytes) {
+                                              std::span<const std::uint8_t> bytes,
+                                              std::optional<WriteFaultPoints> faults) {
     struct stat existing {};
     const bool exists = ::lstat(hostPath.c_str(), &existing) == 0;
     if (!exists && errno != ENOENT) return std::string(std::strerror(errno));
@@ -263,12 +295,17 @@ std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostP
         return std::string(std::strerror(error));
     };
     if (::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode()) != 0) return discard(errno);
+    if (const int fault = faults ? writeFault(faults->write) : 0) return discard(fault);
     if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return discard(errno);
     if (::renameat(folderFd.get(), temporary.c_str(), folderFd.get(), name.c_str()) != 0) return discard(errno);
     // The lock is held until the name is gone, so that no cleaner takes the file for abandoned.
-    if (!file.close()) return std::string(std::strerror(errno));
+    // The file is in place and complete (synced above) whatever the close or the folder's sync
+    // answer from here on, so neither is a failure of the replacement: saying so would have the
+    // caller believe the old file is still there.
+    (void)file.close();
     // The new name is durable once the folder's entry is on disk too.
-    if (::fsync(folderFd.get()) != 0) return std::string(std::strerror(errno));
+    if (faults && writeFault(faults->folderSync) != 0) return std::nullopt;
+    (void)::fsync(folderFd.get());
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -63,14 +64,27 @@ plist::Expected<FileBytes, int> readOpenedRegularFile(const OpenedRegularFile& o
 // way followed there, the last one too: the host file is then opened without following).
 plist::Expected<FileContents, int> readMachineFile(std::string_view machinePath, std::uint64_t maxBytes);
 
+// The machine's fault points of one kind of replacement: the write of the new content, and
+// the sync of the folder once the new file has been renamed into place.
+struct WriteFaultPoints {
+    std::string_view write;
+    std::string_view folderSync;
+};
+// Control face: how the machine answers a fault point of a write, a POSIX error number
+// (ENOSPC, EACCES, ...) or 0 for none. None installed: every write goes to the disk.
+using WriteFaults = std::function<int(std::string_view call)>;
+void setWriteFaults(WriteFaults faults);
+
 // Replaces the file at a host path with `bytes`: a fresh temporary file beside it (created
 // exclusively under a unique name), written, synced and renamed over the target, then the
 // folder synced. An existing target keeps its permissions; one that is not a regular file
 // (a link, a folder, a FIFO, a device) is refused and left alone. The temporaries that
 // writers of the same target left when they died are removed first. Answers why not, in
-// words, or nothing on success.
+// words, or nothing on success. Once the new file is in place the replacement has succeeded:
+// a folder that then fails to sync changes no answer. `faults` names the write's fault points.
 std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostPath,
-                                              std::span<const std::uint8_t> bytes);
+                                              std::span<const std::uint8_t> bytes,
+                                              std::optional<WriteFaultPoints> faults = std::nullopt);
 
 // The temporary files that replace a file named `name`: the prefix, then six letters. A live
 // writer holds an exclusive lock (flock) on its temporary until it is renamed over the

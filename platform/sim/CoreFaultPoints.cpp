@@ -41,6 +41,11 @@ void declareCoreFaultPoints() {
         {"URLForApplicationWithBundleIdentifier", "Halcyra", {none}},
         {"openURL", "Halcyra", {error}},
         {"YcDynamicStoreCopyComputerName", "Sysconfa", {none}},
+        // Saving a document from a file panel: a POSIX error number as the status (28 no
+        // space left, 13 permission denied), for the write of its content and for the sync
+        // of its folder after the new file is in place.
+        {"writeDocument", "Files", {status}},
+        {"syncDocumentFolder", "Files", {status}},
     });
 }
 

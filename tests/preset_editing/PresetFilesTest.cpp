@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ protected:
         EXPECT_TRUE(bytes.hasValue());
         return bytes.hasValue() ? std::vector<std::uint8_t>(bytes->begin(), bytes->end()) : std::vector<std::uint8_t>{};
     }
-    static zentra::FileResult chosen(const std::filesystem::path& path) { return {path.string(), {}}; }
+    static zentra::FileResult chosen(const std::filesystem::path& path) { return {path.string(), {}, path.string()}; }
 
     bool _shown = true;
 };
@@ -203,6 +204,8 @@ TEST_F(PresetFilesTest, ExportRefusesATargetThatIsNotARegularFileAndLeavesItAlon
         EXPECT_EQ(countMessages("Failed to export: \u201cCould not write to \u201c" + file(name).string() +
                                 "\u201d: it exists and is not a regular file\u201d"),
                   1u);
+        ASSERT_TRUE(d.exists(Query::text("The preset file could not be exported.")));
+        d.click(Query::text("OK"));
     }
     EXPECT_TRUE(std::filesystem::is_fifo(file("pipe.plist")));
     EXPECT_TRUE(std::filesystem::is_directory(file("folder.plist")));
@@ -217,6 +220,50 @@ TEST_F(PresetFilesTest, ExportRefusesATargetThatIsNotARegularFileAndLeavesItAlon
     EXPECT_GT(std::filesystem::file_size(file("Warm Review.plist")), 4u);
     for (const auto& entry : std::filesystem::directory_iterator(file("")))
         EXPECT_EQ(entry.path().filename().string().find(".Warm Review.plist."), std::string::npos) << entry.path();
+}
+
+// An export that could not be written tells the person so, naming the file and the reason,
+// and leaves the file that was there; one whose file is in place succeeded, even when the
+// folder could not be synced after it.
+TEST_F(PresetFilesTest, AFailedExportIsShownAndOneInPlaceIsNot) {
+    struct Case {
+        const char* what;
+        const char* call;
+        std::int64_t error;
+        const char* reason;  // none: the export succeeds
+    };
+    const Case cases[] = {
+        {"no space left", "writeDocument", ENOSPC, "No space left on device"},
+        {"no permission", "writeDocument", EACCES, "Permission denied"},
+        {"the folder's sync after the rename", "syncDocumentFolder", EIO, nullptr},
+    };
+    startReference();
+    auto& d = openSheet();
+    selectRow("Warm Review");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("Kept.plist", {'o', 'l', 'd'});
+        machine()->faults().inject({c.call, std::nullopt, sim::FaultAnswer::withStatus(c.error)});
+        clearLog();
+        d.pick(Query::label("Action menu"), "Export\u2026");
+        ASSERT_TRUE(d.answerFilePanel(file("Kept.plist").string()));
+        if (!c.reason) {
+            EXPECT_EQ(countMessagesStartingWith("Exported preset to: file://"), 1u);
+            EXPECT_GT(std::filesystem::file_size(file("Kept.plist")), 3u);
+            EXPECT_FALSE(d.exists(Query::text("The preset file could not be exported.")));
+            continue;
+        }
+        EXPECT_EQ(std::filesystem::file_size(file("Kept.plist")), 3u);
+        EXPECT_EQ(countMessagesStartingWith("Failed to export: "), 1u);
+        ASSERT_TRUE(d.exists(Query::text("The preset file could not be exported.")));
+        const std::string message =
+            "Failed to save the file \u201cKept.plist\u201d. Error \u201cCould not write to \u201c" +
+            file("Kept.plist").string() + "\u201d: " + c.reason + "\u201d";
+        EXPECT_TRUE(d.exists(Query::text(message))) << d.dump();
+        d.click(Query::text("OK"));
+        EXPECT_FALSE(d.exists(Query::text("The preset file could not be exported.")));
+        EXPECT_TRUE(sheetShown());
+    }
 }
 
 TEST_F(PresetFilesTest, OptionsTheDisplayDoesNotOfferAreReplacedWithAWarning) {
@@ -255,7 +302,7 @@ TEST_F(PresetFilesTest, AFileWithOnlyOfferedOptionsOpensTheEditorAtOnce) {
     EXPECT_EQ(sheet->editPresetViewModel()->nameText(), "Imported");
     // A cancelled or failed panel does nothing.
     auto other = sheetModel();
-    other->importHandler(zentra::FileResult{std::nullopt, "cancelled"});
+    other->importHandler(zentra::FileResult{std::nullopt, "cancelled", {}});
     settle();
     EXPECT_FALSE(other->alertType());
     EXPECT_EQ(other->editPresetViewModel(), nullptr);

@@ -541,7 +541,8 @@ std::string writeDocument(const FileDocument& document, const std::string& path)
     if (auto* error = std::get_if<std::string>(&contents)) return *error;
     // A unique temporary file beside the target, synced and renamed over it; a target that
     // is not a regular file (a link, a device, a FIFO, a folder) is never replaced.
-    if (auto failure = machine::replaceRegularFile(path, std::get<std::vector<unsigned char>>(contents)))
+    if (auto failure = machine::replaceRegularFile(path, std::get<std::vector<unsigned char>>(contents),
+                                                   machine::WriteFaultPoints{"writeDocument", "syncDocumentFolder"}))
         return "Could not write to \u201c" + path + "\u201d: " + *failure;
     return {};
 }
@@ -551,6 +552,7 @@ bool answerFilePanel(GraphState& graph, const std::string& path) {
     if (panel == nullptr || path.empty()) return false;
     const auto spec = panel->spec;
     FileResult result;
+    result.chosen = path;
     if (spec.kind == PresentationKind::fileExporter) {
         const std::string error = spec.document ? writeDocument(*spec.document, path) : "There is no document to save.";
         if (error.empty())
@@ -580,7 +582,7 @@ bool failFilePanel(GraphState& graph, const std::string& error) {
     if (panel == nullptr) return false;
     const auto completion = panel->spec.completion;
     dismiss(graph, indexOf(graph, panel));
-    if (completion) completion(FileResult{std::nullopt, error});
+    if (completion) completion(FileResult{std::nullopt, error, {}});
     return true;
 }
 

@@ -114,6 +114,9 @@ struct FileDocument {
 struct FileResult {
     std::optional<std::string> path;
     std::string error;  // "cancelled" when the user cancelled
+    // The path the person chose, also when saving or opening it failed; empty when the panel
+    // itself failed.
+    std::string chosen;
     bool isSuccess() const { return path.has_value(); }
 };
 
