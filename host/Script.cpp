@@ -193,7 +193,13 @@ std::uint64_t parseModifiers(const Tokens& tokens, std::size_t at, const std::st
     return flags;
 }
 
-constexpr const char* kKeyNames[] = {"return", "escape", "tab", "space", "up", "down", "left", "right", "backspace"};
+constexpr const char* kKeyNames[] = {"return", "escape", "tab",       "space",  "up",   "down",
+                                     "left",   "right",  "backspace", "delete", "home", "end"};
+
+// A key named by the one printable character it types, such as `a` or `7`.
+bool isCharacterKey(const std::string& name) {
+    return name.size() == 1 && name[0] > ' ' && name[0] < 0x7f && name[0] != '"';
+}
 
 ScriptStep parseWait(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: wait DURATION, e.g. wait 500ms");
@@ -225,9 +231,12 @@ ScriptStep parsePointerAt(const Tokens& tokens) {
 }
 
 ScriptStep parsePress(const Tokens& tokens) {
-    const std::string usage = "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right backspace";
+    const std::string usage =
+        "usage: press KEY [with KEYS]; KEY: return escape tab space up down left right backspace delete home end, "
+        "or the character a key types (a, 7)";
     if (tokens.size() < 2 || tokens[1].quoted) throw LineError{usage};
-    if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames))
+    if (std::find(std::begin(kKeyNames), std::end(kKeyNames), tokens[1].text) == std::end(kKeyNames) &&
+        !isCharacterKey(tokens[1].text))
         throw LineError{usage + "; not \"" + tokens[1].text + "\""};
     ScriptStep step;
     step.kind = ScriptStep::Kind::press;

@@ -25,7 +25,11 @@
 //                                with option or with shift+command (option shift command control)
 //   right-click TARGET           a secondary click: opens the view's context menu
 //   hover TARGET | unhover       move the pointer over a view, or away from every view
-//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace;
+//   press KEY [with KEYS]        a key press: return escape tab space up down left right backspace
+//                                delete home end, or the key that types a character (a letter,
+//                                a digit, a mark): `press a with control` selects a text field's
+//                                text, `press c with control` copies it (x cuts, v pastes; with
+//                                command too); `press left with shift` selects a character;
 //                                `press tab` moves the keyboard focus to the next control,
 //                                `press tab with shift` to the one before
 //   choose "item" [in TARGET]    choose an item of the open menu, picker or context menu by

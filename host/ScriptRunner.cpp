@@ -141,7 +141,11 @@ zentra::Key keyNamed(const std::string& name) {
     if (name == "down") return zentra::Key::down;
     if (name == "left") return zentra::Key::left;
     if (name == "backspace") return zentra::Key::backspace;
-    return zentra::Key::right;
+    if (name == "delete") return zentra::Key::deleteForward;
+    if (name == "home") return zentra::Key::home;
+    if (name == "end") return zentra::Key::end;
+    if (name == "right") return zentra::Key::right;
+    return zentra::Key::character;
 }
 
 // What a control shows as its value, as `expect ... is` compares it; none for other views.
@@ -275,7 +279,10 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::unhover: driver.unhover(); break;
         case Kind::press: {
             HeldModifiers held(step.modifiers);
-            driver.press(keyNamed(step.key), held.events());
+            if (keyNamed(step.key) == zentra::Key::character)
+                driver.pressCharacter(step.key, held.events());
+            else
+                driver.press(keyNamed(step.key), held.events());
             break;
         }
         case Kind::choose:

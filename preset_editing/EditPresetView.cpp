@@ -95,8 +95,11 @@ View EditPresetView::nameRows() const {
                     "", bindModel<std::string>(m, &EditPresetViewModel::nameText, &EditPresetViewModel::setNameText))
                     .accessibilityIdentifier("presetName")
                     .frame(std::nullopt, kNameFieldHeight);
-    auto description = zentra::TextField("", bindModel<std::string>(m, &EditPresetViewModel::descriptionText,
-                                                                    &EditPresetViewModel::setDescriptionText))
+    // The description's box holds several lines: long text wraps within it and scrolls down.
+    auto description = zentra::TextField("",
+                                         bindModel<std::string>(m, &EditPresetViewModel::descriptionText,
+                                                                &EditPresetViewModel::setDescriptionText),
+                                         std::nullopt, zentra::TextFieldAxis::vertical)
                            .accessibilityIdentifier("presetDescription")
                            .frame(zentra::FrameSpec{.idealWidth = kDescriptionIdealWidth,
                                                     .minHeight = kDescriptionFieldHeight,

@@ -45,11 +45,14 @@ zentra::View TextFieldRepresentable::body() const {
         updateZqView(*hosted->field, hosted->coordinator);
     }
     // The declarative field shows and edits the platform field's own text; every keystroke
-    // goes through the platform field, its formatter and its delegate.
+    // goes through the platform field, its formatter and its delegate. A cell that does not
+    // scroll wraps long text onto lines within the field's height.
     auto field = hosted->field;
     zentra::Binding<std::string> text([field] { return field->stringValue(); },
                                       [field](std::string proposed) { field->userEdited(proposed); });
-    return zentra::TextField("", text)
+    const auto axis =
+        field->cell().isScrollable() ? zentra::TextFieldAxis::horizontal : zentra::TextFieldAxis::vertical;
+    return zentra::TextField("", text, std::nullopt, axis)
         .font(field->font().zentraFont())
         .frame(std::nullopt, field->heightAnchor().activeConstraint()->constant());
 }

@@ -8,8 +8,9 @@
 
 namespace displays {
 
-// A single-line platform text field (ZqTextField) hosted in the declarative views, with an
-// optional formatter and a fixed height. The field is made once per view identity and is
+// A platform text field (ZqTextField) hosted in the declarative views, with an optional
+// formatter and a fixed height: one line that scrolls long text sideways at the one-line
+// height, lines that wrap within the field at any other. The field is made once per view identity and is
 // never updated from the binding afterwards: edits flow from the field into `string`, not
 // back. A view value made inside bodies on the main actor.
 struct TextFieldRepresentable {

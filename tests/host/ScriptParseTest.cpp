@@ -53,6 +53,12 @@ const StepCase kStepCases[] = {
      }},
     {"press up with command", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.modifiers, 0x100000u); }},
     {"press backspace", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.key, "backspace"); }},
+    {"press a with control", Kind::press,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.key, "a");
+         EXPECT_EQ(s.modifiers, 0x40000u);
+     }},
+    {"press home with shift", Kind::press, [](const ScriptStep& s) { EXPECT_EQ(s.key, "home"); }},
     {"choose \"Show List\"", Kind::choose,
      [](const ScriptStep& s) {
          EXPECT_EQ(s.text, "Show List");
@@ -230,6 +236,7 @@ const ErrorCase kErrorCases[] = {
     {"unhover now", "unhover takes nothing after it"},
     {"press", "usage: press KEY"},
     {"press enter", "usage: press KEY"},
+    {"press ab with control", "not \"ab\""},
     {"press \"return\"", "usage: press KEY"},
     {"choose 144", "the item's text goes in quotes"},
     {"choose \"a\" on \"b\"", "usage: choose"},

@@ -231,6 +231,20 @@ TEST_F(EditorTest, TheCalibrationNoteShowsForPresetsInTheOtherSpace) {
     driver.click(kSave);
 }
 
+// The description's box holds lines: its text wraps within the whole 102 points and scrolls
+// down, while the name keeps its one line.
+TEST_F(EditorTest, TheDescriptionWrapsWithinItsBoxAndTheNameKeepsOneLine) {
+    auto r = record();
+    r.name = "Night";
+    const auto model = makeModel(r, limits());
+    Driver driver(zentra::View(EditPresetView{model}), {900, 900});
+    const zentra::Node& description = driver.require(Query::identifier("presetDescription"));
+    EXPECT_TRUE(description.as<zentra::TextFieldContent>()->wraps);
+    EXPECT_EQ(description.controlFrame.height, 102);
+    const zentra::Node& name = driver.require(Query::identifier("presetName"));
+    EXPECT_FALSE(name.as<zentra::TextFieldContent>()->wraps);
+}
+
 // A message coming or going moves neither the sheet's buttons nor the rows under it.
 TEST_F(EditorTest, ValidationMessagesKeepTheButtonsStill) {
     auto r = record();

@@ -142,7 +142,10 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
         width = finite(p.width).value_or(labelIdeal.width + gap + controlIdeal.width);
     else
         width = std::min(finite(p.width).value_or(kInfinity), labelIdeal.width + gap + controlIdeal.width);
-    const Size control = flexible ? sizer(std::max(width - labelIdeal.width - gap, 0.0)) : controlIdeal;
+    Size control = flexible ? sizer(std::max(width - labelIdeal.width - gap, 0.0)) : controlIdeal;
+    // A field that wraps its text takes the height offered, as a box of lines.
+    const auto* field = node.as<TextFieldContent>();
+    if (field && field->wraps) control.height = std::max(control.height, finite(p.height).value_or(0.0));
     const double labelWidth = std::max(width - gap - control.width, 0.0);
     const Size labelSize = label ? engine.measure(*label, {labelWidth, std::nullopt}) : Size{};
     const double height = std::max(labelSize.height, control.height);

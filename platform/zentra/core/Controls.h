@@ -156,10 +156,13 @@ struct TextFormatter {
     std::function<std::optional<std::string>(const std::string&)> commit;
     std::function<bool(const std::string&)> isPartialValid;
 };
+// How a field shows text longer than it is wide: on one line that scrolls sideways, or in
+// lines wrapped to its width that scroll up and down (such a field takes the height offered).
+enum class TextFieldAxis { horizontal, vertical };
 // Plain fields write every edit to the binding; fields with a formatter write on Return and
 // when they lose focus.
 View TextField(std::string placeholder, Binding<std::string> text,
-               std::optional<TextFormatter> formatter = std::nullopt);
+               std::optional<TextFormatter> formatter = std::nullopt, TextFieldAxis axis = TextFieldAxis::horizontal);
 
 // A time picker's value: hour 0 to 23 and minute 0 to 59.
 struct TimeOfDay {

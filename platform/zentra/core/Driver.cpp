@@ -8,6 +8,7 @@
 
 #include "platform/runtime/Executor.h"
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
@@ -278,6 +279,20 @@ void Driver::type(const Query& query, const std::string& text) {
 
 void Driver::press(Key key, Modifiers modifiers) {
     _graph->keyDown(KeyEvent{key, "", modifiers});
+    settle();
+}
+
+void Driver::pressCharacter(const std::string& characters, Modifiers modifiers) {
+    const bool chord = hasModifier(modifiers, Modifiers::control) || hasModifier(modifiers, Modifiers::option) ||
+                       hasModifier(modifiers, Modifiers::command);
+    if (chord) {
+        _graph->keyDown(KeyEvent{Key::character, characters, modifiers});
+    } else {
+        std::string typed = characters;
+        if (hasModifier(modifiers, Modifiers::shift) && typed.size() == 1)
+            typed[0] = char(std::toupper(static_cast<unsigned char>(typed[0])));
+        _graph->textInput(typed);
+    }
     settle();
 }
 

@@ -95,6 +95,10 @@ public:
     void setSlider(const Query& query, double value);
     void type(const Query& query, const std::string& text);
     void press(Key key, Modifiers modifiers = Modifiers::none);
+    // The key that types `characters` (one character, as the unshifted key types it), as the
+    // window hands it on: a chord with Control, Option or Command as a key press that types
+    // nothing, any other as typed text (Shift makes a letter a capital).
+    void pressCharacter(const std::string& characters, Modifiers modifiers = Modifiers::none);
     void hover(const Query& query);
     void hoverAt(Point point);
     void unhover();

@@ -137,14 +137,16 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
             const auto& spec = std::any_cast<const detail::TextFieldSpec&>(desc.spec);
             TextFieldContent field;
             field.placeholder = spec.placeholder;
+            field.wraps = spec.axis == TextFieldAxis::vertical;
             if (graph.editing && graph.editing->field == node.identity) {
                 field.text = graph.editing->text;
                 field.caret = graph.editing->caret;
+                field.anchor = graph.editing->anchor;
                 field.isEditing = true;
                 spec.text.get();  // still a reader, so outside writes refresh the field later
             } else {
                 field.text = spec.text.get();
-                field.caret = field.text.size();
+                field.caret = field.anchor = field.text.size();
             }
             node.content = std::move(field);
             break;

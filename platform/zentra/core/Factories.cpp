@@ -159,9 +159,10 @@ View Menu(View label, std::function<View()> content) {
 View Menu(std::string title, std::function<View()> content) {
     return makeView(NodeKind::menu, detail::MenuSpec{std::move(content), title}, {Text(title)});
 }
-View TextField(std::string placeholder, Binding<std::string> text, std::optional<TextFormatter> formatter) {
+View TextField(std::string placeholder, Binding<std::string> text, std::optional<TextFormatter> formatter,
+               TextFieldAxis axis) {
     return makeView(NodeKind::textField,
-                    detail::TextFieldSpec{std::move(placeholder), std::move(text), std::move(formatter)});
+                    detail::TextFieldSpec{std::move(placeholder), std::move(text), std::move(formatter), axis});
 }
 View DatePicker(std::string title, Binding<TimeOfDay> time) {
     View label = Text(title);

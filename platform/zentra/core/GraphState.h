@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/zentra/core/Environment.h"
+#include "platform/zentra/core/FieldEditing.h"
 #include "platform/zentra/core/Layer.h"
 #include "platform/zentra/core/Node.h"
 #include "platform/zentra/core/ViewDesc.h"
@@ -110,14 +111,8 @@ struct DragSession {
     Point start;  // window coordinates
     bool started = false;
     bool isSlider = false;
-    double knobGrab = 0;  // a slider's knob taken off its centre: where the pointer holds it
-};
-
-// The text of the field being edited and its caret; the field's binding holds the last commit.
-struct TextEditing {
-    Identity field;
-    std::string text;
-    std::size_t caret = 0;
+    double knobGrab = 0;       // a slider's knob taken off its centre: where the pointer holds it
+    bool selectsText = false;  // in a text field: moves the caret, selecting from where it was pressed
 };
 
 // What changed in the trees since a walk last covered them: the nodes made since (serials
@@ -212,6 +207,7 @@ struct GraphState {
     std::optional<Point> pointer;
     std::optional<DragSession> drag;
     std::optional<TextEditing> editing;
+    std::shared_ptr<Clipboard> clipboard;
     std::unordered_map<Identity, Point> scrollOffsets;
     // Counts the scroll offsets set from outside layout (wheel, scrollTo): layout keeps no
     // placement across a change of it.

@@ -240,15 +240,7 @@ void decorate(GraphState& graph) {
         node.state.isFocused =
             graph.focused && *graph.focused == node.identity &&
             (graph.focusVisible || node.kind == NodeKind::textField || node.kind == NodeKind::datePicker);
-        if (auto* field = node.as<TextFieldContent>()) {
-            if (graph.editing && graph.editing->field == node.identity) {
-                field->text = graph.editing->text;
-                field->caret = graph.editing->caret;
-                field->isEditing = true;
-            } else {
-                field->isEditing = false;
-            }
-        }
+        if (auto* field = node.as<TextFieldContent>()) decorateTextField(graph, node, *field);
         if (auto* picker = node.as<DatePickerContent>()) {
             picker->focusedField = node.state.isFocused ? graph.timeField : -1;
             if (graph.typedTime && graph.typedTime->picker == node.identity) {

@@ -16,34 +16,6 @@
 // that follows the focus states views bind.
 namespace zentra::routing {
 
-namespace {
-
-void beginEditing(GraphState& graph, Node& field) {
-    const auto* spec = field.behaviors->spec<detail::TextFieldSpec>();
-    if (!spec) return;
-    std::string text = spec->text.get();
-    graph.editing = TextEditing{field.identity, text, text.size()};
-}
-
-}  // namespace
-
-void commitEditing(GraphState& graph) {
-    if (!graph.editing) return;
-    TextEditing editing = *graph.editing;
-    graph.editing.reset();
-    Node* field = graph.find(editing.field);
-    if (!field) return;
-    const auto* spec = field->behaviors->spec<detail::TextFieldSpec>();
-    if (!spec) return;
-    auto binding = spec->text;
-    if (spec->formatter && spec->formatter->commit) {
-        if (auto committed = spec->formatter->commit(editing.text)) binding.set(*committed);
-    } else {
-        binding.set(editing.text);
-    }
-    graph.requestLayout();
-}
-
 void commitTypedTime(GraphState& graph) {
     if (!graph.typedTime) return;
     TypedTime typed = std::move(*graph.typedTime);
@@ -53,32 +25,6 @@ void commitTypedTime(GraphState& graph) {
 }
 
 namespace {
-
-std::size_t previousCharacter(const std::string& text, std::size_t caret) {
-    if (caret == 0) return 0;
-    std::size_t i = caret - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) --i;
-    return i;
-}
-
-std::size_t nextCharacter(const std::string& text, std::size_t caret) {
-    if (caret >= text.size()) return text.size();
-    std::size_t i = caret + 1;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-    return i;
-}
-
-void editText(GraphState& graph, std::string text, std::size_t caret) {
-    Node* field = graph.find(graph.editing->field);
-    if (!field) return;
-    const auto* spec = field->behaviors->spec<detail::TextFieldSpec>();
-    if (spec->formatter && spec->formatter->isPartialValid && !spec->formatter->isPartialValid(text)) return;
-    graph.editing->text = text;
-    graph.editing->caret = caret;
-    auto binding = spec->text;
-    if (!spec->formatter) binding.set(std::move(text));
-    graph.requestLayout();
-}
 
 // In a subtree that takes no clicks only views made focusable on purpose are stops. A
 // control's own parts (its label, a picker's options) are no stops of their own.
@@ -399,9 +345,7 @@ void textInput(GraphState& graph, const std::string& text) {
         }
         return;
     }
-    std::string edited = graph.editing->text;
-    edited.insert(graph.editing->caret, text);
-    editText(graph, std::move(edited), graph.editing->caret + text.size());
+    typeIntoField(graph, text);
 }
 
 bool sendCommand(GraphState& graph, const std::string& selector) {
@@ -422,44 +366,11 @@ bool sendCommand(GraphState& graph, const std::string& selector) {
 bool keyDown(GraphState& graph, const KeyEvent& event) {
     graph.modifiers = std::uint64_t(event.modifiers);
     LayerRecord* top = topLayer(graph);
+    if (fieldKeyDown(graph, event)) return true;
     if (graph.editing) {
-        TextEditing& editing = *graph.editing;
         switch (event.key) {
-            case Key::character: textInput(graph, event.characters); return true;
-            case Key::space: textInput(graph, " "); return true;
-            case Key::backspace: {
-                if (editing.caret == 0) return true;
-                const std::size_t from = previousCharacter(editing.text, editing.caret);
-                std::string edited = editing.text;
-                edited.erase(from, editing.caret - from);
-                editText(graph, std::move(edited), from);
-                return true;
-            }
-            case Key::deleteForward: {
-                const std::size_t to = nextCharacter(editing.text, editing.caret);
-                std::string edited = editing.text;
-                edited.erase(editing.caret, to - editing.caret);
-                editText(graph, std::move(edited), editing.caret);
-                return true;
-            }
-            case Key::left:
-                editing.caret = previousCharacter(editing.text, editing.caret);
-                graph.requestLayout();
-                return true;
-            case Key::right:
-                editing.caret = nextCharacter(editing.text, editing.caret);
-                graph.requestLayout();
-                return true;
-            case Key::home:
-                editing.caret = 0;
-                graph.requestLayout();
-                return true;
-            case Key::end:
-                editing.caret = editing.text.size();
-                graph.requestLayout();
-                return true;
             case Key::returnKey: {
-                const Identity field = editing.field;
+                const Identity field = graph.editing->field;
                 commitEditing(graph);
                 if (Node* node = graph.find(field)) beginEditing(graph, *node);
                 auto path = pathTo(graph, field);

@@ -134,8 +134,11 @@ struct MenuItemContent {
 struct TextFieldContent {
     std::string text;  // what the field shows (being edited, or the committed value)
     std::string placeholder;
-    std::size_t caret = 0;  // byte offset into text, while focused
+    std::size_t caret = 0;   // byte offset into text, while focused
+    std::size_t anchor = 0;  // where the selection began; the caret's offset when none
     bool isEditing = false;
+    bool wraps = false;  // lines wrapped to the field's width, instead of one line
+    Point scroll;        // how far the text is scrolled left and up in its box
 };
 
 struct DatePickerContent {

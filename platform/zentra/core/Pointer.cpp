@@ -107,6 +107,12 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     auto path = hitTest(graph, event.location);
     if (path.empty()) return;
     const bool secondary = event.button == MouseButton::right || hasModifier(event.modifiers, Modifiers::control);
+    auto index = targetIndex(path);
+    // A text field takes its own double and triple clicks, before any view that holds it.
+    if (!secondary && index && path[*index]->kind == NodeKind::textField) {
+        if (path[*index]->state.isEnabled) pressTextField(graph, *path[*index], event);
+        return;
+    }
     if (secondary || event.clickCount == 2) {
         for (auto it = path.rbegin(); it != path.rend(); ++it) {
             const auto& attrs = attrsOf(**it);
@@ -131,7 +137,6 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         }
         if (secondary) return;
     }
-    auto index = targetIndex(path);
     if (!index) return;
     Node& target = *path[*index];
     if (!target.state.isEnabled) return;
@@ -165,9 +170,9 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         if (attrsOf(target).drag->minimumDistance <= 0) mouseDragged(graph, event);
         return;
     }
-    if (target.kind == NodeKind::textField || target.kind == NodeKind::datePicker) {
+    if (target.kind == NodeKind::datePicker) {
         moveFocus(graph, target.identity);
-        if (target.kind == NodeKind::datePicker) clickTimePicker(graph, target, event.location);
+        clickTimePicker(graph, target, event.location);
         return;
     }
     if (focuses) moveFocus(graph, target.identity);
@@ -180,6 +185,10 @@ void mouseDragged(GraphState& graph, const MouseEvent& event) {
     Node* target = graph.find(graph.drag->target);
     if (!target) {
         graph.drag.reset();
+        return;
+    }
+    if (graph.drag->selectsText) {
+        dragInTextField(graph, *target, event.location);
         return;
     }
     if (graph.drag->isSlider) {
@@ -201,7 +210,7 @@ void mouseUp(GraphState& graph, const MouseEvent& event) {
         const DragSession session = *graph.drag;
         graph.drag.reset();
         Node* target = graph.find(session.target);
-        if (!target) return;
+        if (!target || session.selectsText) return;
         if (session.isSlider) {
             const auto* spec = target->behaviors->spec<detail::SliderSpec>();
             auto editing = spec->options.onEditingChanged;
@@ -270,6 +279,7 @@ void scrollWheel(GraphState& graph, const ScrollEvent& event) {
     auto path = hitTest(graph, event.location);
     for (auto it = path.rbegin(); it != path.rend(); ++it) {
         Node& node = **it;
+        if (node.kind == NodeKind::textField && scrollTextField(graph, node, event)) return;
         const auto* scroll = node.as<ScrollContent>();
         if (!scroll) continue;
         // A wheel that turns only vertically moves a view that scrolls only sideways.

@@ -176,6 +176,7 @@ struct TextFieldSpec {
     std::string placeholder;
     Binding<std::string> text;
     std::optional<TextFormatter> formatter;
+    TextFieldAxis axis = TextFieldAxis::horizontal;
 };
 struct DatePickerSpec {
     std::string title;

@@ -154,6 +154,7 @@ std::shared_ptr<ViewGraph> ViewGraph::make(View root, Size size, std::shared_ptr
     graph->_state->rootView = std::move(root);
     graph->_state->size = size;
     graph->_state->window = std::move(window);
+    graph->_state->clipboard = makeMemoryClipboard();
     graph->update();
     return graph;
 }
@@ -170,6 +171,11 @@ std::optional<Tooltip> ViewGraph::tooltip() const { return _state->tooltip; }
 Size ViewGraph::size() const { return _state->size; }
 
 void ViewGraph::setWindow(std::shared_ptr<ZqWindow> window) { _state->window = std::move(window); }
+
+void ViewGraph::setClipboard(std::shared_ptr<Clipboard> clipboard) {
+    _state->clipboard = clipboard ? std::move(clipboard) : makeMemoryClipboard();
+}
+const std::shared_ptr<Clipboard>& ViewGraph::clipboard() const { return _state->clipboard; }
 std::shared_ptr<ZqWindow> ViewGraph::window() const { return _state->window; }
 
 void ViewGraph::setSize(Size size) {

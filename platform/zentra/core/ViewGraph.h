@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/zentra/core/Clipboard.h"
 #include "platform/zentra/core/Events.h"
 #include "platform/zentra/core/Layer.h"
 #include "platform/zentra/core/Node.h"
@@ -48,6 +49,11 @@ public:
     // current-window action (WithCurrentWindowKey); none until the host or a test gives one.
     void setWindow(std::shared_ptr<ZqWindow> window);
     std::shared_ptr<ZqWindow> window() const;
+
+    // The clipboard its text fields cut, copy and paste through: one of the graph's own in
+    // memory until the host gives the system's.
+    void setClipboard(std::shared_ptr<Clipboard> clipboard);
+    const std::shared_ptr<Clipboard>& clipboard() const;
 
     // Updating. Changes (model writes read by a body, state writes, scrolling, events) mark
     // the graph and queue one update on the main executor; update() runs it now.

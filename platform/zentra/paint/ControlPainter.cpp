@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/NodePainters.h"
 
+#include "platform/zentra/core/FieldText.h"
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/core/TimeField.h"
 
@@ -195,12 +196,32 @@ ChildPainting paintTextField(cairo_t* cr, const Node& node, const PaintScope& sc
     const auto& field = *node.as<TextFieldContent>();
     ControlLook look = lookOf(node, scope);
     drawTextField(cr, node.controlFrame, look);
-    Rect box = inset(node.controlFrame, 6, 2);
-    bool showsPlaceholder = field.text.empty();
-    TextContent content = oneLine(showsPlaceholder ? field.placeholder : field.text);
-    Color colour = showsPlaceholder ? palette::kTertiaryLabel : textColourOf(node, scope);
-    double caretX = drawFieldText(cr, content, node.style->font, box, colour, showsPlaceholder ? 0 : field.caret);
-    if (node.state.isFocused) drawCaret(cr, caretX, box.y + 2, box.maxY() - 2, scope.scale);
+    const Rect box = fieldTextBox(node.controlFrame, field.wraps);
+    const bool showsPlaceholder = field.text.empty();
+    const std::string& shown = showsPlaceholder ? field.placeholder : field.text;
+    const FieldTextLayout text(shown, node.style->font, box, field.wraps);
+    const Point origin = text.origin(showsPlaceholder ? Point{} : field.scroll);
+    cairo_save(cr);
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_clip(cr);
+    const bool showsSelection = node.state.isFocused && !showsPlaceholder && field.anchor != field.caret;
+    if (showsSelection) {
+        for (const Rect& part : text.selection(field.anchor, field.caret))
+            fillRoundedRect(cr, part.offsetBy(origin.x, origin.y), 0, palette::kTextSelection);
+    }
+    drawFieldText(cr, shown, node.style->font, box, field.wraps, origin,
+                  showsPlaceholder ? palette::kTertiaryLabel : textColourOf(node, scope));
+    cairo_restore(cr);
+    if (node.state.isFocused && !showsSelection) {
+        const Rect caret = text.caret(showsPlaceholder ? 0 : field.caret).offsetBy(origin.x, origin.y);
+        // A line's caret spans the box as it always has; wrapped lines have one each.
+        if (field.wraps) {
+            const double top = std::max(caret.y, box.y), bottom = std::min(caret.maxY(), box.maxY());
+            if (bottom > top) drawCaret(cr, caret.x, top, bottom, scope.scale);
+        } else {
+            drawCaret(cr, std::min(caret.x, box.maxX() - 1), box.y + 2, box.maxY() - 2, scope.scale);
+        }
+    }
     return ChildPainting::all;
 }
 

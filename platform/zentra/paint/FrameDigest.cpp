@@ -74,7 +74,9 @@ void Digest::add(const SliderContent& c) {
 }
 void Digest::add(const MenuContent& c) { add(c.title), add(c.isOpen), add(c.showsIndicator); }
 void Digest::add(const MenuItemContent& c) { add(c.role), add(c.isChecked), add(c.shortcut); }
-void Digest::add(const TextFieldContent& c) { add(c.text), add(c.placeholder), add(c.caret), add(c.isEditing); }
+void Digest::add(const TextFieldContent& c) {
+    add(c.text), add(c.placeholder), add(c.caret), add(c.anchor), add(c.isEditing), add(c.wraps), add(c.scroll);
+}
 void Digest::add(const DatePickerContent& c) { add(c.hour), add(c.minute), add(c.focusedField); }
 void Digest::add(const LinkContent& c) { add(c.url), add(c.isHelp); }
 // Nothing is drawn from a scroll position: it shows in the frames and clips of what

@@ -305,7 +305,7 @@ void fingerprintNode(Digest& d, const Node& node, const OutOfViewBounds& outOfVi
         if (const auto* named = std::get_if<NamedImage>(&image->source))
             d.word(std::uint64_t(reinterpret_cast<std::uintptr_t>(asset(named->name).get())));
     } else if (const auto* field = node.as<TextFieldContent>()) {
-        d.add(field->text), d.add(field->caret), d.add(field->isEditing);
+        d.add(field->text), d.add(field->caret), d.add(field->anchor), d.add(field->isEditing), d.add(field->scroll);
     } else if (const auto* time = node.as<DatePickerContent>()) {
         d.add(time->focusedField);
     } else if (const auto* button = node.as<ButtonContent>()) {

@@ -39,6 +39,7 @@ inline constexpr Color kSwitchOffTrack = hexColor(0x000000, 0.09);
 inline constexpr Color kSliderTrack = hexColor(0x000000, 0.12);
 inline constexpr Color kFocusRing = hexColor(0x007aff, 0.5);
 inline constexpr Color kSelectionFill = hexColor(0x007aff, 0.16);
+inline constexpr Color kTextSelection = hexColor(0xb3d7ff);
 inline constexpr Color kSelectedRowFill = hexColor(0x0064e1);
 inline constexpr Color kDimming = hexColor(0x000000, 0.22);
 inline constexpr Color kPanelBackground = hexColor(0xf4f4f4);

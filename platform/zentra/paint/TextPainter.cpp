@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/TextPainter.h"
 
+#include "platform/zentra/core/FieldText.h"
 #include "platform/zentra/core/TextLayout.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/Shapes.h"
@@ -208,25 +209,17 @@ void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect
     drawKept(cr, reach, key.value(), [&](cairo_t* c) { drawTextAfresh(c, text, font, box, colour); });
 }
 
-double drawFieldText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour,
-                     std::size_t caret) {
-    LayoutHandle layout = makeLayout(cr, text, font, -1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout.get(), nullptr, &logical);
-    double height = double(logical.height) / PANGO_SCALE;
-    PangoRectangle cursor;
-    pango_layout_get_cursor_pos(layout.get(), static_cast<int>(std::min(caret, text.text.size())), &cursor, nullptr);
-    double caretOffset = double(cursor.x) / PANGO_SCALE;
-    // Long text scrolls within the line so that the caret is always visible.
-    double shift = std::max(0.0, caretOffset - box.width + 1);
+void drawFieldText(cairo_t* cr, const std::string& text, const Font& font, const Rect& box, bool wraps, Point origin,
+                   const Color& colour) {
+    LayoutHandle layout(pango_cairo_create_layout(cr));
+    prepareContext(pango_layout_get_context(layout.get()));
+    pango_layout_context_changed(layout.get());
+    configureFieldLayout(layout.get(), text, font, wraps, box.width);
     cairo_save(cr);
-    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
-    cairo_clip(cr);
-    cairo_move_to(cr, box.x - shift, box.y + (box.height - height) / 2);
+    cairo_move_to(cr, origin.x, origin.y);
     setSource(cr, colour);
     pango_cairo_show_layout(cr, layout.get());
     cairo_restore(cr);
-    return box.x - shift + caretOffset;
 }
 
 }  // namespace zentra::paint

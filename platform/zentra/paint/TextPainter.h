@@ -7,6 +7,7 @@
 #include <cairo.h>
 
 #include <cstddef>
+#include <string>
 
 namespace zentra::paint {
 
@@ -15,10 +16,9 @@ namespace zentra::paint {
 // it. Main actor only.
 void drawText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour);
 
-// Draws text on one line, vertically centred in `box` and clipped to it, scrolled so that
-// the caret stays in view; answers the caret's x (in window points) for a caret at byte
-// `caret`. For text fields.
-double drawFieldText(cairo_t* cr, const TextContent& text, const Font& font, const Rect& box, const Color& colour,
-                     std::size_t caret);
+// Draws a text field's text as FieldTextLayout sets it for `box`, its top-leading corner at
+// `origin` (window points). The caller clips to the box.
+void drawFieldText(cairo_t* cr, const std::string& text, const Font& font, const Rect& box, bool wraps, Point origin,
+                   const Color& colour);
 
 }  // namespace zentra::paint

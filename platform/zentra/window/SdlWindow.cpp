@@ -83,6 +83,27 @@ bool hasDisplayServer() {
     return present("DISPLAY") || present("WAYLAND_DISPLAY");
 }
 
+namespace {
+
+// The system's clipboard, which the window's text fields cut, copy and paste through.
+class SdlClipboard final : public Clipboard {
+public:
+    std::string text() const override {
+        char* held = SDL_GetClipboardText();
+        if (!held) return {};
+        std::string result = held;
+        SDL_free(held);
+        return result;
+    }
+    void setText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+};
+
+// Whether keys pressed with `mod` held make a chord, which types no text: Control, Super,
+// or Alt other than the key that picks a layout's third level of characters.
+bool isChord(Uint16 mod) { return (mod & (KMOD_CTRL | KMOD_GUI)) || ((mod & KMOD_ALT) && !(mod & KMOD_MODE)); }
+
+}  // namespace
+
 struct SdlWindow::Impl {
     std::shared_ptr<ViewGraph> graph;
     std::uint64_t paintedGeneration = 0;
@@ -107,12 +128,15 @@ struct SdlWindow::Impl {
     bool sizeChanged = true;
     bool exposed = true;
     bool suppressSpaceText = false;
+    // The last key pressed made a chord: the text SDL sends for it is not typed.
+    bool suppressChordText = false;
     // The modifier keys the machine was last told are held.
     std::uint64_t heldModifiers = 0;
 
     ~Impl() {
         runtime::setMainLoopFiresTimers(false);
         runtime::setMainWakeHandler({});
+        if (graph) graph->setClipboard(nullptr);
         releaseCanvas();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
@@ -290,6 +314,7 @@ struct SdlWindow::Impl {
                 press.modifiers = modifiersFor(event.key.keysym.mod);
                 followModifiers(modifiersFor(SDL_GetModState()));
                 SDL_Keycode code = event.key.keysym.sym;
+                suppressChordText = isChord(event.key.keysym.mod);
                 if (auto key = keyFor(code)) {
                     press.key = *key;
                     graph->keyDown(press);
@@ -297,9 +322,9 @@ struct SdlWindow::Impl {
                     // A space that presses a focused control must not also type into a field.
                     press.key = Key::space;
                     suppressSpaceText = graph->keyDown(press);
-                } else if (hasModifier(press.modifiers, Modifiers::command) ||
-                           hasModifier(press.modifiers, Modifiers::control)) {
-                    // Shortcuts type no text, so SDL sends no text event for them.
+                } else if (suppressChordText) {
+                    // A chord types no text: it goes to the focused field's commands and the
+                    // window's shortcuts as the key's own character.
                     if (code >= 0x20 && code < 0x7f) {
                         press.key = Key::character;
                         press.characters = std::string(1, static_cast<char>(code));
@@ -309,6 +334,7 @@ struct SdlWindow::Impl {
                 return true;
             }
             case SDL_TEXTINPUT:
+                if (suppressChordText) return true;
                 if (suppressSpaceText && std::strcmp(event.text.text, " ") == 0) {
                     suppressSpaceText = false;
                     return true;
@@ -379,6 +405,7 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
     // alone.
     runtime::setMainLoopFiresTimers(true);
     SDL_StartTextInput();
+    impl->graph->setClipboard(std::make_shared<SdlClipboard>());
     return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/zentra/paint/Snapshot.h"
 #include "platform/Zentra.h"
+#include "platform/zentra/core/FieldText.h"
 #include "platform/zentra/paint/KeptBlending.h"
 #include "platform/zentra/paint/KeptDrawing.h"
 #include "platform/zentra/paint/ScaledImages.h"
@@ -98,6 +99,33 @@ TEST_F(Snapshots, TextIsDrawnInsideTheBoxLayoutMeasuredAtEitherScale) {
             EXPECT_GT(inside, 20);
             // Glyphs may touch the box's edge by antialiasing, no more.
             EXPECT_LT(around - inside, 0.03 * inside);
+        }
+    }
+}
+
+// A field that wraps sets a long text in lines from the top of its box down; a one-line field
+// keeps it on its one line across the middle, however tall its frame.
+TEST_F(Snapshots, AFieldThatWrapsSetsLongTextInLinesDownItsBox) {
+    const std::string text = "A preset for grading evening footage on the reference display, warm and dim at night.";
+    for (auto axis : {TextFieldAxis::vertical, TextFieldAxis::horizontal}) {
+        const bool wraps = axis == TextFieldAxis::vertical;
+        SCOPED_TRACE(wraps ? "wraps" : "one line");
+        auto graph = ViewGraph::make(
+            TextField("", Binding<std::string>::constant(text), std::nullopt, axis).frame(200, 102), {200, 102});
+        auto raster = renderGraph(*graph, 1);
+        const Node* field = &graph->root();
+        while (field->kind != NodeKind::textField && !field->children.empty()) field = field->children.front().get();
+        ASSERT_EQ(field->kind, NodeKind::textField);
+        const Rect box = fieldTextBox(field->controlFrame, wraps);
+        const double top = inkIn(*raster, {box.x, 0, box.width, 30});
+        const double middle = inkIn(*raster, {box.x, 42, box.width, 18});
+        const double below = inkIn(*raster, {box.x, 62, box.width, 40});
+        if (wraps) {
+            EXPECT_GT(top, 20);
+            EXPECT_GT(below, 20);
+        } else {
+            EXPECT_GT(middle, 20);
+            EXPECT_EQ(top + below, 0);
         }
     }
 }
