@@ -1,5 +1,8 @@
 #include "platform/pictrel/SharedDecodes.h"
 
+#include "platform/lattica/LatticaControl.h"
+#include "platform/runtime/Executor.h"
+
 #include <algorithm>
 #include <functional>
 #include <mutex>
@@ -34,6 +37,9 @@ bool sameRequest(const DecodeRequest& one, const DecodeRequest& other) {
 
 // One content, known while some caller decodes it or its shared picture lives.
 struct Entry {
+    // The table's generation when the entry was made: a picture decoded for an entry of an
+    // earlier generation is not kept as the recent one.
+    std::uint64_t generation = 0;
     std::size_t hash = 0;
     ImageFormat format = ImageFormat::png;
     // Guarded by the table's mutex: the callers between finding the entry and leaving it,
@@ -54,11 +60,29 @@ struct Table {
     // place: views asking for one file in turn (each display showing the same picture)
     // share one decode even when each drops it before the next asks.
     std::shared_ptr<const Shared> recent;
+    // Counts the clearings: each runtime reset forgets every picture, so that no test or
+    // run of the runtime is handed a picture an earlier one decoded.
+    std::uint64_t generation = 0;
 };
 
+void forgetAll();
+
 Table& table() {
-    static Table* const shared = new Table;  // never destroyed: worker threads may decode at exit
+    static Table* const shared = [] {
+        runtime::addResetHandler(forgetAll);
+        return new Table;  // never destroyed: worker threads may decode at exit
+    }();
     return *shared;
+}
+
+void forgetAll() {
+    auto& known = table();
+    std::vector<std::shared_ptr<Entry>> entries;  // let go outside the lock
+    std::shared_ptr<const Shared> recent;
+    const std::lock_guard lock(known.mutex);
+    entries = std::exchange(known.entries, {});
+    recent = std::exchange(known.recent, nullptr);
+    ++known.generation;
 }
 
 std::size_t hashOf(const std::vector<std::uint8_t>& bytes) {
@@ -104,6 +128,7 @@ std::shared_ptr<Entry> enter(const FileBytes& bytes, ImageFormat format) {
         return entry;
     }
     auto entry = std::make_shared<Entry>();
+    entry->generation = known.generation;
     entry->hash = hash;
     entry->format = format;
     entry->users = 1;
@@ -112,11 +137,17 @@ std::shared_ptr<Entry> enter(const FileBytes& bytes, ImageFormat format) {
     return entry;
 }
 
-void keepRecent(std::shared_ptr<const Shared> shared) {
+void keepRecent(std::shared_ptr<const Shared> shared, std::uint64_t generation) {
     auto& known = table();
     std::shared_ptr<const Shared> replaced;  // let go outside the lock
     const std::lock_guard lock(known.mutex);
-    replaced = std::exchange(known.recent, std::move(shared));
+    if (generation == known.generation) replaced = std::exchange(known.recent, std::move(shared));
+}
+
+// A decode now would fail to make its image: a picture decoded before is not handed out
+// either, as the machine's fault would have it.
+bool imagesCannotBeMade() {
+    return lattica::isFaultSet(lattica::Fault::imageCreate) || lattica::isFaultSet(lattica::Fault::dataProviderCreate);
 }
 
 void leave(Entry& entry) {
@@ -128,7 +159,7 @@ void leave(Entry& entry) {
 
 JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const DecodeRequest& request,
                         const Limits& limits) {
-    if (!bytes) return nullptr;
+    if (!bytes || imagesCannotBeMade()) return nullptr;
     const auto entry = enter(bytes, format);
     JvImageRef image;
     {
@@ -148,7 +179,7 @@ JvImageRef decodeShared(const FileBytes& bytes, ImageFormat format, const Decode
                     entry->shared = shared;
                 else
                     entry->asked.push_back(Asked{request, limits, shared});
-                keepRecent(std::move(shared));
+                keepRecent(std::move(shared), entry->generation);
             }
         }
     }

@@ -1,10 +1,13 @@
 // The plain PNG, JPEG and HEIC readers against libvips: whatever picture a plain reader takes,
 // its pixels are exactly the ones libvips gives, and whatever it leaves is still decoded
 // (or refused) by libvips.
+#include "platform/lattica/LatticaControl.h"
 #include "platform/pictrel/Decoding.h"
 #include "platform/pictrel/SharedDecodes.h"
+#include "platform/runtime/Executor.h"
 #include "tests/Tapestrel/PictureFiles.h"
 #include "tests/platform/pictrel/PictureBytes.h"
+#include "tests/support/RuntimeTest.h"
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
@@ -357,7 +360,18 @@ TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
 // Identical content decoded twice while the first picture lives: the second caller gets
 // the first picture only where a fresh decode would give the same pixels. Every ordered
 // pair of requests, on a picture of each kind a plain reader tells apart.
-TEST(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGives) {
+// Each test starts on a fresh runtime, and so with no picture shared before.
+class SharedDecodesTest : public RuntimeTest {
+protected:
+    // A 40 x 30 picture's full-size decode, shared.
+    static JvImageRef decodeNoise() {
+        static const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
+        return pictrel::decodeShared(std::make_shared<const std::vector<std::uint8_t>>(file), ImageFormat::png, {},
+                                     pictrel::Limits{});
+    }
+};
+
+TEST_F(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGives) {
     const pictrel::Limits limits;
     const std::vector<DecodeRequest> requests{
         {},
@@ -397,7 +411,7 @@ TEST(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGives
     }
 }
 
-TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
+TEST_F(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
     const pictrel::Limits limits;
     const auto file = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
     ASSERT_FALSE(file.empty());
@@ -429,7 +443,7 @@ TEST(SharedDecodesTest, TheDefaultPictureAndADisplayShowingItShareOneBitmap) {
 
 // Every display showing one picture at one size (a resize of the picture) shares
 // one bitmap while any holds it; another size or a tighter limit is decoded apart.
-TEST(SharedDecodesTest, DisplaysShowingOnePictureAtOneSizeShareOneResize) {
+TEST_F(SharedDecodesTest, DisplaysShowingOnePictureAtOneSizeShareOneResize) {
     const pictrel::Limits limits;
     const auto file = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Servira/DefaultDesktop.heic");
     ASSERT_FALSE(file.empty());
@@ -449,7 +463,7 @@ TEST(SharedDecodesTest, DisplaysShowingOnePictureAtOneSizeShareOneResize) {
 
 // Views asking in turn, each letting its picture go before the next asks, share the last
 // picture shared; it gives way once another content is shared.
-TEST(SharedDecodesTest, TheLastSharedPictureServesTheNextCallerAfterItsOwnerLetsItGo) {
+TEST_F(SharedDecodesTest, TheLastSharedPictureServesTheNextCallerAfterItsOwnerLetsItGo) {
     const pictrel::Limits limits;
     const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     const auto other = noisePng({PNG_COLOR_TYPE_RGB, 8, 30, 40});
@@ -466,7 +480,7 @@ TEST(SharedDecodesTest, TheLastSharedPictureServesTheNextCallerAfterItsOwnerLets
     EXPECT_TRUE(first.expired());
 }
 
-TEST(SharedDecodesTest, CallersOnTwoThreadsGetOneDecode) {
+TEST_F(SharedDecodesTest, CallersOnTwoThreadsGetOneDecode) {
     const pictrel::Limits limits;
     const auto file = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     JvImageRef pictures[2];
@@ -480,6 +494,31 @@ TEST(SharedDecodesTest, CallersOnTwoThreadsGetOneDecode) {
     for (auto& thread : threads) thread.join();
     ASSERT_TRUE(pictures[0]);
     EXPECT_EQ(pictures[0], pictures[1]);
+}
+
+// A picture decoded before a runtime reset is not handed out after it, even while its
+// holder keeps it: a fresh run decodes afresh.
+TEST_F(SharedDecodesTest, ARuntimeResetForgetsEveryPicture) {
+    const auto before = decodeNoise();
+    ASSERT_TRUE(before);
+    EXPECT_EQ(decodeNoise(), before);
+    runtime::reset(runtime::Mode::deterministic);
+    const auto after = decodeNoise();
+    ASSERT_TRUE(after);
+    EXPECT_NE(after, before);
+}
+
+// While the machine makes image or data-provider creation fail, a picture decoded before is
+// not handed out either: callers see the failure a decode would give.
+TEST_F(SharedDecodesTest, NoPictureIsHandedOutWhileImagesCannotBeMade) {
+    const auto before = decodeNoise();
+    ASSERT_TRUE(before);
+    for (const auto fault : {lattica::Fault::imageCreate, lattica::Fault::dataProviderCreate}) {
+        lattica::setFault(fault, true);
+        EXPECT_EQ(decodeNoise(), nullptr);
+        lattica::clearFaults();
+    }
+    EXPECT_EQ(decodeNoise(), before);
 }
 
 }  // namespace
