@@ -18,6 +18,7 @@
 #include "platform/morvane/DisplayControl.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/simsections/FrameworkSections.h"
 #include "platform/zentra/core/Environment.h"
 #include "platform/zentra/core/TreeDump.h"
 #include "platform/zentra/paint/Snapshot.h"
@@ -56,6 +57,7 @@ void connectOpenURL() {
 
 plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario) {
     scenario.input.applicationActive = false;
+    sim::registerFrameworkSections();
     auto machine = sim::Machine::reset(scenario);
     if (machine) connectOpenURL();
     return machine;

@@ -33,9 +33,9 @@ std::shared_ptr<PreferraHostProtocol> makeHostObject();
 // each URL, and logs each URL opened (or not) through the pane's log.
 void connectOpenURL();
 
-// Installs a fresh machine for `scenario` as the shared one, with the application not yet
-// active: the host makes it active when it starts the pane, as a launch does. The toolkit's
-// open-URL handler is connected to its workspace.
+// Installs a fresh machine for `scenario` as the shared one, every framework's section
+// registered, with the application not yet active: the host makes it active when it starts
+// the pane, as a launch does. The toolkit's open-URL handler is connected to its workspace.
 plist::Expected<std::shared_ptr<sim::Machine>, sim::ScenarioError> installMachine(sim::Scenario scenario);
 
 // A picture of the pane, drawn and not yet written: it holds nothing of the pane, which may

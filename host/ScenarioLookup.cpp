@@ -1,6 +1,7 @@
 #include "host/ScenarioLookup.h"
 
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/simsections/FrameworkSections.h"
 
 #include <algorithm>
 #include <set>
@@ -16,6 +17,7 @@ bool isFile(const fs::path& path) {
 }
 
 plist::Expected<sim::Scenario, std::string> load(const fs::path& path) {
+    sim::registerFrameworkSections();
     auto scenario = sim::loadScenarioFile(path);
     if (!scenario) return plist::unexpected("the scenario is refused: " + scenario.error().text());
     return *scenario;

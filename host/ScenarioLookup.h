@@ -14,8 +14,8 @@ namespace host {
 std::vector<std::filesystem::path> scenarioFolders(const std::filesystem::path& executable);
 
 // The scenario that `nameOrPath` means: an existing file as given, else NAME or NAME.json
-// in the first folder that has it. The error says what was tried and which names exist,
-// or what the loader refused (file, JSON place, reason).
+// in the first folder that has it, read with every framework's section registered. The error says what was tried and
+// which names exist, or what the loader refused (file, JSON place, reason).
 plist::Expected<sim::Scenario, std::string> findScenario(const std::string& nameOrPath,
                                                          const std::vector<std::filesystem::path>& folders);
 

@@ -69,7 +69,6 @@ void setDesktopPicture(std::int32_t displayID, std::optional<plist::Value> pictu
 
 namespace {
 
-const sim::RegisterSection<sim::AppserviraPart> registration;
 constexpr const char* kFramework = "Appservira";
 using Access = sim::MachineAccess<sim::AppserviraPart>;
 

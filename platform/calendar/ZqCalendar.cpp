@@ -137,12 +137,6 @@ std::unique_ptr<ClockPart> ClockPart::fromScenario(const JsonNode& section, Mach
 
 }  // namespace sim
 
-namespace {
-
-const sim::RegisterSection<sim::ClockPart> registration;
-
-}  // namespace
-
 ZqDate ZqDate::now() {
     sim::MachineAccess<sim::ClockPart> access("Basilon");
     const double elapsed = std::chrono::duration<double>(runtime::now()).count();

@@ -6,8 +6,6 @@
 
 namespace {
 
-const sim::RegisterSection<sim::CrossdeckPart> registration;
-
 constexpr const char* kManagerFramework = "Crossdeck";
 
 using Access = sim::MachineAccess<sim::CrossdeckPart>;

@@ -176,5 +176,3 @@ bool XwDisplay::setActivePreset(const XwDisplayPresetRef& preset) const {
     if (accepted) sim::PresetsPart::postReconfigure();
     return accepted;
 }
-
-static const sim::RegisterSection<sim::PresetsPart> registration;

@@ -8,12 +8,6 @@
 
 namespace sim {
 
-namespace {
-
-const RegisterSection<HalcyraPart> registration;
-
-}  // namespace
-
 std::unique_ptr<HalcyraPart> HalcyraPart::fromScenario(const JsonNode& section, Machine&) {
     double dock = 0;
     if (section.isPresent()) {

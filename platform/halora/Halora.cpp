@@ -16,12 +16,6 @@ std::unique_ptr<HaloraPart> HaloraPart::fromScenario(const JsonNode& section, Ma
 
 }  // namespace sim
 
-namespace {
-
-const sim::RegisterSection<sim::HaloraPart> registration;
-
-}  // namespace
-
 bool HaloraIsPresent() {
     sim::MachineAccess<sim::HaloraPart> access("Halora");
     const bool present = access.part().present;

@@ -43,20 +43,9 @@ std::shared_ptr<LoaderState> state() {
     return sim::Machine::shared()->instance<LoaderState>([] { return std::make_shared<LoaderState>(); });
 }
 
-const bool kFaultPointsDeclared = [] {
-    using enum sim::FaultKind;
-    sim::declareFaultPoints({
-        {"dlopen_preflight", kFramework, {falseAnswer}},
-        {"dlopen", kFramework, {none}},
-        {"dlsym", kFramework, {none}},
-    });
-    return true;
-}();
-
 }  // namespace
 
 bool dlopen_preflight(const std::string& path) {
-    (void)kFaultPointsDeclared;
     auto loader = state();
     sim::MachineAccess<sim::FrameworkPart> access(kFramework);
     std::lock_guard guard(loader->mutex);

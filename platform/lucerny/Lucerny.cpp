@@ -235,8 +235,6 @@ std::size_t LucernyPart::ambitintCallbackCount() const {
 
 namespace {
 
-const sim::RegisterSection<sim::LucernyPart> registration;
-
 constexpr const char* kFramework = "Lucerny";
 using Access = sim::MachineAccess<sim::LucernyPart>;
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-const sim::RegisterSection<sim::LumentisPart> registration;
-
 constexpr const char* kFramework = "Lumentis";
 
 // Faults about one display name it the way scenarios do: the signed display ID.

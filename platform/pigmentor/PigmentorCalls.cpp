@@ -15,8 +15,6 @@
 
 namespace {
 
-const sim::RegisterSection<sim::PigmentorPart> registration;
-
 constexpr const char* kFramework = "Pigmentor";
 
 using Access = sim::MachineAccess<sim::PigmentorPart>;

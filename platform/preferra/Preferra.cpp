@@ -11,19 +11,9 @@ namespace {
 
 constexpr const char* kFramework = "Servira";
 
-// Declared when this file is linked, so scenarios may name these calls in their faults.
-const bool declared = [] {
-    sim::declareFaultPoints({
-        {"TqGetDescDataSize", kFramework, {sim::FaultKind::status}},
-        {"TqGetDescData", kFramework, {sim::FaultKind::status}},
-    });
-    return true;
-}();
-
 }  // namespace
 
 long TqGetDescDataSize(const TqDesc* desc) {
-    (void)declared;
     auto machine = sim::Machine::shared();
     long size = desc ? static_cast<long>(desc->data.size()) : 0;
     if (auto fault = machine->faults().take("TqGetDescDataSize")) size = static_cast<long>(fault->status);

@@ -11,12 +11,6 @@ std::unique_ptr<ProcessPart> ProcessPart::fromScenario(const JsonNode& section, 
 
 }  // namespace sim
 
-namespace {
-
-const sim::RegisterSection<sim::ProcessPart> registration;
-
-}  // namespace
-
 ZqProcessInfo& ZqProcessInfo::processInfo() {
     static ZqProcessInfo info;
     return info;

@@ -21,12 +21,6 @@ void switchOffInvertColors(Machine& machine) {
 
 }  // namespace sim
 
-namespace {
-
-const sim::RegisterSection<sim::QuennetPart> registration;
-
-}  // namespace
-
 bool VbWhiteOnBlackIsEnabled() {
     sim::MachineAccess<sim::QuennetPart> access("Quennet");
     const bool on = access.part().invertColors;

@@ -46,6 +46,13 @@ void declareCoreFaultPoints() {
         // of its folder after the new file is in place.
         {"writeDocument", "Files", {status}},
         {"syncDocumentFolder", "Files", {status}},
+        // Event descriptors: a size or a status code.
+        {"TqGetDescDataSize", "Servira", {status}},
+        {"TqGetDescData", "Servira", {status}},
+        // The dynamic loader: a library that cannot be loaded, a symbol that is not found.
+        {"dlopen_preflight", "Loader", {falseAnswer}},
+        {"dlopen", "Loader", {none}},
+        {"dlsym", "Loader", {none}},
     });
 }
 

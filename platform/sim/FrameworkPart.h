@@ -25,9 +25,12 @@ class Machine;
 //     // ObjectReader reads (ScenarioFailure), never by crashing.
 //     static std::unique_ptr<CrossdeckPart> fromScenario(const sim::JsonNode& section, sim::Machine& machine);
 //     static std::vector<sim::FaultPoint> faultPoints();             // the calls that can fail
-// and registers itself with one static object in the .cpp that defines the framework's
-// calls (so that every program using the framework links the registration):
-//     static const sim::RegisterSection<CrossdeckPart> registration;
+// Its key is listed in kFrameworkSectionKeys (Scenario.h), so that every program reads the
+// section, and sim::registerFrameworkSections() (platform/simsections) registers the part:
+//     sim::registerSection<CrossdeckPart>();
+// A program registers the sections before it loads a scenario (the host's start and the
+// machine fixture of the tests do). A part whose section is not registered is made from the
+// section on first use (Machine::part), without its section checked at load.
 class FrameworkPart {
 public:
     virtual ~FrameworkPart() = default;
@@ -46,17 +49,16 @@ bool isRegisteredSection(std::string_view key);
 PartFactory sectionFactory(std::string_view key);
 std::vector<std::string> registeredSections();
 
+// The factory of a part type.
 template <class Part>
-class RegisterSection {
-public:
-    RegisterSection() {
-        registerSection(
-            std::string(Part::kSection),
-            [](const JsonNode& section, Machine& machine) -> std::unique_ptr<FrameworkPart> {
-                return Part::fromScenario(section, machine);
-            },
-            Part::faultPoints());
-    }
-};
+std::unique_ptr<FrameworkPart> makePart(const JsonNode& section, Machine& machine) {
+    return Part::fromScenario(section, machine);
+}
+
+// Registers a part type's section and fault points.
+template <class Part>
+void registerSection() {
+    registerSection(std::string(Part::kSection), &makePart<Part>, Part::faultPoints());
+}
 
 }  // namespace sim

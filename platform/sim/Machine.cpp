@@ -74,12 +74,11 @@ void Machine::buildParts() {
     }
 }
 
-FrameworkPart& Machine::partFor(std::string_view key) {
+FrameworkPart& Machine::partFor(std::string_view key, const PartFactory& factory) {
     auto found = _parts.find(key);
     if (found != _parts.end()) return *found->second;
-    // A framework registered after this machine was made: build its part now. Its section
-    // was not checked at load, so a refusal falls back to the framework's defaults.
-    auto factory = sectionFactory(key);
+    // A section registered after this machine was made, or never: build its part now. Its
+    // section was not checked at load, so a refusal falls back to the framework's defaults.
     auto sectionFound = _scenario.sections.find(key);
     const nlohmann::json* section = sectionFound == _scenario.sections.end() ? nullptr : &sectionFound->second;
     std::unique_ptr<FrameworkPart> part;

@@ -67,7 +67,7 @@ public:
     template <class Part>
     Part& part() {
         auto guard = lock();
-        return static_cast<Part&>(partFor(Part::kSection));
+        return static_cast<Part&>(partFor(Part::kSection, &makePart<Part>));
     }
 
     // One object of type T for this machine, made by `make` on first use: the shared
@@ -82,7 +82,7 @@ public:
 
 private:
     explicit Machine(Scenario scenario);
-    FrameworkPart& partFor(std::string_view key);
+    FrameworkPart& partFor(std::string_view key, const PartFactory& factory);
     void buildParts();
 
     mutable std::recursive_mutex _mutex;

@@ -169,11 +169,25 @@ struct WorkspaceSpec {
 // own display calibrator. A scenario's "workspace" section lists every application instead.
 WorkspaceSpec standardWorkspace();
 
-// Top-level keys of the framework sections that plug-in frameworks parse themselves
-// (FrameworkPart.h). A section of a framework that is not linked into the program is kept
-// as it was read; keys outside this list and the registered ones are refused.
+// Top-level keys of the framework sections that the frameworks parse themselves
+// (FrameworkPart.h), so that every program reads every shipped scenario: a section whose
+// part is not registered is kept as it was read; keys outside this list and the
+// registered ones are refused.
 inline const std::vector<std::string> kFrameworkSectionKeys{
-    "crossdeck", "tandel", "sonvira", "lumentis", "lucerny", "presets", "colorProfiles", "appservira",
+    "appservira",
+    "clock",
+    "colorProfiles",
+    "crossdeck",
+    "dock",
+    "halora",
+    "lucerny",
+    "lumentis",
+    "presets",
+    "process",
+    "quennet",
+    "sonvira",
+    "systemNotifications",
+    "tandel",
 };
 
 struct Scenario {

@@ -16,7 +16,8 @@ namespace sim {
 // The strict scenario loader. Every key must be known, every value of the right kind and
 // range, and references must resolve (a mirror source, a current mode, the menu bar);
 // the first defect is reported with the file and the JSON path. Framework sections go to
-// the framework's own parser when it is linked in (FrameworkPart.h). Never throws.
+// the framework's own parser when a machine is made, for the parts registered
+// (FrameworkPart.h, sim::registerFrameworkSections). Never throws.
 //
 // Limits, each refused with the file and place: a file over kMaxScenarioBytes is refused
 // before it is read; more than kMaxScenarioDisplays displays at "$.displays"; containers

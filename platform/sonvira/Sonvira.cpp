@@ -8,8 +8,6 @@
 
 namespace {
 
-const sim::RegisterSection<sim::SonviraPart> registration;
-
 constexpr const char* kFramework = "Sonvira";
 constexpr const char* kSupersededReason = "A later request replaced this one.";
 

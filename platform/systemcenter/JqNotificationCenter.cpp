@@ -23,7 +23,6 @@ std::size_t SystemCenterPart::observerCount(std::string_view name) const {
 
 namespace {
 
-const sim::RegisterSection<sim::SystemCenterPart> registration;
 constexpr const char* kFramework = "Kernova";
 using Access = sim::MachineAccess<sim::SystemCenterPart>;
 

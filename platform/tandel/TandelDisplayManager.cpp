@@ -7,8 +7,6 @@
 
 namespace {
 
-const sim::RegisterSection<sim::TandelPart> registration;
-
 constexpr const char* kFramework = "Tandel";
 
 using Access = sim::MachineAccess<sim::TandelPart>;

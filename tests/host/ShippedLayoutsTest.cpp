@@ -3,6 +3,7 @@
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/simsections/FrameworkSections.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +12,9 @@
 namespace {
 
 // Every shipped scenario starts with no two displays overlapping, linked devices' included,
-// every mirror on its source and every display sharing an edge with the rest. (Here, where
-// every framework whose section a scenario may hold is linked in.)
+// every mirror on its source and every display sharing an edge with the rest.
 TEST(ShippedLayouts, EveryScenarioStartsInOnePieceWithoutOverlaps) {
+    sim::registerFrameworkSections();
     std::size_t checked = 0;
     for (const auto& entry : std::filesystem::directory_iterator(PANE_SCENARIO_FOLDER)) {
         if (entry.path().extension() != ".json") continue;

@@ -1,6 +1,7 @@
 #include "tests/support/MachineTest.h"
 
 #include "platform/Morvane.h"
+#include "platform/simsections/FrameworkSections.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ __attribute__((weak)) void registerTestMakers() {}
 
 void MachineTest::SetUp() {
     RuntimeTest::SetUp();
+    sim::registerFrameworkSections();
     registerTestMakers();
     _capture = std::make_unique<ulog::ScopedCapture>();
     useScenario(sim::defaultScenario());

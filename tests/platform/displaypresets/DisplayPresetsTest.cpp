@@ -2,6 +2,7 @@
 #include "platform/Morvane.h"
 #include "platform/displaypresets/PresetsPart.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/simsections/FrameworkSections.h"
 #include "tests/support/MachineTest.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,7 @@ TEST_F(DisplayPresetsTest, ControlFaceChangesTheActiveSlotFromOutside) {
 }
 
 TEST(DisplayPresetsSectionTest, SlotsCanShareEqualityAndBadSectionsAreRefused) {
+    sim::registerFrameworkSections();
     sim::Scenario scenario;
     scenario.displays.push_back(sim::DisplaySpec{});
     scenario.displays.back().id = 1;

@@ -123,7 +123,8 @@ TEST_F(HotPlug, ConnectingPostsHardwareChangeThenReconfigure) {
 
     EXPECT_EQ(notifications.names(), kHardwareChange);
     EXPECT_EQ(displayIDs(), (std::vector<std::int32_t>{1, 2, 3, 7}));
-    EXPECT_EQ(boundsOf(7), JvRectMake(3432, -98, 1920, 1080))
+    // The linked tablet's display (1366 wide, at 3432, -98) reaches farthest right.
+    EXPECT_EQ(boundsOf(7), JvRectMake(4798, -98, 1920, 1080))
         << "an overlapping newcomer joins against the display farthest right, top-aligned with it";
     EXPECT_TRUE(XwDisplay::initWithJvsDisplayID(7)->isProjector());
 }

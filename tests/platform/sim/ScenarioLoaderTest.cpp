@@ -155,7 +155,6 @@ struct GadgetPart : sim::FrameworkPart {
     }
     std::int32_t count = 0;
 };
-const sim::RegisterSection<GadgetPart> kGadgetRegistration;
 
 TEST(ScenarioLoader, AMachineHasTheSystemsCalibratorUnlessItsWorkspaceListsItsOwnApplications) {
     struct Case {
@@ -183,7 +182,13 @@ TEST(ScenarioLoader, AMachineHasTheSystemsCalibratorUnlessItsWorkspaceListsItsOw
     }
 }
 
-class FrameworkSections : public SimTest {};
+class FrameworkSections : public SimTest {
+protected:
+    void SetUp() override {
+        sim::registerSection<GadgetPart>();
+        SimTest::SetUp();
+    }
+};
 
 TEST_F(FrameworkSections, AFrameworkReadsItsOwnSectionIntoAFreshPartPerMachine) {
     auto scenario = sim::parseScenario(

@@ -1,6 +1,9 @@
 #include "tests/platform/sim_devices/DevicesTest.h"
 
+#include "platform/simsections/FrameworkSections.h"
+
 std::shared_ptr<sim::Machine> DevicesTest::load(std::string_view json) {
+    sim::registerFrameworkSections();
     auto scenario = sim::parseScenario(json, "test.json");
     if (!scenario) {
         ADD_FAILURE() << scenario.error();
@@ -15,6 +18,7 @@ std::shared_ptr<sim::Machine> DevicesTest::load(std::string_view json) {
 }
 
 std::string DevicesTest::refusal(std::string_view json) {
+    sim::registerFrameworkSections();
     auto scenario = sim::parseScenario(json, "test.json");
     if (!scenario) return scenario.error().text();
     auto machine = sim::Machine::load(*scenario);

@@ -1,7 +1,7 @@
 #include "platform/sim/Machine.h"
 #include "platform/sim/ScenarioLoader.h"
+#include "platform/simsections/FrameworkSections.h"
 
-// Linking the frameworks registers their sections.
 #include "platform/Crossdeck.h"
 #include "platform/Lucerny.h"
 #include "platform/Lumentis.h"
@@ -45,7 +45,12 @@ constexpr BrokenFile kBrokenFiles[] = {
     {"lucerny-support-as-text.json", "$.lucerny.eveningShift.supported: expected a Boolean, found a string"},
 };
 
-TEST(DeviceSections, ABrokenSectionIsRefusedWithTheFileAndThePlace) {
+class DeviceSections : public ::testing::Test {
+protected:
+    void SetUp() override { sim::registerFrameworkSections(); }
+};
+
+TEST_F(DeviceSections, ABrokenSectionIsRefusedWithTheFileAndThePlace) {
     const std::filesystem::path folder = SIM_DEVICES_FIXTURES;
     for (const auto& broken : kBrokenFiles) {
         SCOPED_TRACE(broken.file);
@@ -57,7 +62,7 @@ TEST(DeviceSections, ABrokenSectionIsRefusedWithTheFileAndThePlace) {
     }
 }
 
-TEST(DeviceSections, ARefusedScenarioLeavesTheInstalledMachine) {
+TEST_F(DeviceSections, ARefusedScenarioLeavesTheInstalledMachine) {
     auto installed = sim::Machine::reset();
     auto scenario = sim::loadScenarioFile(std::filesystem::path(SIM_DEVICES_FIXTURES) / kBrokenFiles[0].file);
     ASSERT_TRUE(scenario);
@@ -65,7 +70,7 @@ TEST(DeviceSections, ARefusedScenarioLeavesTheInstalledMachine) {
     EXPECT_EQ(sim::Machine::shared(), installed);
 }
 
-TEST(DeviceSections, FaultsOfTheDeviceFrameworksAreKnownToScenarios) {
+TEST_F(DeviceSections, FaultsOfTheDeviceFrameworksAreKnownToScenarios) {
     auto scenario = sim::parseScenario(R"({ "faults": [
         { "call": "beginDisplayConfiguration", "throw": { "description": "No arrangement now." } },
         { "call": "connectToDevice", "throw": {}, "repeat": "always" },
@@ -79,7 +84,7 @@ TEST(DeviceSections, FaultsOfTheDeviceFrameworksAreKnownToScenarios) {
     EXPECT_EQ(wrongKind.error().text(), "wrong-kind.json: $.faults[0]: commit cannot answer status (it answers throw)");
 }
 
-TEST(DeviceSections, TheDefaultScenarioHasOneConnectedLinkedDeviceWithOneDisplay) {
+TEST_F(DeviceSections, TheDefaultScenarioHasOneConnectedLinkedDeviceWithOneDisplay) {
     sim::Machine::reset();
     auto devices = CrossdeckManager::shared()->connectedDevices();
     ASSERT_EQ(devices.size(), 1u);
@@ -89,7 +94,7 @@ TEST(DeviceSections, TheDefaultScenarioHasOneConnectedLinkedDeviceWithOneDisplay
     EXPECT_TRUE(devices[0]->displays()[0]->isBuiltIn());
 }
 
-TEST(DeviceSections, TheRemoteDevicesScenarioOffersEveryKindOfRemoteDisplay) {
+TEST_F(DeviceSections, TheRemoteDevicesScenarioOffersEveryKindOfRemoteDisplay) {
     auto scenario = sim::loadScenarioFile(std::filesystem::path(SIM_SCENARIOS_DIR) / "remote-devices.json");
     ASSERT_TRUE(scenario) << scenario.error();
     auto machine = sim::Machine::reset(*scenario);
