@@ -253,15 +253,10 @@ void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
 
-void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
-             const ErrorLines& errors) {
-    auto& driver = session.driver();
+// What a person does with pointer, keyboard and file panel.
+void runInputStep(const ScriptStep& step, zentra::Driver& driver) {
     using Kind = ScriptStep::Kind;
     switch (step.kind) {
-        case Kind::wait: runtime::advance(step.duration); break;
-        case Kind::settle:
-            if (auto error = session.settle(options.settleLimits)) throw StepFailure{*error};
-            break;
         case Kind::click: {
             const zentra::Point point = reach(driver, step.target);
             HeldModifiers held(step.modifiers);
@@ -299,25 +294,42 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             requireView(driver, step.target);
             driver.type(queryFor(step.target), step.text);
             break;
-        case Kind::dragTo:
-        case Kind::dragBy: {
-            if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
-            zentra::Point from = reach(driver, step.target, true);
-            zentra::Point to = step.kind == Kind::dragTo
-                                   ? reach(driver, step.destination)
-                                   : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
-            zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
-            if (step.hold) {
-                session.holdDrag({from, middle, to});
-                break;
-            }
-            HeldModifiers keys(step.modifiers);
-            driver.drag({from, middle, to}, keys.events());
+        case Kind::answerFile:
+            if (!driver.answerFilePanel(step.text)) throw StepFailure{"no file panel is open to answer"};
             break;
-        }
-        case Kind::release:
-            if (!session.releaseDrag()) throw StepFailure{"no drag is held to release"};
+        case Kind::cancelFile:
+            if (!driver.cancelFilePanel()) throw StepFailure{"no file panel is open to cancel"};
             break;
+        default: break;
+    }
+}
+
+// A drag from a view to another or by an offset, done at once or held until `release`.
+void runDragStep(const ScriptStep& step, PaneSession& session) {
+    using Kind = ScriptStep::Kind;
+    if (step.kind == Kind::release) {
+        if (!session.releaseDrag()) throw StepFailure{"no drag is held to release"};
+        return;
+    }
+    auto& driver = session.driver();
+    if (session.isHoldingDrag()) throw StepFailure{"a drag is held already; release it first"};
+    zentra::Point from = reach(driver, step.target, true);
+    zentra::Point to = step.kind == Kind::dragTo ? reach(driver, step.destination)
+                                                 : zentra::Point{from.x + step.offset.x, from.y + step.offset.y};
+    zentra::Point middle{(from.x + to.x) / 2, (from.y + to.y) / 2};
+    if (step.hold) {
+        session.holdDrag({from, middle, to});
+        return;
+    }
+    HeldModifiers keys(step.modifiers);
+    driver.drag({from, middle, to}, keys.events());
+}
+
+// What the simulated machine does by itself: displays come and go, change mode, and report
+// their brightness and the ambient light.
+void runMachineStep(const ScriptStep& step, PaneSession& session) {
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
         case Kind::plug: {
             sim::DisplaySpec display;
             display.id = step.displayID;
@@ -344,6 +356,14 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::ambient:
             if (auto problem = session.reportAmbientLight(step.displayID, *step.level)) throw StepFailure{*problem};
             break;
+        default: break;
+    }
+}
+
+// What the settings application asks of the pane and does with its window.
+void runHostStep(const ScriptStep& step, PaneSession& session) {
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
         case Kind::reveal: session.revealElement(step.text); break;
         case Kind::openParameter: session.handleOpenParameter(step.bytes); break;
         case Kind::select: session.willSelect(); break;
@@ -352,13 +372,26 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::deactivate: session.deactivate(); break;
         case Kind::occlude: session.setOccluded(true); break;
         case Kind::unocclude: session.setOccluded(false); break;
-        case Kind::snapshot: {
-            auto written = session.writeSnapshot(step.text, options.snapshotScale, options.snapshotsGrowToContent);
-            if (!written) throw StepFailure{written.error()};
-            out << "displays-pane: " << *written << '\n';
-            break;
-        }
-        case Kind::tree: out << session.tree(); break;
+        default: break;
+    }
+}
+
+// A picture of the pane, or its view tree, written to `out`.
+void recordPane(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options) {
+    if (step.kind == ScriptStep::Kind::tree) {
+        out << session.tree();
+        return;
+    }
+    auto written = session.writeSnapshot(step.text, options.snapshotScale, options.snapshotsGrowToContent);
+    if (!written) throw StepFailure{written.error()};
+    out << "displays-pane: " << *written << '\n';
+}
+
+// An `expect` about the views: shown or not, their value, focus and selection.
+void checkViews(const ScriptStep& step, PaneSession& session) {
+    using Kind = ScriptStep::Kind;
+    auto& driver = session.driver();
+    switch (step.kind) {
         case Kind::expectShown:
             if (!driver.exists(queryFor(step.target)) && !showsNotice(step.target)) {
                 throw StepFailure{"expected a view showing " + step.target.described() + ", but none does"};
@@ -387,6 +420,21 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
             }
             break;
         }
+        case Kind::expectSelected:
+            requireView(driver, step.target);
+            if (!shownSelected(session, step.target)) {
+                throw StepFailure{"expected " + step.target.described() + " to be shown selected, but it is not"};
+            }
+            break;
+        default: break;
+    }
+}
+
+// An `expect` about what lies outside the views: the window system, the display manager,
+// the arrangement and the log.
+void checkSystem(const ScriptStep& step, PaneSession& session, const ErrorLines& errors) {
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
         case Kind::expectWindows: {
             const auto map = currentScreenMap();
             const std::size_t shown = map ? map->windows.size() : 0;
@@ -402,20 +450,14 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                                   ", but it does not"};
             }
             break;
-        case Kind::answerFile:
-            if (!driver.answerFilePanel(step.text)) throw StepFailure{"no file panel is open to answer"};
-            break;
-        case Kind::cancelFile:
-            if (!driver.cancelFilePanel()) throw StepFailure{"no file panel is open to cancel"};
+        case Kind::expectNoDisplay:
+            if (session.managerKnowsDisplay(step.displayID)) {
+                throw StepFailure{"expected the display manager not to know display " + std::to_string(step.displayID) +
+                                  ", but it does"};
+            }
             break;
         case Kind::expectArrangement:
             if (auto problem = arrangementProblem()) throw StepFailure{"expected a sound arrangement, but " + *problem};
-            break;
-        case Kind::expectSelected:
-            requireView(driver, step.target);
-            if (!shownSelected(session, step.target)) {
-                throw StepFailure{"expected " + step.target.described() + " to be shown selected, but it is not"};
-            }
             break;
         case Kind::expectNoErrors:
             if (const auto lines = errors.lines(); !lines.empty()) {
@@ -423,12 +465,56 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
                                   std::to_string(lines.size()) + ", the first: " + lines.front()};
             }
             break;
-        case Kind::expectNoDisplay:
-            if (session.managerKnowsDisplay(step.displayID)) {
-                throw StepFailure{"expected the display manager not to know display " + std::to_string(step.displayID) +
-                                  ", but it does"};
-            }
+        default: break;
+    }
+}
+
+// Runs one step: time passes, or the step goes to its family's runner above.
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
+             const ErrorLines& errors) {
+    using Kind = ScriptStep::Kind;
+    switch (step.kind) {
+        case Kind::wait: runtime::advance(step.duration); break;
+        case Kind::settle:
+            if (auto error = session.settle(options.settleLimits)) throw StepFailure{*error};
             break;
+        case Kind::click:
+        case Kind::rightClick:
+        case Kind::hover:
+        case Kind::unhover:
+        case Kind::press:
+        case Kind::choose:
+        case Kind::type:
+        case Kind::answerFile:
+        case Kind::cancelFile: runInputStep(step, session.driver()); break;
+        case Kind::dragTo:
+        case Kind::dragBy:
+        case Kind::release: runDragStep(step, session); break;
+        case Kind::plug:
+        case Kind::unplug:
+        case Kind::mode:
+        case Kind::brightness:
+        case Kind::ambient: runMachineStep(step, session); break;
+        case Kind::reveal:
+        case Kind::openParameter:
+        case Kind::select:
+        case Kind::unselect:
+        case Kind::activate:
+        case Kind::deactivate:
+        case Kind::occlude:
+        case Kind::unocclude: runHostStep(step, session); break;
+        case Kind::snapshot:
+        case Kind::tree: recordPane(step, session, out, options); break;
+        case Kind::expectShown:
+        case Kind::expectNotShown:
+        case Kind::expectValue:
+        case Kind::expectFocused:
+        case Kind::expectSelected: checkViews(step, session); break;
+        case Kind::expectWindows:
+        case Kind::expectDisplay:
+        case Kind::expectNoDisplay:
+        case Kind::expectArrangement:
+        case Kind::expectNoErrors: checkSystem(step, session, errors); break;
     }
 }
 
