@@ -363,118 +363,142 @@ bool sendCommand(GraphState& graph, const std::string& selector) {
     return false;
 }
 
+namespace {
+
+// Return in a text field commits its text and runs the submit actions of the nearest view
+// around it that has any. Without such a view Return goes on to the default button.
+bool submitField(GraphState& graph) {
+    const Identity field = graph.editing->field;
+    commitEditing(graph);
+    if (Node* node = graph.find(field)) beginEditing(graph, *node);
+    auto path = pathTo(graph, field);
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+        const auto& submit = attrsOf(**it).onSubmit;
+        if (submit.empty()) continue;
+        auto actions = submit;
+        for (auto& action : actions) action();
+        return true;
+    }
+    return false;
+}
+
+// An open menu takes the arrows, Return and Space; Escape closes it (pressEscape).
+bool menuKeyDown(GraphState& graph, LayerRecord& menu, Key key) {
+    switch (key) {
+        case Key::up:
+        case Key::down: walkMenu(graph, menu, key == Key::down ? 1 : -1); return true;
+        case Key::returnKey:
+        case Key::space:
+            if (!chooseInMenu(graph)) presentation::dismiss(graph, graph.layers.size() - 1);
+            return true;
+        default: return false;
+    }
+}
+
+bool pressReturn(GraphState& graph, Node* focusedNode) {
+    // Return finishes a time being typed before it goes on to the default button.
+    commitTypedTime(graph);
+    // A view whose menu is its action opens it before the default button takes Return.
+    if (focusedNode && opensOwnMenu(*focusedNode)) return activateFocused(graph);
+    if (pressShortcut(graph, true)) return true;
+    return activateFocused(graph);
+}
+
+// Escape closes the top layer unless it is modal; a modal layer's cancel button takes it
+// first.
+bool pressEscape(GraphState& graph, LayerRecord* top) {
+    if (top && !top->layer.isModal) {
+        presentation::dismiss(graph, graph.layers.size() - 1);
+        return true;
+    }
+    if (pressShortcut(graph, false)) return true;
+    if (top) {
+        presentation::dismiss(graph, graph.layers.size() - 1);
+        return true;
+    }
+    return false;
+}
+
+bool pressTab(GraphState& graph, Modifiers modifiers) {
+    const bool backwards = hasModifier(modifiers, Modifiers::shift);
+    if (!tabWithinTimePicker(graph, backwards)) cycleFocus(graph, backwards);
+    return true;
+}
+
+// What an enabled focused control does with an arrow: a time picker steps its time or moves
+// between its fields, a slider or a picker steps, a menu opens. None when the control leaves
+// the arrow to the focus.
+std::optional<bool> arrowInControl(GraphState& graph, Node& control, Key key) {
+    const bool forward = key == Key::up || key == Key::right;
+    switch (control.kind) {
+        case NodeKind::datePicker:
+            if (key == Key::up || key == Key::down) {
+                stepTime(graph, control, forward ? 1 : -1);
+            } else {
+                graph.timeField = key == Key::right ? 1 : 0;
+                graph.pendingDigit = -1;
+                graph.requestLayout();
+            }
+            return true;
+        case NodeKind::slider: stepSlider(graph, control, forward ? 1 : -1); return true;
+        case NodeKind::menu: return activateFocused(graph);
+        case NodeKind::picker: {
+            const auto* picker = control.as<PickerContent>();
+            if (picker && picker->style == PickerStyleKind::menu) return activateFocused(graph);
+            // Up and left go to the entry before, as the entries stand on screen.
+            if (stepPicker(control, key == Key::down || key == Key::right ? 1 : -1)) return true;
+            return std::nullopt;
+        }
+        default: return std::nullopt;
+    }
+}
+
+// An arrow goes to the focused view, else moves the focus (up and left backwards).
+bool pressArrow(GraphState& graph, Node* focusedNode, Key key) {
+    if (focusedNode && focusedNode->state.isEnabled) {
+        // A focused view that is no control may take the arrows as move commands.
+        if (!isControlKind(focusedNode->kind) && sendCommand(graph, moveSelector(key))) return true;
+        if (auto taken = arrowInControl(graph, *focusedNode, key)) return *taken;
+    }
+    cycleFocus(graph, key == Key::left || key == Key::up);
+    return true;
+}
+
+// A character presses the button whose shortcut it is, with the same modifier keys held.
+bool pressShortcutKey(GraphState& graph, const KeyEvent& event) {
+    std::vector<Node*> buttons;
+    collect(
+        keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
+    for (Node* button : buttons) {
+        const auto& shortcut = attrsOf(*button).shortcut;
+        if (shortcut && shortcut->kind == KeyboardShortcut::Kind::key && shortcut->key == event.characters &&
+            (shortcut->modifiers & 0x1F0000) == (std::uint64_t(event.modifiers) & 0x1F0000)) {
+            if (button->state.isEnabled) activate(graph, pathTo(graph, button->identity), *button);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool keyDown(GraphState& graph, const KeyEvent& event) {
     graph.modifiers = std::uint64_t(event.modifiers);
     LayerRecord* top = topLayer(graph);
     if (fieldKeyDown(graph, event)) return true;
-    if (graph.editing) {
-        switch (event.key) {
-            case Key::returnKey: {
-                const Identity field = graph.editing->field;
-                commitEditing(graph);
-                if (Node* node = graph.find(field)) beginEditing(graph, *node);
-                auto path = pathTo(graph, field);
-                for (auto it = path.rbegin(); it != path.rend(); ++it) {
-                    const auto& submit = attrsOf(**it).onSubmit;
-                    if (submit.empty()) continue;
-                    auto actions = submit;
-                    for (auto& action : actions) action();
-                    return true;
-                }
-                break;  // no submit action: Return goes on to the default button
-            }
-            default: break;
-        }
-    }
-    if (LayerRecord* menu = openMenu(graph)) {
-        // An open menu takes the arrows, Return and Space; Escape closes it (below).
-        switch (event.key) {
-            case Key::up:
-            case Key::down: walkMenu(graph, *menu, event.key == Key::down ? 1 : -1); return true;
-            case Key::returnKey:
-            case Key::space:
-                if (!chooseInMenu(graph)) presentation::dismiss(graph, graph.layers.size() - 1);
-                return true;
-            default: break;
-        }
-    }
+    if (graph.editing && event.key == Key::returnKey && submitField(graph)) return true;
+    if (LayerRecord* menu = openMenu(graph); menu && menuKeyDown(graph, *menu, event.key)) return true;
     Node* focusedNode = graph.focused ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
-        case Key::returnKey:
-            // Return finishes a time being typed before it goes on to the default button.
-            commitTypedTime(graph);
-            // A view whose menu is its action opens it before the default button takes Return.
-            if (focusedNode && opensOwnMenu(*focusedNode)) return activateFocused(graph);
-            if (pressShortcut(graph, true)) return true;
-            return activateFocused(graph);
-        case Key::escape:
-            if (top && !top->layer.isModal) {
-                presentation::dismiss(graph, graph.layers.size() - 1);
-                return true;
-            }
-            if (pressShortcut(graph, false)) return true;
-            if (top) {
-                presentation::dismiss(graph, graph.layers.size() - 1);
-                return true;
-            }
-            return false;
-        case Key::tab: {
-            const bool backwards = hasModifier(event.modifiers, Modifiers::shift);
-            if (!tabWithinTimePicker(graph, backwards)) cycleFocus(graph, backwards);
-            return true;
-        }
+        case Key::returnKey: return pressReturn(graph, focusedNode);
+        case Key::escape: return pressEscape(graph, top);
+        case Key::tab: return pressTab(graph, event.modifiers);
         case Key::space: return activateFocused(graph);
         case Key::up:
         case Key::down:
         case Key::left:
-        case Key::right: {
-            const bool forward = event.key == Key::up || event.key == Key::right;
-            // A focused view that is no control may take the arrows as move commands.
-            if (focusedNode && focusedNode->state.isEnabled && !isControlKind(focusedNode->kind) &&
-                sendCommand(graph, moveSelector(event.key))) {
-                return true;
-            }
-            if (focusedNode && focusedNode->state.isEnabled) {
-                switch (focusedNode->kind) {
-                    case NodeKind::datePicker:
-                        if (event.key == Key::up || event.key == Key::down) {
-                            stepTime(graph, *focusedNode, forward ? 1 : -1);
-                        } else {
-                            graph.timeField = event.key == Key::right ? 1 : 0;
-                            graph.pendingDigit = -1;
-                            graph.requestLayout();
-                        }
-                        return true;
-                    case NodeKind::slider: stepSlider(graph, *focusedNode, forward ? 1 : -1); return true;
-                    case NodeKind::menu: return activateFocused(graph);
-                    case NodeKind::picker: {
-                        const auto* picker = focusedNode->as<PickerContent>();
-                        if (picker && picker->style == PickerStyleKind::menu) return activateFocused(graph);
-                        // Up and left go to the entry before, as the entries stand on screen.
-                        if (stepPicker(*focusedNode, event.key == Key::down || event.key == Key::right ? 1 : -1))
-                            return true;
-                        break;
-                    }
-                    default: break;
-                }
-            }
-            cycleFocus(graph, event.key == Key::left || event.key == Key::up);
-            return true;
-        }
-        case Key::character: {
-            std::vector<Node*> buttons;
-            collect(
-                keyScope(graph), [](Node& n) { return n.kind == NodeKind::button; }, buttons);
-            for (Node* button : buttons) {
-                const auto& shortcut = attrsOf(*button).shortcut;
-                if (shortcut && shortcut->kind == KeyboardShortcut::Kind::key && shortcut->key == event.characters &&
-                    (shortcut->modifiers & 0x1F0000) == (std::uint64_t(event.modifiers) & 0x1F0000)) {
-                    if (button->state.isEnabled) activate(graph, pathTo(graph, button->identity), *button);
-                    return true;
-                }
-            }
-            return false;
-        }
+        case Key::right: return pressArrow(graph, focusedNode, event.key);
+        case Key::character: return pressShortcutKey(graph, event);
         default: return false;
     }
 }
