@@ -260,9 +260,20 @@ bool runWindow(const host::HostOptions& options, const sim::Scenario& scenario, 
     return opened;
 }
 
-}  // namespace
+// The pane in a window; where none can be opened, a headless run stands in for it: it prints
+// the view tree and writes the picture to a new file.
+int runWindowOrStandIn(const host::HostOptions& options, const sim::Scenario& scenario) {
+    std::string whyNot;
+    if (runWindow(options, scenario, whyNot)) return 0;
+    std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
+    std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
+    host::HostOptions fallback = options;
+    fallback.printsTree = true;
+    return runHeadless(fallback, scenario, std::nullopt, true);
+}
 
-int main(int argc, char** argv) {
+// The allocator's bounds, set for the pane's pictures and for the program's few threads.
+void tuneAllocator() {
 #ifdef M_MMAP_THRESHOLD
     // Blocks up to a mebibyte (decoded pictures, their scratch planes, the painter's scratch
     // surfaces) come from the heap and are used again once freed, instead of each being
@@ -284,6 +295,55 @@ int main(int argc, char** argv) {
     // own cache of small blocks.
     mallopt(M_ARENA_MAX, 1);
 #endif
+}
+
+// Starts the slow parts of the pane's start-up, to run beside reading the scenario, making
+// the pane and its first layout.
+void prepareStartUpAhead() {
+    // The pane's start-up reads the default desktop picture, a HEIC file: its decoder loads
+    // beside the scenario, the pane and the first layout.
+    pictrel::loadHeifDecoderAhead();
+    // Fontconfig's start (its configuration and font list, read on a thread of Pango's own)
+    // likewise runs beside them, not when the first text is measured.
+    zentra::prepareFontsAhead();
+    // While those decodes wait for the decoder process, the faces of the pane's first texts
+    // load and their glyphs are drawn, instead of when those texts are first set.
+    pictrel::workWhileWaitingForDecodes(zentra::fontWarmUpSteps(displays::Extension::firstFrameFonts()));
+}
+
+// The scenario the options name (a file, or a name in the scenario folders that
+// host::scenarioFolders finds for `program`), else the built-in default.
+plist::Expected<sim::Scenario, std::string> chosenScenario(const host::HostOptions& options, const char* program) {
+    sim::Scenario scenario = sim::defaultScenario();
+    if (!options.scenario) return scenario;
+    return host::findScenario(*options.scenario, host::scenarioFolders(program));
+}
+
+// The script the options name, if any, read whole.
+plist::Expected<std::optional<host::Script>, std::string> chosenScript(const host::HostOptions& options) {
+    if (!options.scriptPath) return std::optional<host::Script>{};
+    auto loaded = host::loadScript(*options.scriptPath);
+    if (!loaded) return plist::unexpected(loaded.error().text());
+    return std::optional<host::Script>{*loaded};
+}
+
+// Points the pane's preferences at the folder this run keeps them in (host::preferencesFolder
+// says which); a headless run's own folder is kept in `runFolder`. Answers an error naming a
+// folder that cannot be used.
+std::optional<std::string> usePreferencesFolder(const host::HostOptions& options,
+                                                std::unique_ptr<host::RunFolder>& runFolder) {
+    auto preferences = host::preferencesFolder(options, runFolder);
+    if (!preferences) return preferences.error();
+    // A run stopped by a signal still takes its folder with it.
+    if (runFolder) runFolder->removeWhenStopped();
+    if (*preferences) kernova::setPreferencesRoot(**preferences);
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tuneAllocator();
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());
@@ -295,42 +355,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.showsGallery) return runGallery(options);
-    // The pane's start-up reads the default desktop picture, a HEIC file: its decoder loads
-    // beside the scenario, the pane and the first layout.
-    pictrel::loadHeifDecoderAhead();
-    // Fontconfig's start (its configuration and font list, read on a thread of Pango's own)
-    // likewise runs beside them, not when the first text is measured.
-    zentra::prepareFontsAhead();
-    // While those decodes wait for the decoder process, the faces of the pane's first texts
-    // load and their glyphs are drawn, instead of when those texts are first set.
-    pictrel::workWhileWaitingForDecodes(zentra::fontWarmUpSteps(displays::Extension::firstFrameFonts()));
-
-    sim::Scenario scenario = sim::defaultScenario();
-    if (options.scenario) {
-        auto found = host::findScenario(*options.scenario, host::scenarioFolders(argv[0]));
-        if (!found) return failWith(found.error(), 2);
-        scenario = *found;
-    }
-    std::optional<host::Script> script;
-    if (options.scriptPath) {
-        auto loaded = host::loadScript(*options.scriptPath);
-        if (!loaded) return failWith(loaded.error().text(), 2);
-        script = *loaded;
-    }
+    prepareStartUpAhead();
+    auto scenario = chosenScenario(options, argv[0]);
+    if (!scenario) return failWith(scenario.error(), 2);
+    auto script = chosenScript(options);
+    if (!script) return failWith(script.error(), 2);
     // Kept to the end of the run, as is the folder of a headless run's own preferences.
     std::unique_ptr<host::RunFolder> runFolder;
-    auto preferences = host::preferencesFolder(options, runFolder);
-    if (!preferences) return failWith(preferences.error(), 2);
-    // A run stopped by a signal still takes its folder with it.
-    if (runFolder) runFolder->removeWhenStopped();
-    if (*preferences) kernova::setPreferencesRoot(**preferences);
-    if (options.exitsWhenDone()) return runHeadless(options, scenario, script);
-
-    std::string whyNot;
-    if (runWindow(options, scenario, whyNot)) return 0;
-    std::printf("displays-pane: cannot open a window: %s\n", whyNot.c_str());
-    std::printf("displays-pane: the view tree follows, then a snapshot is written instead\n");
-    host::HostOptions fallback = options;
-    fallback.printsTree = true;
-    return runHeadless(fallback, scenario, std::nullopt, true);
+    if (auto error = usePreferencesFolder(options, runFolder)) return failWith(*error, 2);
+    if (options.exitsWhenDone()) return runHeadless(options, *scenario, *script);
+    return runWindowOrStandIn(options, *scenario);
 }
