@@ -1,6 +1,7 @@
 #include "arrangement/DisplayTile.h"
 
 #include "arrangement/ArrangementProxy.h"
+#include "arrangement/TileMenuFailureSlot.h"
 #include "core/DeviceLookups.h"
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
@@ -12,6 +13,7 @@
 #include "platform/crossdeck/CrossdeckDevice.h"
 #include "platform/crossdeck/CrossdeckManager.h"
 #include "platform/morvane/XwDisplayMgr.h"
+#include "platform/runtime/MainQueue.h"
 #include "platform/tandel/TandelDevice.h"
 #include "platform/tandel/TandelDisplayManager.h"
 
@@ -71,6 +73,9 @@ void disconnect(const DisplayRef& display) {
                         "TandelDisplayManager failed to disconnect from " + description + " with " +
                             error->localizedDescription(),
                         "displayMenu");
+            // The menu has closed with the choice, and the tablet stays in use: say so where
+            // a tablet that could not be connected is shown.
+            runtime::mainQueueAsync([error] { TileMenuFailureSlot::make(error); });
         });
         return;
     }

@@ -22,8 +22,8 @@ bool hidesDisconnect(const DisplayRef& display);
 // linked device's; for a local display, the first tablet or streamed member of its mirror
 // set; none otherwise.
 DisplayRef disconnectTarget(const DisplayRef& display);
-// Disconnects the target's tablet, stops its streaming or disconnects its linked device;
-// failures are only logged.
+// Disconnects the target's tablet, stops its streaming or disconnects its linked device.
+// Failures are logged; a tablet's also goes to TileMenuFailureSlot, to be shown.
 void disconnect(const DisplayRef& display);
 // Takes the display out of its mirror set.
 void stopMirroring(const DisplayRef& display);

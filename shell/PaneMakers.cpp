@@ -2,7 +2,9 @@
 
 #include "arrangement/Registration.h"
 #include "arrangement/RolePickerViewSlot.h"
+#include "arrangement/TileMenuFailureSlot.h"
 #include "brightness/Registration.h"
+#include "core/DisplaysLocalizedError.h"
 #include "modes/ModePickerViewSlot.h"
 #include "modes/Registration.h"
 #include "preset_editing/Registration.h"
@@ -10,6 +12,7 @@
 #include "presets/Registration.h"
 #include "profiles/PresetsViewSlot.h"
 #include "profiles/Registration.h"
+#include "roles/AddDisplayMenuViewModel.h"
 #include "roles/DisplayModePicker.h"
 #include "roles/DisplayModePickerView.h"
 #include "roles/Registration.h"
@@ -33,6 +36,14 @@ void registerRolePickerViews() {
     });
 }
 
+// A failure that comes back after a tile's menu closed goes to the add-display menu's alert,
+// where a failed tablet connection shows.
+void registerTileMenuFailures() {
+    TileMenuFailureSlot::fill([](ZqErrorRef error) {
+        AddDisplayMenuViewModel::shared()->setErrorInAlert(std::make_shared<const DisplaysLocalizedError>(error));
+    });
+}
+
 // The profile section shows the preset store's picker for a display with presets.
 void registerPresetRowsView() {
     PresetsViewSlot::fill([](const DisplayModuleRef& module) -> zentra::View {
@@ -49,6 +60,7 @@ void registerPaneMakers() {
     registerBrightnessModules();
     registerModesModules();
     registerRolePickerViews();
+    registerTileMenuFailures();
     registerPresetsModules();
     registerPresetRowsView();
     registerPresetEditingSheets();
