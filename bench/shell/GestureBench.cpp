@@ -125,6 +125,12 @@ void reportFrames(benchmark::State& state, const std::vector<double>& times, con
     if (!damaged.empty()) state.counters["damaged_fraction"] = median(damaged);
 }
 
+// A gesture row times what a person's gesture costs: one whose gesture mostly repaints
+// nothing times no gesture, and fails.
+void requireRepaints(benchmark::State& state, const std::vector<double>& damaged) {
+    if (!damaged.empty() && median(damaged) == 0) state.SkipWithError("the gesture repainted nothing");
+}
+
 // Opens the arrangement sheet and settles; false, with the benchmark skipped, where there is
 // none (a single display has nothing to arrange).
 bool openArrangementSheet(benchmark::State& state, WindowedPane& pane) {
@@ -168,15 +174,16 @@ void BM_SelectionClick(benchmark::State& state) {
         updates.push_back(double(pane.graph().generation() - generation));
     }
     reportFrames(state, times, damaged);
+    requireRepaints(state, damaged);
     // The view-graph updates one click runs.
     state.counters["updates"] = median(updates);
 }
 BENCHMARK(BM_SelectionClick)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // One drag event of the second display's tile (the first carries the menu bar) on the
-// arrangement sheet, to and fro by a few
-// points at a time: the gesture, the model's drag offsets with snapping, the update of the
-// tiles it moves, layout and the kept frame repainted.
+// arrangement sheet, held below the row, where snapping lets it follow the pointer, and
+// moved along it to and fro by a few points at a time: the gesture, the model's drag offsets
+// with snapping, the update of the tiles it moves, layout and the kept frame repainted.
 void BM_TileDragEvent(benchmark::State& state) {
     WindowedPane pane(state, int(state.range(0)), 1);
     if (!pane.ok()) return;
@@ -189,18 +196,21 @@ void BM_TileDragEvent(benchmark::State& state) {
     const auto& frame = pane.driver().require(tile).frame;
     const zentra::Point from{frame.midX(), frame.midY()};
     using zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
+    // Within its row the tile snaps back to its own place, whatever small step it takes; below
+    // the row it runs along the row's bottom edge.
+    const double below = from.y + 1.5 * frame.height;
     pane.graph().mouseDown(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+    pane.graph().mouseDragged(MouseEvent{{from.x, below}, MouseButton::left, Modifiers::none, 1});
     pane.finishFrame();
     std::vector<double> times, damaged, updates;
     int step = 0;
     for (auto _ : state) {
         const auto generation = pane.graph().generation();
-        // A triangle wave of 48 steps of 4 points down and back up: the tile leaves its row
-        // and comes back.
+        // A triangle wave of 48 steps of 4 points right and back left.
         step = (step + 1) % 48;
-        const double dy = 4 * (step < 24 ? step : 48 - step);
+        const double dx = 4 * (step < 24 ? step : 48 - step);
         const auto start = Clock::now();
-        pane.graph().mouseDragged(MouseEvent{{from.x + dy / 3, from.y + dy}, MouseButton::left, Modifiers::none, 1});
+        pane.graph().mouseDragged(MouseEvent{{from.x + dx, below}, MouseButton::left, Modifiers::none, 1});
         damaged.push_back(pane.finishFrame());
         times.push_back(millisecondsSince(start));
         updates.push_back(double(pane.graph().generation() - generation));
@@ -208,6 +218,7 @@ void BM_TileDragEvent(benchmark::State& state) {
     pane.graph().mouseUp(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
     pane.finishFrame();
     reportFrames(state, times, damaged);
+    requireRepaints(state, damaged);
     // The view-graph updates one drag event runs.
     state.counters["updates"] = median(updates);
 }
