@@ -13,7 +13,7 @@
 # writing again:
 #   scripts/startup-order.sh --check PROGRAM [PERCENT]
 # compares the functions the list names with those a build of displays-pane defines (any
-# build type: the sanitizer build's will do) and fails when more than PERCENT (10) in a
+# unoptimised build: the sanitizer build's will do) and fails when more than PERCENT (10) in a
 # hundred are gone.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
