@@ -1,4 +1,4 @@
-#include "tests/platform/sim_devices/DevicesTest.h"
+#include "tests/support/DevicesTest.h"
 
 #include "platform/Crossdeck.h"
 #include "platform/crossdeck/CrossdeckPart.h"
