@@ -51,28 +51,26 @@ void launchCompletion(std::string name, std::optional<std::string>, ZqErrorRef e
     ZqSound::beep();
 }
 
-}  // namespace
+using PresetEntries = std::vector<zentra::PickerEntry<PresetChoice>>;
 
-std::string_view calibratorBundleIdentifier(CalibratorType type) {
-    return type == CalibratorType::displayCalibrator ? "com.tavrel.displaycalibrator" : "com.tavrel.ClinoraCalibrator";
-}
-
-std::string_view calibratorName(CalibratorType type) {
-    return type == CalibratorType::displayCalibrator ? "Vantor Calibrator" : "Clinora Calibrator";
-}
-
-View PresetsModuleView::body() const {
-    const auto module = model;
-    const auto view = *this;
-    std::vector<zentra::PickerEntry<PresetChoice>> sections;
-    for (const auto* list : {&module->nonReferencePresets(), &module->referencePresets(), &module->customPresets()}) {
+// The non-reference, reference and custom presets, each list that has rows a section of its
+// own, with a divider after each.
+PresetEntries presetSections(const PresetsModule& module) {
+    PresetEntries sections;
+    for (const auto* list : {&module.nonReferencePresets(), &module.referencePresets(), &module.customPresets()}) {
         auto rows = rowsOf(*list);
         if (rows.empty()) continue;
         if (!sections.empty()) sections.push_back(zentra::PickerDivider<PresetChoice>());
         sections.push_back(zentra::PickerSection<PresetChoice>("", std::move(rows)));
     }
     if (!sections.empty()) sections.push_back(zentra::PickerDivider<PresetChoice>());
-    std::vector<zentra::PickerEntry<PresetChoice>> actions;
+    return sections;
+}
+
+// The picker's last section: "Customize Presets…", then the calibrator of the current preset.
+zentra::PickerEntry<PresetChoice> actionSection(const PresetsModuleView& view) {
+    const auto module = view.model;
+    PresetEntries actions;
     actions.push_back(zentra::PickerAction<PresetChoice>(ZqLocalizedString("Customize Presets…", "Menu item"),
                                                          [module] { module->setShowCustomizeSheet(true); }));
     if (module->isClinoraPreset())
@@ -83,14 +81,23 @@ View PresetsModuleView::body() const {
         actions.push_back(zentra::PickerAction<PresetChoice>(
             ZqLocalizedString("Calibrate Display…", "Menu item"),
             [view] { view.launchCalibratorApp(CalibratorType::displayCalibrator); }));
-    sections.push_back(zentra::PickerSection<PresetChoice>("", std::move(actions)));
+    return zentra::PickerSection<PresetChoice>("", std::move(actions));
+}
 
+// The "Preset" picker: its rows choose the module's current preset.
+View presetPicker(const PresetsModuleView& view) {
+    const auto module = view.model;
+    auto entries = presetSections(*module);
+    entries.push_back(actionSection(view));
     zentra::Binding<PresetChoice> selection([module] { return PresetChoice{module->currentPreset()}; },
                                             [module](PresetChoice choice) { module->setCurrentPreset(choice.entry); });
-    auto picker = zentra::Picker<PresetChoice>(zentra::Text(ZqLocalizedString("Preset", "Picker label")), selection,
-                                               std::move(sections));
+    return zentra::Picker<PresetChoice>(zentra::Text(ZqLocalizedString("Preset", "Picker label")), selection,
+                                        std::move(entries));
+}
 
-    // The alert names the preset that failed; there is none while no preset has failed.
+// The alert that a preset failed to activate, on `content`. It names the preset that failed;
+// there is none while no preset has failed.
+View withFailedActivateAlert(const View& content, const std::shared_ptr<PresetsModule>& module) {
     zentra::Binding<bool> alertShown(
         [module] { return module->showFailedActivateAlert() && module->failedPreset() != nullptr; },
         [module](bool shown) {
@@ -107,23 +114,43 @@ View PresetsModuleView::body() const {
         alert.message = [message] { return zentra::Text(message); };
     }
     alert.actions = [] { return zentra::Button(ZqLocalizedString("OK", "Button, dismiss alert"), [] {}); };
-    picker = picker.alert(alertShown, std::move(alert));
-    if (CustomizePresetsSheetSlot::isFilled()) {
-        zentra::Binding<bool> sheetShown([module] { return module->showCustomizeSheet(); },
-                                         [module](bool shown) { module->setShowCustomizeSheet(shown); });
-        picker = picker.sheet(sheetShown, {}, [module] { return CustomizePresetsSheetSlot::view(module); });
-    }
+    return content.alert(alertShown, std::move(alert));
+}
 
-    std::vector<View> rows{picker};
+// The customise-presets sheet on `content`, once the preset-editing folder has filled its slot.
+View withCustomizeSheet(const View& content, const std::shared_ptr<PresetsModule>& module) {
+    if (!CustomizePresetsSheetSlot::isFilled()) return content;
+    zentra::Binding<bool> sheetShown([module] { return module->showCustomizeSheet(); },
+                                     [module](bool shown) { module->setShowCustomizeSheet(shown); });
+    return content.sheet(sheetShown, {}, [module] { return CustomizePresetsSheetSlot::view(module); });
+}
+
+View thermalWarning() {
+    return zentra::Text(ZqLocalizedString("%@ Reference luminance may be affected by higher than normal "
+                                          "ambient temperature.",
+                                          "Thermal warning message. Parameter is symbol image."),
+                        {zentra::TextArgument::symbol(kWarningSymbol)})
+        .font(zentra::Font::callout)
+        .padding(zentra::Edges::trailing, 10);
+}
+
+}  // namespace
+
+std::string_view calibratorBundleIdentifier(CalibratorType type) {
+    return type == CalibratorType::displayCalibrator ? "com.tavrel.displaycalibrator" : "com.tavrel.ClinoraCalibrator";
+}
+
+std::string_view calibratorName(CalibratorType type) {
+    return type == CalibratorType::displayCalibrator ? "Vantor Calibrator" : "Clinora Calibrator";
+}
+
+View PresetsModuleView::body() const {
+    const auto module = model;
+    // The picker with its alert and sheet, then the calibration subtitle and thermal warning.
+    std::vector<View> rows{withCustomizeSheet(withFailedActivateAlert(presetPicker(*this), module), module)};
     if (auto subtitle = module->calibrationDateText()) rows.push_back(subtitleView(*subtitle));
     const auto display = module->display();
-    if (display && display->isThermallyLimited())
-        rows.push_back(zentra::Text(ZqLocalizedString("%@ Reference luminance may be affected by higher than normal "
-                                                      "ambient temperature.",
-                                                      "Thermal warning message. Parameter is symbol image."),
-                                    {zentra::TextArgument::symbol(kWarningSymbol)})
-                           .font(zentra::Font::callout)
-                           .padding(zentra::Edges::trailing, 10));
+    if (display && display->isThermallyLimited()) rows.push_back(thermalWarning());
     return zentra::Group(std::move(rows));
 }
 
