@@ -42,16 +42,16 @@ std::optional<JvRect> platformRect(const sim::Arrangement& arrangement, const di
     return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> arrangementProblem() {
+sim::Arrangement machineArrangement() {
     sim::Arrangement arrangement;
-    {
-        auto machine = sim::Machine::shared();
-        auto guard = machine->lock();
-        arrangement.displays = machine->world().displays();
-        arrangement.neighbours = machine->part<sim::CrossdeckPart>().neighbourDisplays();
-    }
+    auto machine = sim::Machine::shared();
+    auto guard = machine->lock();
+    arrangement.displays = machine->world().displays();
+    arrangement.neighbours = machine->part<sim::CrossdeckPart>().neighbourDisplays();
+    return arrangement;
+}
+
+std::optional<std::string> machineProblem(const sim::Arrangement& arrangement) {
     if (const auto found = sim::overlaps(arrangement); !found.empty()) {
         return found.front().first + " overlaps " + found.front().second + " in the window server";
     }
@@ -61,6 +61,16 @@ std::optional<std::string> arrangementProblem() {
     if (const auto found = sim::strays(arrangement); !found.empty()) {
         return found.front() + " shares no edge with the other displays in the window server";
     }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> machineArrangementProblem() { return machineProblem(machineArrangement()); }
+
+std::optional<std::string> arrangementProblem() {
+    const sim::Arrangement arrangement = machineArrangement();
+    if (auto problem = machineProblem(arrangement)) return problem;
     // The canvas is checked only once it exists; asking for it would make it.
     const auto& model = runtime::resetScopedSlot<displays::ArrangementProxy>();
     if (!model || model->proxyList().empty()) return std::nullopt;

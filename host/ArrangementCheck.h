@@ -12,5 +12,8 @@ namespace host {
 // arrangement canvas has laid out, a tile does not show its display where and as large as
 // the display is, or two tiles overlap. The script step `expect arrangement`. Main actor.
 std::optional<std::string> arrangementProblem();
+// The window server's half of that: overlaps, mirrors off their source, displays joined to no
+// other. Every script ends with this check. Main actor.
+std::optional<std::string> machineArrangementProblem();
 
 }  // namespace host

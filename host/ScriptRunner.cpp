@@ -537,6 +537,12 @@ std::optional<ScriptError> runScript(const Script& script, PaneSession& session,
             return ScriptError{script.file, step.line, message};
         }
     }
+    // Whatever a script did, it leaves the displays in one piece: no overlap, every mirror on
+    // its source, every display sharing an edge with another.
+    if (auto problem = machineArrangementProblem(); problem && !script.steps.empty()) {
+        return ScriptError{script.file, script.steps.back().line,
+                           "the script ends with a broken arrangement: " + *problem};
+    }
     return std::nullopt;
 }
 

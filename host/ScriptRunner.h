@@ -20,7 +20,8 @@ struct ScriptRunOptions {
 // Runs the steps in order on `session`; `tree` and `snapshot` report on `out`. Stops at the
 // first step that fails (an expectation not met, a view that is not there, a display already
 // connected, a picture that cannot be written, a pane that never settles) and answers it
-// with the script's file and the step's line.
+// with the script's file and the step's line. After the last step the window server's
+// arrangement must be whole (ArrangementCheck.h), or the last step's line is answered.
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options = {});
 

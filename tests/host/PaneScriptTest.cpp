@@ -248,5 +248,21 @@ TEST_F(EightDisplaysScriptTest, AClickScrollsItsTargetIntoViewFirst) {
     EXPECT_EQ(selected->localizedName(), "Display 8");
 }
 
+// Two displays that share no edge: a machine no script may leave behind.
+class ApartDisplaysScriptTest : public PaneScriptTest {
+protected:
+    sim::Scenario scenario() const override {
+        sim::Scenario apart = sim::rowOfDisplays(2);
+        apart.displays[1].bounds = JvRectMake(5000, 0, 1920, 1080);
+        return apart;
+    }
+};
+
+TEST_F(ApartDisplaysScriptTest, AScriptThatEndsWithADisplayJoinedToNoneFailsAtItsLastLine) {
+    EXPECT_EQ(run("click \"Display 2\"\nexpect selected \"Display 2\""),
+              "test.txt:2: the script ends with a broken arrangement: display 2 shares no edge with the other "
+              "displays in the window server");
+}
+
 }  // namespace
 }  // namespace host
