@@ -25,43 +25,64 @@ void moveOrigin(Display& display, double x, double y) {
     display.setScreenRect(rect);
 }
 
-}  // namespace
-
-void ArrangementProxy::applyDraggedPositions() {
-    const auto devices = _deviceProxies.peek();
+// Each display's place before the drag is applied: the configuration tells the displays that
+// moved from those that did not by it.
+void saveScreenRects(const std::vector<DeviceProxyRef>& devices) {
     for (const auto& device : devices) {
         for (const auto& proxy : device->displayProxies) {
             const auto& display = proxy->display();
             display->setSavedScreenRect(display->screenRect());
         }
     }
-    bool changed = false;
-    if (auto* local = localDeviceProxy()) {
-        DisplayItemProxyRef held;
-        for (const auto& proxy : local->displayProxies) {
-            if (proxy->display()->hasMenuBar() && !isZero(proxy->dragOffset())) {
-                held = proxy;
-                break;
-            }
-        }
-        if (held) {
-            const JvSize offset = held->dragOffset();
-            const JvSize opposite{-offset.width, -offset.height};
-            for (const auto& proxy : local->displayProxies) {
-                if (proxy->display()->mirrorMasterDisplayID() == 0 && isZero(proxy->dragOffset())) {
-                    proxy->setDragOffset(opposite);
-                }
-            }
-            // Linked devices keep their place beside the main display as well: left behind,
-            // they would overlap the displays that moved the other way.
-            for (const auto& device : devices) {
-                if (!device->isRemote || device->displayProxies.empty() || !isZero(device->dragOffset)) continue;
-                device->displayProxies.front()->setDragOffset(opposite);
-            }
-            held->setDragOffset(JvSize{});
-            changed = true;
+}
+
+// The display with the menu bar stays at the origin: when it was dragged, every other
+// display of this computer that mirrors none and was not dragged itself takes the opposite
+// offset instead, and so does every linked device left in place. Answers whether it was
+// dragged.
+bool keepMenuBarDisplayInPlace(DeviceProxy* local, const std::vector<DeviceProxyRef>& devices) {
+    if (!local) return false;
+    DisplayItemProxyRef held;
+    for (const auto& proxy : local->displayProxies) {
+        if (proxy->display()->hasMenuBar() && !isZero(proxy->dragOffset())) {
+            held = proxy;
+            break;
         }
     }
+    if (!held) return false;
+    const JvSize offset = held->dragOffset();
+    const JvSize opposite{-offset.width, -offset.height};
+    for (const auto& proxy : local->displayProxies) {
+        if (proxy->display()->mirrorMasterDisplayID() == 0 && isZero(proxy->dragOffset())) {
+            proxy->setDragOffset(opposite);
+        }
+    }
+    // Linked devices keep their place beside the main display as well: left behind,
+    // they would overlap the displays that moved the other way.
+    for (const auto& device : devices) {
+        if (!device->isRemote || device->displayProxies.empty() || !isZero(device->dragOffset)) continue;
+        device->displayProxies.front()->setDragOffset(opposite);
+    }
+    held->setDragOffset(JvSize{});
+    return true;
+}
+
+// A mirrored display of a linked device takes the displays of its device that mirror it
+// along to its new origin.
+void moveLinkedMirrors(const DisplayItemProxy& proxy, const Display& display, double x, double y) {
+    if (!display.remoteDisplay() || !display.isMirrored()) return;
+    auto* owner = proxy.deviceProxy();
+    if (!owner) return;
+    for (const auto& member : owner->displayProxies) {
+        const auto* linked = dynamic_cast<const TessaryDeviceDisplay*>(member->display().get());
+        if (linked && linked->mirrorID() == display.displayID()) moveOrigin(*member->display(), x, y);
+    }
+}
+
+// Moves every display that mirrors none by its drag offset on the canvas, turned into display
+// coordinates by `fit`. Answers whether any display moved.
+bool moveDraggedDisplays(const std::vector<DeviceProxyRef>& devices, const CanvasFit& fit) {
+    bool moved = false;
     for (const auto& device : devices) {
         for (const auto& proxy : device->displayProxies) {
             const auto& display = proxy->display();
@@ -69,8 +90,8 @@ void ArrangementProxy::applyDraggedPositions() {
             const JvSize drag = proxy->dragOffset();
             if (isZero(drag)) continue;
             const JvRect rect = proxy->proxyRect();
-            const auto x = displayCoordinate(rect.origin.x, _fit.baseOffset.x, drag.width, _fit.scale);
-            const auto y = displayCoordinate(rect.origin.y, _fit.baseOffset.y, drag.height, _fit.scale);
+            const auto x = displayCoordinate(rect.origin.x, fit.baseOffset.x, drag.width, fit.scale);
+            const auto y = displayCoordinate(rect.origin.y, fit.baseOffset.y, drag.height, fit.scale);
             if (!x || !y) {
                 log(ulog::Level::error,
                     "Not moving display " + std::to_string(display->displayID()) + ": its position is not a number",
@@ -78,17 +99,21 @@ void ArrangementProxy::applyDraggedPositions() {
                 continue;
             }
             moveOrigin(*display, *x, *y);
-            changed = true;
-            if (!display->remoteDisplay() || !display->isMirrored()) continue;
-            auto* owner = proxy->deviceProxy();
-            if (!owner) continue;
-            for (const auto& member : owner->displayProxies) {
-                const auto* linked = dynamic_cast<const TessaryDeviceDisplay*>(member->display().get());
-                if (linked && linked->mirrorID() == display->displayID()) moveOrigin(*member->display(), *x, *y);
-            }
+            moved = true;
+            moveLinkedMirrors(*proxy, *display, *x, *y);
         }
     }
-    if (changed) _dMgr->applyDisplayConfiguration(true);
+    return moved;
+}
+
+}  // namespace
+
+void ArrangementProxy::applyDraggedPositions() {
+    const auto devices = _deviceProxies.peek();
+    saveScreenRects(devices);
+    const bool mainHeld = keepMenuBarDisplayInPlace(localDeviceProxy(), devices);
+    const bool moved = moveDraggedDisplays(devices, _fit);
+    if (mainHeld || moved) _dMgr->applyDisplayConfiguration(true);
 }
 
 void ArrangementProxy::mirrorDraggedDisplay() {
