@@ -50,6 +50,15 @@ protected:
                 name);
         }
     }
+    // A table's case starts afresh: a new runtime and manager on the default machine, heard
+    // from the start, with every display's rect saved.
+    void startCase() {
+        runtime::reset(runtime::Mode::deterministic);
+        _announcements.clear();
+        start();
+        listen();
+        saveAllRects();
+    }
     std::optional<bool> lastSuccess() const {
         return _announcements.empty() ? std::nullopt : _announcements.back().success;
     }
@@ -118,11 +127,7 @@ TEST_F(TransactionTest, ARefusalCancelsBothConfigurationsAndPutsTheRectsBack) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime::reset(runtime::Mode::deterministic);
-        _announcements.clear();
-        start();
-        listen();
-        saveAllRects();
+        startCase();
         std::map<DisplayID, JvRect> placed;
         for (const auto& [displayID, display] : manager().allDisplaysMap()) placed[displayID] = display->screenRect();
         moveDisplay(-1, {3520, 0});
@@ -175,11 +180,7 @@ TEST_F(TransactionTest, ALinkedMoveTheDeviceDidNotTakeIsPutBackAndReportedAsAFai
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime::reset(runtime::Mode::deterministic);
-        _announcements.clear();
-        start();
-        listen();
-        saveAllRects();
+        startCase();
         const JvRect linkedBefore = display(-1)->screenRect();
         moveDisplay(-1, {3520, 0});
         moveDisplay(2, {1600, 0});
@@ -219,11 +220,7 @@ TEST_F(TransactionTest, OriginsAreTruncatedOrRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        runtime::reset(runtime::Mode::deterministic);
-        _announcements.clear();
-        start();
-        listen();
-        saveAllRects();
+        startCase();
         moveDisplay(-1, {3520, 0});
         moveDisplay(2, c.origin);
         manager().applyDisplayConfiguration(true);
