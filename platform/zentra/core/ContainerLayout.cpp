@@ -504,7 +504,7 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
                 content->offset = offset;
                 content->contentSize = contentSize;
             } else {
-                node.content = ScrollContent{false, true, true, offset, contentSize};
+                node.content = ScrollContent{false, true, true, offset, contentSize, false};
             }
         }
         scrolled = offset.y;

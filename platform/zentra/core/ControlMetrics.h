@@ -54,6 +54,9 @@ inline constexpr double kAlertWidth = 260;
 inline constexpr double kPanelPadding = 20;
 inline constexpr double kSheetMinimumWidth = 300;
 inline constexpr double kSheetMargin = 40;  // kept free around a sheet inside the window
+// The smallest window a person can size the pane's window to.
+inline constexpr double kWindowMinimumWidth = 320;
+inline constexpr double kWindowMinimumHeight = 240;
 inline constexpr double kToolbarSpacing = 12;
 inline constexpr double kFilePanelWidth = 420;
 inline constexpr double kPopoverGap = 6;

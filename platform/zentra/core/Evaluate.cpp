@@ -348,7 +348,7 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
                 node.children.push_back(build(graph, desc.children.back(), childIdentity(node.identity, 9999, 4),
                                               env.with<detail::InFormKey>(false), depth));
             }
-            node.content = ScrollContent{false, true, true, graph.scrollOffsets[node.identity], {}};
+            node.content = ScrollContent{false, true, true, graph.scrollOffsets[node.identity], {}, false};
             return;
         }
         case NodeKind::section: {
@@ -383,8 +383,12 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
         }
         case NodeKind::scrollView: {
             const auto& spec = std::any_cast<const detail::ScrollSpec&>(desc.spec);
-            node.content = ScrollContent{
-                spec.axes.horizontal, spec.axes.vertical, spec.showsIndicators, graph.scrollOffsets[node.identity], {}};
+            node.content = ScrollContent{spec.axes.horizontal,
+                                         spec.axes.vertical,
+                                         spec.showsIndicators,
+                                         graph.scrollOffsets[node.identity],
+                                         {},
+                                         spec.scrollsOnlyOverflow && spec.axes.vertical};
             break;
         }
         case NodeKind::scrollReader: {

@@ -220,7 +220,11 @@ View Table(ErasedTable table) {
 
 // Scrolling and geometry.
 View ScrollView(View content, ScrollAxes axes, bool showsIndicators) {
-    return makeView(NodeKind::scrollView, detail::ScrollSpec{axes, showsIndicators}, {std::move(content)});
+    return makeView(NodeKind::scrollView, detail::ScrollSpec{axes, showsIndicators, false}, {std::move(content)});
+}
+View OverflowScrollView(View content) {
+    return makeView(NodeKind::scrollView, detail::ScrollSpec{ScrollAxes::verticalOnly(), true, true},
+                    {std::move(content)});
 }
 View ScrollViewReader(std::function<View(ScrollViewProxy)> content) {
     return makeView(NodeKind::scrollReader, detail::ScrollReaderSpec{std::move(content)});

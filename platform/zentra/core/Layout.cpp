@@ -324,6 +324,14 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
             auto* scroll = node.as<ScrollContent>();
             if (node.children.empty()) break;
             Node& content = *node.children[0];
+            // Content that fits in the view's height stands there as it would without it.
+            if (scroll->scrollsOnlyOverflow && !scroll->horizontal &&
+                measure(content, ProposedSize::of(frame.size())).height <= frame.height) {
+                scroll->contentSize = frame.size();
+                scroll->offset = _graph.scrollOffsets[node.identity] = Point{};
+                placeChildAt(content, frame, Alignment::center(), ProposedSize::of(frame.size()));
+                break;
+            }
             const FloatingBars bars = scroll->vertical ? takeFloatingBars() : FloatingBars{};
             Size size = measure(content, {scroll->horizontal ? std::nullopt : std::optional(frame.width),
                                           scroll->vertical ? std::nullopt : std::optional(frame.height)});

@@ -158,6 +158,9 @@ struct ScrollContent {
     bool showsIndicators = true;
     Point offset;      // content origin moved by -offset
     Size contentSize;  // the whole content
+    // The content is first offered the view's height and scrolls only when it cannot fit
+    // in it (vertical scroll views only).
+    bool scrollsOnlyOverflow = false;
 };
 
 struct SectionContent {

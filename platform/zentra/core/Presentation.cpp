@@ -210,8 +210,11 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     const char* name = layer.layer.kind == LayerKind::sheet  ? "Sheet"
                        : layer.layer.kind == LayerKind::menu ? "Menu"
                                                              : "Panel";
-    root->children.push_back(
-        evaluation::build(graph, detail::closureView(name, layer.content), boundary, layer.environment, 1));
+    View content = detail::closureView(name, layer.content);
+    // A sheet is never taller than the window lets it be: what its content needs beyond
+    // that scrolls.
+    if (layer.layer.kind == LayerKind::sheet) content = OverflowScrollView(content);
+    root->children.push_back(evaluation::build(graph, content, boundary, layer.environment, 1));
     layer.layer.root = std::move(root);
 }
 

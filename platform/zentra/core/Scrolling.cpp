@@ -33,8 +33,9 @@ Node* firstScroller(Node& node) {
     return nullptr;
 }
 
-// Moves `scroller` so that `target` (content coordinates) shows as the anchor asks.
-void scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<UnitPoint> anchor) {
+// Moves `scroller` so that `target` (content coordinates) shows as the anchor asks; answers
+// how far its content moved.
+Point scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<UnitPoint> anchor) {
     const auto* scroll = scroller.as<ScrollContent>();
     Point offset = graph.scrollOffsets[scroller.identity];
     if (scroll->vertical) {
@@ -46,9 +47,20 @@ void scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<Unit
                                            offset.x, anchor ? std::optional(anchor->x) : std::nullopt);
     }
     Point& kept = graph.scrollOffsets[scroller.identity];
+    const Point moved{offset.x - kept.x, offset.y - kept.y};
     if (!(kept == offset)) ++graph.scrollGeneration;
     kept = offset;
     graph.requestLayout();
+    return moved;
+}
+
+// Where `wanted` (window coordinates) shows once `scroller` has moved its content by
+// `moved`: the part of it inside the scroller's area, which the scrollers around it bring
+// into theirs. A scroller whose content fits (a form in a scrolling sheet) passes the view
+// on, not its own whole height.
+Rect shownIn(const Node& scroller, Rect wanted, Point moved) {
+    const Rect shown = wanted.offsetBy(-moved.x, -moved.y).intersection(scroller.frame);
+    return shown.isEmpty() ? scroller.frame : shown;
 }
 
 Rect inContent(const Node& scroller, const Rect& frame) {
@@ -71,8 +83,7 @@ bool ScrollViewProxy::scrollTo(const ViewId& id, std::optional<UnitPoint> anchor
     // that scroller's area into theirs.
     Rect wanted = target->frame;
     for (auto it = scrollers.rbegin(); it != scrollers.rend(); ++it) {
-        zentra::scrollTo(state, **it, inContent(**it, wanted), anchor);
-        wanted = (*it)->frame;
+        wanted = shownIn(**it, wanted, zentra::scrollTo(state, **it, inContent(**it, wanted), anchor));
     }
     return true;
 }
@@ -85,8 +96,7 @@ bool scrollIntoView(ViewGraph& graph, Identity target) {
     bool scrolled = false;
     for (auto it = path.rbegin() + 1; it != path.rend(); ++it) {
         if (!scrolls(**it)) continue;
-        zentra::scrollTo(state, **it, inContent(**it, wanted), std::nullopt);
-        wanted = (*it)->frame;
+        wanted = shownIn(**it, wanted, zentra::scrollTo(state, **it, inContent(**it, wanted), std::nullopt));
         scrolled = true;
     }
     return scrolled;

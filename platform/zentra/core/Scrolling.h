@@ -20,6 +20,11 @@ struct ScrollAxes {
 };
 
 View ScrollView(View content, ScrollAxes axes = {}, bool showsIndicators = true);
+// A vertical scroll view that first offers its content its own height, as a sheet does:
+// content that fits in it (a form that scrolls itself, keeping the buttons under it in
+// sight) stands as it would without the scroll view; only content that cannot be that
+// short scrolls.
+View OverflowScrollView(View content);
 
 // Scrolls the scroll views inside one ScrollViewReader. Holds its graph weakly: once the
 // graph is gone every call does nothing.

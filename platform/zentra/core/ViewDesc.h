@@ -205,6 +205,7 @@ struct TableSpec {
 struct ScrollSpec {
     ScrollAxes axes;
     bool showsIndicators = true;
+    bool scrollsOnlyOverflow = false;
 };
 struct ScrollReaderSpec {
     std::function<View(ScrollViewProxy)> content;

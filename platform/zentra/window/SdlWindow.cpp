@@ -2,6 +2,7 @@
 
 #include "platform/runtime/Executor.h"
 #include "platform/runtime/MainLoopTimers.h"
+#include "platform/zentra/core/ControlMetrics.h"
 #include "platform/zentra/core/ViewGraph.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/window/FreedMemory.h"
@@ -390,7 +391,8 @@ std::unique_ptr<SdlWindow> SdlWindow::open(const WindowOptions& options, std::sh
         return nullptr;
     }
     if (!impl->updateSize(whyNot)) return nullptr;
-    SDL_SetWindowMinimumSize(impl->window, 320, 240);
+    SDL_SetWindowMinimumSize(impl->window, static_cast<int>(metrics::kWindowMinimumWidth),
+                             static_cast<int>(metrics::kWindowMinimumHeight));
     impl->wakeEvent = SDL_RegisterEvents(1);
     Uint32 wakeEvent = impl->wakeEvent;
     runtime::adoptMainThread();

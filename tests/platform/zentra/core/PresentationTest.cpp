@@ -252,5 +252,48 @@ TEST_F(Presentation, AnAlertShownForAnItemClearsTheItemWhenItCloses) {
     EXPECT_FALSE(errors->_errorInAlert.peek().has_value());
 }
 
+// A page whose sheet wants 570 points across where the window has them, and is taller
+// than a small window: a title, a tall block and "Done".
+struct TallSheetPage {
+    State<bool> shown{true};
+    View body() const {
+        auto flag = shown;
+        return Text("Page").sheet(flag.binding(), {}, [flag] {
+            return VStack(HorizontalAlignment::leading, std::nullopt,
+                          {Text("Sheet title"), Spacer().frame(std::nullopt, 600),
+                           Button("Done", [flag] { flag.set(false); })})
+                .frame(FrameSpec{.idealWidth = 570, .maxWidth = 570, .alignment = Alignment::leading()})
+                .padding();
+        });
+    }
+};
+
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.maxX() <= outer.maxX() && inner.maxY() <= outer.maxY();
+}
+
+TEST_F(Presentation, ASheetFitsTheWindowAndScrollsWhatIsTallerThanItCanBe) {
+    struct SizeCase {
+        Size window;
+        Size sheet;
+    };
+    // The margin of 40 points stays free around the sheet; in a wide window it takes its
+    // content's width (570 and the padding). Both windows are too short for the content.
+    for (const auto& c : {SizeCase{{320, 240}, {240, 160}}, SizeCase{{800, 600}, {602, 520}}}) {
+        SCOPED_TRACE(c.window.width);
+        Driver driver(View(TallSheetPage{}), c.window);
+        ASSERT_EQ(driver.graph().layers().size(), 1u);
+        const Rect panel = driver.graph().layers()[0]->frame;
+        EXPECT_EQ(panel.size(), c.sheet);
+        EXPECT_TRUE(inside(driver.require(Query::text("Sheet title")).frame, panel));
+        // "Done" lies below the panel until the sheet scrolls to it; then it closes the sheet.
+        const Identity done = driver.require(Query::role(Role::button)).identity;
+        driver.scrollIntoView(done);
+        EXPECT_TRUE(inside(driver.require(Query::role(Role::button)).frame, panel)) << driver.dump();
+        driver.click(Query::text("Done"));
+        EXPECT_TRUE(driver.presented().empty());
+    }
+}
+
 }  // namespace
 }  // namespace zentra

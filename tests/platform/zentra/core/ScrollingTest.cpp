@@ -203,5 +203,19 @@ TEST_F(Scrolling, TheDriverNamesTheModalLayerThatCoversAView) {
     EXPECT_EQ(driver.coveringLayer(driver.require(Query::text("Inside")).identity), std::nullopt);
 }
 
+TEST_F(Scrolling, TheDriverReachesARowOfAFormThatScrollsWithTheScrollViewAroundIt) {
+    // The form is as tall as its rows: the scroll view around it does the scrolling.
+    std::vector<View> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back(Text("Row " + std::to_string(i)).accessibilityIdentifier("row" + std::to_string(i)));
+    Driver driver(ScrollView(Form({Section(std::move(rows))})), {300, 150});
+    const Node& last = driver.require(Query::identifier("row11"));
+    ASSERT_GT(last.frame.maxY(), 150);
+    driver.scrollIntoView(last.identity);
+    const Rect shown = driver.require(Query::identifier("row11")).frame;
+    EXPECT_GE(shown.y, 0);
+    EXPECT_LE(shown.maxY(), 150) << driver.dump();
+}
+
 }  // namespace
 }  // namespace zentra

@@ -519,7 +519,8 @@ class ClosedSheetMarks : public RuntimeTest {};
 
 TEST_F(ClosedSheetMarks, TheRoomOfAClosedSheetsMarksGoesWithIt) {
     auto model = std::make_shared<LongSheet>();
-    auto graph = ViewGraph::make(View(LongSheetView{model}), {300, 240});
+    // A window tall enough for the whole sheet: every row is in sight, none scrolled away.
+    auto graph = ViewGraph::make(View(LongSheetView{model}), {300, 8000});
     FramePainter painter;
     painter.paint(*graph, 1);
     model->_caption.set("Before");
