@@ -3,6 +3,7 @@
 #include "host/HostOptions.h"
 
 #include "platform/machine/RegularFiles.h"
+#include "platform/zentra/core/ControlMetrics.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -371,6 +372,22 @@ ScriptStep parseMode(const Tokens& tokens) {
     return step;
 }
 
+ScriptStep parseResize(const Tokens& tokens) {
+    const std::string usage = "usage: resize WxH, the window's size in points, e.g. resize 320x240";
+    requireCount(tokens, 2, usage);
+    ScriptStep step;
+    step.kind = ScriptStep::Kind::resize;
+    step.displaySize = tokens[1].quoted ? std::nullopt : parseSizeText(tokens[1].text);
+    if (!step.displaySize) throw LineError{usage};
+    if (step.displaySize->width < zentra::metrics::kWindowMinimumWidth ||
+        step.displaySize->height < zentra::metrics::kWindowMinimumHeight) {
+        throw LineError{usage + "; the window is at least " +
+                        std::to_string(int(zentra::metrics::kWindowMinimumWidth)) + "x" +
+                        std::to_string(int(zentra::metrics::kWindowMinimumHeight))};
+    }
+    return step;
+}
+
 ScriptStep parseReveal(const Tokens& tokens) {
     requireCount(tokens, 2, "usage: reveal KEY, e.g. reveal resolutionSection (quote a key with blanks)");
     ScriptStep step;
@@ -417,6 +434,7 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage =
         "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect focused TARGET, expect selected TARGET, "
+        "expect whole TARGET, "
         "expect [no] display ID, "
         "expect windows N, expect no errors, or expect arrangement";
     ScriptStep step;
@@ -430,6 +448,10 @@ ScriptStep parseExpect(const Tokens& tokens) {
     } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "selected") {
         requireCount(tokens, next + 2, usage);
         step.kind = ScriptStep::Kind::expectSelected;
+        step.target = parseTarget(tokens[next + 1], usage);
+    } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "whole") {
+        requireCount(tokens, next + 2, usage);
+        step.kind = ScriptStep::Kind::expectWhole;
         step.target = parseTarget(tokens[next + 1], usage);
     } else if (!negated && tokens.size() > next && !tokens[next].quoted && tokens[next].text == "windows") {
         requireCount(tokens, next + 2, usage);
@@ -499,6 +521,7 @@ const StepParser kStepParsers[] = {
     {"deactivate", parseBare<ScriptStep::Kind::deactivate>},
     {"occlude", parseBare<ScriptStep::Kind::occlude>},
     {"unocclude", parseBare<ScriptStep::Kind::unocclude>},
+    {"resize", parseResize},
     {"snapshot", parseSnapshot},
     {"tree", parseBare<ScriptStep::Kind::tree>},
     {"expect", parseExpect},

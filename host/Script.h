@@ -56,6 +56,9 @@
 //   select | unselect            the settings application shows or leaves the pane
 //   activate | deactivate        the application becomes active or resigns
 //   occlude | unocclude          the pane's window is hidden by others, or visible again
+//   resize WxH                   the person sizes the pane's window to W x H points, at least
+//                                the window's minimum of 320 x 240; later snapshots show the
+//                                window at that size
 //   snapshot FILE.png            write a picture of what the pane shows now
 //   tree                         print the view tree
 //   expect TARGET                fail unless a view shows the text (or has the identifier)
@@ -69,6 +72,9 @@
 //   expect focused TARGET        fail unless the control TARGET names holds the keyboard focus
 //   expect selected TARGET       fail unless the view TARGET names is shown selected, or in a
 //                                view that is (a list's row)
+//   expect whole TARGET          fail unless the view TARGET names, scrolled into view, is
+//                                shown whole: inside the window, inside the sheet or panel it
+//                                stands in and inside the scroll views around it
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
 //   expect no errors             fail once a line was logged at error level since the script began
@@ -131,6 +137,8 @@ struct ScriptStep {
         expectFocused,
         expectNoErrors,
         expectSelected,
+        expectWhole,
+        resize,
         mode,
         brightness,
         ambient,
@@ -154,7 +162,7 @@ struct ScriptStep {
     std::vector<std::uint8_t> bytes;          // openParameter
     std::int32_t displayID = 0;               // plug, unplug, expect display; expect windows: the count
     std::optional<std::string> displayName;   // plug
-    std::optional<zentra::Size> displaySize;  // plug, mode: the size
+    std::optional<zentra::Size> displaySize;  // plug, mode: the size; resize: the window's size
     std::optional<double> level;              // brightness, ambient: the level; mode: the refresh rate
     std::int32_t modeNumber = 0;              // mode by number (no size)
 };

@@ -249,6 +249,40 @@ bool showsNotice(const ScriptTarget& target) {
     return hostNotices().current() == target.value;
 }
 
+// Why the view a target names, scrolled into view, is not shown whole: a part of it lies
+// outside the window, outside the sheet or panel it stands in, or outside the scroll views
+// around it. None when it is whole.
+std::optional<std::string> cutShort(PaneSession& session, const ScriptTarget& target) {
+    auto& driver = session.driver();
+    auto identity = pictureButtonLabelled(driver, target);
+    if (!identity) identity = driver.find(queryFor(target));
+    if (!identity || !driver.node(*identity)) throw StepFailure{"no view shows " + target.described() + kTreeHint};
+    driver.scrollIntoView(*identity);
+    const zentra::Node* node = driver.node(*identity);
+    if (!node) throw StepFailure{"no view shows " + target.described() + " once scrolled" + kTreeHint};
+    const zentra::Size window = session.graph().size();
+    std::vector<std::pair<const char*, zentra::Rect>> bounds{{"the window", {0, 0, window.width, window.height}}};
+    for (const auto& layer : session.graph().state().layers) {
+        if (layer->layer.root && contains(*layer->layer.root, *identity)) {
+            bounds.emplace_back("its panel", layer->layer.frame);
+        }
+    }
+    if (node->clip) bounds.emplace_back("the scroll view it stands in", *node->clip);
+    // Half a point of rounding is no cut.
+    constexpr double kSlack = 0.5;
+    const zentra::Rect frame = node->frame;
+    for (const auto& [name, box] : bounds) {
+        if (frame.x < box.x - kSlack || frame.y < box.y - kSlack || frame.maxX() > box.maxX() + kSlack ||
+            frame.maxY() > box.maxY() + kSlack) {
+            char where[160];
+            std::snprintf(where, sizeof where, " at (%g, %g) %g x %g reaches outside %s (%g, %g) %g x %g", frame.x,
+                          frame.y, frame.width, frame.height, name, box.x, box.y, box.width, box.height);
+            return target.described() + where;
+        }
+    }
+    return std::nullopt;
+}
+
 void requireView(zentra::Driver& driver, const ScriptTarget& target) {
     if (!driver.exists(queryFor(target))) throw StepFailure{"no view shows " + target.described() + kTreeHint};
 }
@@ -426,6 +460,9 @@ void checkViews(const ScriptStep& step, PaneSession& session) {
                 throw StepFailure{"expected " + step.target.described() + " to be shown selected, but it is not"};
             }
             break;
+        case Kind::expectWhole:
+            if (auto cut = cutShort(session, step.target)) throw StepFailure{"expected it shown whole, but " + *cut};
+            break;
         default: break;
     }
 }
@@ -470,7 +507,7 @@ void checkSystem(const ScriptStep& step, PaneSession& session, const ErrorLines&
 }
 
 // Runs one step: time passes, or the step goes to its family's runner above.
-void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, const ScriptRunOptions& options,
+void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, ScriptRunOptions& options,
              const ErrorLines& errors) {
     using Kind = ScriptStep::Kind;
     switch (step.kind) {
@@ -503,13 +540,20 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
         case Kind::deactivate:
         case Kind::occlude:
         case Kind::unocclude: runHostStep(step, session); break;
+        case Kind::resize:
+            session.graph().setSize(*step.displaySize);
+            session.driver().settle();
+            // The pictures show the window as the person sized it.
+            options.snapshotsGrowToContent = false;
+            break;
         case Kind::snapshot:
         case Kind::tree: recordPane(step, session, out, options); break;
         case Kind::expectShown:
         case Kind::expectNotShown:
         case Kind::expectValue:
         case Kind::expectFocused:
-        case Kind::expectSelected: checkViews(step, session); break;
+        case Kind::expectSelected:
+        case Kind::expectWhole: checkViews(step, session); break;
         case Kind::expectWindows:
         case Kind::expectDisplay:
         case Kind::expectNoDisplay:
@@ -523,9 +567,10 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, co
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options) {
     const ErrorLinesScope errors;
+    ScriptRunOptions running = options;
     for (const auto& step : script.steps) {
         try {
-            runStep(step, session, out, options, errors.sink());
+            runStep(step, session, out, running, errors.sink());
         } catch (const StepFailure& failure) {
             return ScriptError{script.file, step.line, failure.message};
         } catch (const std::exception& error) {

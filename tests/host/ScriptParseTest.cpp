@@ -178,6 +178,12 @@ const StepCase kStepCases[] = {
     {"expect no errors", Kind::expectNoErrors},
     {"expect selected \"1600 x 900\"", Kind::expectSelected,
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("1600 x 900")); }},
+    {"expect whole \"Done\"", Kind::expectWhole, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Done")); }},
+    {"expect \"whole\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("whole")); }},
+    {"resize 320x240", Kind::resize,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.displaySize, (zentra::Size{320, 240}));
+     }},
     {"expect no \"errors\"", Kind::expectNotShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("errors")); }},
     {"expect \"arrangement\"", Kind::expectShown,
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("arrangement")); }},
@@ -257,6 +263,11 @@ const ErrorCase kErrorCases[] = {
     {"drag #a by ten 0", "an offset is a number of points"},
     {"drag #a by 1 2 with option hold", "a held drag takes no keys"},
     {"release now", "release takes nothing after it"},
+    {"resize", "usage: resize WxH"},
+    {"resize 640", "usage: resize WxH"},
+    {"resize 319x240", "the window is at least 320x240"},
+    {"resize 320x239", "the window is at least 320x240"},
+    {"expect whole", "usage: expect"},
     {"plug", "usage: plug"},
     {"plug 0", "a display ID is a whole number above 0"},
     {"plug -3", "a display ID is a whole number above 0"},
@@ -317,7 +328,7 @@ TEST(ScriptParse, TheUnknownStepMessageNamesExactlyTheCommandsThatParse) {
     EXPECT_EQ(
         list,
         "wait settle click right-click hover unhover press choose type drag plug unplug mode brightness ambient reveal "
-        "open-parameter select unselect activate deactivate occlude unocclude snapshot tree expect answer-file "
+        "open-parameter select unselect activate deactivate occlude unocclude resize snapshot tree expect answer-file "
         "cancel-file release");
     std::size_t from = 0;
     while (from < list.size()) {
