@@ -105,7 +105,12 @@ JvRect boundingRect(const std::vector<JvRect>& rects) {
     return result;
 }
 
-std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects) {
+double canvasAreaWidth(double shownWidth) {
+    if (!std::isfinite(shownWidth)) return kCanvasWidth;
+    return std::clamp(shownWidth, 1.0, kCanvasWidth);
+}
+
+std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects, JvSize area) {
     if (screenRects.empty()) return std::nullopt;
     double lowX = kGreatest, lowY = kGreatest;
     double highX = -kGreatest, highY = -kGreatest, widest = -kGreatest, tallest = -kGreatest;
@@ -121,19 +126,19 @@ std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects) {
         sumW += w;
         sumH += h;
     }
-    const double sx = kCanvasWidth / (sumW + widest);
-    const double sy = kCanvasHeight / (sumH + tallest);
+    const double sx = area.width / (sumW + widest);
+    const double sy = area.height / (sumH + tallest);
     const double s = sx <= sy ? sx : (std::isnan(sy) ? sx : sy);
     CanvasFit fit;
     fit.scale = s + s;
     // Displays far apart span more than their sizes add up to: the scale then also fits the
     // box around them, so that no tile lies outside the canvas.
-    if (const double boxWidth = highX - lowX; boxWidth > 0 && kCanvasWidth / boxWidth < fit.scale)
-        fit.scale = kCanvasWidth / boxWidth;
-    if (const double boxHeight = highY - lowY; boxHeight > 0 && kCanvasHeight / boxHeight < fit.scale)
-        fit.scale = kCanvasHeight / boxHeight;
+    if (const double boxWidth = highX - lowX; boxWidth > 0 && area.width / boxWidth < fit.scale)
+        fit.scale = area.width / boxWidth;
+    if (const double boxHeight = highY - lowY; boxHeight > 0 && area.height / boxHeight < fit.scale)
+        fit.scale = area.height / boxHeight;
     fit.baseOffset =
-        JvPoint{(kCanvasWidth - (lowX + highX) * fit.scale) * 0.5, (kCanvasHeight - (lowY + highY) * fit.scale) * 0.5};
+        JvPoint{(area.width - (lowX + highX) * fit.scale) * 0.5, (area.height - (lowY + highY) * fit.scale) * 0.5};
     if (!std::isfinite(fit.scale) || !(fit.scale > 0) || !isFinite(fit.baseOffset)) return std::nullopt;
     return fit;
 }

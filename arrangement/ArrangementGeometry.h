@@ -16,9 +16,14 @@
 // the tablet placement rule and the snapping of a dragged tile. Pure functions; any thread.
 namespace displays {
 
-// The canvas area every layout fits the displays into, in canvas points.
+// The canvas area every layout fits the displays into, in canvas points; a canvas shown
+// narrower than kCanvasWidth fits them into the width it has.
 inline constexpr double kCanvasWidth = 490;
 inline constexpr double kCanvasHeight = 145;
+inline constexpr JvSize kCanvasArea{kCanvasWidth, kCanvasHeight};
+// The area width of a canvas whose tiles have `shownWidth` points across: at most
+// kCanvasWidth, at least one point; kCanvasWidth for a width that is not a finite number.
+double canvasAreaWidth(double shownWidth);
 // Gap, in canvas points, between a linked device and a display it touches.
 inline constexpr double kRemoteDeviceGap = 10;
 // Distance, in canvas points, within which a dragged tile aligns and fits into a notch.
@@ -43,11 +48,11 @@ struct CanvasFit {
     JvPoint baseOffset;
     friend bool operator==(const CanvasFit&, const CanvasFit&) = default;
 };
-// Fits the displays' rectangles into the canvas area, by their sizes and, for displays far
+// Fits the displays' rectangles into the canvas `area`, by their sizes and, for displays far
 // apart, by the box around them, and centres that bounding box. None
 // for an empty list and whenever the scale or the offset would not be finite and positive
 // (a NaN size, displays of zero size): the caller keeps its previous layout then.
-std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects);
+std::optional<CanvasFit> fitIntoCanvas(const std::vector<JvRect>& screenRects, JvSize area = kCanvasArea);
 JvRect canvasRect(const CanvasFit& fit, const JvRect& screenRect);
 // A canvas coordinate, moved by a drag, back in display points:
 // round(((origin - base) + drag) / scale), halves away from zero. None when the result is not

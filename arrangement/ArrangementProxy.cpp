@@ -90,6 +90,17 @@ void ArrangementProxy::setUpdatesPaused(bool paused) {
 
 void ArrangementProxy::layoutNow() { layoutProxies(rebuildProxyList()); }
 
+void ArrangementProxy::setCanvasWidth(double shownWidth) {
+    const double width = canvasAreaWidth(shownWidth);
+    if (width == _canvasWidth) return;
+    _canvasWidth = width;
+    if (_updatesPaused.peek()) {
+        _updatesQueued.set(true);
+        return;
+    }
+    layoutNow();
+}
+
 void ArrangementProxy::update() {
     if (_updatesPaused.peek()) {
         log(ulog::Level::debug, "Received an update while paused. Ignoring for now.", "update()", kFile, __LINE__);
@@ -151,7 +162,7 @@ void ArrangementProxy::layoutProxies(std::vector<DisplayItemProxyRef> proxies) {
     std::vector<JvRect> rects;
     rects.reserve(proxies.size());
     for (const auto& proxy : proxies) rects.push_back(proxy->display()->screenRect());
-    const auto fit = fitIntoCanvas(rects);
+    const auto fit = fitIntoCanvas(rects, {_canvasWidth, kCanvasHeight});
     if (!fit) {
         if (proxies.empty()) {
             if (_localDisplayCount.peek() != 0) _localDisplayCount.set(0);

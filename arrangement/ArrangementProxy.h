@@ -17,7 +17,8 @@
 namespace displays {
 
 // The model behind the arrangement canvas: one tile model per display of the manager,
-// grouped by device, every display fitted into the 490 x 145 canvas area. It follows the
+// grouped by device, every display fitted into the 490 x 145 canvas area (narrower when the
+// canvas is). It follows the
 // manager's display map and the linked-device manager and lays itself out 100 ms after
 // each request; while a drag runs its updates are paused and replayed at once afterwards.
 // Its edits turn a finished drag into display origins, mirror sets and a new main display
@@ -44,6 +45,12 @@ public:
     void setUpdatesPaused(bool paused);
     // How many layouts have been applied (for tests and benches).
     std::uint64_t layoutCount() const { return _layoutCount; }
+
+    // The width the canvas shows its tiles in: a canvas narrower than kCanvasWidth fits the
+    // displays into the width it has. A new width lays the tiles out at once (after the
+    // drag, while one runs).
+    double canvasWidth() const { return _canvasWidth; }
+    void setCanvasWidth(double shownWidth);
 
     // Asks for a rebuild and a layout 100 ms later (only logs while paused).
     void update();
@@ -82,6 +89,7 @@ private:
                                                                                        "lastDraggedDisplayProxy"};
     notara::Observed<std::int64_t> _localDisplayCount{*this, "localDisplayCount", 0};
     CanvasFit _fit;
+    double _canvasWidth = kCanvasWidth;
     std::optional<confluxa::Cancellable> _crossdeckCancellable;
     std::shared_ptr<DisplaysManager> _dMgr;
     bool _menubarDrop = false;

@@ -10,6 +10,8 @@ namespace {
 
 using zentra::View;
 
+// The sheet's width where the window has room for it; a narrower sheet gives its content
+// the width it has, and the canvas shrinks with it.
 constexpr double kSheetWidth = 570;
 
 }  // namespace
@@ -31,7 +33,8 @@ View ArrangementSheet::body() const {
                                {View(ArrangementView{}).padding(zentra::Edges::bottom, 10),
                                 zentra::Button(buttonLabel("Done"), [presented] { presented.set(false); })
                                     .keyboardShortcut(zentra::KeyboardShortcut::defaultAction())})})
-        .frame(kSheetWidth, std::nullopt, zentra::Alignment::leading())
+        .frame(zentra::FrameSpec{
+            .idealWidth = kSheetWidth, .maxWidth = kSheetWidth, .alignment = zentra::Alignment::leading()})
         .padding();
 }
 

@@ -24,6 +24,7 @@ using zentra::View;
 constexpr double kCornerRadius = 5;
 constexpr double kMenuBarHeight = 10;
 constexpr double kCanvasBoxHeight = 221;
+constexpr double kCanvasSidePadding = 40;
 
 JvPoint toPoint(zentra::Point p) { return {p.x, p.y}; }
 JvSize toSize(zentra::Size s) { return {s.width, s.height}; }
@@ -236,6 +237,16 @@ View ArrangementView::body() const {
     if (const auto main = model->deviceProxies().empty() ? nullptr : findMainTile(*model)) {
         children.push_back(View(MenuBar{model, main}).id(zentra::ViewId("MenuBar")));
     }
+    // The tiles fit the width the canvas is given, less its sides' padding: a narrow sheet
+    // shrinks them with it.
+    const std::weak_ptr<ArrangementProxy> weakModel = model;
+    auto measuring = zentra::GeometryReader([weakModel](const zentra::GeometryProxy& box) {
+        const double width = box.size().width - 2 * kCanvasSidePadding;
+        auto report = [weakModel, width] {
+            if (const auto strong = weakModel.lock()) strong->setCanvasWidth(width);
+        };
+        return zentra::ColorView(zentra::Color::clear()).onAppear(report).onChange(width, report);
+    });
     return zentra::GroupBox(zentra::ZStack(zentra::Alignment::topLeading(), std::move(children))
                                 .frame(zentra::FrameSpec{.maxWidth = std::numeric_limits<double>::infinity(),
                                                          .minHeight = kCanvasHeight,
@@ -243,8 +254,9 @@ View ArrangementView::body() const {
                                                          .alignment = zentra::Alignment::topLeading()})
                                 .coordinateSpace(kArrangementCanvasSpace)
                                 .environmentLayoutDirection(zentra::LayoutDirection::leftToRight)
-                                .padding(zentra::EdgeInsets{40, 40, 35, 40}))
+                                .padding(zentra::EdgeInsets{40, kCanvasSidePadding, 35, kCanvasSidePadding}))
         .frame(std::nullopt, kCanvasBoxHeight)
+        .background(std::move(measuring))
         .accessibilityLabel(basilon::localized("Arrangement View", "Accessibility label."))
         .onDisappear([dragging] { dragging->cancelDrag(); });
 }

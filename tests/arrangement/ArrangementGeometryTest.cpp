@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace displays {
@@ -63,6 +64,40 @@ TEST(CanvasFitTest, DisplaysFarApartStillFitInsideTheCanvas) {
     }
     // Displays side by side keep the scale of their sizes.
     EXPECT_DOUBLE_EQ(fitIntoCanvas({rect(0, 0, 1920, 1080), rect(1920, 0, 1920, 1080)})->scale, 290.0 / 3240.0);
+}
+
+TEST(CanvasFitTest, ANarrowCanvasFitsTheDisplaysIntoTheWidthItHas) {
+    const std::vector<std::vector<JvRect>> layouts{
+        {rect(0, 0, 1920, 1080)},
+        {rect(-1920, 0, 1920, 1080), rect(0, 0, 1512, 982), rect(1512, 0, 3840, 2160), rect(5352, 0, 1366, 1024)},
+        {rect(0, 0, 1920, 1080), rect(0, 1080, 1920, 1080)},
+    };
+    for (const double width : {kCanvasWidth, 200.0, 40.0}) {
+        for (const auto& displays : layouts) {
+            SCOPED_TRACE(testing::Message() << width << " points, " << displays.size() << " displays");
+            const auto fit = fitIntoCanvas(displays, {width, kCanvasHeight});
+            ASSERT_TRUE(fit);
+            const JvRect box = canvasRect(*fit, boundingRect(displays));
+            EXPECT_GE(box.origin.x, -1e-9);
+            EXPECT_LE(maxX(box), width + 1e-9);
+            EXPECT_LE(maxY(box), kCanvasHeight + 1e-9);
+            // Centred in the width it has.
+            EXPECT_NEAR(box.origin.x, width - maxX(box), 1e-9);
+        }
+    }
+}
+
+TEST(CanvasFitTest, TheAreaWidthFollowsTheShownWidthUpToTheCanvasWidth) {
+    const std::pair<double, double> cases[] = {
+        {600, kCanvasWidth},
+        {kCanvasWidth, kCanvasWidth},
+        {128, 128},
+        {0.25, 1},
+        {-30, 1},
+        {kNaN, kCanvasWidth},
+        {std::numeric_limits<double>::infinity(), kCanvasWidth},
+    };
+    for (const auto& [shown, area] : cases) EXPECT_EQ(canvasAreaWidth(shown), area) << shown;
 }
 
 TEST(CanvasFitTest, AScaleThatIsNotFiniteAndPositiveGivesNoFit) {

@@ -77,6 +77,24 @@ TEST_F(ArrangementViewsTest, DraggingATileMovesItsDisplayAndSnapsItToTheEdge) {
     }
 }
 
+TEST_F(ArrangementViewsTest, ANarrowCanvasShrinksItsTilesIntoItsWidthAndDragsThemThere) {
+    startArrangement(sim::rowOfDisplays(2));
+    Driver driver(zentra::View(ArrangementView{}), {260, 300});
+    driver.settle();
+    EXPECT_LT(model().canvasWidth(), kCanvasWidth);
+    const zentra::Rect canvas = driver.require(Query::label("Arrangement View")).frame;
+    for (const DisplayID id : {1, 2}) {
+        const auto& tile = driver.require(Query::identifier("display-" + std::to_string(id))).frame;
+        EXPECT_GE(tile.x, canvas.x) << id;
+        EXPECT_LE(tile.maxX(), canvas.maxX()) << id;
+    }
+    // Down by 30 and 2 points into display 1, at the smaller scale: it snaps back onto the edge.
+    const auto from = centreOf(driver, 2);
+    const double scale = model().currentScale();
+    driver.drag({from, {from.x, from.y + 15}, {from.x - 2, from.y + 30}});
+    EXPECT_EQ(display(2)->screenRect().origin, (JvPoint{1920, std::round(30 / scale)}));
+}
+
 TEST_F(ArrangementViewsTest, AnOptionDragOntoAnotherTileMirrorsIt) {
     startArrangement(sim::rowOfDisplays(2));
     auto driver = showCanvas();
