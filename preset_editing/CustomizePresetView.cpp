@@ -81,7 +81,7 @@ View CustomizePresetView::presetTable(const CustomizePresetsSheetModelRef& sheet
         [sheet] { return sheet->selectedPresetID(); },
         [sheet](std::optional<zentra::ViewId> id) { sheet->setSelectedPresetID(std::move(id)); });
     return zentra::Table(std::move(table))
-        .frame(zentra::FrameSpec{.minWidth = kTableWidth, .idealWidth = kTableWidth, .minHeight = kTableMinimumHeight})
+        .frame(zentra::FrameSpec{.idealWidth = kTableWidth, .minHeight = kTableMinimumHeight})
         .onAppear([sheet] { sheet->appear(); });
 }
 

@@ -282,10 +282,9 @@ View EditPresetView::body() const {
         zentra::Text(ZqLocalizedStringFromTable("This preset uses industry standard calibration space CIE 1931.",
                                                 "Localizable-Q903", "Label."))
             .fontWeight(zentra::FontWeight::light));
-    // In a window too short for the whole sheet the form scrolls; the buttons stay in sight.
-    return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt, {form, note, buttonRow()})
-        .padding()
-        .fixedSize(true, false);
+    // The sheet takes the stack's ideal width, or the window's where that is narrower; in a
+    // window too short for the whole sheet the form scrolls; the buttons stay in sight.
+    return zentra::VStack(zentra::HorizontalAlignment::center, std::nullopt, {form, note, buttonRow()}).padding();
 }
 
 }  // namespace displays

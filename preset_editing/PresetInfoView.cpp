@@ -112,7 +112,9 @@ View PresetInfoView::body() const {
                  {row(ZqLocalizedString("Preset Name", "Table row title."), record.name),
                   zentra::LabeledContent(ZqLocalizedString("[PRESET] Description", "Table row title."), description)}),
              gamutSection(), transferSection(), luminanceSection(), optimizationSection(), calibrationSection()})
-            .frame(zentra::FrameSpec{.minWidth = kMinimumWidth,
+            // At least kMinimumWidth where the window has room; a narrower window's sheet
+            // gives it the width it has.
+            .frame(zentra::FrameSpec{.idealWidth = kMinimumWidth,
                                      .maxWidth = kMaximumWidth,
                                      .minHeight = kMinimumHeight,
                                      .maxHeight = kMaximumHeight})

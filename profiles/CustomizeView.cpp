@@ -22,7 +22,9 @@ namespace {
 
 using zentra::View;
 
-constexpr double kListMinimumWidth = 400;
+// The list's width where the sheet has room for it; in a narrower window it takes the
+// sheet's width.
+constexpr double kListWidth = 400;
 // Tall enough for both headers and a few rows, so that a list with few profiles or none
 // still reads as a list above its buttons.
 constexpr double kListMinimumHeight = 160;
@@ -111,7 +113,7 @@ View CustomizeView::profileList() const {
             if (auto entry = entryWithId(*module, *id)) module->setSelectedProfile(std::move(entry));
         });
     zentra::FrameSpec size;
-    size.minWidth = kListMinimumWidth;
+    size.idealWidth = kListWidth;
     size.minHeight = kListMinimumHeight;
     size.alignment = zentra::Alignment::top();
     return zentra::List(std::move(rows), selection).frame(size);
