@@ -47,6 +47,26 @@ struct NotchStripItem {
     }
 };
 
+// Scrolls the item that takes keyboard focus to the middle of the strip. A view of its own,
+// the one that observes the strip's focus state (the items' areas read it unobserved), so
+// that a focus move between items evaluates it alone, not the strip nor its items.
+template <NotchNavigationItem Item>
+struct NotchFocusScroller {
+    zentra::FocusState<Item> focused;
+    zentra::ScrollViewProxy reader;
+
+    zentra::View body() const {
+        auto scroller = reader;
+        return zentra::ColorView(zentra::Color::clear())
+            .allowsHitTesting(false)
+            .accessibilityHidden()
+            .template onChange<std::optional<Item>>(
+                focused.get(), [scroller](const std::optional<Item>&, const std::optional<Item>& now) {
+                    if (now) scroller.scrollTo(zentra::ViewId(now->id()), zentra::UnitPoint::center());
+                });
+    }
+};
+
 template <NotchNavigationItem Item>
 struct NotchTopNavigation {
     NotchTopNavigation(std::vector<Item> items, std::shared_ptr<NotchNavigationState> state, double rowHeight,
@@ -160,10 +180,7 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                                self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});
                                self.scrollWidth.set(visibleWidth);
                            })
-                       .template onChange<std::optional<Item>>(
-                           self.focused.get(), [reader](const std::optional<Item>&, const std::optional<Item>& now) {
-                               if (now) reader.scrollTo(zentra::ViewId(now->id()), zentra::UnitPoint::center());
-                           });
+                       .background(zentra::View(NotchFocusScroller<Item>{self.focused, reader}));
                })
             .frame(fullHeight);
     });
@@ -222,7 +239,8 @@ zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelecte
                        })
                        .overlay(measure);
     auto focusArea = detail::notchFocusArea(
-        itemsTakeFocus(items.size()), focused.binding(item), [select, item] { select.set(item); }, titleHeight);
+        itemsTakeFocus(items.size()), focused.unobservedBinding(item), [select, item] { select.set(item); },
+        titleHeight);
     auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
                                   {zentra::ZStack({rowView, focusArea}), zentra::Spacer(0)});
     // The item is as wide as its row; its background reaches down through the notch band.

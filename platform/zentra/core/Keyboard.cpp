@@ -322,15 +322,21 @@ void moveFocus(GraphState& graph, std::optional<Identity> identity) {
     if (identity) {
         if (Node* node = graph.find(*identity); node && node->explicitId) graph.focusedId = *node->explicitId;
     }
-    if (old) {
-        if (Node* node = graph.find(*old)) {
-            if (auto binding = attrsOf(*node).focusBinding) binding->set(false);
+    // A view's focus state is told of the move, and the node keeps what the state says now:
+    // a view that reads its state without observing it is not made again, yet holds the focus.
+    const auto tell = [](Node& node, bool focused) {
+        if (auto binding = attrsOf(node).focusBinding) {
+            binding->set(focused);
+            node.behaviors->wantsFocus = binding->get();
         }
+    };
+    if (old) {
+        if (Node* node = graph.find(*old)) tell(*node, false);
     }
     if (identity) {
         if (Node* node = graph.find(*identity)) {
             if (node->kind == NodeKind::textField) beginEditing(graph, *node);
-            if (auto binding = attrsOf(*node).focusBinding) binding->set(true);
+            tell(*node, true);
         }
     }
     graph.requestLayout();

@@ -90,6 +90,28 @@ void setHover(GraphState& graph, std::vector<Identity> chain) {
     for (auto& action : entering) action(true);
 }
 
+// Whether a click lands through the node: it or a view around it takes no clicks.
+bool letsClicksThrough(GraphState& graph, const Node& node) {
+    for (const Node* around : pathTo(graph, node.identity)) {
+        if (attrsOf(*around).hitTesting == false) return true;
+    }
+    return false;
+}
+
+// The focus stop that stands for a view taking no focus of its own: a focusable area laid
+// over the view that lets the view's clicks through to it, so that its frame lies within the
+// view's. The first such stop in tree order, if any.
+Node* focusStopOver(GraphState& graph, const Node& view) {
+    if (view.frame.isEmpty()) return nullptr;
+    for (Node* stop : focusStops(graph)) {
+        const Rect& frame = stop->frame;
+        const bool within = frame.minX() >= view.frame.minX() && frame.maxX() <= view.frame.maxX() &&
+                            frame.minY() >= view.frame.minY() && frame.maxY() <= view.frame.maxY();
+        if (within && letsClicksThrough(graph, *stop)) return stop;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void mouseDown(GraphState& graph, const MouseEvent& event) {
@@ -175,7 +197,9 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         clickTimePicker(graph, target, event.location);
         return;
     }
-    if (focuses) moveFocus(graph, target.identity);
+    // A view that takes no focus of its own gives it to a focusable area laid over it that
+    // lets its clicks through (a chooser item's).
+    if (Node* focus = focuses ? &target : focusStopOver(graph, target)) moveFocus(graph, focus->identity);
     setPressed(graph, target.identity);
 }
 

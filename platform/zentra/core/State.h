@@ -111,6 +111,20 @@ public:
                                      inner.set(std::nullopt);
                              });
     }
+    // As binding(value), but a view that reads it does not observe the state: for many parts
+    // bound to one state, so that a focus move between them evaluates none of them again.
+    // The toolkit keeps the focus where it moves it; a view that follows the focus reads get().
+    Binding<bool> unobservedBinding(T value) const {
+        auto focused = binding(std::move(value));
+        return Binding<bool>(
+            [focused] {
+                bool isFocused = false;
+                notara::withObservationTracking([&] { isFocused = focused.get(); }, [] {}, notara::Nesting::isolated)
+                    .cancel();
+                return isFocused;
+            },
+            [focused](bool isFocused) { focused.set(isFocused); });
+    }
 
 private:
     State<std::optional<T>> _state;

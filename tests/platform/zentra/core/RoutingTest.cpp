@@ -233,6 +233,72 @@ TEST_F(Routing, TabGoesOnFromARowAClickFocusedWhenTheRowIsMadeAnew) {
     EXPECT_EQ(choice->_chosen.peek(), "Three");
 }
 
+// A strip of items as a chooser makes them: each item takes a click on the whole of it, and a
+// focusable area over its picture, which lets clicks through, takes the keyboard for it.
+// The areas are bound to the strip's focus state, read with or without observing it. A
+// button comes before the strip and another after it.
+struct ItemStrip {
+    std::shared_ptr<Log> log;
+    bool observed = true;
+    FocusState<int> focused;
+
+    View body() const {
+        auto l = log;
+        std::vector<View> items;
+        for (int item = 1; item <= 3; ++item) {
+            const std::string name = "Item " + std::to_string(item);
+            auto area = ColorView(Color::clear())
+                            .allowsHitTesting(false)
+                            .focusable()
+                            .focused(observed ? focused.binding(item) : focused.unobservedBinding(item))
+                            .onCommand("performClick:", [l, name] { l->push_back("click " + name); })
+                            .accessibilityIdentifier("area-" + std::to_string(item))
+                            .frame(50, 30);
+            items.push_back(VStack({Text(name).frame(60, 40), Text(name + " title")})
+                                .onTapGesture([l, name] { l->push_back("select " + name); })
+                                .overlay(area, Alignment::top()));
+        }
+        return VStack({Button("Before", [l] { l->push_back("before"); }), HStack(std::move(items)),
+                       Button("After", [l] { l->push_back("after"); })});
+    }
+};
+
+// A click anywhere on an item gives the keyboard focus, without a ring, to the item's area.
+// Tab goes on from there, whether the area's focus state is observed or not.
+TEST_F(Routing, AClickOnAnItemMovesTheFocusToItsAreaAndTabGoesOnFromIt) {
+    struct Case {
+        const char* what;
+        bool observed;
+        const char* clicked;
+        const char* focused;  // the area's identifier
+        const char* next;
+    };
+    const Case cases[] = {
+        {"an item's picture", true, "Item 2", "area-2", "click Item 3"},
+        {"an item's title", true, "Item 2 title", "area-2", "click Item 3"},
+        {"an item's picture, its state read unobserved", false, "Item 2", "area-2", "click Item 3"},
+        {"an item's title, its state read unobserved", false, "Item 1 title", "area-1", "click Item 2"},
+        {"the last item", true, "Item 3", "area-3", "after"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        log->clear();
+        Driver driver(View(ItemStrip{log, c.observed}));
+        driver.click(Query::text(c.clicked));
+        const Node& area = driver.require(Query::identifier(c.focused));
+        EXPECT_EQ(driver.graph().focusedIdentity(), area.identity);
+        EXPECT_FALSE(area.state.isFocused);  // a focus that followed a click shows no ring
+        driver.press(Key::tab);
+        if (std::string(c.next) == "after") {
+            driver.press(Key::space);
+        } else {
+            EXPECT_TRUE(driver.sendCommand("performClick:"));
+        }
+        ASSERT_FALSE(log->empty());
+        EXPECT_EQ(log->back(), c.next);
+    }
+}
+
 // A tile that moves by arrow keys and acts through its context menu, beside a default button.
 struct MenuTile {
     std::shared_ptr<Log> log;
