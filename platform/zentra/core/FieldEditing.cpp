@@ -1,5 +1,7 @@
 #include "platform/zentra/core/FieldEditing.h"
 
+#include "platform/zentra/core/TextSetting.h"
+
 #include <glib.h>
 
 namespace zentra::editing {
@@ -20,14 +22,6 @@ gunichar characterAt(std::string_view text, std::size_t offset) {
     const std::size_t end = nextCharacter(text, offset);
     const gunichar c = g_utf8_get_char_validated(text.data() + offset, gssize(end - offset));
     return c == gunichar(-1) || c == gunichar(-2) ? gunichar(0xFFFD) : c;
-}
-
-std::string validText(std::string_view text) {
-    if (g_utf8_validate(text.data(), gssize(text.size()), nullptr)) return std::string(text);
-    gchar* valid = g_utf8_make_valid(text.data(), gssize(text.size()));
-    std::string result = valid;
-    g_free(valid);
-    return result;
 }
 
 TextEditing edited(TextEditing editing, std::size_t from, std::size_t to, std::string_view inserted) {
@@ -72,7 +66,7 @@ std::pair<std::size_t, std::size_t> wordAround(std::string_view text, std::size_
 }
 
 TextEditing replaceSelection(TextEditing editing, std::string_view typed) {
-    std::string text = validText(typed);
+    std::string text = validUtf8(typed);
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') text.erase(i, 1);
         if (text[i] == '\r' || text[i] == '\n') text[i] = ' ';
