@@ -9,62 +9,65 @@
 
 namespace displays {
 
-bool DisplaysManager::hasRestoreOperation(DisplayID displayID) const {
-    const auto& pending = _pendingRestores.get();
-    return std::any_of(pending.begin(), pending.end(),
-                       [displayID](const PendingRestore& restore) { return restore.displayID == displayID; });
-}
-
 void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation,
                                           ChangeShown shown) {
     trace("requestConfirmation(forDisplay:restoreOperation:)");
     const DisplayID displayID = display->displayID();
-    _pendingRestores.mutate([&](std::vector<PendingRestore>& pending) {
-        const auto same = std::find_if(pending.begin(), pending.end(), [displayID](const PendingRestore& restore) {
-            return restore.displayID == displayID;
-        });
-        if (same == pending.end()) {
-            pending.push_back({displayID, std::move(restoreOperation), std::move(shown)});
-            return;
-        }
+    const bool waitsToShow = static_cast<bool>(shown);
+    auto& wayBack = _wayBacks[displayID];
+    if (_pendingChanges.peek().contains(displayID) && wayBack.operation) {
         // Changes of one display that wait for confirmation together are undone together, the
         // newest first, so that a revert brings back the last state the user confirmed. The
         // display has its say once it shows the newest.
-        same->operation = [newer = std::move(restoreOperation),
-                           older = std::move(same->operation)](const DisplayRef& restored) {
+        wayBack.operation = [newer = std::move(restoreOperation),
+                             older = std::move(wayBack.operation)](const DisplayRef& restored) {
             if (newer) newer(restored);
             if (older) older(restored);
         };
-        same->shown = std::move(shown);
-    });
+    } else {
+        wayBack.operation = std::move(restoreOperation);
+    }
+    wayBack.shown = std::move(shown);
+    _pendingChanges.mutate([&](PendingChanges& pending) { pending.request(displayID, waitsToShow); });
     _restoreDisplayID.set(displayID);
 }
 
 void DisplaysManager::dropConfirmation(DisplayID displayID) {
     if (_showConfirmationAlert.peek() || !hasRestoreOperation(displayID)) return;
-    _pendingRestores.mutate([displayID](std::vector<PendingRestore>& pending) {
-        std::erase_if(pending, [displayID](const PendingRestore& restore) { return restore.displayID == displayID; });
-    });
-    const auto& rest = _pendingRestores.peek();
-    _restoreDisplayID.set(rest.empty() ? std::nullopt : std::optional<DisplayID>(rest.back().displayID));
+    _pendingChanges.mutate([displayID](PendingChanges& pending) { pending.supersede(displayID); });
+    forgetSettledWayBacks();
+}
+
+void DisplaysManager::forgetSettledWayBacks() {
+    const PendingChanges& pending = _pendingChanges.peek();
+    std::erase_if(_wayBacks, [&pending](const auto& entry) { return !pending.contains(entry.first); });
+    _restoreDisplayID.set(pending.newest());
 }
 
 void DisplaysManager::confirmIfNeeded() {
     trace("confirmIfNeeded()");
-    const auto& pending = _pendingRestores.peek();
-    if (pending.empty()) {
+    if (_pendingChanges.peek().empty()) {
         _restoreDisplayID.set(std::nullopt);
-        _pendingRestores.set({});
+        _pendingChanges.set({});
+        _wayBacks.clear();
         return;
     }
-    // A change is confirmed once the display shows it: one that has not reached its display
-    // (a slow display, a switch that never took) is not asked about yet.
+    // A change is asked about once the display shows it: one that has not reached its display
+    // (a slow display, a switch that never took) is not asked about yet. A display that left
+    // is followed by nothing.
     const DisplayMap& map = _allDisplaysMap.peek();
-    const bool anyShown = std::any_of(pending.begin(), pending.end(), [&map](const PendingRestore& restore) {
-        if (!restore.shown) return true;
-        const auto entry = map.find(restore.displayID);
-        return entry != map.end() && entry->second && restore.shown(*entry->second);
+    bool anyShown = false;
+    _pendingChanges.mutate([&](PendingChanges& pending) {
+        anyShown = pending.rebuilt(
+            [&](DisplayID displayID) {
+                const auto wayBack = _wayBacks.find(displayID);
+                const auto entry = map.find(displayID);
+                if (wayBack == _wayBacks.end() || !wayBack->second.shown) return true;
+                return entry != map.end() && entry->second && wayBack->second.shown(*entry->second);
+            },
+            [&](DisplayID displayID) { return map.contains(displayID); });
     });
+    forgetSettledWayBacks();
     if (!anyShown && !_showConfirmationAlert.peek()) return;
     log(ulog::Level::debug, "showConfirmationAlert", "confirmIfNeeded()");
     setShowConfirmationAlert(true);
@@ -116,26 +119,34 @@ void DisplaysManager::countdownTick() {
 
 void DisplaysManager::revertOperation() {
     trace("revertOperation()");
-    // Every change waiting for confirmation goes back, the newest display's first. Each
-    // restore is given the display as the map holds it then, held here, since a restore that
-    // reconfigures its display may rebuild the map. Requests the restores make are dropped
-    // with the rest.
-    const std::vector<PendingRestore> pending = _pendingRestores.peek();
-    for (auto restore = pending.rbegin(); restore != pending.rend(); ++restore) {
-        if (!restore->operation) continue;
-        const DisplayMap& map = _allDisplaysMap.peek();
-        const auto entry = map.find(restore->displayID);
-        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) restore->operation(display);
+    // Every change the dialog asked about goes back, the newest display's first; one its
+    // display does not show yet keeps its way back until it does. Each restore is given the
+    // display as the map holds it then, held here, since a restore that reconfigures its
+    // display may rebuild the map. Requests the restores make are dropped with them.
+    std::vector<DisplayID> reverted;
+    _pendingChanges.mutate([&reverted](PendingChanges& pending) { reverted = pending.answer(PendingEvent::revert); });
+    std::vector<RestoreOperation> operations;
+    for (const DisplayID displayID : reverted) {
+        const auto wayBack = _wayBacks.find(displayID);
+        operations.push_back(wayBack == _wayBacks.end() ? RestoreOperation() : wayBack->second.operation);
     }
-    _restoreDisplayID.set(std::nullopt);
-    _pendingRestores.set({});
+    for (std::size_t index = 0; index < reverted.size(); ++index) {
+        if (!operations[index]) continue;
+        const DisplayMap& map = _allDisplaysMap.peek();
+        const auto entry = map.find(reverted[index]);
+        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) operations[index](display);
+    }
+    _pendingChanges.mutate([&reverted](PendingChanges& pending) {
+        for (const DisplayID displayID : reverted) pending.discard(displayID);
+    });
+    forgetSettledWayBacks();
     cancelCountdownTask();
 }
 
 void DisplaysManager::completeOperation() {
     trace("completeOperation()");
-    _restoreDisplayID.set(std::nullopt);
-    _pendingRestores.set({});
+    _pendingChanges.mutate([](PendingChanges& pending) { pending.answer(PendingEvent::confirm); });
+    forgetSettledWayBacks();
     cancelCountdownTask();
 }
 

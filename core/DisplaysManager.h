@@ -4,6 +4,7 @@
 #include "core/DisplayFacts.h"
 #include "core/Forward.h"
 #include "core/ModuleType.h"
+#include "core/PendingChanges.h"
 
 #include "platform/Confluxa.h"
 #include "platform/Notara.h"
@@ -80,14 +81,18 @@ public:
     const std::optional<runtime::Task<>>& countdownTask() const { return _countdownTask.get(); }
     // The display of the newest change waiting for confirmation.
     const std::optional<DisplayID>& restoreDisplayID() const { return _restoreDisplayID.get(); }
-    bool hasRestoreOperation() const { return !_pendingRestores.get().empty(); }
-    bool hasRestoreOperation(DisplayID displayID) const;
+    bool hasRestoreOperation() const { return !_pendingChanges.get().empty(); }
+    bool hasRestoreOperation(DisplayID displayID) const { return _pendingChanges.get().contains(displayID); }
+    // The changes waiting for confirmation and where each stands.
+    const PendingChanges& pendingChanges() const { return _pendingChanges.get(); }
     // Records a way back for a change of `display` about to be made. Each display keeps its
     // own; a later change of the same display is undone before the earlier one. With `shown`,
-    // the confirmation is asked for only once a rebuild finds the display showing the change.
+    // the confirmation is asked for only once a rebuild finds the display showing the change,
+    // and the dialog's answer leaves a change its display does not show yet waiting for its
+    // own question.
     void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation, ChangeShown shown = {});
-    // Drops what waits for a display's confirmation while the alert is not up: its change
-    // needs none after all.
+    // Gives up what waits for a display's confirmation while the alert is not up: a newer
+    // choice needs none, or the change needs none after all. Its way back is dropped unrun.
     void dropConfirmation(DisplayID displayID);
     void confirmIfNeeded();
     void startCountdown();
@@ -156,14 +161,15 @@ private:
     notara::Observed<std::optional<runtime::Task<>>> _countdownTask{*this, "countdownTask"};
     notara::Observed<double> _countdownSeconds{*this, "countdownSeconds", 0.0};
     notara::Observed<bool> _isChangingConfiguration{*this, "isChangingConfiguration", false};
-    // Ways back, one per display, in the order of their displays' first request.
-    struct PendingRestore {
-        DisplayID displayID;
+    // Ways back, one per display with a change in _pendingChanges.
+    struct WayBack {
         RestoreOperation operation;
         ChangeShown shown;
     };
+    void forgetSettledWayBacks();
     notara::Observed<std::optional<DisplayID>> _restoreDisplayID{*this, "restoreDisplayID"};
-    notara::Observed<std::vector<PendingRestore>, notara::NeverEqual> _pendingRestores{*this, "restoreOperation"};
+    notara::Observed<PendingChanges, notara::NeverEqual> _pendingChanges{*this, "restoreOperation"};
+    std::map<DisplayID, WayBack> _wayBacks;
     const XwDisplayMgrPtr _displayManager;
     notara::Observed<std::map<CrossdeckDisplayID, DisplayID>> _tessaryIDToDisplayID{*this, "tessaryIDToDisplayID"};
     notara::Observed<DisplayID> _nextDisplayID;
