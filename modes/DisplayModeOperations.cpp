@@ -34,10 +34,10 @@ bool isLowResolutionMode(const Display& display, const XwDisplayMode& mode) {
     return isLowResolution(mode.width(), mode.height(), display.representedDisplay()->orientation());
 }
 
-runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplayModeRef& mode) {
+runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplayModeRef& mode, bool evenIfShown) {
     const auto panel = display->representedDisplay();
     const auto current = panel->currentMode();
-    if (current && current->modeNumber() == mode->modeNumber()) co_return true;
+    if (!evenIfShown && current && current->modeNumber() == mode->modeNumber()) co_return true;
     // The work captures by reference: this frame outlives the hop, and nothing in it is
     // copied into the hop's own frame.
     co_await WindowServerActor::run([&panel, &mode] { panel->setMode(mode); });

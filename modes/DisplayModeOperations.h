@@ -27,9 +27,12 @@ std::vector<XwDisplayModeRef> displayModesMatchingResolution(const Display& disp
 // Whether `mode` is under 1024 x 720 for the display's present rotation.
 bool isLowResolutionMode(const Display& display, const XwDisplayMode& mode);
 // Switches the display to `mode` on the window-server actor, unless it shows that mode
-// already; answers whether it found the mode already shown. Both must outlive the call (the
-// caller's task holds them).
-runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplayModeRef& mode);
+// already; answers whether it found the mode already shown. With `evenIfShown` (a switch
+// to another mode may still be on its way) the mode is sent all the same, so that it is the
+// last the window server carries out. Both must outlive the call (the caller's task holds
+// them).
+runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplayModeRef& mode,
+                                      bool evenIfShown = false);
 
 // The facts the mode rules read of a platform mode.
 ModeFacts modeFacts(const XwDisplayMode& mode);

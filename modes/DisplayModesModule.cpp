@@ -70,7 +70,8 @@ void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
             "_currentModeNumber");
         if (mode->isSafeMode()) {
             _previousModeNumber.set(mode->modeNumber());
-            switchToMode(mode);
+            const bool superseding = !_takingBack && supersedePendingChange();
+            switchToMode(mode, false, superseding);
             return;
         }
         log(ulog::Level::debug, "Requested mode (" + std::to_string(v) + ") is not safe. Displaying the sheet.",
@@ -103,14 +104,26 @@ bool DisplayModesModule::hasLeft() const {
     return !display || !DisplaysManager::shared()->allDisplaysMap().contains(display->displayID());
 }
 
-void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
+bool DisplayModesModule::supersedePendingChange() {
+    const auto display = this->display();
+    if (!display) return false;
+    const auto manager = DisplaysManager::shared();
+    if (!manager->hasRestoreOperation(display->displayID()) || manager->showConfirmationAlert()) return false;
+    log(ulog::Level::debug,
+        "A new choice for " + quoted(label()) + " replaces the change that waited for confirmation.",
+        "_currentModeNumber");
+    manager->dropConfirmation(display->displayID());
+    return true;
+}
+
+void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming, bool superseding) {
     const auto display = this->display();
     if (!display || !mode) return;
     _disableInteraction.set(true);
     const std::uint64_t generation = ++_switchGeneration;
     std::weak_ptr<DisplayModesModule> weak = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
-    runtime::Task<>::onMain([weak, display, mode, confirming, generation]() -> runtime::Async<void> {
-        const bool alreadyShown = co_await applyDisplayMode(display, mode);
+    runtime::Task<>::onMain([weak, display, mode, confirming, superseding, generation]() -> runtime::Async<void> {
+        const bool alreadyShown = co_await applyDisplayMode(display, mode, superseding);
         if (alreadyShown && confirming) dropUnneededConfirmation(display->displayID());
         if (auto self = weak.lock()) self->_disableInteraction.set(false);
         if (alreadyShown) co_return;
@@ -141,6 +154,12 @@ void DisplayModesModule::followUnchangedDisplay(std::uint64_t generation, std::i
     setCurrentModeNumber(shown);
     _updateSync = false;
     if (_previousModeNumber.peek() != shown) _previousModeNumber.set(shown);
+    refreshResolutionSelection();
+}
+
+void DisplayModesModule::refreshResolutionSelection() {
+    const auto display = this->display();
+    if (!display) return;
     const auto& modules = display->typeToModule();
     if (const auto entry = modules.find(ModuleType::resolution); entry != modules.end()) {
         const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entry->second);
@@ -151,16 +170,18 @@ void DisplayModesModule::followUnchangedDisplay(std::uint64_t generation, std::i
 void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
     const auto display = this->display();
     const auto mode = display ? display->representedDisplay()->modeWithNumber(modeNumber) : nullptr;
+    _takingBack = true;
     if (!mode || mode->isSafeMode()) {
         setCurrentModeNumber(modeNumber);
-        return;
+    } else {
+        // A mode that is not safe (the one the display showed when the alert came up) comes
+        // back without a second alert: stored as when following the display.
+        _updateSync = true;
+        setCurrentModeNumber(modeNumber);
+        _updateSync = false;
+        if (switchBack && modeNumber != shownModeNumber()) switchToMode(mode);
     }
-    // A mode that is not safe (the one the display showed when the alert came up) comes back
-    // without a second alert: stored as when following the display.
-    _updateSync = true;
-    setCurrentModeNumber(modeNumber);
-    _updateSync = false;
-    if (switchBack && modeNumber != shownModeNumber()) switchToMode(mode);
+    _takingBack = false;
 }
 
 XwDisplayModeRef DisplayModesModule::bestDisplayMode(const std::string& resolution) {

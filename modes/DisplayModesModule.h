@@ -65,10 +65,17 @@ public:
 
 private:
     // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
-    // shown drops the confirmation just requested for it. While the display has not taken
-    // the mode up after kSettingTakeUpTime, the model (and the resolution shown) follow the
-    // mode the display has; a confirmation waits for a rebuild that shows the mode.
-    void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
+    // shown drops the confirmation just requested for it; with `superseding`, the mode is
+    // sent even when the display seems to show it, since an earlier switch may still land.
+    // While the display has not taken the mode up after kSettingTakeUpTime, the model (and
+    // the resolution shown) follow the mode the display has; a confirmation waits for a
+    // rebuild that shows the mode.
+    void switchToMode(const XwDisplayModeRef& mode, bool confirming = false, bool superseding = false);
+    // A safe choice supersedes what waited for the display's confirmation: that change is
+    // given up. Answers whether there was one.
+    bool supersedePendingChange();
+    // The resolution section shows the mode this model holds.
+    void refreshResolutionSelection();
     void followUnchangedDisplay(std::uint64_t generation, std::int32_t requested);
     // Writes a mode number back (Cancel, Revert). A safe mode is written as any choice is; one
     // that is not safe is stored without raising the alert again and, with `switchBack`,
@@ -88,6 +95,8 @@ private:
     notara::Observed<std::int32_t> _defaultModeNumber{*this, "_defaultModeNumber", 0};
     notara::Observed<std::int32_t> _previousModeNumber{*this, "_previousModeNumber", 0};
     bool _updateSync = false;
+    // True while Cancel or Revert writes a mode back: that is no new choice.
+    bool _takingBack = false;
     std::optional<std::int32_t> _unsafeModeRequest;
     std::uint64_t _switchGeneration = 0;
 };

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <exception>
 #include <string>
+#include <utility>
 
 namespace displays {
 
@@ -31,10 +32,13 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
     const auto display = this->display();
     if (!display) return;
     bool requested = false;
+    bool superseding = false;
     const auto& approved = _approvedRotations.peek();
     if (std::find(approved.begin(), approved.end(), rotation) == approved.end()) {
         const auto manager = DisplaysManager::shared();
         const bool confirmationPending = manager->hasRestoreOperation(display->displayID());
+        if (!confirmationPending) _unconfirmedApprovals = 0;
+        ++_unconfirmedApprovals;
         const std::int32_t old = _currentRotation.peek();
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
         manager->requestConfirmation(
@@ -42,13 +46,20 @@ void RotationModule::setCurrentRotation(std::int32_t rotation) {
             [rotation](const Display& shown) { return shown.representedDisplay()->orientation() == rotation; });
         requested = !confirmationPending;
         _approvedRotations.mutate([rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
+    } else if (!_restoring) {
+        superseding = supersedePendingRotation(display);
     }
     log(ulog::Level::debug,
         "Setting the rotation for " + quotedLabel(display->localizedName()) + " to " + std::to_string(rotation) +
             " degrees",
         "_currentRotation");
     const bool alreadyShown = display->representedDisplay()->orientation() == rotation;
-    display->setOrientation(rotation);
+    // A rotation still on its way may land after this one unless this one is sent as well.
+    if (superseding && alreadyShown) {
+        display->representedDisplay()->setOrientation(rotation);
+    } else {
+        display->setOrientation(rotation);
+    }
     // A rotation the display already shows reconfigures nothing, so no rebuild would raise
     // its confirmation until some later, unrelated one.
     if (requested && alreadyShown) dropUnneededConfirmation(display->displayID());
@@ -95,12 +106,27 @@ void RotationModule::followDisplay() {
     _currentRotation.set(shown);
 }
 
+bool RotationModule::supersedePendingRotation(const DisplayRef& display) {
+    const auto manager = DisplaysManager::shared();
+    if (!manager->hasRestoreOperation(display->displayID()) || manager->showConfirmationAlert()) return false;
+    log(ulog::Level::debug,
+        "A new choice for " + quotedLabel(display->localizedName()) +
+            " replaces the rotation that waited for confirmation.",
+        "_currentRotation");
+    manager->dropConfirmation(display->displayID());
+    _approvedRotations.mutate([count = std::exchange(_unconfirmedApprovals, 0)](std::vector<std::int32_t>& rotations) {
+        for (std::size_t i = 0; i < count && rotations.size() > 1; ++i) rotations.pop_back();
+    });
+    return true;
+}
+
 void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
     const std::string label = display ? display->localizedName() : std::string();
     log(ulog::Level::debug, "User reverted from the confirmation dialog for " + quotedLabel(label), "_currentRotation");
     _approvedRotations.mutate([](std::vector<std::int32_t>& rotations) {
         if (rotations.size() > 1) rotations.pop_back();
     });
+    if (_unconfirmedApprovals > 0) --_unconfirmedApprovals;
     if (display && display->representedDisplay()->orientation() == old) {
         log(ulog::Level::debug,
             "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) +
@@ -114,14 +140,18 @@ void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
                 log(ulog::Level::error, std::string("Could not wait for 500 mS: ") + error.what(), "_currentRotation");
                 co_return;
             }
+            self->_restoring = true;
             self->setCurrentRotation(old);
+            self->_restoring = false;
         });
         return;
     }
     log(ulog::Level::debug,
         "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) + " degrees",
         "_currentRotation");
+    _restoring = true;
     setCurrentRotation(old);
+    _restoring = false;
 }
 
 }  // namespace displays

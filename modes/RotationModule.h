@@ -4,6 +4,7 @@
 
 #include "platform/Notara.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -30,12 +31,19 @@ public:
 private:
     void restore(const DisplayRef& display, std::int32_t old);
     void followDisplay();
+    // A choice that needs no confirmation supersedes the rotation that waited for it: that
+    // change is given up with its approval. Answers whether there was one.
+    bool supersedePendingRotation(const DisplayRef& display);
 
     notara::Observed<std::vector<std::int32_t>> _approvedRotations{*this, "approvedRotations", {0}};
     notara::Observed<std::int32_t> _currentRotation{*this, "currentRotation", 0};
     // A rotation applied that the display has not shown yet; given up after kSettingTakeUpTime.
     std::optional<std::int32_t> _rotationUnderWay;
     std::uint64_t _rotationGeneration = 0;
+    // The approvals added since the display last had no rotation waiting for confirmation.
+    std::size_t _unconfirmedApprovals = 0;
+    // True while a revert writes the old rotation back: that is no new choice.
+    bool _restoring = false;
 };
 
 }  // namespace displays

@@ -248,5 +248,28 @@ TEST_F(DisplayModesModuleTest, AnAlertClosedWithoutAnAnswerLeavesTheModelFree) {
     EXPECT_TRUE(modes->presentRefreshAlert()) << "a new alert, not a blocked model";
 }
 
+// A safe choice made before an unsafe switch shows replaces it: nothing waits for
+// confirmation, and the choice is sent although the display still seems to show it, so that
+// it is the last switch the window server carries out.
+TEST_F(DisplayModesModuleTest, ASafeChoiceBeforeAnUnsafeSwitchShowsReplacesIt) {
+    sim::Machine::shared()->faults().inject({"setMode", 1, sim::FaultAnswer::of(sim::FaultKind::noEffect)});
+    modes->setCurrentModeNumber(3);
+    proceed();
+    ASSERT_TRUE(manager().hasRestoreOperation(1));
+    ASSERT_EQ(modes->currentModeNumber(), 3);
+    modes->selectDefaultMode();
+    runUntilIdle();
+    EXPECT_FALSE(manager().hasRestoreOperation(1));
+    EXPECT_EQ(journalCount("setMode"), 2u);
+    // Cancel in a later alert is no new choice: what waits for confirmation stays.
+    modes->setCurrentModeNumber(3);
+    modes->proceedWithUnsafeModeSwitch();
+    modes->setPresentRefreshAlert(false);
+    modes->setCurrentModeNumber(2);
+    modes->cancelInflightModeChange();
+    modes->setPresentRefreshAlert(false);
+    EXPECT_TRUE(manager().hasRestoreOperation(1));
+}
+
 }  // namespace
 }  // namespace displays
