@@ -182,6 +182,8 @@ void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
         if (switchBack && modeNumber != shownModeNumber()) switchToMode(mode);
     }
     _takingBack = false;
+    // Every section shows the mode written back, not the one given up.
+    refreshResolutionSelection();
 }
 
 XwDisplayModeRef DisplayModesModule::bestDisplayMode(const std::string& resolution) {
