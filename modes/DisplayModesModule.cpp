@@ -137,8 +137,8 @@ void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirm
 }
 
 void DisplayModesModule::followUnchangedDisplay(std::uint64_t generation, std::int32_t requested) {
-    // A later switch has its own deadline.
-    if (generation != _switchGeneration) return;
+    // A later switch has its own deadline, and a display that left is followed by nothing.
+    if (generation != _switchGeneration || hasLeft()) return;
     const auto display = this->display();
     if (!display) return;
     const std::int32_t shown = shownModeNumber();
@@ -201,7 +201,9 @@ XwDisplayModeRef DisplayModesModule::bestDisplayMode(const std::string& resoluti
 
 XwDisplayModeRef DisplayModesModule::modeObjectForModeNumber(std::int32_t modeNumber) const {
     const auto display = this->display();
-    XwDisplayModeRef mode = display ? display->representedDisplay()->modeWithNumber(modeNumber) : nullptr;
+    // A display that has gone has no modes to look up; a view may still ask on its way out.
+    if (!display) return nullptr;
+    XwDisplayModeRef mode = display->representedDisplay()->modeWithNumber(modeNumber);
     if (!mode) {
         log(ulog::Level::error,
             "Failed to find mode " + std::to_string(modeNumber) + " for display " + quoted(label()) +

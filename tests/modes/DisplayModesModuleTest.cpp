@@ -271,5 +271,15 @@ TEST_F(DisplayModesModuleTest, ASafeChoiceBeforeAnUnsafeSwitchShowsReplacesIt) {
     EXPECT_TRUE(manager().hasRestoreOperation(1));
 }
 
+// A module whose display has gone (a view still holds it) looks no mode up and logs nothing.
+TEST_F(DisplayModesModuleTest, AModuleWhoseDisplayWentLooksNothingUp) {
+    auto gone = Display::make(XwDisplay::initWithJvsDisplayID(1));
+    const auto orphan = std::make_shared<DisplayModesModule>(gone);
+    gone.reset();
+    EXPECT_EQ(orphan->modeObjectForModeNumber(2), nullptr);
+    EXPECT_EQ(orphan->bestDisplayMode("1920 x 1080"), nullptr);
+    EXPECT_TRUE(messages(ulog::Level::error).empty());
+}
+
 }  // namespace
 }  // namespace displays
