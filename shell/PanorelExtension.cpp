@@ -45,6 +45,16 @@ runtime::Async<bool> waitBeforeSheet() {
     co_return false;
 }
 
+// The wait before a sheet opens, and then for as long as the confirmation dialog is up: the
+// dialog stays in front and takes the input until it is answered, and the sheet opens after.
+runtime::Async<bool> waitBeforeSheetBehindConfirmation() {
+    for (;;) {
+        const bool waited = co_await waitBeforeSheet();
+        if (!waited) co_return false;
+        if (!DisplaysManager::shared()->showConfirmationAlert()) co_return true;
+    }
+}
+
 }  // namespace
 
 bool wantsDetailedDiscovery(bool hasWindow, bool isActive, bool isSelected, std::uint64_t occlusionState) {
@@ -233,18 +243,18 @@ std::optional<runtime::Task<>> PanorelExtension::requestReveal(const std::string
     switch (*key) {
         case DeepLinkAnchorKey::advancedSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
-                if (co_await waitBeforeSheet()) self->setShowAdvancedSettingsSheet(true);
+                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowAdvancedSettingsSheet(true);
             });
         case DeepLinkAnchorKey::arrangementSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
                 // Arranging needs two displays, local and linked-device ones alike.
                 if (DisplaysManager::shared()->allDisplaysMap().size() < 2) co_return;
-                if (co_await waitBeforeSheet()) self->setShowArrangementSheet(true);
+                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowArrangementSheet(true);
             });
         case DeepLinkAnchorKey::dusklumeSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
                 if (!YkEveglowClient::supportsEveglowReduction()) co_return;
-                if (co_await waitBeforeSheet()) self->setShowDusklumeSheet(true);
+                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowDusklumeSheet(true);
             });
         default:
             log(ulog::Level::info, "Setting scroll target to " + quoted(raw), kRevealFunction);
