@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <limits>
 
@@ -66,16 +68,26 @@ TEST_F(RotationTest, RevertRotatesBackAtOnceWithoutANewConfirmation) {
 }
 
 TEST_F(RotationTest, RevertWhenTheOldRotationIsShownWritesIt500msLater) {
-    // The display never turns: the write does not take effect.
-    sim::Machine::shared()->faults().inject({"setOrientation", 2, sim::FaultAnswer::of(sim::FaultKind::noEffect)});
     rotation->setCurrentRotation(90);
+    advance(1s);
+    ASSERT_TRUE(manager().showConfirmationAlert());
+    // The display turns back by another way before the answer.
+    display(2)->representedDisplay()->setOrientation(0);
+    advance(300ms);
+    ASSERT_EQ(shownRotation(), 0);
     revert();
-    EXPECT_EQ(rotation->currentRotation(), 90);
-    EXPECT_EQ(countMessagesStartingWith("Restoring the rotation for "), 1u);
+    const auto lines = messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.ends_with("0 degrees asynchronously"); }),
+              1);
+    const std::size_t sets = journalCount("setOrientation");
     advance(499ms);
-    EXPECT_EQ(rotation->currentRotation(), 90);
+    EXPECT_EQ(countMessagesStartingWith("Setting the rotation for "), 1u) << "not written yet";
     advance(1ms);
+    EXPECT_EQ(countMessagesStartingWith("Setting the rotation for "), 2u);
     EXPECT_EQ(rotation->currentRotation(), 0);
+    EXPECT_EQ(journalCount("setOrientation"), sets) << "the display shows it already";
+    EXPECT_EQ(rotation->approvedRotations(), (std::vector<std::int32_t>{0}));
 }
 
 TEST_F(RotationTest, ARotationAlreadyShownLeavesNoConfirmationBehind) {
@@ -85,6 +97,20 @@ TEST_F(RotationTest, ARotationAlreadyShownLeavesNoConfirmationBehind) {
     rotation->setCurrentRotation(90);
     EXPECT_FALSE(manager().hasRestoreOperation());
     advance(1s);
+    EXPECT_FALSE(manager().showConfirmationAlert());
+}
+
+// Standard chosen before 90° shows replaces it: nothing waits for confirmation, 90° is no
+// longer approved, and Standard is sent after it, so the display ends unturned.
+TEST_F(RotationTest, AnApprovedChoiceBeforeANewRotationShowsReplacesIt) {
+    rotation->setCurrentRotation(90);
+    rotation->setCurrentRotation(0);
+    EXPECT_FALSE(manager().hasRestoreOperation());
+    EXPECT_EQ(rotation->approvedRotations(), (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(journalCount("setOrientation"), 2u);
+    settle();
+    EXPECT_EQ(shownRotation(), 0);
+    EXPECT_EQ(rotation->currentRotation(), 0);
     EXPECT_FALSE(manager().showConfirmationAlert());
 }
 
