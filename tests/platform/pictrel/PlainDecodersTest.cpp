@@ -391,15 +391,20 @@ TEST_F(SharedDecodesTest, AnotherRequestForTheSameContentGetsWhatAFreshDecodeGiv
     for (const auto& picture : rows) {
         SCOPED_TRACE(picture.name);
         ASSERT_FALSE(picture.bytes.empty());
+        // What a fresh decode gives for each request, decoded once: none of it is shared.
+        std::vector<JvImageRef> freshDecodes;
+        for (const auto& request : requests)
+            freshDecodes.push_back(pictrel::decodeImage(picture.bytes, picture.format, request, limits));
         for (std::size_t first = 0; first < requests.size(); ++first) {
+            // Two sources of the file: two copies of its bytes. The first picture lives while
+            // each second request is made; only it can be shared with them.
+            const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(picture.bytes);
+            const auto kept = pictrel::decodeShared(bytes, picture.format, requests[first], limits);
             for (std::size_t second = 0; second < requests.size(); ++second) {
                 SCOPED_TRACE("requests " + std::to_string(first) + ", " + std::to_string(second));
-                // Two sources of the file: two copies of its bytes.
-                const auto bytes = std::make_shared<const std::vector<std::uint8_t>>(picture.bytes);
                 const auto again = std::make_shared<const std::vector<std::uint8_t>>(picture.bytes);
-                const auto kept = pictrel::decodeShared(bytes, picture.format, requests[first], limits);
                 const auto shared = pictrel::decodeShared(again, picture.format, requests[second], limits);
-                const auto fresh = pictrel::decodeImage(picture.bytes, picture.format, requests[second], limits);
+                const auto& fresh = freshDecodes[second];
                 ASSERT_EQ(bool(shared), bool(fresh));
                 if (!fresh) continue;
                 EXPECT_EQ(shared->width(), fresh->width());
