@@ -434,9 +434,9 @@ ScriptStep parseAnswerFile(const Tokens& tokens) {
 ScriptStep parseExpect(const Tokens& tokens) {
     const std::string usage =
         "usage: expect [no] TARGET, expect TARGET is \"VALUE\", expect focused TARGET, expect selected TARGET, "
-        "expect whole TARGET, "
+        "expect whole TARGET, expect TARGET at X Y, "
         "expect [no] display ID, "
-        "expect windows N, expect no errors, or expect arrangement";
+        "expect windows N, expect no errors, expect no menu, or expect arrangement";
     ScriptStep step;
     std::size_t next = 1;
     bool negated = tokens.size() > next && !tokens[next].quoted && tokens[next].text == "no";
@@ -464,12 +464,19 @@ ScriptStep parseExpect(const Tokens& tokens) {
         }
     } else if (negated && tokens.size() == 3 && !tokens[2].quoted && tokens[2].text == "errors") {
         step.kind = ScriptStep::Kind::expectNoErrors;
+    } else if (negated && tokens.size() == 3 && !tokens[2].quoted && tokens[2].text == "menu") {
+        step.kind = ScriptStep::Kind::expectNoMenu;
     } else if (!negated && tokens.size() == 2 && !tokens[1].quoted && tokens[1].text == "arrangement") {
         step.kind = ScriptStep::Kind::expectArrangement;
     } else if (tokens.size() > next && !tokens[next].quoted && tokens[next].text == "display") {
         requireCount(tokens, next + 2, usage);
         step.kind = negated ? ScriptStep::Kind::expectNoDisplay : ScriptStep::Kind::expectDisplay;
         step.displayID = parseDisplayID(tokens[next + 1], usage);
+    } else if (!negated && tokens.size() > next + 1 && !tokens[next + 1].quoted && tokens[next + 1].text == "at") {
+        requireCount(tokens, next + 4, usage);
+        step.kind = ScriptStep::Kind::expectAt;
+        step.target = parseTarget(tokens[next], usage);
+        step.offset = {parseOffset(tokens[next + 2], usage), parseOffset(tokens[next + 3], usage)};
     } else {
         const bool withValue = tokens.size() > next + 1 && !tokens[next + 1].quoted && tokens[next + 1].text == "is";
         requireCount(tokens, withValue && !negated ? next + 3 : next + 1, usage);

@@ -75,9 +75,12 @@
 //   expect whole TARGET          fail unless the view TARGET names, scrolled into view, is
 //                                shown whole: inside the window, inside the sheet or panel it
 //                                stands in and inside the scroll views around it
+//   expect TARGET at X Y         fail unless the view TARGET names stands with its top-left
+//                                corner at (X, Y) in the window, as `tree` shows it
 //   expect windows N             fail unless the simulated window system shows N windows of
 //                                its own (the frame around a dragged display's screen: 4)
 //   expect no errors             fail once a line was logged at error level since the script began
+//   expect no menu               fail while a menu (a pop-up's, a context menu) is open
 //   expect arrangement           fail while two displays overlap in the window server (linked
 //                                devices' included), a mirror is off its source, or a display
 //                                shares no edge with the rest (touches nothing, or only a
@@ -138,6 +141,8 @@ struct ScriptStep {
         expectNoErrors,
         expectSelected,
         expectWhole,
+        expectAt,
+        expectNoMenu,
         resize,
         mode,
         brightness,
@@ -154,7 +159,7 @@ struct ScriptStep {
     std::uint64_t modifiers = 0;              // click, drag, press: modifier flags held (option 0x80000 ...)
     std::string key;                          // press: the key's name
     ScriptTarget destination;                 // dragTo
-    zentra::Point offset;                     // dragBy
+    zentra::Point offset;                     // dragBy; expect at: the place
     bool hold = false;                        // dragTo, dragBy: the button stays down
     std::string text;                         // type: the text; choose: the item; reveal: the key; snapshot,
                                               // answer-file: the file; expect ... is: the value

@@ -14,6 +14,7 @@
 #include "platform/log/LogConfiguration.h"
 #include "platform/log/LogSink.h"
 
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -463,6 +464,26 @@ void checkViews(const ScriptStep& step, PaneSession& session) {
         case Kind::expectWhole:
             if (auto cut = cutShort(session, step.target)) throw StepFailure{"expected it shown whole, but " + *cut};
             break;
+        case Kind::expectNoMenu:
+            for (const auto& layer : session.graph().state().layers) {
+                if (layer->layer.kind == zentra::LayerKind::menu)
+                    throw StepFailure{"expected no open menu, but one is"};
+            }
+            break;
+        case Kind::expectAt: {
+            const auto identity = driver.find(queryFor(step.target));
+            const zentra::Node* node = identity ? driver.node(*identity) : nullptr;
+            if (!node) throw StepFailure{"no view shows " + step.target.described() + kTreeHint};
+            // Half a point of rounding is no move.
+            constexpr double kSlack = 0.5;
+            if (std::abs(node->frame.x - step.offset.x) > kSlack || std::abs(node->frame.y - step.offset.y) > kSlack) {
+                char where[120];
+                std::snprintf(where, sizeof where, " at (%g, %g), but it stands at (%g, %g)", step.offset.x,
+                              step.offset.y, node->frame.x, node->frame.y);
+                throw StepFailure{"expected " + step.target.described() + where};
+            }
+            break;
+        }
         default: break;
     }
 }
@@ -553,7 +574,9 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, Sc
         case Kind::expectValue:
         case Kind::expectFocused:
         case Kind::expectSelected:
-        case Kind::expectWhole: checkViews(step, session); break;
+        case Kind::expectWhole:
+        case Kind::expectAt:
+        case Kind::expectNoMenu: checkViews(step, session); break;
         case Kind::expectWindows:
         case Kind::expectDisplay:
         case Kind::expectNoDisplay:

@@ -176,10 +176,16 @@ const StepCase kStepCases[] = {
     {"expect \"windows\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("windows")); }},
     {"expect arrangement", Kind::expectArrangement},
     {"expect no errors", Kind::expectNoErrors},
+    {"expect no menu", Kind::expectNoMenu},
     {"expect selected \"1600 x 900\"", Kind::expectSelected,
      [](const ScriptStep& s) { EXPECT_EQ(s.target, text("1600 x 900")); }},
     {"expect whole \"Done\"", Kind::expectWhole, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("Done")); }},
     {"expect \"whole\"", Kind::expectShown, [](const ScriptStep& s) { EXPECT_EQ(s.target, text("whole")); }},
+    {"expect #DisplayNavigationItem-1 at 120.5 -3", Kind::expectAt,
+     [](const ScriptStep& s) {
+         EXPECT_EQ(s.target.value, "DisplayNavigationItem-1");
+         EXPECT_EQ(s.offset, (zentra::Point{120.5, -3}));
+     }},
     {"resize 320x240", Kind::resize,
      [](const ScriptStep& s) {
          EXPECT_EQ(s.displaySize, (zentra::Size{320, 240}));
