@@ -2,6 +2,7 @@
 
 #include "platform/zentra/core/Color.h"
 #include "platform/zentra/core/Node.h"
+#include "platform/zentra/core/ViewId.h"
 
 #include <any>
 #include <concepts>
@@ -152,6 +153,13 @@ struct BackgroundMaterialKey {
 // Set by the graph for everything it shows; outside a graph it answers none.
 struct WithCurrentWindowKey {
     using Value = WithCurrentWindowAction;
+    static Value defaultValue() { return {}; }
+};
+// Whose menus the views inside open: the model a page stands for, set where the page is
+// built. A menu that is open when the view that opened it stands for another owner (the next
+// page's control at the same place) closes, choosing nothing. Empty: no owner.
+struct MenuOwnerKey {
+    using Value = ViewId;
     static Value defaultValue() { return {}; }
 };
 // Whether the view stands inside a presented sheet (set by the toolkit).

@@ -78,6 +78,8 @@ struct LayerRecord {
     // A pop-up picker's menu: the options it was built from, so that it follows the picker
     // when the picker shows other options while open.
     std::shared_ptr<const ErasedPicker> menuPicker;
+    // A menu's owner when it opened (MenuOwnerKey where its presenter stands).
+    ViewId menuOwner;
     std::shared_ptr<void> panelBox;  // the file panel's path field
     // A sheet's top edge while shown in a window of this size: a sheet that grows or shrinks
     // (a validation line comes or goes) stays where it opened instead of moving its top edge.

@@ -335,6 +335,14 @@ bool followPicker(GraphState& graph, LayerRecord& layer, Node& presenter) {
     return true;
 }
 
+// Whether an open menu still belongs to the view at its presenter's place: the view stands
+// for the owner the menu opened for, and a pop-up picker's menu still has a picker there.
+// Otherwise the menu closes choosing nothing, so that it never offers another owner's items.
+bool keepsMenu(const LayerRecord& layer, const Node& presenter) {
+    if (!presenter.behaviors || presenter.behaviors->environment.get<MenuOwnerKey>() != layer.menuOwner) return false;
+    return !layer.menuPicker || presenter.behaviors->spec<detail::PickerSpec>() != nullptr;
+}
+
 }  // namespace
 
 void dismiss(GraphState& graph, std::size_t index) {
@@ -385,6 +393,7 @@ void openMenu(GraphState& graph, Node& presenter, Rect anchor, bool isContextMen
             if (layers[i]->contentIdentity == id) return dismiss(strong->state(), i);
         }
     };
+    layer->menuOwner = presenter.behaviors->environment.get<MenuOwnerKey>();
     layer->environment = presenter.behaviors->environment.with<detail::InMenuKey>(true)
                              .with<detail::CloseOnActionKey>(close)
                              .with<detail::InFormKey>(false);
@@ -407,7 +416,7 @@ void sync(GraphState& graph) {
             Node* presenter = graph.find(layer.layer.presenter);
             const bool presenterLive = presenter != nullptr;
             if (!layer.key) {
-                if (!presenterLive) {
+                if (!presenterLive || !keepsMenu(layer, *presenter)) {
                     dismiss(graph, i);
                     changed = true;
                 } else if (layer.menuPicker && followPicker(graph, layer, *presenter)) {
