@@ -503,8 +503,10 @@ void LayoutEngine::placeContainer(Node& node, Rect frame) {
             if (auto* content = node.as<ScrollContent>()) {
                 content->offset = offset;
                 content->contentSize = contentSize;
+                content->coveredTop = bars.top;
+                content->coveredBottom = bars.bottom;
             } else {
-                node.content = ScrollContent{false, true, true, offset, contentSize, false};
+                node.content = ScrollContent{false, true, true, offset, contentSize, false, bars.top, bars.bottom};
             }
         }
         scrolled = offset.y;

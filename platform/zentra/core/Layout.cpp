@@ -342,6 +342,8 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
             offset.x = scroll->horizontal ? std::clamp(offset.x, 0.0, std::max(size.width - frame.width, 0.0)) : 0;
             offset.y = scroll->vertical ? std::clamp(offset.y, 0.0, std::max(size.height - frame.height, 0.0)) : 0;
             scroll->offset = offset;
+            scroll->coveredTop = bars.top;
+            scroll->coveredBottom = bars.bottom;
             _clip = _clip ? _clip->intersection(frame) : frame;
             // Content narrower than the view stands at its leading edge, shorter at its top.
             place(content, {frame.x - offset.x, frame.y + bars.top - offset.y, scroll->contentSize.width,

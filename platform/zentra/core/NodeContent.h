@@ -161,6 +161,10 @@ struct ScrollContent {
     // The content is first offered the view's height and scrolls only when it cannot fit
     // in it (vertical scroll views only).
     bool scrollsOnlyOverflow = false;
+    // What bars floating over the view's top and bottom cover of it (safeAreaBar): what is
+    // scrolled into view stands between them.
+    double coveredTop = 0;
+    double coveredBottom = 0;
 };
 
 struct SectionContent {

@@ -39,8 +39,11 @@ Point scrollTo(GraphState& graph, Node& scroller, Rect target, std::optional<Uni
     const auto* scroll = scroller.as<ScrollContent>();
     Point offset = graph.scrollOffsets[scroller.identity];
     if (scroll->vertical) {
-        offset.y = layout::scrollOffsetFor(target.y, target.height, scroller.frame.height, scroll->contentSize.height,
-                                           offset.y, anchor ? std::optional(anchor->y) : std::nullopt);
+        // What floating bars cover is no place to show the target in.
+        const double covered = scroll->coveredTop + scroll->coveredBottom;
+        offset.y = layout::scrollOffsetFor(
+            target.y - scroll->coveredTop, target.height, std::max(scroller.frame.height - covered, 0.0),
+            scroll->contentSize.height - covered, offset.y, anchor ? std::optional(anchor->y) : std::nullopt);
     }
     if (scroll->horizontal) {
         offset.x = layout::scrollOffsetFor(target.x, target.width, scroller.frame.width, scroll->contentSize.width,
