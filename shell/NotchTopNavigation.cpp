@@ -19,8 +19,8 @@ zentra::View notchItemBackground(bool showsNotch, double gradientStop) {
 
 zentra::View notchFocusArea(bool takesFocus, zentra::Binding<bool> isFocused, std::function<void()> performClick,
                             double titleHeight) {
-    // An empty area takes no clicks: a click goes to the row beneath, which selects and
-    // centres the item, while keyboard focus and its command select without scrolling.
+    // An empty area takes no clicks: a click goes to the row beneath, which selects the item
+    // where it stands, while keyboard focus and its command select without scrolling.
     auto area = zentra::ColorView(zentra::Color::clear())
                     .accessibilityHidden()
                     .allowsHitTesting(false)

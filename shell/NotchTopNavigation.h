@@ -38,16 +38,16 @@ struct NotchStripItem {
     Item item;
     bool isSelected = false;
     double gradientStop = 0;
-    zentra::ScrollViewProxy reader;
 
     zentra::View body() const;
     friend bool operator==(const NotchStripItem& a, const NotchStripItem& b) {
         return a.strip == b.strip && a.item == b.item && a.isSelected == b.isSelected &&
-               a.gradientStop == b.gradientStop && a.reader == b.reader;
+               a.gradientStop == b.gradientStop;
     }
 };
 
-// Scrolls the item that takes keyboard focus to the middle of the strip. A view of its own,
+// Scrolls the item that the keys move the focus to just into view, whole; an item focused by
+// a click stays where it stands. A view of its own,
 // the one that observes the strip's focus state (the items' areas read it unobserved), so
 // that a focus move between items evaluates it alone, not the strip nor its items.
 template <NotchNavigationItem Item>
@@ -62,7 +62,7 @@ struct NotchFocusScroller {
             .accessibilityHidden()
             .template onChange<std::optional<Item>>(
                 focused.get(), [scroller](const std::optional<Item>&, const std::optional<Item>& now) {
-                    if (now) scroller.scrollTo(zentra::ViewId(now->id()), zentra::UnitPoint::center());
+                    if (now) scroller.revealAfterKeyboardFocus(zentra::ViewId(now->id()));
                 });
     }
 };
@@ -114,9 +114,8 @@ private:
     }
     zentra::View scrollArea(const NotchStripMetrics& m) const;
     zentra::View itemRow(const std::shared_ptr<const NotchTopNavigation>& shared, const NotchStripMetrics& m,
-                         double visibleWidth, const zentra::ScrollViewProxy& reader) const;
-    zentra::View itemView(const Item& item, bool isSelected, double gradientStop,
-                          const zentra::ScrollViewProxy& reader) const;
+                         double visibleWidth) const;
+    zentra::View itemView(const Item& item, bool isSelected, double gradientStop) const;
     friend struct NotchStripItem<Item>;
     zentra::View overscrollFiller(std::optional<NotchFillerGap> gap, const NotchStripMetrics& m) const;
     zentra::View pageButton(NotchNavigationPageButton::Direction direction, const NotchStripMetrics& m) const;
@@ -169,7 +168,7 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                                                 content.frame(zentra::CoordinateSpace::named("scrollView")));
                                     }));
                    auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
-                                                 {probe, self.itemRow(shared, m, visibleWidth, reader)});
+                                                 {probe, self.itemRow(shared, m, visibleWidth)});
                    return zentra::ScrollView(content, zentra::ScrollAxes::horizontalOnly(), false)
                        .coordinateSpace("scrollView")
                        .accessibilityLabel(basilon::localized("Displays", "Accessibility label for screens"))
@@ -188,8 +187,7 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
 
 template <NotchNavigationItem Item>
 zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const NotchTopNavigation>& shared,
-                                               const NotchStripMetrics& m, double visibleWidth,
-                                               const zentra::ScrollViewProxy& reader) const {
+                                               const NotchStripMetrics& m, double visibleWidth) const {
     // The fillers take what the items leave of the visible width, in equal halves, so the
     // items stand in the middle; they give way before any item does. Their ideal width is 0
     // so that a row wider than the strip measures without them.
@@ -200,8 +198,8 @@ zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const Notch
     const auto selected = selectedItem.get();
     for (const auto& item : items) {
         const bool isSelected = selected.has_value() && *selected == item;
-        row.push_back(zentra::View(NotchStripItem<Item>{shared, item, isSelected, m.gradientStop, reader})
-                          .id(zentra::ViewId(item.id())));
+        row.push_back(
+            zentra::View(NotchStripItem<Item>{shared, item, isSelected, m.gradientStop}).id(zentra::ViewId(item.id())));
     }
     row.push_back(filler);
     return zentra::HStack(zentra::VerticalAlignment::top, 0, std::move(row))
@@ -210,12 +208,11 @@ zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const Notch
 
 template <NotchNavigationItem Item>
 zentra::View NotchStripItem<Item>::body() const {
-    return strip->itemView(item, isSelected, gradientStop, reader);
+    return strip->itemView(item, isSelected, gradientStop);
 }
 
 template <NotchNavigationItem Item>
-zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelected, double gradientStop,
-                                                const zentra::ScrollViewProxy& reader) const {
+zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelected, double gradientStop) const {
     const zentra::ViewId id(item.id());
     auto select = selectedItem;
     auto contentSize = scrollContentSize;
@@ -233,10 +230,7 @@ zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelecte
                        .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button |
                                                                 zentra::AccessibilityTrait::selected
                                                           : zentra::AccessibilityTrait::button)
-                       .onTapGesture([select, item, reader, id] {
-                           select.set(item);
-                           reader.scrollTo(id, zentra::UnitPoint::center());
-                       })
+                       .onTapGesture([select, item] { select.set(item); })
                        .overlay(measure);
     auto focusArea = detail::notchFocusArea(
         itemsTakeFocus(items.size()), focused.unobservedBinding(item), [select, item] { select.set(item); },

@@ -91,6 +91,13 @@ bool ScrollViewProxy::scrollTo(const ViewId& id, std::optional<UnitPoint> anchor
     return true;
 }
 
+bool ScrollViewProxy::revealAfterKeyboardFocus(const ViewId& id) const {
+    auto graph = _graph.lock();
+    // A click moves the focus without showing it; the keys move it showing it.
+    if (!graph || !graph->state().focusVisible) return false;
+    return scrollTo(id);
+}
+
 bool scrollIntoView(ViewGraph& graph, Identity target) {
     GraphState& state = graph.state();
     auto path = routing::pathTo(state, target);

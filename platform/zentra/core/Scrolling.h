@@ -37,6 +37,10 @@ public:
     // view meets the same point of the visible area; no anchor: the least movement that shows
     // it. An id that no view inside carries changes nothing. Returns whether one was found.
     bool scrollTo(const ViewId& id, std::optional<UnitPoint> anchor = std::nullopt) const;
+    // After a keyboard focus move, scrolls the view with `id` by the least movement that shows
+    // it whole; after a click, changes nothing, so what was clicked stays under the pointer.
+    // Returns whether it scrolled.
+    bool revealAfterKeyboardFocus(const ViewId& id) const;
     // Brings `rect`, in the content coordinates of the reader's first scroll view, into view.
     bool scrollRectToVisible(const Rect& rect, std::optional<UnitPoint> anchor = std::nullopt) const;
 
