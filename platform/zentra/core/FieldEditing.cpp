@@ -75,6 +75,11 @@ TextEditing replaceSelection(TextEditing editing, std::string_view typed) {
     return edited(std::move(editing), from, to, text);
 }
 
+TextEditing insertLineBreak(TextEditing editing) {
+    const std::size_t from = editing.selectionStart(), to = editing.selectionEnd();
+    return edited(std::move(editing), from, to, "\n");
+}
+
 TextEditing deleteBackward(TextEditing editing) {
     std::size_t from = editing.selectionStart(), to = editing.selectionEnd();
     if (from == to) {

@@ -45,6 +45,8 @@ std::pair<std::size_t, std::size_t> wordAround(std::string_view text, std::size_
 // that is not valid UTF-8 has its faults replaced; its line breaks become blanks, as a field
 // holds one paragraph.
 TextEditing replaceSelection(TextEditing editing, std::string_view typed);
+// The selection replaced by a line break, the caret after it: Return in a field that wraps.
+TextEditing insertLineBreak(TextEditing editing);
 
 // Backspace and forward delete: the selection, else the character before or after the caret.
 TextEditing deleteBackward(TextEditing editing);

@@ -139,6 +139,14 @@ bool fieldKeyDown(GraphState& graph, const KeyEvent& event) {
             return true;
         case Key::home: apply(graph, editing::moveCaret(editing, 0, extend)); return true;
         case Key::end: apply(graph, editing::moveCaret(editing, editing.text.size(), extend)); return true;
+        case Key::returnKey: {
+            // A field that wraps holds paragraphs: Return breaks the line there, as a
+            // multi-line text view does; a one-line field leaves Return to the default button.
+            const Node* field = editedField(graph);
+            if (chord || !field || !wraps(*field)) return false;
+            apply(graph, editing::insertLineBreak(editing));
+            return true;
+        }
         case Key::up:
         case Key::down: {
             // Lines of a field that wraps; a one-line field leaves the arrows to the focus.

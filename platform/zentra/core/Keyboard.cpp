@@ -246,8 +246,24 @@ bool opensOwnMenu(const Node& node) {
 
 // Space, or Return where no default button takes it: the focused control does what a click
 // does (a focusable view runs its click command, or opens its own menu).
-bool activateFocused(GraphState& graph) {
+// Whether the keys reach the focused view: it stands in the front sheet, panel or alert, or
+// in the window while none is up. A view beneath the front sheet keeps the focus for when
+// the sheet goes, but takes no key meanwhile.
+bool focusTakesKeys(GraphState& graph) {
     if (!graph.focused) return false;
+    const auto path = pathTo(graph, *graph.focused);
+    if (path.empty()) return false;
+    // Layers stand bottom to top; the window is below them all.
+    std::ptrdiff_t focusedAt = -1, frontModal = -1;
+    for (std::size_t i = 0; i < graph.layers.size(); ++i) {
+        if (graph.layers[i]->layer.root.get() == path.front()) focusedAt = std::ptrdiff_t(i);
+        if (graph.layers[i]->layer.isModal) frontModal = std::ptrdiff_t(i);
+    }
+    return focusedAt >= frontModal;
+}
+
+bool activateFocused(GraphState& graph) {
+    if (!focusTakesKeys(graph)) return false;
     Node* node = graph.find(*graph.focused);
     if (!node || !node->state.isEnabled) return false;
     if (sendCommand(graph, "performClick:")) return true;
@@ -287,7 +303,9 @@ bool takesFocus(const Node& node, const Node* parent) {
     if (!node.state.isEnabled || node.style->inMenu || node.frame.isEmpty()) return false;
     const auto focusable = attrsOf(node).focusable;
     if (focusable) return *focusable;
-    if (isControlKind(node.kind) || node.kind == NodeKind::tableRow) return true;
+    if (isControlKind(node.kind)) return true;
+    // A table's row takes focus when it can be selected; a section's header row has no id.
+    if (node.kind == NodeKind::tableRow) return node.explicitId.has_value();
     return parent && hasSelection(*parent) && node.explicitId;
 }
 
@@ -491,10 +509,11 @@ bool pressShortcutKey(GraphState& graph, const KeyEvent& event) {
 bool keyDown(GraphState& graph, const KeyEvent& event) {
     graph.modifiers = std::uint64_t(event.modifiers);
     LayerRecord* top = topLayer(graph);
-    if (fieldKeyDown(graph, event)) return true;
-    if (graph.editing && event.key == Key::returnKey && submitField(graph)) return true;
+    const bool reachable = focusTakesKeys(graph);
+    if (reachable && fieldKeyDown(graph, event)) return true;
+    if (reachable && graph.editing && event.key == Key::returnKey && submitField(graph)) return true;
     if (LayerRecord* menu = openMenu(graph); menu && menuKeyDown(graph, *menu, event.key)) return true;
-    Node* focusedNode = graph.focused ? graph.find(*graph.focused) : nullptr;
+    Node* focusedNode = reachable ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
         case Key::returnKey: return pressReturn(graph, focusedNode);
         case Key::escape: return pressEscape(graph, top);

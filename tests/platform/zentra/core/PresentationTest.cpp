@@ -127,6 +127,30 @@ TEST_F(Presentation, StackedSheetsCloseTopFirst) {
     EXPECT_FALSE(model->_showInner.peek());
 }
 
+TEST_F(Presentation, KeysNeverReachASheetBeneathTheFrontOne) {
+    // The lower sheet's "Close" holds the focus while a sheet without buttons stands over it:
+    // neither Return nor Space reaches it.
+    for (const Key key : {Key::returnKey, Key::space}) {
+        auto caseModel = std::make_shared<PageModel>();
+        auto caseLog = std::make_shared<Log>();
+        Driver driver(View(Page{caseModel, caseLog}));
+        driver.click(Query::text("Open"));
+        driver.press(Key::tab);  // onto "Close", the sheet's first button
+        caseModel->_showInner.set(true);
+        driver.settle();
+        ASSERT_EQ(driver.presented().size(), 2u);
+        driver.press(key);
+        EXPECT_EQ(driver.presented().size(), 2u);
+        EXPECT_TRUE(caseModel->_showSheet.peek());
+        EXPECT_TRUE(caseLog->empty());
+        // Once the front sheet is gone, the keys reach the focused button again.
+        driver.press(Key::escape);
+        ASSERT_EQ(driver.presented().size(), 1u);
+        driver.press(key);
+        EXPECT_TRUE(driver.presented().empty());
+    }
+}
+
 TEST_F(Presentation, ASheetBlocksClicksOnTheWindowBelow) {
     Driver driver(View(Page{model, log}));
     driver.click(Query::text("Open"));

@@ -198,6 +198,35 @@ TEST_F(Routing, TabMovesFocusAndCommandsGoToTheFocusedView) {
     EXPECT_EQ(*log, (Log{"click Two", "click One"}));
 }
 
+// A table with a section's header row (a row without an id) above two rows that can be
+// selected, and a button after it.
+struct SectionedTable {
+    View body() const {
+        ErasedTable table;
+        table.titles = {"Preset"};
+        table.rowIds = {ViewId(), ViewId("one"), ViewId("two")};
+        table.cells = {{Text("Section")}, {Text("One")}, {Text("Two")}};
+        table.selection =
+            Binding<std::optional<ViewId>>([] { return std::optional<ViewId>(); }, [](std::optional<ViewId>) {});
+        return VStack({Table(std::move(table)), Button("After", [] {}).accessibilityIdentifier("after")});
+    }
+};
+
+TEST_F(Routing, TabPassesOverATablesSectionHeaders) {
+    Driver driver(View(SectionedTable{}));
+    // Tab goes from row to row and on to the button; the header row is no stop.
+    for (const char* row : {"one", "two"}) {
+        driver.press(Key::tab);
+        const auto focused = driver.graph().focusedIdentity();
+        ASSERT_TRUE(focused.has_value());
+        const Node* node = driver.node(*focused);
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->explicitId && *node->explicitId == ViewId(row)) << row;
+    }
+    driver.press(Key::tab);
+    EXPECT_EQ(driver.graph().focusedIdentity(), driver.require(Query::identifier("after")).identity);
+}
+
 class RowChoice final : public notara::Observable {
 public:
     notara::Observed<std::string> _chosen{*this, "chosen", ""};
