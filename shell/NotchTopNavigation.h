@@ -179,6 +179,11 @@ zentra::View NotchTopNavigation<Item>::scrollArea(const NotchStripMetrics& m) co
                                self.scrollContentSize.set({frame.width, self.scrollContentSize.get().height});
                                self.scrollWidth.set(visibleWidth);
                            })
+                       // The strip's own width changes while its content's frame may not (a
+                       // row wider than the strip before and after): its visible width is
+                       // read again then too, so that the page buttons stand at its edges.
+                       .template onChange<double>(visibleWidth,
+                                                  [self, visibleWidth] { self.scrollWidth.set(visibleWidth); })
                        .background(zentra::View(NotchFocusScroller<Item>{self.focused, reader}));
                })
             .frame(fullHeight);
@@ -266,6 +271,7 @@ zentra::View NotchTopNavigation<Item>::pageButton(NotchNavigationPageButton::Dir
     auto action = isLeft ? std::function<void()>([self, distance] { self.scrollLeft(distance); })
                          : std::function<void()>([self, distance] { self.scrollRight(distance); });
     return zentra::View(NotchNavigationPageButton{direction, std::move(action)})
+        .accessibilityIdentifier(isLeft ? "NotchNavigationPageButton-left" : "NotchNavigationPageButton-right")
         .frame(kPageButtonWidth, height)
         .position(centerX, height / 2);
 }

@@ -72,6 +72,11 @@ OptionTitles optionTitles(const PickerContent& picker, const Font& font) {
     return titles;
 }
 
+bool isPopUp(const Node& node) {
+    const auto* picker = node.as<PickerContent>();
+    return picker && picker->style == PickerStyleKind::menu;
+}
+
 ControlSizer sizerFor(LayoutEngine& engine, Node& node) {
     switch (node.kind) {
         case NodeKind::toggle: {
@@ -143,6 +148,13 @@ Size arrange(LayoutEngine& engine, Node& node, ProposedSize p, const ControlSize
     else
         width = std::min(finite(p.width).value_or(kInfinity), labelIdeal.width + gap + controlIdeal.width);
     Size control = flexible ? sizer(std::max(width - labelIdeal.width - gap, 0.0)) : controlIdeal;
+    // A pop-up in a row too narrow for it and its title gives way down to its least width
+    // (its own title is cut short) before its title would be cut inside a word.
+    if (label && !flexible && isPopUp(node)) {
+        const double labelLeast = engine.measure(*label, {0.0, std::nullopt}).width;
+        if (width - gap - control.width < labelLeast)
+            control.width = std::max(width - gap - labelLeast, kPopUpMinimumWidth);
+    }
     // A field that wraps its text takes the height offered, as a box of lines.
     const auto* field = node.as<TextFieldContent>();
     if (field && field->wraps) control.height = std::max(control.height, finite(p.height).value_or(0.0));

@@ -294,6 +294,7 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
             text.lineLimit = env.get<detail::LineLimitKey>();
             text.truncation = env.get<detail::TruncationKey>();
             text.alignment = env.get<detail::TextAlignmentKey>();
+            text.keepsWords = env.get<detail::KeepsWordsKey>();
             node.content = std::move(text);
             return;
         }

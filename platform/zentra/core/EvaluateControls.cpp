@@ -48,7 +48,8 @@ void buildPicker(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
     // section header does, not as one more item.
     if (env.get<detail::InMenuKey>() && content.style != PickerStyleKind::menu && !desc.children.empty())
         label = label.font(Font::subheadline).foregroundStyle(HierarchicalLevel::secondary);
-    node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 1), env, depth));
+    node.children.push_back(
+        build(graph, label, childIdentity(node.identity, 0, 1), env.with<detail::KeepsWordsKey>(true), depth));
     if (content.style != PickerStyleKind::menu) {
         for (std::size_t i = 0; i < picker.entries.size(); ++i) {
             const auto& entry = picker.entries[i];
@@ -101,7 +102,8 @@ bool buildControl(GraphState& graph, Node& node, const ViewDesc& desc, const Env
                     return body(ButtonConfiguration{label, pressed->get(), role});
                 });
             }
-            node.children.push_back(build(graph, label, childIdentity(node.identity, 0, 3), env, depth));
+            node.children.push_back(
+                build(graph, label, childIdentity(node.identity, 0, 3), env.with<detail::KeepsWordsKey>(true), depth));
             return true;
         }
         case NodeKind::toggle: {

@@ -39,6 +39,9 @@ struct TextContent {
     int lineLimit = 0;                  // 0: no limit
     TruncationMode truncation = TruncationMode::tail;
     TextAlignment alignment = TextAlignment::leading;
+    // A control's title: its lines break between words only, and a word wider than the box
+    // keeps its width rather than breaking between its characters.
+    bool keepsWords = false;
 };
 
 struct ImageContent {

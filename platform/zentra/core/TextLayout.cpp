@@ -81,7 +81,7 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
         double points;
         std::int64_t width;
         std::int32_t lineLimit;
-        std::uint8_t plain, truncation, alignment, weight, design, italic, tightLeading, pad;
+        std::uint8_t plain, truncation, alignment, weight, design, italic, tightLeading, keepsWords;
     };
     static_assert(sizeof(Tail) == 32, "the key's tail has no padding of unknown bytes");
     const bool limited = width >= 0;
@@ -96,6 +96,7 @@ std::string cacheKey(const TextContent& text, const Font& font, double width) {
     tail.design = std::uint8_t(font.design);
     tail.italic = std::uint8_t(font.italic);
     tail.tightLeading = std::uint8_t(font.tightLeading);
+    tail.keepsWords = limited ? std::uint8_t(text.keepsWords) : 0;
     const std::string& shown = text.markup.empty() ? text.text : text.markup;
     std::string key;
     key.reserve(shown.size() + 1 + sizeof(Tail));
@@ -365,9 +366,9 @@ void configureLayout(PangoLayout* layout, const TextContent& text, const Font& f
         const std::string shown = validUtf8(text.markup);
         pango_layout_set_markup(layout, shown.c_str(), int(shown.size()));
     }
-    // Lines break between words; a word longer than a whole line breaks between characters,
-    // and never with a hyphen the text does not hold.
-    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // Lines break between words; a word longer than a whole line breaks between characters
+    // (a control's title keeps the word whole), and never with a hyphen the text does not hold.
+    pango_layout_set_wrap(layout, text.keepsWords ? PANGO_WRAP_WORD : PANGO_WRAP_WORD_CHAR);
     PangoAttrList* attributes = pango_layout_get_attributes(layout);
     PangoAttrList* own = attributes ? pango_attr_list_copy(attributes) : pango_attr_list_new();
     pango_attr_list_insert(own, pango_attr_insert_hyphens_new(FALSE));

@@ -351,6 +351,11 @@ struct InMenuKey {
     using Value = bool;
     static Value defaultValue() { return false; }
 };
+// Set on the titles of buttons and pickers: their texts never break inside a word.
+struct KeepsWordsKey {
+    using Value = bool;
+    static Value defaultValue() { return false; }
+};
 struct InFormKey {
     using Value = bool;
     static Value defaultValue() { return false; }

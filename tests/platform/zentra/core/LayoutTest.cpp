@@ -172,6 +172,28 @@ TEST_F(Layout, TextWrapsToTheWidthOfferedAndKeepsItsLineLimit) {
     EXPECT_EQ(limited.frame.height, one.frame.height);
 }
 
+TEST_F(Layout, AControlsTitleNeverBreaksInsideAWordWhereAPlainTextDoes) {
+    // Each offered 30 points, less than the word "Advanced…" needs.
+    const std::string word = "Advanced\u2026";
+    Driver driver(VStack(
+        HorizontalAlignment::leading, 0,
+        {Text(word).accessibilityIdentifier("one"), Text(word).frame(30, std::nullopt).accessibilityIdentifier("text"),
+         Button(word, [] {}).frame(30, std::nullopt).accessibilityIdentifier("button"),
+         Picker<int>(word, Binding<int>([] { return 1; }, [](int) {}), {Option<int>("One", 1)})
+             .frame(60, std::nullopt)
+             .accessibilityIdentifier("picker")}));
+    const Node& one = driver.require(Query::identifier("one"));
+    const Node& text = *driver.require(Query::identifier("text")).children[0];
+    EXPECT_GT(text.frame.height, one.frame.height);
+    for (const char* control : {"button", "picker"}) {
+        SCOPED_TRACE(control);
+        const Node& title = *driver.require(Query::identifier(control)).children[0]->children[0];
+        ASSERT_EQ(title.kind, NodeKind::text) << driver.dump();
+        EXPECT_EQ(title.frame.height, one.frame.height) << driver.dump();
+        EXPECT_GE(title.frame.width, one.frame.width - 0.5) << driver.dump();
+    }
+}
+
 TEST_F(Layout, ARowOnTheFirstTextBaselineLinesUpTextsOfDifferentSizes) {
     Driver driver(HStack(VerticalAlignment::firstTextBaseline, 8,
                          {Text("Resolution").font(Font::title).accessibilityIdentifier("large"),
