@@ -58,6 +58,8 @@ zentra::View ColorProfileModuleView::body() const {
     // Moved in, not listed in braces: a braced list would copy every profile's entry.
     std::vector<zentra::PickerEntry<Row>> sections;
     sections.push_back(zentra::PickerSection<Row>("", profileRows(module->profiles())));
+    // A line between the profiles and the actions, so that "Customize…" reads as no profile.
+    sections.push_back(zentra::PickerDivider<Row>());
     sections.push_back(zentra::PickerSection<Row>("", std::move(actions)));
     return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection, std::move(sections))
         .sheet(sheetShown, {},

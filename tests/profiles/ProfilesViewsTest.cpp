@@ -86,7 +86,7 @@ TEST_F(ProfilesViewsTest, ThePickerListsTheProfilesWithADividerAndTheCustomizeIt
     auto driver = show();
     EXPECT_TRUE(driver.exists(Query::identifier("profileSection")));
     EXPECT_EQ(optionTitles(driver),
-              (Strings{"Studio Match", "--", "User Profile", "System Profile", "Customize\u2026"}));
+              (Strings{"Studio Match", "--", "User Profile", "System Profile", "--", "Customize\u2026"}));
     EXPECT_EQ(shownTitle(driver), "Studio Match");
 }
 
@@ -123,7 +123,7 @@ TEST_F(ProfilesViewsTest, ADisplayThatIsNoProjectorOffersOnlyCustomize) {
     startWithProfiles();
     auto driver = show();
     EXPECT_EQ(optionTitles(driver).back(), "Customize\u2026");
-    EXPECT_EQ(optionTitles(driver).size(), 5u);
+    EXPECT_EQ(optionTitles(driver).size(), 6u);
 }
 
 TEST_F(ProfilesViewsTest, TheSheetGroupsTheProfilesAndDisablesDeleteForSystemProfiles) {
