@@ -129,6 +129,11 @@ View DisplayOptionsView::body() const {
     auto form = [page, pane](zentra::ScrollViewProxy proxy) {
         auto footer = zentra::VStack(zentra::HorizontalAlignment::leading, std::nullopt, {footerRow(page)});
         View sections = page.sections ? page.sections() : View(DisplayModulesView{});
+        // The sections' menus belong to the page's display: one open when the page turns to
+        // another display (the shown one left) closes instead of offering that one's items.
+        const auto shown = DisplaysManager::shared()->selectedDisplay();
+        sections =
+            sections.environment<zentra::MenuOwnerKey>(shown ? zentra::ViewId(shown->displayID()) : zentra::ViewId());
         return zentra::Form({sections}, footer)
             .contentMargins(zentra::Edges::top, kFormTopInset)
             .onAppear([proxy] { scrollProxy(proxy, PanorelExtension::shared()->scrollTarget()); })

@@ -60,11 +60,7 @@ std::shared_ptr<DusklumeModule> pageDusklumeModule(const DisplayRef& selected) {
 zentra::View page() {
     const auto selected = DisplaysManager::shared()->selectedDisplay();
     DisplayOptionsView options{pageDusklumeModule(selected), DisplaysManager::shared(), PanorelExtension::shared()};
-    // The page's menus belong to its display: one open when the page turns to another display
-    // (the shown one left) closes instead of offering the next display's items.
-    const zentra::ViewId owner = selected ? zentra::ViewId(selected->displayID()) : zentra::ViewId();
-    return zentra::View(options).environment<zentra::MenuOwnerKey>(owner).accessibilityLabel(
-        pageAccessibilityLabel(selected.get()));
+    return zentra::View(options).accessibilityLabel(pageAccessibilityLabel(selected.get()));
 }
 
 void handOverWindow(const zentra::WithCurrentWindowAction& withCurrentWindow) {
