@@ -1,7 +1,8 @@
 // Gestures through the whole pane as the window meets them (the event, the update of the
 // views it changes, layout, and the kept frame repainted where it changed and copied to the
 // window's pixels), at 1, 8 and 64 displays, each row beside its yardstick:
-// - a selection click and a tile's drag event, against a frame at 120 Hz;
+// - a selection click, a click on a display inside the chooser's strip and a tile's drag
+//   event, against a frame at 120 Hz;
 // - opening the advanced sheet and the evening-shift sheet, against a frame at 120 Hz;
 // - a paint where nothing changed, against a whole repaint of the same frame, run in turn;
 // - a whole repaint with the arrangement sheet open, against a whole repaint of the same
@@ -15,6 +16,7 @@
 #include "platform/sim/Scenario.h"
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/Events.h"
+#include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/paint/Palette.h"
 #include "platform/zentra/paint/Raster.h"
@@ -148,6 +150,32 @@ bool openArrangementSheet(benchmark::State& state, WindowedPane& pane) {
     return true;
 }
 
+// What clicks in turn on `items` cost, each timed through its repainted frame: reported as
+// frames, with the graph updates each ran and the nodes its last layout pass placed.
+struct ClickRun {
+    std::vector<double> updates;
+    std::vector<double> placed;
+};
+
+ClickRun clickInTurn(benchmark::State& state, WindowedPane& pane, const std::vector<zentra::Query>& items) {
+    std::vector<double> times, damaged;
+    ClickRun run;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        next = (next + 1) % items.size();
+        const auto generation = pane.graph().generation();
+        const auto start = Clock::now();
+        pane.driver().click(items[next]);
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+        run.updates.push_back(double(pane.graph().generation() - generation));
+        run.placed.push_back(double(pane.graph().state().layoutWork.placed));
+    }
+    reportFrames(state, times, damaged);
+    requireRepaints(state, damaged);
+    return run;
+}
+
 // A click on the first display of the navigation strip, then on the second, in turn (the
 // one display clicks itself): the press and release, the selection it writes, the update
 // of what reads it, layout and the kept frame repainted.
@@ -162,23 +190,29 @@ void BM_SelectionClick(benchmark::State& state) {
         state.SkipWithError("no display in the navigation strip");
         return;
     }
-    std::vector<double> times, damaged, updates;
-    std::size_t next = 0;
-    for (auto _ : state) {
-        next = (next + 1) % items.size();
-        const auto generation = pane.graph().generation();
-        const auto start = Clock::now();
-        pane.driver().click(items[next]);
-        damaged.push_back(pane.finishFrame());
-        times.push_back(millisecondsSince(start));
-        updates.push_back(double(pane.graph().generation() - generation));
-    }
-    reportFrames(state, times, damaged);
-    requireRepaints(state, damaged);
+    const ClickRun run = clickInTurn(state, pane, items);
     // The view-graph updates one click runs.
-    state.counters["updates"] = median(updates);
+    state.counters["updates"] = median(run.updates);
 }
 BENCHMARK(BM_SelectionClick)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// A click on a display standing inside the chooser's strip, away from its start (the third
+// and the fourth in turn), at 8 and 64 displays: the click selects and focuses the display
+// where it stands, so the strip scrolls nothing and the page below is all that is laid out
+// anew. Beside the time, the nodes the last layout pass placed.
+void BM_ChooserClick(benchmark::State& state) {
+    const int count = int(state.range(0));
+    WindowedPane pane(state, count, 1);
+    if (!pane.ok()) return;
+    const std::vector<zentra::Query> items{zentra::Query::identifier("DisplayNavigationItem-3"),
+                                           zentra::Query::identifier("DisplayNavigationItem-4")};
+    if (!pane.driver().exists(items.back())) {
+        state.SkipWithError("fewer than four displays in the navigation strip");
+        return;
+    }
+    state.counters["nodes_placed"] = median(clickInTurn(state, pane, items).placed);
+}
+BENCHMARK(BM_ChooserClick)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // One drag event of the second display's tile (the first carries the menu bar) on the
 // arrangement sheet, held below the row, where snapping lets it follow the pointer, and
