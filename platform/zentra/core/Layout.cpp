@@ -324,9 +324,11 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
             auto* scroll = node.as<ScrollContent>();
             if (node.children.empty()) break;
             Node& content = *node.children[0];
-            // Content that fits in the view's height stands there as it would without it.
+            // Content that fits in the view's height stands there as it would without it. It
+            // is measured at the height it would take, not squeezed into the view's: a form
+            // inside would take any height and scroll its rows within a sliver.
             if (scroll->scrollsOnlyOverflow && !scroll->horizontal &&
-                measure(content, ProposedSize::of(frame.size())).height <= frame.height) {
+                measure(content, {frame.width, std::nullopt}).height <= frame.height) {
                 scroll->contentSize = frame.size();
                 scroll->offset = _graph.scrollOffsets[node.identity] = Point{};
                 placeChildAt(content, frame, Alignment::center(), ProposedSize::of(frame.size()));
