@@ -247,29 +247,22 @@ TEST_F(NotchNavigationView, APagePressWithoutAReaderDoesNothing) {
     EXPECT_FALSE(state->scrollReader().has_value());
 }
 
-TEST_F(NotchNavigationView, ClickingAnItemSelectsAndCentresIt) {
+TEST_F(NotchNavigationView, ClickingAnItemSelectsItWhereItStands) {
     auto driver = show(tiles(6), {400, 200});  // 600 points of items in a 400-point strip
-    driver->click(Query::identifier(tileName(3)));
-    EXPECT_EQ(shown->_selected.peek(), (Tile{3}));
-    EXPECT_DOUBLE_EQ(frameOf(*driver, tileName(3)).midX(), 200);
-
-    // Clicking the selected item again centres it again.
-    driver->scroll(Query::label("Displays"), -500, 0);
-    ASSERT_DOUBLE_EQ(frameOf(*driver, tileName(0)).x, 0);
-    driver->click(Query::identifier(tileName(3)));
-    EXPECT_DOUBLE_EQ(frameOf(*driver, tileName(3)).midX(), 200);
-
-    // Near the end the centring stops at the content's end.
-    driver->click(Query::identifier(tileName(5)));
-    EXPECT_EQ(shown->_selected.peek(), (Tile{5}));
-    EXPECT_DOUBLE_EQ(frameOf(*driver, tileName(5)).maxX(), 400);
+    for (int tile : {3, 1}) {
+        const double before = frameOf(*driver, tileName(tile)).x;
+        driver->click(Query::identifier(tileName(tile)));
+        EXPECT_EQ(shown->_selected.peek(), (Tile{tile}));
+        EXPECT_DOUBLE_EQ(frameOf(*driver, tileName(tile)).x, before);
+    }
 }
 
-TEST_F(NotchNavigationView, KeyboardFocusCentresWithoutSelectingAndPerformClickSelects) {
+TEST_F(NotchNavigationView, KeyboardFocusShowsTheItemWholeWithoutSelectingAndPerformClickSelects) {
     auto driver = show(tiles(6));
     for (int i = 0; i < 4; ++i) driver->press(zentra::Key::tab);
-    // Focus moved over the items only (page buttons never take it), to the fourth one.
-    EXPECT_DOUBLE_EQ(frameOf(*driver, tileName(3)).midX(), 150);
+    // Focus moved over the items only (page buttons never take it), to the fourth one, and
+    // the strip scrolled only as far as shows it whole, at its trailing edge.
+    EXPECT_NEAR(frameOf(*driver, tileName(3)).maxX(), 300, 0.5);
     EXPECT_FALSE(shown->_selected.peek().has_value());
 
     EXPECT_TRUE(driver->sendCommand("performClick:"));
