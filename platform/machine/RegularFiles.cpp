@@ -254,8 +254,9 @@ WriteFaults& installedWriteFaults() {
     return faults;
 }
 
-// The error number the machine answers for `call`, or 0.
-int writeFault(std::string_view call) {
+}  // namespace
+
+int injectedFileError(std::string_view call) {
     if (call.empty()) return 0;
     WriteFaults faults;
     {
@@ -264,8 +265,6 @@ int writeFault(std::string_view call) {
     }
     return faults ? faults(call) : 0;
 }
-
-}  // namespace
 
 void setWriteFaults(WriteFaults faults) {
     std::lock_guard guard(writeFaultsMutex());
@@ -295,7 +294,7 @@ std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostP
         return std::string(std::strerror(error));
     };
     if (::fchmod(file.get(), exists ? (existing.st_mode & 07777) : newFileMode()) != 0) return discard(errno);
-    if (const int fault = faults ? writeFault(faults->write) : 0) return discard(fault);
+    if (const int fault = faults ? injectedFileError(faults->write) : 0) return discard(fault);
     if (!writeAll(file.get(), bytes) || ::fsync(file.get()) != 0) return discard(errno);
     if (::renameat(folderFd.get(), temporary.c_str(), folderFd.get(), name.c_str()) != 0) return discard(errno);
     // The lock is held until the name is gone, so that no cleaner takes the file for abandoned.
@@ -304,7 +303,7 @@ std::optional<std::string> replaceRegularFile(const std::filesystem::path& hostP
     // caller believe the old file is still there.
     (void)file.close();
     // The new name is durable once the folder's entry is on disk too.
-    if (faults && writeFault(faults->folderSync) != 0) return std::nullopt;
+    if (faults && injectedFileError(faults->folderSync) != 0) return std::nullopt;
     (void)::fsync(folderFd.get());
     return std::nullopt;
 }

@@ -74,6 +74,9 @@ struct WriteFaultPoints {
 // (ENOSPC, EACCES, ...) or 0 for none. None installed: every write goes to the disk.
 using WriteFaults = std::function<int(std::string_view call)>;
 void setWriteFaults(WriteFaults faults);
+// The error number the installed faults answer for `call` (a fault point of any file
+// operation, not only a write), or 0.
+int injectedFileError(std::string_view call);
 
 // Replaces the file at a host path with `bytes`: a fresh temporary file beside it (created
 // exclusively under a unique name), written, synced and renamed over the target, then the

@@ -46,6 +46,9 @@ void declareCoreFaultPoints() {
         // of its folder after the new file is in place.
         {"writeDocument", "Files", {status}},
         {"syncDocumentFolder", "Files", {status}},
+        // Examining the path a person typed or picked in an open panel: a POSIX error number
+        // (13 permission denied, 40 a loop of links, 36 a name too long).
+        {"examineChosenFile", "Files", {status}},
         // Event descriptors: a size or a status code.
         {"TqGetDescDataSize", "Servira", {status}},
         {"TqGetDescData", "Servira", {status}},

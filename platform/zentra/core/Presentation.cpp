@@ -64,8 +64,9 @@ View alertView(const AlertSpec& spec) {
 
 // Where a file panel opens: the person's home folder, never the working folder.
 std::string startFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::is_directory(home)) return home;
     std::error_code ignored;
+    if (const char* home = std::getenv("HOME"); home && *home && std::filesystem::is_directory(home, ignored))
+        return home;
     return std::filesystem::current_path(ignored).string();
 }
 
@@ -559,6 +560,27 @@ std::string writeDocument(const FileDocument& document, const std::string& path)
     return {};
 }
 
+namespace {
+
+// Why a path typed or picked in an open panel cannot be opened, or nothing when it names
+// something. A path that cannot even be examined (a loop of links, a name too long, a folder
+// that may not be entered) is answered with the reason, never thrown.
+std::string openFailure(const std::string& path) {
+    std::error_code error;
+    auto status = std::filesystem::status(path, error);
+    if (const int fault = machine::injectedFileError("examineChosenFile")) {
+        error = std::error_code(fault, std::generic_category());
+        status = std::filesystem::file_status(std::filesystem::file_type::none);
+    }
+    const std::string name = "The file \u201c" + std::filesystem::path(path).filename().string() + "\u201d";
+    if (status.type() == std::filesystem::file_type::not_found)
+        return name + " couldn\u2019t be opened because there is no such file.";
+    if (error) return name + " couldn\u2019t be opened: " + error.message() + ".";
+    return {};
+}
+
+}  // namespace
+
 bool answerFilePanel(GraphState& graph, const std::string& path) {
     LayerRecord* panel = topFilePanel(graph);
     if (panel == nullptr || path.empty()) return false;
@@ -571,11 +593,9 @@ bool answerFilePanel(GraphState& graph, const std::string& path) {
             result.path = path;
         else
             result.error = error;
-    } else if (std::filesystem::exists(path)) {
-        result.path = path;
     } else {
-        result.error = "The file \u201c" + std::filesystem::path(path).filename().string() +
-                       "\u201d couldn\u2019t be opened because there is no such file.";
+        result.error = openFailure(path);
+        if (result.error.empty()) result.path = path;
     }
     dismiss(graph, indexOf(graph, panel));
     if (spec.completion) spec.completion(result);

@@ -1,4 +1,5 @@
 #include "platform/Zentra.h"
+#include "platform/machine/RegularFiles.h"
 #include "platform/zentra/core/Driver.h"
 
 #include "tests/support/RuntimeTest.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zentra {
 namespace {
@@ -129,6 +134,68 @@ TEST_F(FilePanels, AnImporterReportsAMissingFileAndACancelReportsNothing) {
     EXPECT_TRUE(driver.cancelFilePanel());
     EXPECT_EQ(results->size(), 1u);
     EXPECT_FALSE(model->_importing.peek());
+}
+
+// Whatever a person types into an open panel, the panel answers: a path that cannot even be
+// examined is an error naming why, never an exception out of the panel.
+TEST_F(FilePanels, ATypedPathThatCannotBeExaminedIsAnErrorWithItsReason) {
+    fs::create_symlink("loop-b.plist", folder / "loop-a.plist");
+    fs::create_symlink("loop-a.plist", folder / "loop-b.plist");
+    fs::create_symlink("gone.plist", folder / "dangling.plist");
+    std::ofstream(folder / "notes.txt") << "notes";
+    fs::create_directory(folder / "closed");
+    std::ofstream(folder / "closed" / "Studio.plist") << "preset";
+    const std::string longName = std::string(256, 'n') + ".plist";
+    std::string longPath = folder.string();
+    while (longPath.size() <= 4096) longPath += "/deeper";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string error;
+        int fault = 0;  // the error the machine answers for examining the path
+    };
+    const std::string missing = "\u201d couldn\u2019t be opened because there is no such file.";
+    const Case cases[] = {
+        {"a loop of links", (folder / "loop-a.plist").string(),
+         "\u201cloop-a.plist\u201d couldn\u2019t be opened: Too many levels of symbolic links."},
+        {"a name over 255 bytes", (folder / longName).string(),
+         "\u201c" + longName + "\u201d couldn\u2019t be opened: File name too long."},
+        {"a path over 4096 bytes", longPath + "/Studio.plist",
+         "\u201cStudio.plist\u201d couldn\u2019t be opened: File name too long."},
+        {"a folder that may not be entered", (folder / "closed" / "Studio.plist").string(),
+         "\u201cStudio.plist\u201d couldn\u2019t be opened: Permission denied.", EACCES},
+        {"a dangling link", (folder / "dangling.plist").string(), "\u201cdangling.plist" + missing},
+        {"a missing file", (folder / "missing.plist").string(), "\u201cmissing.plist" + missing},
+        {"a path through a file", (folder / "notes.txt" / "Studio.plist").string(), "\u201cStudio.plist" + missing},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        results->clear();
+        machine::setWriteFaults(
+            [fault = c.fault](std::string_view call) { return call == "examineChosenFile" ? fault : 0; });
+        Driver driver(View(Presets{model, nullptr, results}));
+        driver.click(Query::text("Import…"));
+        driver.type(Query::identifier("filePanelPath"), c.path);
+        EXPECT_NO_THROW(driver.press(Key::returnKey));
+        machine::setWriteFaults(nullptr);
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_FALSE(results->front().isSuccess());
+        EXPECT_EQ(results->front().error, "The file " + c.error);
+        EXPECT_EQ(results->front().chosen, c.path);
+        EXPECT_TRUE(driver.presented().empty());
+    }
+    // Without a fault, the folder a person may not enter is refused by the system itself.
+    if (::geteuid() != 0) {
+        fs::permissions(folder / "closed", fs::perms::none);
+        results->clear();
+        Driver driver(View(Presets{model, nullptr, results}));
+        driver.click(Query::text("Import…"));
+        driver.answerFilePanel((folder / "closed" / "Studio.plist").string());
+        fs::permissions(folder / "closed", fs::perms::owner_all);
+        ASSERT_EQ(results->size(), 1u);
+        EXPECT_EQ(results->front().error,
+                  "The file \u201cStudio.plist\u201d couldn\u2019t be opened: Permission denied.");
+    }
 }
 
 TEST_F(FilePanels, AnExporterWritesTheDocumentAtTheChosenPath) {
