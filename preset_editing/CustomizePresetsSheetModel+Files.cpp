@@ -71,7 +71,13 @@ void CustomizePresetsSheetModel::exportHandler(const zentra::FileResult& result)
 }
 
 void CustomizePresetsSheetModel::importHandler(const zentra::FileResult& result) {
-    if (!result.isSuccess()) return;
+    if (!result.isSuccess()) {
+        // A file the person named that the panel could not open (missing, a dangling link, a
+        // path it could not examine) is said, as a file that does not read is. A cancelled or
+        // failed panel named none.
+        if (!result.chosen.empty()) decodePropertyList(result.chosen, {}, result.error);
+        return;
+    }
     std::weak_ptr<CustomizePresetsSheetModel> weak = weak_from_this();
     runtime::Task<>::onMain([weak, path = *result.path]() -> runtime::Async<void> {
         // The user may have picked anything, on any disk: the file is read off the main

@@ -173,6 +173,47 @@ TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) 
     }
 }
 
+// A path the open panel cannot open (nothing there, a link to nothing, a path that cannot be
+// examined, refused by the machine) gets the import alert with the panel's reason; the sheet
+// stays usable.
+TEST_F(PresetFilesTest, APathThePanelCannotOpenGetsTheImportAlert) {
+    startReference();
+    std::filesystem::create_symlink(file("gone.plist"), file("dangling.plist"));
+    std::filesystem::create_symlink("loop-b.plist", file("loop-a.plist"));
+    std::filesystem::create_symlink("loop-a.plist", file("loop-b.plist"));
+    writeFile("Studio.plist", {'x'});
+    struct Case {
+        std::string name;
+        std::string reason;
+        std::int64_t fault = 0;
+    };
+    const std::string missing = "\u201d couldn\u2019t be opened because there is no such file.";
+    const Case cases[] = {
+        {"missing.plist", "The file \u201cmissing.plist" + missing},
+        {"dangling.plist", "The file \u201cdangling.plist" + missing},
+        {"loop-a.plist",
+         "The file \u201cloop-a.plist\u201d couldn\u2019t be opened: Too many levels of symbolic links."},
+        {"Studio.plist", "The file \u201cStudio.plist\u201d couldn\u2019t be opened: Permission denied.", EACCES},
+    };
+    auto& d = openSheet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.fault)
+            machine()->faults().inject({"examineChosenFile", std::nullopt, sim::FaultAnswer::withStatus(c.fault)});
+        clearLog();
+        d.pick(Query::label("Action menu"), "Import\u2026");
+        ASSERT_TRUE(d.answerFilePanel(file(c.name).string()));
+        settle();
+        EXPECT_EQ(countMessages("error = \u201c" + c.reason + "\u201d"), 1u);
+        ASSERT_TRUE(d.exists(Query::text("The preset file could not be imported."))) << d.dump();
+        EXPECT_TRUE(d.exists(Query::text("Failed to load data from the file \u201c" + c.name + "\u201d. Error \u201c" +
+                                         c.reason + "\u201d")));
+        d.click(Query::text("OK"));
+        EXPECT_FALSE(d.exists(Query::text("The preset file could not be imported.")));
+        EXPECT_TRUE(sheetShown());
+    }
+}
+
 // The person chose the link: it is followed to the preset file, whose type is checked on
 // what was opened.
 TEST_F(PresetFilesTest, ALinkToAPresetFileTheUserChoseImports) {
