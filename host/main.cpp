@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -344,6 +345,9 @@ std::optional<std::string> usePreferencesFolder(const host::HostOptions& options
 
 int main(int argc, char** argv) {
     tuneAllocator();
+    // A write past the file-size limit (ulimit -f) fails with EFBIG and is reported like any
+    // failed write, instead of ending the pane and leaving its temporaries behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto parsed = host::parseHostOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
         std::fprintf(stderr, "displays-pane: %s\n%s", parsed.error.c_str(), host::hostUsage().c_str());

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,6 +54,10 @@ protected:
             if (out < 0 || ::chdir(folder.path().c_str()) != 0) ::_exit(127);
             ::dup2(out, 1);
             ::dup2(out, 2);
+            if (fileSizeLimit) {
+                const rlimit limit{*fileSizeLimit, *fileSizeLimit};
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+            }
             for (const auto& [name, value] : environment) {
                 if (value)
                     ::setenv(name.c_str(), value->c_str(), 1);
@@ -107,6 +112,8 @@ protected:
         return outcome.output.substr(begin, end + 4 - begin);
     }
 
+    // The largest file the run may write (ulimit -f), in bytes; none: no limit.
+    std::optional<rlim_t> fileSizeLimit;
     TemporaryFolder folder{"displays-pane-program"};
     // The temporary folder of the runs that are given one (TMPDIR).
     std::filesystem::path temporary = [this] {
@@ -239,6 +246,28 @@ TEST_F(Program, AFolderLeftByAKilledRunIsRemovedByTheNextHeadlessRun) {
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     EXPECT_EQ(entries(temporary),
               (std::vector<std::string>{"displays-pane-run-L1ving", "displays-pane-run-kept-notes"}));
+}
+
+// Under a file-size limit smaller than a preset file, an export's write fails: the pane says
+// so in the export alert and goes on, and neither the temporary nor the run's folder is left.
+TEST_F(Program, AnExportPastTheFileSizeLimitIsAFailedExportNotAnEnd) {
+    const std::string script = write("export.txt",
+                                     "choose \"Customize Presets…\" in \"Preset\"\n"
+                                     "click \"Warm Review\"\n"
+                                     "choose \"Export…\" in #presetActions\n"
+                                     "answer-file \"Warm Review.plist\"\n"
+                                     "expect \"The preset file could not be exported.\"\n"
+                                     "expect \"Failed to save the file “Warm Review.plist”. Error “Could not write "
+                                     "to “Warm Review.plist”: File too large”\"\n"
+                                     "click \"OK\"\n"
+                                     "expect \"Checked presets will appear as options in the Display Menu of "
+                                     "Hubpanel.\"\n");
+    fileSizeLimit = 200;
+    const Outcome outcome =
+        run({"--scenario", "reference-display", "--script", script}, {{"TMPDIR", temporary.string()}});
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    EXPECT_EQ(entries(folder.path()), (std::vector<std::string>{"export.txt", "output.txt", "tmp"}));
+    EXPECT_TRUE(entries(temporary).empty()) << "the run's own folder is gone";
 }
 
 TEST_F(Program, AnOrdinaryStartOfTheDefaultScenarioLogsNoError) {
