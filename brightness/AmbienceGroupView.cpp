@@ -67,7 +67,8 @@ View BrightnessView::body() const {
                        0.0, 1.0, std::move(options))
             .accessibilityLabel(ZqLocalizedString("Brightness", "Accessibility label"))
             .disabled(module->brightnessIsLocked());
-    std::vector<View> rows{slider};
+    std::vector<View> rows;
+    if (module->hasKnownBrightness()) rows.push_back(slider);
     if (module->hasAutoSwitch()) {
         std::vector<View> label{zentra::Text(ZqLocalizedString("Automatically adjust brightness", "Toggle label"))};
         if (!module->autoBrightnessEnabled()) {

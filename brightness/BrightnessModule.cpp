@@ -78,6 +78,11 @@ double BrightnessModule::currentBrightness() const {
     return _currentBrightness.get();
 }
 
+bool BrightnessModule::hasKnownBrightness() const {
+    const double brightness = currentBrightness();
+    return brightness >= 0.0 && brightness <= 1.0;
+}
+
 void BrightnessModule::setCurrentBrightness(double brightness) {
     withMutation("currentBrightness", [&] { _currentBrightness.set(brightness); });
     if (_commitCounter.peek() == 0) ZqProcessInfo::processInfo().disableSuddenTermination();
@@ -160,10 +165,13 @@ void BrightnessModule::fetchInitialValues() {
         _brightnessIsLocked.set(value->boolValue());
     float brightness = -1.0f;
     const auto status = LumentisGetBrightness(_directDisplayID, &brightness);
+    // Whatever a failed read left in the value is no brightness: the slider keeps the last one
+    // known, and stands as for an unreadable display until there is one.
     if (status != kLumentisSuccess)
         log(ulog::Level::error, "LumentisGetBrightness failed (error = " + std::to_string(status) + ")",
             "fetchInitialValues()");
-    _currentBrightness.set(static_cast<double>(brightness));
+    else
+        _currentBrightness.set(static_cast<double>(brightness));
     log(ulog::Level::info,
         "Brightness Current: " + decimal(_currentBrightness.peek()) + ", Increment: " +
             decimal(_smallestBrightnessIncrement.peek()) + ", Updates Locked: " + boolText(_brightnessIsLocked.peek()),

@@ -51,10 +51,13 @@ public:
     ~BrightnessModule() override;
     std::string_view typeName() const override { return "BrightnessModule"; }
 
-    // The slider: 1.0 while locked, else the last known brightness (-1.0 until read). A write
+    // The slider: 1.0 while locked, else the last known brightness (-1.0 until read; a failed
+    // read keeps the value known before it). A write
     // is counted, sent with type 1 and never clamped; a failed write keeps the value.
     double currentBrightness() const;
     void setCurrentBrightness(double brightness);
+    // Whether the slider has a brightness to show: one was read, or the display is locked.
+    bool hasKnownBrightness() const;
     // The toggle; a write sets the framework's switch and a refused one restores the toggle.
     bool autoSwitchCheckboxState() const;
     void setAutoSwitchCheckboxState(bool on);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 
 namespace displays {
 namespace {
@@ -93,6 +94,32 @@ TEST_F(BrightnessTest, AFailedReadStoresMinusOneAndLogsTheCode) {
     select(2);
     EXPECT_EQ(brightness(2)->currentBrightness(), -1.0);
     EXPECT_EQ(countMessages("LumentisGetBrightness failed (error = 7)"), 1u);
+}
+
+// A failed read answers no brightness, whatever the platform left in the value: the module
+// keeps the last one it knew, and has none before the first read that succeeds.
+TEST_F(BrightnessTest, AFailedReadNeverShowsABrightnessOutsideZeroToOne) {
+    struct Case {
+        const char* what;
+        std::optional<float> left;  // what the failed read leaves in the value
+    };
+    lumentis().setValueAfterFailedRead(7.0f);
+    inject("LumentisGetBrightness", 2, sim::FaultAnswer::withStatus(7));
+    select(2);
+    EXPECT_FALSE(brightness(2)->hasKnownBrightness()) << "nothing read yet";
+    const Case cases[] = {{"the value left alone", std::nullopt}, {"-1 written", -1.0f}, {"7 written", 7.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lumentis().setValueAfterFailedRead(c.left);
+        select(1);
+        select(2);
+        ASSERT_FLOAT_EQ(static_cast<float>(brightness(2)->currentBrightness()), 0.4f);
+        select(1);
+        inject("LumentisGetBrightness", 2, sim::FaultAnswer::withStatus(7));
+        select(2);
+        EXPECT_FLOAT_EQ(static_cast<float>(brightness(2)->currentBrightness()), 0.4f) << "the last known value";
+        EXPECT_TRUE(brightness(2)->hasKnownBrightness());
+    }
 }
 
 TEST_F(BrightnessTest, SliderWritesHoldOffSuddenTerminationUntilTheLastCommitStep) {

@@ -86,6 +86,20 @@ TEST_F(AmbienceViewTest, TheSliderAndTheToggleFollowTheModule) {
     EXPECT_FALSE(driver.exists(Query::text("Automatically adjust brightness")));
 }
 
+// A display whose brightness could not be read has no value for the slider: it stands as it
+// does for a display whose brightness cannot be read, and comes with the first reading.
+TEST_F(AmbienceViewTest, NoSliderUntilTheBrightnessIsRead) {
+    lumentis().setValueAfterFailedRead(-1.0f);
+    inject("LumentisGetBrightness", 2, sim::FaultAnswer::withStatus(7));
+    selectAndSettle(2);
+    auto driver = show();
+    EXPECT_FALSE(driver.exists(Query::role(zentra::Role::slider)));
+    EXPECT_TRUE(driver.exists(Query::text("Automatically adjust brightness")));
+    changeProperty(2, kLumentisBrightnessKey, plist::Value(0.3));
+    driver.settle();
+    EXPECT_TRUE(driver.exists(Query::role(zentra::Role::slider)));
+}
+
 TEST_F(AmbienceViewTest, MovingTheSliderWritesTheBrightness) {
     selectAndSettle(2);
     auto driver = show();
