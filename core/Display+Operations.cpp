@@ -65,7 +65,12 @@ bool Display::isDynamicGeometryEnabled() const {
 }
 
 void Display::setDynamicGeometryEnabled(bool enabled) {
-    withMutation("isDynamicGeometryEnabled", [&] { WqsDisplaySetDynamicGeometryEnabled(_displayID, enabled); });
+    JvsError status = kJvsErrorSuccess;
+    withMutation("isDynamicGeometryEnabled",
+                 [&] { status = WqsDisplaySetDynamicGeometryEnabled(_displayID, enabled); });
+    if (status != kJvsErrorSuccess)
+        log(ulog::Level::error, "WqsDisplaySetDynamicGeometryEnabled failed. Error = " + std::to_string(status),
+            "setDynamicGeometryEnabled(_:)");
 }
 
 void Display::stopBeamora() {

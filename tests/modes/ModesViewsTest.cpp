@@ -378,4 +378,19 @@ TEST_F(ModesViewsTest, DynamicResolutionShowsItsToggleAloneWhileItIsOn) {
 }
 
 }  // namespace
+// A refused switch is logged as the window server's other refused writes are, and the
+// toggle shows the state the server kept.
+TEST_F(ModesViewsTest, ARefusedDynamicResolutionIsLoggedAndTheToggleStaysOff) {
+    start();
+    select(2);
+    auto driver = showResolution();
+    machine()->faults().inject(
+        {"WqsDisplaySetDynamicGeometryEnabled", 2, sim::FaultAnswer::withStatus(kJvsErrorFailure)});
+    driver.toggle(Query::role(zentra::Role::toggle));
+    EXPECT_FALSE(display(2)->isDynamicGeometryEnabled());
+    EXPECT_EQ(countMessages("WqsDisplaySetDynamicGeometryEnabled failed. Error = " + std::to_string(kJvsErrorFailure)),
+              1u);
+    EXPECT_TRUE(driver.exists(Query::text("Larger Text")));
+}
+
 }  // namespace displays
