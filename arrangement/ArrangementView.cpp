@@ -146,8 +146,8 @@ View CanvasTile::body() const {
     for (const auto& [selector, step] :
          {std::pair{"moveUp:", JvSize{0, -kKeyboardStep}}, std::pair{"moveDown:", JvSize{0, kKeyboardStep}},
           std::pair{"moveLeft:", JvSize{-kKeyboardStep, 0}}, std::pair{"moveRight:", JvSize{kKeyboardStep, 0}}}) {
-        tile = tile.onCommand(selector, [dragging, tileProxy, moves, step] {
-            if (moves) dragging->moveByKey(tileProxy, step);
+        tile = tile.onCommand(selector, [dragging, tileProxy, moves, offset = step] {
+            if (moves) dragging->moveByKey(tileProxy, offset);
         });
     }
     if (changing) {
