@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 
@@ -28,6 +29,10 @@ void readEveryWay(const JvImageSourceRef& source) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Small limits keep each input cheap; the limits themselves are exercised as well.
     static const bool limited = [] {
+        // libvips would compile its vector code afresh for every resize (its operation cache
+        // is off), which under the sanitizers took most of an input's time: the plain C paths
+        // decode the same pictures, so the fuzzer spends its time in the decoders.
+        ::setenv("VIPS_NOVECTOR", "1", 0);
         pictrel::setLimits({.maxFileBytes = 4u << 20, .maxDecodedPixels = 2048u * 2048u});
         // A decoder's crash must be this target's own, and its code instrumented.
         pictrel::setDecodesInThisProcess(true);
