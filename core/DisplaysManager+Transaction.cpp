@@ -102,6 +102,7 @@ private:
     bool moveDisplay(DisplayID displayID, const DisplayRef& display);
     void completeWindowServer();
     runtime::Async<void> commitLinked();
+    void recordCommittedLinkedRects();
     runtime::Async<void> cancel();
 };
 
@@ -223,8 +224,27 @@ runtime::Async<void> DisplaysManager::Transaction::commitLinked() {
     if (commitFailed) {
         log(ulog::Level::error, "Could not commit Crossdeck configuration: " + commitError, kWorkerFunction);
         linkedUntaken.insert(linkedUntaken.end(), linkedSent.begin(), linkedSent.end());
+    } else {
+        recordCommittedLinkedRects();
     }
     CrossdeckManager::shared()->objectWillChange().send();
+}
+
+// The linked displays the device took are where they were sent: that is what the device
+// reported last, as far as the rebuild can tell. Where the window server then puts the device
+// (against the displays, clear of them) differs from it, so the rebuild that follows takes that
+// place, even when it is the place the device had before the drag.
+void DisplaysManager::Transaction::recordCommittedLinkedRects() {
+    const auto sent = [&](DisplayID displayID) {
+        return std::ranges::any_of(linkedSent, [&](const auto& display) { return display->displayID() == displayID; });
+    };
+    for (const auto& [displayID, display] : manager._allDisplaysMap.peek()) {
+        // The displays that mirror a sent one were moved with it.
+        const auto linked = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
+        if (linked && (sent(displayID) || sent(linked->mirrorMasterDisplayID()))) {
+            linked->setLastXdScreenRect(linked->screenRect());
+        }
+    }
 }
 
 runtime::Async<void> DisplaysManager::Transaction::cancel() {
