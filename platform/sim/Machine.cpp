@@ -63,7 +63,16 @@ plist::Expected<std::shared_ptr<Machine>, ScenarioError> Machine::load(const Sce
     } catch (const std::exception& failure) {
         return plist::unexpected(ScenarioError{scenario.name, "$", std::string("unreadable: ") + failure.what()});
     }
+    machine->settleLoadedArrangement();
     return machine;
+}
+
+void Machine::settleLoadedArrangement() {
+    // A scenario may place its displays (and the linked devices' displays) apart, over each
+    // other or meeting only at a corner: the window server applies its rules to what it
+    // finds at start as to any change, so every run starts with the displays in one piece.
+    auto guard = lock();
+    _world->settle(_world->displays());
 }
 
 void Machine::buildParts() {

@@ -84,6 +84,8 @@ private:
     explicit Machine(Scenario scenario);
     FrameworkPart& partFor(std::string_view key, const PartFactory& factory);
     void buildParts();
+    // Applies the window server's arrangement rules to the displays as loaded.
+    void settleLoadedArrangement();
 
     mutable std::recursive_mutex _mutex;
     Scenario _scenario;
