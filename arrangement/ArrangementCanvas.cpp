@@ -183,11 +183,14 @@ bool ArrangementCanvas::snapToNeighbours(DisplayItemProxy& proxy, double thresho
 void ArrangementCanvas::syncMirrorScreenRects(const DisplayItemProxy& proxy) {
     const auto* device = proxy.deviceProxy();
     if (!device) return;
-    const JvRect rect = proxy.display()->screenRect();
+    // A mirror shows on its source's place at its own size, as the window server has it.
+    const JvPoint origin = proxy.display()->screenRect().origin;
     for (const auto& mirror : device->displayProxies) {
-        if (mirror->display()->mirrorMasterDisplayID() == proxy.id() && mirror->display()->screenRect() != rect) {
-            mirror->display()->setScreenRect(rect);
-        }
+        const auto& display = mirror->display();
+        if (display->mirrorMasterDisplayID() != proxy.id() || display->screenRect().origin == origin) continue;
+        JvRect rect = display->screenRect();
+        rect.origin = origin;
+        display->setScreenRect(rect);
     }
 }
 
