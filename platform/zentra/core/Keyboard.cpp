@@ -419,18 +419,21 @@ bool menuKeyDown(GraphState& graph, LayerRecord& menu, Key key) {
     }
 }
 
-bool pressReturn(GraphState& graph, Node* focusedNode) {
+bool pressReturn(GraphState& graph) {
     // Return finishes a time being typed before it goes on to the default button.
     commitTypedTime(graph);
-    // A view whose menu is its action opens it before the default button takes Return.
-    if (focusedNode && opensOwnMenu(*focusedNode)) return activateFocused(graph);
+    // A focused view in the middle of something of its own (a tile the keyboard holds)
+    // takes Return as its command; otherwise the default button does.
+    if (sendCommand(graph, "insertNewline:")) return true;
     if (pressShortcut(graph, true)) return true;
     return activateFocused(graph);
 }
 
 // Escape closes the top layer unless it is modal; a modal layer's cancel button takes it
-// first.
+// first. A focused view in the middle of something of its own takes it before either,
+// unless a menu is open.
 bool pressEscape(GraphState& graph, LayerRecord* top) {
+    if (!openMenu(graph) && sendCommand(graph, "cancelOperation:")) return true;
     if (top && !top->layer.isModal) {
         presentation::dismiss(graph, graph.layers.size() - 1);
         return true;
@@ -515,7 +518,7 @@ bool keyDown(GraphState& graph, const KeyEvent& event) {
     if (LayerRecord* menu = openMenu(graph); menu && menuKeyDown(graph, *menu, event.key)) return true;
     Node* focusedNode = reachable ? graph.find(*graph.focused) : nullptr;
     switch (event.key) {
-        case Key::returnKey: return pressReturn(graph, focusedNode);
+        case Key::returnKey: return pressReturn(graph);
         case Key::escape: return pressEscape(graph, top);
         case Key::tab: return pressTab(graph, event.modifiers);
         case Key::space: return activateFocused(graph);

@@ -328,43 +328,64 @@ TEST_F(Routing, AClickOnAnItemMovesTheFocusToItsAreaAndTabGoesOnFromIt) {
     }
 }
 
-// A tile that moves by arrow keys and acts through its context menu, beside a default button.
+// A tile that moves by arrow keys and acts through its context menu, beside a default button;
+// while it is `held` (in the middle of something of its own) it takes Return and Escape.
 struct MenuTile {
     std::shared_ptr<Log> log;
+    bool held = false;
     View body() const {
         auto l = log;
+        View tile = Text("Tile")
+                        .frame(60, 40)
+                        .contextMenu([l] { return Button("Rename", [l] { l->push_back("rename"); }); })
+                        .focusable()
+                        .onCommand("moveLeft:", [l] { l->push_back("left"); })
+                        .onCommand("moveDown:", [l] { l->push_back("down"); });
+        if (held) {
+            tile = tile.onCommand("insertNewline:", [l] { l->push_back("drop"); }).onCommand("cancelOperation:", [l] {
+                l->push_back("put back");
+            });
+        }
         return HStack(
-            {Text("Tile")
-                 .frame(60, 40)
-                 .contextMenu([l] { return Button("Rename", [l] { l->push_back("rename"); }); })
-                 .focusable()
-                 .onCommand("moveLeft:", [l] { l->push_back("left"); })
-                 .onCommand("moveDown:", [l] { l->push_back("down"); }),
-             Button("Done", [l] { l->push_back("done"); }).keyboardShortcut(KeyboardShortcut::defaultAction())});
+            {tile, Button("Done", [l] { l->push_back("done"); }).keyboardShortcut(KeyboardShortcut::defaultAction())});
     }
 };
 
-TEST_F(Routing, AFocusedViewTakesArrowsAsMovesAndOpensItsMenuBeforeTheDefaultButton) {
+TEST_F(Routing, AFocusedViewTakesArrowsAsMovesSpaceOpensItsMenuAndReturnPressesTheDefaultButton) {
     Driver driver(View(MenuTile{log}));
     driver.press(Key::tab);
     driver.press(Key::left);
     driver.press(Key::down);
     EXPECT_EQ(*log, (Log{"left", "down"}));
-    // Return opens the focused view's menu, with its first item highlighted, which a second
-    // Return chooses; Space opens it too.
-    for (const Key key : {Key::returnKey, Key::space}) {
-        driver.press(key);
-        ASSERT_EQ(driver.presented().size(), 1u);
-        EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
-        driver.press(Key::returnKey);
-        EXPECT_TRUE(driver.presented().empty());
-    }
-    EXPECT_EQ(*log, (Log{"left", "down", "rename", "rename"}));
-    // An arrow the view takes no command for moves the focus on, as before: to "Done", which
-    // leaves Return to the default button.
+    // Space opens the focused view's menu, with its first item highlighted, which Return
+    // chooses.
+    driver.press(Key::space);
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(log->back(), "rename");
+    // With no menu open, Return goes to the default button although the view keeps the focus.
+    driver.press(Key::returnKey);
+    EXPECT_EQ(log->back(), "done");
+    // An arrow the view takes no command for moves the focus on, as before.
     driver.press(Key::right);
     driver.press(Key::returnKey);
     EXPECT_EQ(log->back(), "done");
+}
+
+TEST_F(Routing, AFocusedViewInTheMiddleOfSomethingTakesReturnAndEscapeFirst) {
+    Driver driver(View(MenuTile{log, true}));
+    driver.press(Key::tab);
+    driver.press(Key::returnKey);
+    driver.press(Key::escape);
+    EXPECT_EQ(*log, (Log{"drop", "put back"}));
+    // An open menu takes Escape itself.
+    driver.press(Key::space);
+    ASSERT_EQ(driver.presented().size(), 1u);
+    driver.press(Key::escape);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(*log, (Log{"drop", "put back"}));
 }
 
 TEST_F(Routing, HoverEntersAndLeaves) {
