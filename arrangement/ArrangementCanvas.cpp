@@ -6,6 +6,8 @@
 #include "platform/halcyra/ZqEvent.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace displays {
 
@@ -62,23 +64,85 @@ void ArrangementCanvas::handleDrag(const CanvasDragValue& value, bool isPressed,
 }
 
 void ArrangementCanvas::cancelDrag() {
+    _keyboardDrag.reset();
+    _focusedTile.reset();
     _isDragging = false;
     if (_draggedProxy) endDrag(_draggedProxies, false, 0);
     _draggedProxy.reset();
     _draggedMirrorProxy.reset();
 }
 
-void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, JvSize step) {
-    if (_isDragging || !proxy) return;
-    const JvRect rect = proxy->hitTestRect();
-    const JvPoint from{minX(rect) + rect.size.width / 2, minY(rect) + rect.size.height / 2};
-    const auto hit = proxiesToDrag(from);
-    if (hit.empty() || hit.front() != proxy) return;
-    const JvPoint to{from.x + step.width, from.y + step.height};
-    handleDrag({from, JvSize{}}, true, 0);
-    handleDrag({to, step}, true, 0);
-    handleDrag({to, step}, false, 0);
+JvSize keyboardStep(JvSize tileSize, KeyDirection direction) {
+    // At most twice the snapping distance: a run of steps passes within snapping distance of
+    // every edge it crosses, so each alignment can be reached.
+    constexpr double kStepsPerTile = 8, kSmallest = 1, kLargest = 2 * kSnapThreshold;
+    const bool across = direction == KeyDirection::left || direction == KeyDirection::right;
+    const double extent = across ? tileSize.width : tileSize.height;
+    const double step = std::isfinite(extent) ? std::clamp(extent / kStepsPerTile, kSmallest, kLargest) : kSmallest;
+    switch (direction) {
+        case KeyDirection::up: return {0, -step};
+        case KeyDirection::down: return {0, step};
+        case KeyDirection::left: return {-step, 0};
+        case KeyDirection::right: return {step, 0};
+    }
+    return {};
 }
+
+void ArrangementCanvas::handlePointerDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags) {
+    if (_keyboardDrag) dropKeyboardDrag();
+    handleDrag(value, isPressed, modifierFlags);
+}
+
+void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, KeyDirection direction) {
+    if (!proxy) return;
+    // A tile the keyboard holds stays held only while it has the focus; another tile's arrow
+    // drops it first.
+    if (_keyboardDrag && _draggedProxy != proxy) dropKeyboardDrag();
+    if (!_keyboardDrag) {
+        if (_isDragging) return;
+        const JvRect rect = proxy->hitTestRect();
+        const JvPoint from{minX(rect) + rect.size.width / 2, minY(rect) + rect.size.height / 2};
+        const auto hit = proxiesToDrag(from);
+        if (hit.empty() || hit.front() != proxy) return;
+        handleDrag({from, JvSize{}}, true, 0);
+        if (!_began) {
+            // An immovable tile: the press is ignored, as a pointer's would be.
+            handleDrag({from, JvSize{}}, false, 0);
+            return;
+        }
+        _keyboardDrag = KeyboardDrag{from, JvSize{}};
+    }
+    const JvSize step = keyboardStep(proxy->dragRect().size, direction);
+    auto& drag = *_keyboardDrag;
+    drag.translation = JvSize{drag.translation.width + step.width, drag.translation.height + step.height};
+    handleDrag({{drag.from.x + drag.translation.width, drag.from.y + drag.translation.height}, drag.translation}, true,
+               0);
+}
+
+void ArrangementCanvas::dropKeyboardDrag() {
+    if (!_keyboardDrag) return;
+    const KeyboardDrag drag = *std::exchange(_keyboardDrag, std::nullopt);
+    handleDrag({{drag.from.x + drag.translation.width, drag.from.y + drag.translation.height}, drag.translation}, false,
+               0);
+}
+
+void ArrangementCanvas::cancelKeyboardDrag() {
+    if (!_keyboardDrag) return;
+    _keyboardDrag.reset();
+    cancelDrag();
+}
+
+void ArrangementCanvas::setTileFocus(const DisplayItemProxyRef& proxy, bool focused) {
+    if (!proxy) return;
+    if (focused) {
+        _focusedTile = proxy->id();
+        return;
+    }
+    if (_focusedTile == proxy->id()) _focusedTile.reset();
+    if (_keyboardDrag && _draggedProxy == proxy) dropKeyboardDrag();
+}
+
+DisplayItemProxyRef ArrangementCanvas::keyboardDraggedProxy() const { return _keyboardDrag ? _draggedProxy : nullptr; }
 
 std::vector<DisplayItemProxyRef> ArrangementCanvas::proxiesToDrag(JvPoint p) const {
     DeviceProxy* hitDevice = nullptr;

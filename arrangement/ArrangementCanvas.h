@@ -17,8 +17,14 @@ namespace displays {
 bool isMirrorMode(std::uint64_t modifierFlags);
 bool isMirrorDrop(std::uint64_t modifierFlags);
 
-// How far an arrow key moves a tile, in canvas points.
-inline constexpr double kKeyboardStep = 10;
+// The direction of an arrow key.
+enum class KeyDirection : std::uint8_t { up, down, left, right };
+
+// How far one arrow press moves a tile of `tileSize` (canvas points) along the arrow's
+// axis: an eighth of the tile's extent along it, at least one point and at most twice the
+// snapping distance, so a press reads as one step of that tile however many displays the
+// canvas fits in, and a run of presses meets every alignment. Pure.
+JvSize keyboardStep(JvSize tileSize, KeyDirection direction);
 
 // One event of a tile's drag gesture, in canvas points.
 struct CanvasDragValue {
@@ -44,10 +50,23 @@ public:
     // The gesture was cancelled, the sheet closed or the canvas left the tree: a running
     // drag ends without mirroring or committing.
     void cancelDrag();
-    // An arrow key on a focused tile: a drag of the tile by `step` from its middle, without
-    // modifier keys, snapped and dropped like any drag. Nothing while a drag runs or when
-    // a drag from the tile's middle would take another tile (a mirror's source).
-    void moveByKey(const DisplayItemProxyRef& proxy, JvSize step);
+    // A pointer's gesture event: a tile the keyboard holds is dropped first.
+    void handlePointerDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags);
+
+    // The keyboard's drag. An arrow on a focused tile picks it up (as a press on its middle
+    // does) or moves it one step further along the same drag, through the drag's snapping;
+    // nothing while the pointer drags, or when a press on the tile's middle would take
+    // another tile (a mirror's source). The tile is dropped once, as a pointer drag ends
+    // (dropKeyboardDrag), or put back where it was (cancelKeyboardDrag).
+    void moveByKey(const DisplayItemProxyRef& proxy, KeyDirection direction);
+    void dropKeyboardDrag();
+    void cancelKeyboardDrag();
+    // The tile the keyboard holds, or null.
+    DisplayItemProxyRef keyboardDraggedProxy() const;
+    // The keyboard focus as the toolkit tells it to the tiles: a tile the keyboard holds is
+    // dropped when the focus leaves it.
+    bool tileHasFocus(DisplayID displayID) const { return _focusedTile == displayID; }
+    void setTileFocus(const DisplayItemProxyRef& proxy, bool focused);
 
     std::vector<DisplayItemProxyRef> proxiesToDrag(JvPoint location) const;
     bool isImmovable(const DisplayItemProxy& proxy) const;
@@ -74,6 +93,13 @@ private:
     DisplayItemProxyRef _draggedMirrorProxy;
     // Whether the running drag paused the model and showed borders (it was not ignored).
     bool _began = false;
+    // The keyboard's drag: where its press was and how far the arrows have taken it.
+    struct KeyboardDrag {
+        JvPoint from;
+        JvSize translation;
+    };
+    std::optional<KeyboardDrag> _keyboardDrag;
+    std::optional<DisplayID> _focusedTile;
 };
 
 }  // namespace displays

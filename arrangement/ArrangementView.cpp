@@ -137,34 +137,45 @@ View CanvasTile::body() const {
     const JvRect rect = proxy->proxyRect();
     const JvPoint offset = proxy->tileOffset();
     const DisplayItemView item{proxy};
-    // The tile takes the keyboard focus: an arrow moves it one step as a drag by that step
-    // does, and Space or Return opens its menu.
+    // The tile takes the keyboard focus. Arrows pick it up and move it as a held drag does,
+    // step by step; while the keyboard holds it, Space or Return drops it, Escape puts it
+    // back, and so does nothing but the focus leaving it (a drop). Otherwise Space opens its
+    // menu and Return goes to the sheet's default button.
     View tile = View(item).contextMenu([item] { return item.displayMenu(); }).focusable();
     const auto dragging = canvas;
     const auto tileProxy = proxy;
     const bool moves = !changing;
-    for (const auto& [selector, step] :
-         {std::pair{"moveUp:", JvSize{0, -kKeyboardStep}}, std::pair{"moveDown:", JvSize{0, kKeyboardStep}},
-          std::pair{"moveLeft:", JvSize{-kKeyboardStep, 0}}, std::pair{"moveRight:", JvSize{kKeyboardStep, 0}}}) {
-        tile = tile.onCommand(selector, [dragging, tileProxy, moves, offset = step] {
-            if (moves) dragging->moveByKey(tileProxy, offset);
+    for (const auto& [selector, direction] :
+         {std::pair{"moveUp:", KeyDirection::up}, std::pair{"moveDown:", KeyDirection::down},
+          std::pair{"moveLeft:", KeyDirection::left}, std::pair{"moveRight:", KeyDirection::right}}) {
+        tile = tile.onCommand(selector, [dragging, tileProxy, moves, direction = direction] {
+            if (moves) dragging->moveByKey(tileProxy, direction);
         });
     }
+    // The selection changes when the keyboard picks the tile up and drops it.
+    if (proxy->selected() && canvas->keyboardDraggedProxy() == proxy) {
+        const auto drop = [dragging] { dragging->dropKeyboardDrag(); };
+        tile = tile.onCommand("performClick:", drop)
+                   .onCommand("insertNewline:", drop)
+                   .onCommand("cancelOperation:", [dragging] { dragging->cancelKeyboardDrag(); });
+    }
+    tile = tile.focused(
+        zentra::Binding<bool>([dragging, tileProxy] { return dragging->tileHasFocus(tileProxy->id()); },
+                              [dragging, tileProxy](bool focused) { dragging->setTileFocus(tileProxy, focused); }));
     if (changing) {
         tile = tile.opacity(0.8);
     } else {
         tile = tile.gesture(canvasDrag(
             0,
             [dragging](const zentra::DragValue& value, bool pressed) {
-                dragging->handleDrag({toPoint(value.location), toSize(value.translation)}, pressed,
-                                     value.modifiers | ZqEvent::modifierFlags());
+                dragging->handlePointerDrag({toPoint(value.location), toSize(value.translation)}, pressed,
+                                            value.modifiers | ZqEvent::modifierFlags());
             },
             [dragging] { dragging->cancelDrag(); }));
     }
     double opacity = 1.0;
     if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
-    const auto lines = labelLines(*proxy);
-    return tile.accessibilityLabel(lines.front())
+    return tile.accessibilityLabel(tileAccessibilityLabel(*proxy))
         .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
         .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
         .offset(offset.x, offset.y)

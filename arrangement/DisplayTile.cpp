@@ -50,6 +50,18 @@ std::vector<std::string> labelLines(const DisplayItemProxy& proxy) {
     return lines;
 }
 
+std::string tileAccessibilityLabel(const DisplayItemProxy& proxy) {
+    const auto& display = *proxy.display();
+    if (display.remoteDisplay() || display.isTandelDisplay()) {
+        std::string label;
+        for (const auto& line : labelLines(proxy)) label += (label.empty() ? "" : ", ") + line;
+        return label;
+    }
+    std::string label = display.localizedName();
+    if (display.isMirrorMaster()) label += ", " + mirrorCountLine(proxy.zOrder());
+    return label;
+}
+
 bool usesIconPrefix(const Display& display) { return display.isBeamoraDisplay() || display.isTandelDisplay(); }
 
 bool hidesDisconnect(const DisplayRef& display) { return disconnectTarget(display) == nullptr; }

@@ -13,6 +13,10 @@ namespace displays {
 // streaming symbol, and the "Disconnect" item of its menu. Main actor.
 std::vector<std::string> labelLines(const DisplayItemProxy& proxy);
 bool usesIconPrefix(const Display& display);
+// What the tile is called for accessibility: its display's own name (a display of this
+// computer is never called by the computer's name), for a tablet's or a linked device's
+// display the tile's lines, and for the source of a mirror set its mirror count after it.
+std::string tileAccessibilityLabel(const DisplayItemProxy& proxy);
 // The mirror-count line: the count followed by " Mirror" for one, " Mirrors" otherwise.
 std::string mirrorCountLine(std::int64_t count);
 

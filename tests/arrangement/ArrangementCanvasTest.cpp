@@ -9,12 +9,16 @@
 #include "platform/morvane/DisplayControl.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Faults.h"
+#include "platform/sim/Machine.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace displays {
@@ -360,6 +364,140 @@ TEST_F(CanvasTest, ARefusedMoveIsShownUndoneAndNeverSentAgain) {
     const JvPoint moved = display(3)->screenRect().origin;
     EXPECT_EQ(moved.x - third.origin.x, second.x - 1920);
     EXPECT_EQ(moved.y - third.origin.y, second.y);
+}
+
+}  // namespace
+}  // namespace displays
+
+namespace displays {
+namespace {
+
+sim::Scenario gridOfDisplays(int columns, int rows) {
+    sim::Scenario scenario;
+    scenario.name = "grid-of-displays";
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            sim::DisplaySpec display;
+            display.id = row * columns + column + 1;
+            display.name = "Display " + std::to_string(display.id);
+            display.bounds = JvRectMake(1920.0 * column, 1080.0 * row, 1920, 1080);
+            scenario.displays.push_back(display);
+        }
+    }
+    return scenario;
+}
+
+TEST(KeyboardStepTest, AStepIsAnEighthOfTheTileWithinOnePointAndTwiceTheSnapThreshold) {
+    struct Case {
+        JvSize tile;
+        KeyDirection direction;
+        JvSize step;
+    };
+    const Case cases[] = {
+        {{40, 24}, KeyDirection::right, {5, 0}},   {{40, 24}, KeyDirection::up, {0, -3}},
+        {{400, 240}, KeyDirection::left, {-6, 0}}, {{400, 240}, KeyDirection::down, {0, 6}},
+        {{6, 3}, KeyDirection::right, {1, 0}},     {{NAN, 3}, KeyDirection::left, {-1, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(keyboardStep(c.tile, c.direction), c.step) << c.tile.width;
+}
+
+// How a keyboard drag ends.
+enum class KeyEnd : std::uint8_t { space, escape, focusLeaves };
+
+struct KeyboardDragCase {
+    const char* name;
+    sim::Scenario scenario;
+    DisplayID tile;
+    // Presses, each as a direction and how many of them, in tile lengths along its axis
+    // (eight presses make one length when the tile is not too large or small).
+    std::vector<std::pair<KeyDirection, double>> moves;
+    KeyEnd end;
+    // The display's rect afterwards, in the window server; none: where it was.
+    std::optional<JvPoint> origin;
+};
+
+class KeyboardDragTest : public CanvasTest {
+protected:
+    // Presses an arrow as often as it takes to go `lengths` tile lengths that way.
+    void pressArrows(DisplayID id, KeyDirection direction, double lengths) {
+        const JvSize size = tile(id)->proxyRect().size;
+        const JvSize step = keyboardStep(size, direction);
+        const bool across = direction == KeyDirection::left || direction == KeyDirection::right;
+        const double extent = across ? size.width : size.height;
+        const int presses = int(std::lround(lengths * extent / std::abs(across ? step.width : step.height)));
+        for (int i = 0; i < presses; ++i) canvas->moveByKey(tile(id), direction);
+    }
+};
+
+TEST_F(KeyboardDragTest, ArrowsMoveAHeldTileThroughTheDragsSnappingAndOneDropCommits) {
+    using enum KeyDirection;
+    const KeyboardDragCase cases[] = {
+        // The last of eight in a row goes up and over its neighbour and lands on it, left
+        // edges aligned; straight left it would stay, as a held drag does.
+        {"row", sim::rowOfDisplays(8), 8, {{up, 1.0}, {left, 1.0}}, KeyEnd::space, JvPoint{6 * 1920.0, -1080}},
+        {"row, straight into the neighbour", sim::rowOfDisplays(8), 8, {{left, 1.0}}, KeyEnd::space, std::nullopt},
+        // One step up in a grid of 64 snaps back into the tile's own cell: nothing moves and
+        // no tile is thrown rows away.
+        {"64 displays, one step", gridOfDisplays(8, 8), 64, {{up, 0.125}}, KeyEnd::space, std::nullopt},
+        // Out of a 2 x 2 grid's corner cell below it, then left under the cell beside it.
+        {"round a corner", gridOfDisplays(2, 2), 4, {{down, 1.0}, {left, 1.0}}, KeyEnd::space, JvPoint{0, 2 * 1080.0}},
+        // A row of 64: the last goes under its neighbour.
+        {"64 in a row",
+         sim::rowOfDisplays(64),
+         64,
+         {{down, 1.0}, {left, 1.0}},
+         KeyEnd::space,
+         JvPoint{62 * 1920.0, 1080}},
+        {"escape", sim::rowOfDisplays(3), 3, {{down, 0.5}}, KeyEnd::escape, std::nullopt},
+        // Half a tile down is six steps of six canvas points: 536 display points.
+        {"focus leaves", sim::rowOfDisplays(3), 3, {{down, 0.5}}, KeyEnd::focusLeaves, JvPoint{2 * 1920.0, 536}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        startCanvas(c.scenario);
+        // Every call of a transaction is counted, however many displays take part.
+        sim::Machine::shared()->journal().setCapacity(1 << 16);
+        const JvRect before = display(c.tile)->screenRect();
+        canvas->setTileFocus(tile(c.tile), true);
+        for (const auto& [direction, lengths] : c.moves) pressArrows(c.tile, direction, lengths);
+        // Held: picked up once, nothing committed yet.
+        EXPECT_EQ(canvas->keyboardDraggedProxy(), tile(c.tile));
+        EXPECT_TRUE(model().updatesPaused());
+        EXPECT_TRUE(tile(c.tile)->selected());
+        EXPECT_EQ(journalCount("JvsBeginDisplayConfiguration"), 0u);
+        switch (c.end) {
+            case KeyEnd::space: canvas->dropKeyboardDrag(); break;
+            case KeyEnd::escape: canvas->cancelKeyboardDrag(); break;
+            case KeyEnd::focusLeaves: canvas->setTileFocus(tile(c.tile), false); break;
+        }
+        EXPECT_EQ(canvas->keyboardDraggedProxy(), nullptr);
+        expectCleanedUp();
+        settle();
+        EXPECT_EQ(journalCount("JvsBeginDisplayConfiguration"), c.origin ? 1u : 0u);
+        const JvPoint expected = c.origin.value_or(before.origin);
+        EXPECT_EQ(display(c.tile)->screenRect().origin.x, expected.x);
+        EXPECT_EQ(display(c.tile)->screenRect().origin.y, expected.y);
+        EXPECT_EQ(display(c.tile)->screenRect().size, before.size);
+        EXPECT_EQ(display(1)->screenRect().origin, (JvPoint{0, 0}));
+    }
+}
+
+TEST_F(KeyboardDragTest, APointerDragDropsAHeldTileFirstAndAnImmovableTileIsNotPickedUp) {
+    startCanvas(sim::rowOfDisplays(2));
+    canvas->moveByKey(tile(2), KeyDirection::down);
+    ASSERT_EQ(canvas->keyboardDraggedProxy(), tile(2));
+    const JvPoint from = centre(tile(1)->proxyRect());
+    canvas->handlePointerDrag({from, {0, 0}}, true, 0);
+    EXPECT_EQ(canvas->keyboardDraggedProxy(), nullptr);
+    EXPECT_EQ(canvas->draggedProxy(), tile(1));
+    canvas->handlePointerDrag({from, {0, 0}}, false, 0);
+    expectCleanedUp();
+
+    startCanvas(sim::rowOfDisplays(1));
+    canvas->moveByKey(tile(1), KeyDirection::right);
+    EXPECT_EQ(canvas->keyboardDraggedProxy(), nullptr);
+    EXPECT_FALSE(canvas->isDragging());
+    expectCleanedUp();
 }
 
 }  // namespace

@@ -194,34 +194,41 @@ TEST_F(ArrangementViewsTest, TilesTakeTheFocusInReadingOrderAndMoveByArrowAsByAD
         EXPECT_TRUE(focusedIs(stop)) << stop.value;
     }
 
-    // Display 3 slides right along display 1's bottom edge by one step; the focus stays.
+    // Display 3 slides right along display 1's bottom edge by one step, dropped by Space; the
+    // focus stays.
     for (int i = 0; i < 3; ++i) driver.press(zentra::Key::tab);
     ASSERT_TRUE(focusedIs(stops[2]));
     const double scale = model().currentScale();
+    const double step = keyboardStep(tile(3)->proxyRect().size, KeyDirection::right).width;
     driver.press(zentra::Key::right);
+    EXPECT_TRUE(model().updatesPaused());
+    driver.press(zentra::Key::space);
     advance(1s);
     driver.settle();
-    EXPECT_NEAR(display(3)->screenRect().origin.x, kKeyboardStep / scale, 1.0);
+    EXPECT_NEAR(display(3)->screenRect().origin.x, step / scale, 1.0);
     EXPECT_EQ(display(3)->screenRect().origin.y, 1080);
     EXPECT_TRUE(focusedIs(stops[2]));
     EXPECT_FALSE(model().updatesPaused());
     EXPECT_TRUE(sim::windowsOnScreen().empty());
+    EXPECT_TRUE(driver.presented().empty());
     // A step up into display 1 snaps back to where the tile stands: nothing moves.
     const JvRect before = display(3)->screenRect();
     driver.press(zentra::Key::up);
+    driver.press(zentra::Key::space);
     advance(1s);
     driver.settle();
     EXPECT_EQ(display(3)->screenRect(), before);
 
-    // Return opens the tile's menu instead of pressing "Done"; Escape closes it.
-    driver.press(zentra::Key::returnKey);
-    EXPECT_TRUE(presented);
+    // Without a tile held, Space opens the tile's menu and Escape closes it; Return presses
+    // "Done".
+    driver.press(zentra::Key::space);
     ASSERT_EQ(driver.presented().size(), 1u);
     EXPECT_EQ(driver.presented().back().kind, zentra::LayerKind::menu);
     driver.press(zentra::Key::escape);
     EXPECT_TRUE(driver.presented().empty());
-    driver.press(zentra::Key::space);
-    EXPECT_EQ(driver.presented().size(), 1u);
+    EXPECT_TRUE(presented);
+    driver.press(zentra::Key::returnKey);
+    EXPECT_FALSE(presented);
 }
 
 TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
