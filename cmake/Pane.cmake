@@ -176,10 +176,21 @@ function(pane_test name)
 endfunction()
 
 # pane_bench(NAME SOURCES ... DEPS ...)
+# In a build with tests, each bench is also a test (label "bench"): it runs every row once,
+# for the shortest time, with PANE_BENCH_SMOKE set (bench/BenchSmoke.h), and a row that
+# reports an error fails it. That checks the rows work; it measures nothing.
 function(pane_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE pane_options ${ARG_DEPS} benchmark::benchmark)
+  if(PANE_BUILD_TESTS)
+    add_test(NAME bench_${name} COMMAND ${name} --benchmark_min_time=0.000001)
+    set_tests_properties(bench_${name} PROPERTIES
+      LABELS bench
+      TIMEOUT 900
+      FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
+      ENVIRONMENT "PANE_BENCH_SMOKE=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp")
+  endif()
 endfunction()
 
 # pane_add_subfolders()

@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 build=build/test
-# Benchmarks measure only in Release builds (README): the test build leaves them out.
+# Benchmarks measure only in Release builds (README); the test build compiles them too and
+# runs each row once, briefly, under the label "bench", so that a row that fails fails the run.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPANE_SANITIZE=ON -DPANE_WARNINGS_AS_ERRORS=ON \
-  -DPANE_BUILD_BENCH=OFF >/dev/null
+  -DPANE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

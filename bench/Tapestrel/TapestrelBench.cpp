@@ -3,6 +3,7 @@
 // by the vipsthumbnail command on the same file. The pictures are made when the benchmark
 // starts, in a temporary machine root.
 #include "Tapestrel/Tapestrel.h"
+#include "bench/BenchSmoke.h"
 
 #include "platform/Machine.h"
 #include "platform/Tinsmere.h"
@@ -135,6 +136,10 @@ void vipsthumbnailCommand(benchmark::State& state, std::string format) {
     for (auto _ : state) {
         pid_t child = 0;
         if (posix_spawnp(&child, "vipsthumbnail", nullptr, nullptr, argv.data(), environ) != 0) {
+            if (bench::smokeRun()) {
+                state.SetLabel("not run here: vipsthumbnail is not installed");
+                continue;
+            }
             state.SkipWithError("vipsthumbnail is not installed");
             break;
         }

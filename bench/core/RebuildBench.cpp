@@ -1,3 +1,4 @@
+#include "bench/BenchSmoke.h"
 #include "core/DisplaysManager.h"
 #include "shell/PaneMakers.h"
 
@@ -25,6 +26,9 @@ thread_local std::uint64_t tAllocations = 0;
 // Counts every allocation of this program; a plain per-thread increment, so that the count
 // does not weigh on the times measured beside it.
 // None is inlined, so that the compiler pairs no new-expression with malloc() or free().
+// Under AddressSanitizer (the test build's run of every row) its own allocator stays, and
+// the counts read zero: a replacement would meet memory the sanitizer's operator new gave.
+#if !defined(__SANITIZE_ADDRESS__)
 [[gnu::noinline]] void* operator new(std::size_t size) {
     ++tAllocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;
@@ -35,6 +39,7 @@ thread_local std::uint64_t tAllocations = 0;
 [[gnu::noinline]] void operator delete[](void* memory) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 [[gnu::noinline]] void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
 
 namespace {
 
@@ -193,7 +198,7 @@ void BM_RebuildOf64BesideOne(benchmark::State& state) {
     state.counters["calls_per_display_1"] = oneLate.platformCalls;
     state.counters["calls_per_display_64"] = sixtyFourLate.platformCalls / 64;
 }
-BENCHMARK(BM_RebuildOf64BesideOne)->Unit(benchmark::kMillisecond)->Iterations(9);
+BENCHMARK(BM_RebuildOf64BesideOne)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(9));
 
 }  // namespace
 

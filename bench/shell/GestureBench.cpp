@@ -176,8 +176,9 @@ ClickRun clickInTurn(benchmark::State& state, WindowedPane& pane, const std::vec
     return run;
 }
 
-// A click on the first display of the navigation strip, then on the second, in turn (the
-// one display clicks itself): the press and release, the selection it writes, the update
+// A click on the first display of the navigation strip, then on the second, in turn (rows at
+// 8 and 64 displays: a single one has no other to select): the press and release, the
+// selection it writes, the update
 // of what reads it, layout and the kept frame repainted.
 void BM_SelectionClick(benchmark::State& state) {
     const int count = int(state.range(0));
@@ -194,7 +195,7 @@ void BM_SelectionClick(benchmark::State& state) {
     // The view-graph updates one click runs.
     state.counters["updates"] = median(run.updates);
 }
-BENCHMARK(BM_SelectionClick)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectionClick)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // A click on a display standing inside the chooser's strip, away from its start (the third
 // and the fourth in turn), at 8 and 64 displays: the click selects and focuses the display
@@ -256,7 +257,7 @@ void BM_TileDragEvent(benchmark::State& state) {
     // The view-graph updates one drag event runs.
     state.counters["updates"] = median(updates);
 }
-BENCHMARK(BM_TileDragEvent)->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TileDragEvent)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // A click on a page's button that opens a sheet, to the frame that shows it; the sheet is
 // closed again (escape, settled) outside the timing.

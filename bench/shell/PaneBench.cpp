@@ -5,6 +5,7 @@
 //   memory, threads, and how often its threads wake while nothing changes;
 // - one re-render after selecting another display, against a frame at 120 Hz;
 // - the heap over display hot-plug cycles.
+#include "bench/BenchSmoke.h"
 #include "host/PaneSession.h"
 
 #include "core/Display.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -121,11 +123,11 @@ void startUpBesideBareFrame(benchmark::State& state, std::string scenario) {
 BENCHMARK_CAPTURE(startUpBesideBareFrame, default_scenario, std::string())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(15);
+    ->Iterations(bench::iterations(15));
 BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-displays"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(15);
+    ->Iterations(bench::iterations(15));
 
 // Sums a field ("voluntary_ctxt_switches") over every thread of a process, or reads one of
 // the process's own ("VmRSS", "Threads").
@@ -159,7 +161,7 @@ long procField(pid_t pid, const std::string& field, bool allThreads) {
 void BM_PaneInAWindow(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {
-        state.SkipWithError("no display server: run under Xvfb (DISPLAY unset)");
+        bench::cannotRunHere(state, "no display server: run under Xvfb (DISPLAY unset)");
         return;
     }
     using namespace std::chrono_literals;
@@ -187,7 +189,7 @@ void BM_PaneInAWindow(benchmark::State& state) {
     state.counters["threads"] = median(threads);
     state.counters["wakes_per_10s_idle"] = median(wakes);
 }
-BENCHMARK(BM_PaneInAWindow)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PaneInAWindow)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(bench::iterations(3));
 
 bool installScenario(benchmark::State& state, const std::string& name) {
     ulog::setSinks({});
@@ -301,8 +303,14 @@ void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity)
             sim::DisplaySpec display;
             display.id = kPluggedID;
             display.name = "Hot-plugged";
-            if (!session.plug(display) || session.settle() || !session.unplug(kPluggedID) || session.settle()) {
-                state.SkipWithError("a hot-plug cycle failed");
+            // plug() and settle() answer why they failed, none when they did not.
+            std::optional<std::string> failure = session.plug(display);
+            if (!failure) failure = session.settle();
+            if (!failure && !session.unplug(kPluggedID))
+                failure = "display " + std::to_string(kPluggedID) + " was not connected";
+            if (!failure) failure = session.settle();
+            if (failure) {
+                state.SkipWithError(("a hot-plug cycle failed: " + *failure).c_str());
                 break;
             }
             auto raster = zentra::paint::renderGraph(session.graph(), 1);
@@ -326,8 +334,10 @@ void heapOverHotPlugCycles(benchmark::State& state, std::size_t journalCapacity)
 }
 BENCHMARK_CAPTURE(heapOverHotPlugCycles, journal_kept, sim::Journal::kDefaultCapacity)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3000);
-BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))->Unit(benchmark::kMillisecond)->Iterations(3000);
+    ->Iterations(bench::iterations(3000));
+BENCHMARK_CAPTURE(heapOverHotPlugCycles, no_journal, std::size_t(0))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::iterations(3000));
 
 // The update side of the same re-render alone: selecting another display, the observers it
 // wakes, the re-evaluation of the views that read the selection and the layout, without
