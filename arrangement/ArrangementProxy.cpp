@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace displays {
 
@@ -132,12 +133,18 @@ void ArrangementProxy::update() {
 }
 
 std::vector<DisplayItemProxyRef> ArrangementProxy::rebuildProxyList() {
+    // Each display's order key is read from the platform once, not on both sides of every
+    // comparison of the sort.
+    std::vector<std::pair<DisplayOrderKey, DisplayItemProxyRef>> keyed;
+    for (const auto& [id, display] : _dMgr->allDisplaysMap()) {
+        auto proxy = displayProxy(display);
+        keyed.emplace_back(DisplayOrderKey{proxy->id(), display->mirrorMasterDisplayID()}, std::move(proxy));
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return displayOrderBefore(a.first, b.first); });
     std::vector<DisplayItemProxyRef> proxies;
-    for (const auto& [id, display] : _dMgr->allDisplaysMap()) proxies.push_back(displayProxy(display));
-    std::stable_sort(proxies.begin(), proxies.end(), [](const DisplayItemProxyRef& a, const DisplayItemProxyRef& b) {
-        return displayOrderBefore({a->id(), a->display()->mirrorMasterDisplayID()},
-                                  {b->id(), b->display()->mirrorMasterDisplayID()});
-    });
+    proxies.reserve(keyed.size());
+    for (auto& [key, proxy] : keyed) proxies.push_back(std::move(proxy));
     return proxies;
 }
 

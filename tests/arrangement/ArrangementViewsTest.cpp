@@ -245,12 +245,17 @@ TEST_F(ArrangementViewsTest, TileLabelsFollowLinkedDevicesAndMirrorSets) {
     startArrangement(sim::defaultScenario());
     EXPECT_EQ(labelLines(*tile(2)), (std::vector<std::string>{"Studio Workstation", "Lumen 27 4K"}));
     EXPECT_EQ(labelLines(*tile(-1)), (std::vector<std::string>{"Studio Tablet"}));
+    // For accessibility a tile is called by its display, never by the computer.
+    EXPECT_EQ(tileAccessibilityLabel(*tile(1)), "Built-in Display");
+    EXPECT_EQ(tileAccessibilityLabel(*tile(2)), "Lumen 27 4K");
+    EXPECT_EQ(tileAccessibilityLabel(*tile(-1)), "Studio Tablet");
 
     auto scenario = sim::rowOfDisplays(3);
     scenario.displays[1].mirrors = 1;
     scenario.displays[2].mirrors = 1;
     startArrangement(scenario);
     EXPECT_EQ(labelLines(*tile(1)), (std::vector<std::string>{"Display 1", "2 Mirrors"}));
+    EXPECT_EQ(tileAccessibilityLabel(*tile(1)), "Display 1, 2 Mirrors");
     EXPECT_EQ(mirrorCountLine(1), "1 Mirror");
 }
 
