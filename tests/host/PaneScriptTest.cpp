@@ -9,6 +9,7 @@
 #include "platform/Morvane.h"
 #include "platform/UnifiedLog.h"
 #include "platform/preferences/PreferencesControl.h"
+#include "platform/sim/DisplayWorld.h"
 #include "platform/sim/Machine.h"
 #include "tests/host/PaneScriptFixture.h"
 #include "tests/support/MachineTest.h"
@@ -248,17 +249,21 @@ TEST_F(EightDisplaysScriptTest, AClickScrollsItsTargetIntoViewFirst) {
     EXPECT_EQ(selected->localizedName(), "Display 8");
 }
 
-// Two displays that share no edge: a machine no script may leave behind.
+// Two displays that share no edge: a machine no script may leave behind. A scenario that
+// stores them so starts in one piece (the window server's rules apply at load), so the
+// second is put apart behind the window server's back once the machine runs.
 class ApartDisplaysScriptTest : public PaneScriptTest {
 protected:
-    sim::Scenario scenario() const override {
-        sim::Scenario apart = sim::rowOfDisplays(2);
-        apart.displays[1].bounds = JvRectMake(5000, 0, 1920, 1080);
-        return apart;
+    sim::Scenario scenario() const override { return sim::rowOfDisplays(2); }
+    void moveApart() {
+        auto machine = sim::Machine::shared();
+        auto guard = machine->lock();
+        machine->world().displays()[1].bounds = JvRectMake(5000, 0, 1920, 1080);
     }
 };
 
 TEST_F(ApartDisplaysScriptTest, AScriptThatEndsWithADisplayJoinedToNoneFailsAtItsLastLine) {
+    moveApart();
     EXPECT_EQ(run("click \"Display 2\"\nexpect selected \"Display 2\""),
               "test.txt:2: the script ends with a broken arrangement: display 2 shares no edge with the other "
               "displays in the window server");
