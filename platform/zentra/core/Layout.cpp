@@ -15,6 +15,12 @@
 
 namespace zentra {
 
+namespace {
+// The least part of the height it would take that content of a scroll view is squeezed into
+// before it scrolls whole (see NodeKind::scrollView in placeAnew).
+constexpr double kLeastSqueezedPart = 2.0 / 3.0;
+}  // namespace
+
 using layout::finite;
 
 namespace layout {
@@ -324,11 +330,13 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
             auto* scroll = node.as<ScrollContent>();
             if (node.children.empty()) break;
             Node& content = *node.children[0];
-            // Content that fits in the view's height stands there as it would without it. It
-            // is measured at the height it would take, not squeezed into the view's: a form
-            // inside would take any height and scroll its rows within a sliver.
+            // Content that fits in the view's height stands there as it would without it. A
+            // form inside takes any height offered and scrolls its rows within it, keeping the
+            // buttons around it in view; squeezed below a part of the height it would take, it
+            // would be a sliver, and the content scrolls whole instead.
             if (scroll->scrollsOnlyOverflow && !scroll->horizontal &&
-                measure(content, {frame.width, std::nullopt}).height <= frame.height) {
+                measure(content, ProposedSize::of(frame.size())).height <= frame.height &&
+                measure(content, {frame.width, std::nullopt}).height * kLeastSqueezedPart <= frame.height) {
                 scroll->contentSize = frame.size();
                 scroll->offset = _graph.scrollOffsets[node.identity] = Point{};
                 placeChildAt(content, frame, Alignment::center(), ProposedSize::of(frame.size()));
