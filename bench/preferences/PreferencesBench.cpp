@@ -35,6 +35,11 @@ private:
     fs::path _path;
 };
 
+// Each row at 1k, 10k and 100k keys, in milliseconds, with the growth it shows.
+void keyCounts(benchmark::internal::Benchmark* bench) {
+    bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+}
+
 // One toggle written to a domain whose file already holds range(0) keys: the file is read
 // again, the change merged over it, and the whole written anew. The cost should follow the
 // file's size, no faster than linearly.
@@ -62,12 +67,7 @@ void BM_PreferenceWriteToAFileOfKeys(benchmark::State& state) {
     }
     state.SetComplexityN(keys);
 }
-BENCHMARK(BM_PreferenceWriteToAFileOfKeys)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PreferenceWriteToAFileOfKeys)->Apply(keyCounts);
 
 plist::Value dictionaryOfKeys(int keys) {
     std::vector<plist::Dictionary::Entry> entries;
@@ -81,24 +81,14 @@ void BM_PreferenceFileEncode(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(plist::encode(value));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PreferenceFileEncode)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PreferenceFileEncode)->Apply(keyCounts);
 
 void BM_PreferenceFileDecode(benchmark::State& state) {
     const auto bytes = plist::encode(dictionaryOfKeys(static_cast<int>(state.range(0))));
     for (auto _ : state) benchmark::DoNotOptimize(plist::decode(*bytes));
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(BM_PreferenceFileDecode)
-    ->Arg(1'000)
-    ->Arg(10'000)
-    ->Arg(100'000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(BM_PreferenceFileDecode)->Apply(keyCounts);
 
 }  // namespace
 
