@@ -155,7 +155,10 @@ endfunction()
 
 # pane_test(NAME LABEL area SOURCES ... DEPS ...)
 # One GoogleTest binary; every test in it carries the CTest label of its area,
-# so that `ctest -L area` runs that area alone.
+# so that `ctest -L area` runs that area alone. With PANE_TEST_EACH_CASE every case is a CTest
+# test of its own (`ctest -R Suite.Case`); otherwise the cases run in shards.
+option(PANE_TEST_EACH_CASE "Register every GoogleTest case as a CTest test of its own" OFF)
+set(PANE_CASES_PER_SHARD 24 CACHE STRING "GoogleTest cases run by one start of a test program")
 function(pane_test name)
   cmake_parse_arguments(ARG "" "LABEL" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -168,11 +171,39 @@ function(pane_test name)
   # relocation of its own data at start, which under the sanitizers halves that start.
   target_link_options(${name} PRIVATE -no-pie)
   pane_unity_build(${name})
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${ARG_LABEL}
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  if(PANE_TEST_EACH_CASE)
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 120
+      PROPERTIES LABELS ${ARG_LABEL}
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    return()
+  endif()
+  # A program runs its cases in shards of about PANE_CASES_PER_SHARD, each shard a CTest test
+  # (NAME.K) that starts the program once: a sanitized start and its exit's leak check cost
+  # about half a second, more than most cases. The count comes from the sources' TEST macros;
+  # a parameterised case counts once, whatever its table.
+  set(cases 0)
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    if(source MATCHES "\\.cpp$" AND EXISTS ${source})
+      file(STRINGS ${source} macros REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+      list(LENGTH macros count)
+      math(EXPR cases "${cases} + ${count}")
+    endif()
+  endforeach()
+  math(EXPR shards "(${cases} + ${PANE_CASES_PER_SHARD} - 1) / ${PANE_CASES_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}.${shard} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    set_tests_properties(${name}.${shard} PROPERTIES
+      LABELS ${ARG_LABEL}
+      TIMEOUT 1200
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
 
 # pane_bench(NAME SOURCES ... DEPS ...)
