@@ -24,6 +24,8 @@
 namespace displays {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::uint64_t kOption = ZqEventModifierFlagOption;
 constexpr std::uint64_t kShift = ZqEventModifierFlagShift;
 constexpr std::uint64_t kCommand = ZqEventModifierFlagCommand;

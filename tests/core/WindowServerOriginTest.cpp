@@ -10,13 +10,13 @@
 namespace displays {
 namespace {
 
-struct OriginCase {
+struct WindowServerOriginCase {
     std::string_view name;
     JvPoint origin;
     std::optional<WindowServerOrigin> expected;
 };
 
-const OriginCase kOriginCases[] = {
+const WindowServerOriginCase kOriginCases[] = {
     {"whole numbers pass unchanged", {1920, -1080}, WindowServerOrigin{1920, -1080}},
     {"fractions truncate toward zero on both sides", {-1919.6, 0.4}, WindowServerOrigin{-1919, 0}},
     {"a negative fraction above -1 becomes 0", {-0.9, 2.999}, WindowServerOrigin{0, 2}},

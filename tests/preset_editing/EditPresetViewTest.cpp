@@ -20,7 +20,7 @@ using zentra::Query;
 
 const Query kHDRToggle = Query::text("Enable PQ for HDR Content");
 const Query kDimming = Query::text("Local Dimming");
-const Query kSave = Query::text("Save Preset");
+const Query kSavePreset = Query::text("Save Preset");
 
 struct FormCase {
     std::string_view name;
@@ -139,7 +139,7 @@ const FormCase kFormCases[] = {
      },
      [](const Driver& d) {
          EXPECT_TRUE(d.exists(Query::text("SDR max luminance must not exceed HDR max luminance")));
-         EXPECT_FALSE(d.isEnabled(kSave));
+         EXPECT_FALSE(d.isEnabled(kSavePreset));
      }},
     {"an empty name says so",
      {},
@@ -209,15 +209,15 @@ TEST_F(EditorTest, EmptyNumberFieldsShowNoInternalNames) {
 TEST_F(EditorTest, SaveRunsOnlyWhileEveryFieldIsValidAndCancelAlways) {
     const auto model = makeModel(record(), limits());  // "Studio" exists: the name is rejected
     Driver driver(zentra::View(EditPresetView{model}), {900, 900});
-    EXPECT_FALSE(driver.isEnabled(kSave));
-    driver.click(kSave);
+    EXPECT_FALSE(driver.isEnabled(kSavePreset));
+    driver.click(kSavePreset);
     driver.press(Key::returnKey);
     EXPECT_TRUE(saved.empty());
     driver.press(Key::escape);
     EXPECT_EQ(cancels, 1);
     model->setNameText("Studio 2");
     driver.settle();
-    ASSERT_TRUE(driver.isEnabled(kSave));
+    ASSERT_TRUE(driver.isEnabled(kSavePreset));
     driver.press(Key::returnKey);
     EXPECT_EQ(saved, (std::vector<std::string>{"Studio 2"}));
 }
@@ -228,7 +228,7 @@ TEST_F(EditorTest, TheCalibrationNoteShowsForPresetsInTheOtherSpace) {
     EXPECT_TRUE(driver.exists(Query::text("This preset uses industry standard calibration space CIE 1931.")));
     // Without closures the buttons do nothing.
     driver.click(Query::text("Cancel"));
-    driver.click(kSave);
+    driver.click(kSavePreset);
 }
 
 // The description's box holds lines: its text wraps within the whole 102 points and scrolls
@@ -252,7 +252,7 @@ TEST_F(EditorTest, ValidationMessagesKeepTheButtonsStill) {
     const auto model = makeModel(r, limits());
     Driver driver(zentra::View(EditPresetView{model}), {900, 900});
     const auto framesOf = [&driver] {
-        return std::vector<zentra::Rect>{driver.require(kSave).frame, driver.require(Query::text("Cancel")).frame,
+        return std::vector<zentra::Rect>{driver.require(kSavePreset).frame, driver.require(Query::text("Cancel")).frame,
                                          driver.require(Query::identifier("sdrLuminance")).frame};
     };
     const auto quiet = framesOf();

@@ -72,13 +72,13 @@ TEST_F(RootViewTest, WaitsForTheFirstDisplayAndOnlyThenHandsTheWindowOver) {
 }
 
 // Shows an item picture while its flag is set.
-class Shown final : public notara::Observable {
+class ShownFlag final : public notara::Observable {
 public:
     notara::Observed<bool> _shown{*this, "shown", true};
 };
 // Shows the root view while its flag is set, as a host that closes the pane would.
 struct RootHost {
-    std::shared_ptr<Shown> flag;
+    std::shared_ptr<ShownFlag> flag;
     zentra::View body() const {
         return zentra::VStack({zentra::when(
             flag->_shown.get(), zentra::View(DisplaysView{PanorelExtension::shared(), DisplaysManager::shared()}))});
@@ -88,7 +88,7 @@ struct RootHost {
 TEST_F(RootViewTest, WhenTheChooserGoesAwayTheOcclusionTaskIsCancelledAndClearedButTheWindowKept) {
     startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))}));
     const auto window = ZqWindow::make();
-    const auto flag = std::make_shared<Shown>();
+    const auto flag = std::make_shared<ShownFlag>();
     Driver driver(zentra::View(RootHost{flag}), {800, 600}, window);
     const auto pane = PanorelExtension::shared();
     ASSERT_EQ(pane->zqWindow(), window);
@@ -112,7 +112,7 @@ TEST_F(RootViewTest, WhenTheChooserGoesAwayTheOcclusionTaskIsCancelledAndCleared
 }
 
 struct PictureHost {
-    std::shared_ptr<Shown> flag;
+    std::shared_ptr<ShownFlag> flag;
     DisplayRef display;
     zentra::View body() const {
         return zentra::VStack({zentra::when(flag->_shown.get(), displayItemPicture(display, {160, 90}))});
@@ -121,7 +121,7 @@ struct PictureHost {
 
 TEST_F(RootViewTest, AnItemPictureFillsTheOfferedSizeAndMonitorsTheDesktopWhileShown) {
     startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080))}));
-    const auto flag = std::make_shared<Shown>();
+    const auto flag = std::make_shared<ShownFlag>();
     Driver driver(zentra::View(PictureHost{flag, display(1)}));
     EXPECT_EQ(countMessages("Start desktop image monitoring for \u201cAlpha\u201d"), 1u);
     const auto frames = driver.findAll(Query::kind(zentra::NodeKind::frame));
