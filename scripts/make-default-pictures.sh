@@ -2,15 +2,18 @@
 # Makes the default scenario's desktop pictures: the model picture and the two generic
 # default pictures (HEIC and JPEG), and the default user's picture (PNG). Each is a soft
 # two-colour gradient, kept to a few KiB. Needs vips with a HEIC encoder (libheif with x265).
-# Usage: scripts/make-default-pictures.sh [root]   (default: scenarios/default-root)
+# The same pictures in another size (the picture fuzz target's seeds are small ones) come
+# with a width and height after the root.
+# Usage: scripts/make-default-pictures.sh [root [width height]]
+#        (default: scenarios/default-root, 640 x 400)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=${1:-scenarios/default-root}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-width=640
-height=400
+width=${2:-640}
+height=${3:-400}
 
 # gradient NAME R0 G0 B0 R1 G1 B1: a diagonal blend from the first colour to the second.
 gradient() {

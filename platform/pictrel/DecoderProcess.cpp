@@ -41,6 +41,7 @@ struct Service {
     Helper helper;
     int waiting = 0;
     bool held = false;  // kept between decodes until released
+    bool kept = false;  // kept between decodes until the keep ends, as when held
     std::vector<pid_t> ending;
     std::uint64_t served = 0;
 };
@@ -257,7 +258,8 @@ std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work) {
                 answer = ProcessDecode{kPictrelFailed, false};
             }
         }
-        if (--shared.waiting == 0 && !keep && !killed && !shared.held) retired = std::exchange(shared.helper, Helper{});
+        if (--shared.waiting == 0 && !keep && !killed && !shared.held && !shared.kept)
+            retired = std::exchange(shared.helper, Helper{});
     }
     retire(retired, killed);
     return answer;
@@ -291,15 +293,30 @@ void holdDecoderProcess() {
     shared.held = true;
 }
 
-void releaseDecoderProcess() {
+namespace {
+
+// Ends the process unless a decode waits for it (the last one ends it) or it is still held
+// or kept; does not wait for it to exit.
+template <class Change>
+void endUnlessWanted(Change change) {
     auto& shared = service();
     Helper retired;
     {
         const std::lock_guard lock(shared.mutex);
-        shared.held = false;
-        if (shared.waiting == 0) retired = std::exchange(shared.helper, Helper{});
+        change(shared);
+        if (shared.waiting == 0 && !shared.held && !shared.kept) retired = std::exchange(shared.helper, Helper{});
     }
     retire(retired, false, false);
+}
+
+}  // namespace
+
+void releaseDecoderProcess() {
+    endUnlessWanted([](Service& shared) { shared.held = false; });
+}
+
+void keepDecoderProcess(bool keep) {
+    endUnlessWanted([keep](Service& shared) { shared.kept = keep; });
 }
 
 bool collectEndedDecoderProcesses(bool wait) {

@@ -41,6 +41,12 @@ bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind);
 void holdDecoderProcess();
 void releaseDecoderProcess();
 
+// Keeps the process between decodes as holding does, without what holding brings beside
+// (plain JPEG pictures read there): for a long run of decodes of every kind, such as a
+// test's, that would otherwise start a process for each. Ending the keep ends the process
+// as releasing does. Holding and keeping are independent of each other.
+void keepDecoderProcess(bool keep);
+
 // Waits for the released processes: those that have exited, or with `wait` all of them
 // (told to end, they do so at once). Answers whether none is left to wait for. The next
 // decode also waits for those that have exited.

@@ -138,6 +138,32 @@ TEST(DecoderProcessTest, AHeldProcessReadsPlainJpegPicturesAsThisProcessDoes) {
     EXPECT_TRUE(pixelsOf(*there) == pixelsOf(*here));
 }
 
+// A kept process serves every decode until the keep ends, as a held one does, and holding
+// and releasing meanwhile do not end it; plain JPEG pictures are still read here.
+TEST(DecoderProcessTest, AKeptProcessServesEveryDecodeUntilTheKeepEnds) {
+    const auto jpeg = readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Servira/DefaultBackground.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    pictrel::keepDecoderProcess(true);
+    std::vector<std::uint8_t> pixel;
+    EXPECT_EQ(decodeWithStandIn("L", pixel).outcome, kPictrelDecoded);
+    const auto first = pictrel::decoderProcessID();
+    ASSERT_TRUE(first) << "a kept process ended with its decode";
+    const auto exchanges = pictrel::exchangesWithDecoderProcess();
+    EXPECT_TRUE(pictrel::decodeImageWith(pictrel::DecoderChoice::plainOnly, jpeg, ImageFormat::jpeg, {}, {}));
+    EXPECT_EQ(pictrel::exchangesWithDecoderProcess(), exchanges) << "a plain JPEG read by the kept process";
+    pictrel::holdDecoderProcess();
+    pictrel::releaseDecoderProcess();
+    EXPECT_EQ(pictrel::decoderProcessID(), first) << "a release ended a kept process";
+    EXPECT_EQ(decodeWithStandIn("M", pixel).outcome, kPictrelDecoded);
+    EXPECT_EQ(pictrel::decoderProcessID(), first);
+    pictrel::keepDecoderProcess(false);
+    EXPECT_FALSE(pictrel::decoderProcessID());
+    EXPECT_TRUE(pictrel::collectEndedDecoderProcesses(true));
+    // No longer kept, the process ends with the decode again.
+    EXPECT_EQ(decodeWithStandIn("N", pixel).outcome, kPictrelDecoded);
+    EXPECT_FALSE(pictrel::decoderProcessID());
+}
+
 // Releasing does not wait for the process to exit: stopped, it cannot exit, yet the release
 // returns; it is waited for once it has exited, and none is left behind.
 TEST(DecoderProcessTest, AReleasedProcessIsWaitedForAfterItExits) {

@@ -71,8 +71,10 @@ struct Sized {
     std::uint64_t bound;
 };
 
+class HeifThumbnailTest : public pictrel_test::OneDecoderProcess<> {};
+
 // Pictures of two halves, left and right, at sizes that take each path of the shrink.
-TEST(HeifThumbnailTest, AThumbnailHasLibvipsSizeAndTheHalvesColoursToItsEdges) {
+TEST_F(HeifThumbnailTest, AThumbnailHasLibvipsSizeAndTheHalvesColoursToItsEdges) {
     const Rgb left{200, 30, 90}, right{10, 240, 120};
     const Sized rows[] = {
         {"three quarters, as a quarter of a 1920-pixel display asks of 640 x 400", 640, 400, 480},
@@ -100,7 +102,7 @@ TEST(HeifThumbnailTest, AThumbnailHasLibvipsSizeAndTheHalvesColoursToItsEdges) {
 }
 
 // The scenarios' picture at the sizes the pane asks for: within a level of libvips.
-TEST(HeifThumbnailTest, TheScenarioPictureIsWithinALevelOfLibvips) {
+TEST_F(HeifThumbnailTest, TheScenarioPictureIsWithinALevelOfLibvips) {
     const auto bytes =
         pictrel_test::readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");
     ASSERT_FALSE(bytes.empty());
@@ -114,7 +116,7 @@ TEST(HeifThumbnailTest, TheScenarioPictureIsWithinALevelOfLibvips) {
 
 // Decoded in this process, so that what a decode maps shows here: HEIC thumbnails need the
 // HEIC module alone.
-TEST(HeifThumbnailTest, AHeicThumbnailLoadsNoLibvips) {
+TEST_F(HeifThumbnailTest, AHeicThumbnailLoadsNoLibvips) {
     pictrel::setDecodesInThisProcess(true);
     const auto bytes =
         pictrel_test::readFile(PANE_SCENARIO_FOLDER "/default-root/System/Library/Desktop Pictures/Korvo Blue.heic");

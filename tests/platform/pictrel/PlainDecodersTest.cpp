@@ -224,7 +224,10 @@ std::vector<Picture> pictures() {
     };
 }
 
-TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
+// Many decodes, each through the decoder process: one process serves them all.
+class PlainDecodersTest : public pictrel_test::OneDecoderProcess<> {};
+
+TEST_F(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
     const pictrel::Limits limits;
     const std::vector<DecodeRequest> requests{
         {},
@@ -266,7 +269,7 @@ TEST(PlainDecodersTest, APlainReaderGivesLibvipsPixelsAndLeavesTheRest) {
 
 // A picture may stand in for the thumbnail: a plain reader takes the request when the file
 // holds no thumbnail libvips would choose instead, and gives libvips' pixels.
-TEST(PlainDecodersTest, ARequestThatAllowsAThumbnailIsPlainWhenTheFileHoldsNone) {
+TEST_F(PlainDecodersTest, ARequestThatAllowsAThumbnailIsPlainWhenTheFileHoldsNone) {
     const pictrel::Limits limits;
     const std::string root = PANE_SCENARIO_FOLDER "/default-root";
     const DecodeRequest request{.maxPixelSize = 4096, .embedded = pictrel::EmbeddedThumbnail::ifPresent};
@@ -309,7 +312,7 @@ TEST(PlainDecodersTest, ARequestThatAllowsAThumbnailIsPlainWhenTheFileHoldsNone)
     EXPECT_EQ(thumbnail->width(), 16u);
 }
 
-TEST(PlainDecodersTest, OnlyAnEmbeddedThumbnailIsNeverAPlainRequest) {
+TEST_F(PlainDecodersTest, OnlyAnEmbeddedThumbnailIsNeverAPlainRequest) {
     const DecodeRequest request{.embedded = pictrel::EmbeddedThumbnail::only};
     const pictrel::Limits limits;
     const auto png = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
@@ -321,7 +324,7 @@ TEST(PlainDecodersTest, OnlyAnEmbeddedThumbnailIsNeverAPlainRequest) {
     EXPECT_FALSE(pictrel::decodeImage(jpeg, ImageFormat::jpeg, request, limits));
 }
 
-TEST(PlainDecodersTest, APlainReaderRefusesAPictureAboveThePixelLimitUnread) {
+TEST_F(PlainDecodersTest, APlainReaderRefusesAPictureAboveThePixelLimitUnread) {
     const auto png = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     const auto heic = encodePicture({PictureFormat::heic, 64, 48, {200, 30, 90}});
     const auto jpeg = noiseJpeg({40, 30});
@@ -334,7 +337,7 @@ TEST(PlainDecodersTest, APlainReaderRefusesAPictureAboveThePixelLimitUnread) {
     EXPECT_FALSE(pictrel::decodeImage(jpeg, ImageFormat::jpeg, {}, limits));
 }
 
-TEST(PlainDecodersTest, ADamagedPlainPictureIsLeftToLibvips) {
+TEST_F(PlainDecodersTest, ADamagedPlainPictureIsLeftToLibvips) {
     auto png = noisePng({PNG_COLOR_TYPE_RGB, 8, 40, 30});
     // A byte of the compressed pixels flipped: the chunk's checksum no longer matches.
     png[png.size() / 2] ^= 0x55;
@@ -345,7 +348,7 @@ TEST(PlainDecodersTest, ADamagedPlainPictureIsLeftToLibvips) {
     EXPECT_FALSE(pictrel::decodeImageWith(DecoderChoice::plainOnly, cut, ImageFormat::png, {}, {}));
 }
 
-TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
+TEST_F(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
     const pictrel::Limits limits;
     auto cut = noiseJpeg({64, 48});
     cut.resize(cut.size() * 2 / 3);  // rows missing: libjpeg only warns and fills them in
@@ -361,7 +364,7 @@ TEST(PlainDecodersTest, ADamagedPlainJpegIsLeftToLibvips) {
 // the first picture only where a fresh decode would give the same pixels. Every ordered
 // pair of requests, on a picture of each kind a plain reader tells apart.
 // Each test starts on a fresh runtime, and so with no picture shared before.
-class SharedDecodesTest : public RuntimeTest {
+class SharedDecodesTest : public pictrel_test::OneDecoderProcess<RuntimeTest> {
 protected:
     // A 40 x 30 picture's full-size decode, shared.
     static JvImageRef decodeNoise() {
