@@ -1,5 +1,6 @@
 #include "platform/plist/Coding.h"
 
+#include "platform/plist/BinaryEncoding.h"
 #include "platform/plist/InputGuard.h"
 #include "platform/plist/TextChecks.h"
 
@@ -40,7 +41,8 @@ Error unencodable(std::string message) { return {ErrorCode::unencodable, std::mo
 Error malformed(std::string message) { return {ErrorCode::malformed, std::move(message)}; }
 Error unsupported(std::string message) { return {ErrorCode::unsupported, std::move(message)}; }
 
-// Dates go through libplist as whole seconds (32-bit) and microseconds.
+// Dates are written within the range libplist's date interface (32-bit whole seconds)
+// and its XML writer take, so that every date written reads back.
 constexpr double kEarliestDate = std::numeric_limits<std::int32_t>::min();
 constexpr double kLatestDate = std::numeric_limits<std::int32_t>::max();
 
@@ -48,10 +50,9 @@ constexpr double kLatestDate = std::numeric_limits<std::int32_t>::max();
 // Unsigned integers above INT64_MAX
 //
 // libplist 2.2 keeps one 64-bit payload per integer and a private width that says whether
-// it is the 16-byte unsigned form; plist_new_uint() always makes the signed 8-byte form,
-// so 2^64-1 would be written as -1. Its XML reader does make the unsigned form for large
-// decimal texts, and its node comparison includes the width: both are used here to make
-// and to recognise unsigned nodes through the public interface alone.
+// it is the 16-byte unsigned form, which the interface does not show. Its XML reader makes
+// the unsigned form for large decimal texts, and its node comparison includes the width:
+// both are used here to recognise unsigned nodes through the public interface alone.
 
 Node makeUnsignedNode(std::uint64_t value) {
     std::string xml = "<plist><integer>" + std::to_string(value) + "</integer></plist>";
@@ -92,14 +93,8 @@ double exactDateValue(plist_t node) {
     return seconds + (seconds < 0 ? -microseconds : microseconds) / 1e6;
 }
 
-Node makeDateNode(Date date) {
-    double seconds = std::trunc(date.secondsSinceReferenceDate);
-    auto microseconds = static_cast<std::int32_t>(std::lround((date.secondsSinceReferenceDate - seconds) * 1e6));
-    return Node(plist_new_date(static_cast<std::int32_t>(seconds), microseconds));
-}
-
 // ---------------------------------------------------------------------------------------
-// Value to node
+// What can be written
 
 std::optional<Error> checkText(std::string_view text, std::string_view what) {
     if (text.find('\0') != std::string_view::npos) {
@@ -146,42 +141,6 @@ std::optional<Error> checkEncodable(const Value& value, int depth) {
         }
         default: return std::nullopt;
     }
-}
-
-Node makeNode(const Value& value) {
-    switch (value.kind()) {
-        case Kind::dictionary: {
-            Node node(plist_new_dict());
-            for (const auto& entry : *value.asDictionary()) {
-                plist_dict_set_item(node.get(), entry.key.c_str(), makeNode(entry.value).release());
-            }
-            return node;
-        }
-        case Kind::array: {
-            Node node(plist_new_array());
-            for (const auto& element : *value.asArray()) {
-                plist_array_append_item(node.get(), makeNode(element).release());
-            }
-            return node;
-        }
-        case Kind::string: return Node(plist_new_string(value.asString()->c_str()));
-        case Kind::integer: {
-            auto integer = *value.asInteger();
-            if (integer.isUnsigned() &&
-                integer.bits() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return makeUnsignedNode(integer.bits());
-            }
-            return Node(plist_new_uint(integer.bits()));
-        }
-        case Kind::real: return Node(plist_new_real(*value.asDouble()));
-        case Kind::boolean: return Node(plist_new_bool(*value.asBool() ? 1 : 0));
-        case Kind::data: {
-            const auto& data = *value.asData();
-            return Node(plist_new_data(reinterpret_cast<const char*>(data.data()), data.size()));
-        }
-        case Kind::date: return makeDateNode(*value.asDate());
-    }
-    return Node();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -360,27 +319,27 @@ Expected<Data, Error> encode(const Value& value, Format format) {
         return unexpected(*error);
     }
     try {
-        Node root = makeNode(value);
-        char* raw = nullptr;
-        std::uint32_t length = 0;
-        Data bytes;
+        Data binary = encodeBinary(value);
         if (format == Format::binary) {
-            plist_to_bin(root.get(), &raw, &length);
-            std::unique_ptr<char, BinaryBufferDeleter> buffer(raw);
-            if (buffer) {
-                bytes.assign(raw, raw + length);
-            }
-        } else {
-            plist_to_xml(root.get(), &raw, &length);
-            std::unique_ptr<char, XmlBufferDeleter> buffer(raw);
-            if (buffer) {
-                bytes.assign(raw, raw + length);
-            }
+            return binary;
         }
-        if (bytes.empty()) {
+        // libplist writes the XML. Its tree is read from the binary list, which builds
+        // dictionaries in linear time; plist_dict_set_item() searches the keys on every
+        // insert.
+        plist_t raw = nullptr;
+        plist_from_bin(reinterpret_cast<const char*>(binary.data()), static_cast<std::uint32_t>(binary.size()), &raw);
+        Node root(raw);
+        if (!root) {
+            return unexpected(unencodable("libplist could not read the property list to write it as XML"));
+        }
+        char* text = nullptr;
+        std::uint32_t length = 0;
+        plist_to_xml(root.get(), &text, &length);
+        std::unique_ptr<char, XmlBufferDeleter> buffer(text);
+        if (!buffer || length == 0) {
             return unexpected(unencodable("libplist wrote nothing for the property list"));
         }
-        return bytes;
+        return Data(text, text + length);
     } catch (const std::exception& exception) {
         return unexpected(unencodable(std::string("property list could not be written: ") + exception.what()));
     }

@@ -10,11 +10,13 @@
 #include <string>
 
 // Reading and writing property lists. Decoding accepts the binary and the XML format;
-// encoding writes the binary format unless XML is asked for. Both go through libplist and
-// report every failure as a value; nothing throws. Callable from any thread.
+// encoding writes the binary format unless XML is asked for. libplist reads both formats and
+// writes XML; the binary format is written by the project's own writer (BinaryEncoding.h),
+// in time linear in the value's size. Every failure is reported as a value; nothing throws.
+// Callable from any thread.
 namespace plist {
 
-// The two formats libplist writes. Binary is the default, as for preset files and
+// The two formats written. Binary is the default, as for preset files and
 // preference files; XML serves dictionaries that are re-read with the file rules.
 enum class Format { binary, xml };
 

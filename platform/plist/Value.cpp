@@ -1,6 +1,7 @@
 #include "platform/plist/Value.h"
 
 #include "platform/plist/ExactConversion.h"
+#include "platform/plist/FlatIndex.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,22 +68,77 @@ void Dictionary::set(std::string key, Value value) {
     _entries.push_back({std::move(key), std::move(value)});
 }
 
+namespace {
+
+std::size_t hashOfKey(std::string_view key) { return detail::mixedHash(std::hash<std::string_view>{}(key)); }
+
+}  // namespace
+
 Dictionary Dictionary::fromEntries(std::vector<Entry> entries) {
     Dictionary dictionary;
+    // No entry moves once reserved, so the index may compare with the keys in place.
     dictionary._entries.reserve(entries.size());
-    std::unordered_map<std::string_view, std::size_t> places;
-    places.reserve(entries.size());
+    detail::FlatIndex places(entries.size());
     for (auto& entry : entries) {
-        // Keys are moved into _entries only after their view is taken from `entries`,
-        // whose strings stay where they are.
-        auto [place, inserted] = places.try_emplace(entry.key, dictionary._entries.size());
-        if (inserted) {
-            dictionary._entries.push_back({entry.key, std::move(entry.value)});
+        const auto hash = hashOfKey(entry.key);
+        if (const auto* place =
+                places.find(hash, [&](std::uint64_t at) { return dictionary._entries[at].key == entry.key; })) {
+            dictionary._entries[*place].value = std::move(entry.value);
         } else {
-            dictionary._entries[place->second].value = std::move(entry.value);
+            places.add(hash, dictionary._entries.size());
+            dictionary._entries.push_back({std::move(entry.key), std::move(entry.value)});
         }
     }
     return dictionary;
+}
+
+void Dictionary::update(std::span<const Change> changes) {
+    if (changes.empty()) {
+        return;
+    }
+    // Room for every key that may be appended, so that no entry moves while the index
+    // compares with the keys in place.
+    _entries.reserve(_entries.size() + changes.size());
+    detail::FlatIndex places(_entries.size() + changes.size());
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        places.add(hashOfKey(_entries[i].key), i);
+    }
+    // Erased entries are removed at the end in one pass. Their keys stay in the index, and
+    // a later set of such a key appends it anew and points the index at the new place.
+    std::vector<bool> erased;
+    for (const auto& change : changes) {
+        const std::string& key = change.first;
+        const std::optional<Value>& value = change.second;
+        const auto hash = hashOfKey(key);
+        auto* place = places.find(hash, [&](std::uint64_t at) { return _entries[at].key == key; });
+        const bool isPresent = place != nullptr && !(*place < erased.size() && erased[*place]);
+        if (isPresent && value) {
+            _entries[*place].value = *value;
+        } else if (isPresent) {
+            erased.resize(_entries.capacity(), false);
+            erased[*place] = true;
+        } else if (value) {
+            if (place != nullptr) {
+                *place = _entries.size();
+            } else {
+                places.add(hash, _entries.size());
+            }
+            _entries.push_back({key, *value});
+        }
+    }
+    if (erased.empty()) {
+        return;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _entries.size(); ++i) {
+        if (!erased[i]) {
+            if (kept != i) {
+                _entries[kept] = std::move(_entries[i]);
+            }
+            ++kept;
+        }
+    }
+    _entries.erase(_entries.begin() + static_cast<std::ptrdiff_t>(kept), _entries.end());
 }
 
 bool Dictionary::erase(std::string_view key) {

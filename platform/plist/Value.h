@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -84,6 +86,12 @@ public:
     void set(std::string key, Value value);
     // Answers whether the key was there.
     bool erase(std::string_view key);
+    // One change for update(): a value sets the key, no value erases it.
+    using Change = std::pair<std::string, std::optional<Value>>;
+    // Applies `changes` in their order, each as set() or erase() would, in time linear in
+    // the dictionary's size and the number of changes (a run of set() calls searches the
+    // keys once per change).
+    void update(std::span<const Change> changes);
     // A dictionary of `entries` in their order; a repeated key keeps its first place and
     // its last value, as a run of set() calls would give, in linear time.
     static Dictionary fromEntries(std::vector<Entry> entries);

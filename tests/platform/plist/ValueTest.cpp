@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -106,6 +107,45 @@ TEST(PropertyListValue, DictionaryKeepsInsertionOrderAndReplacesInPlace) {
     EXPECT_FALSE(dictionary.erase("a"));
     EXPECT_EQ(dictionary.find("a"), nullptr);
     EXPECT_EQ(dictionary.size(), 2u);
+}
+
+struct UpdateCase {
+    std::string_view name;
+    std::vector<Dictionary::Change> changes;
+};
+
+// Changes over {"b" = 1; "a" = 2; "c" = 3}, each also applied one at a time with set()
+// and erase(): update() must give the same keys in the same order and the same values.
+const UpdateCase kUpdateCases[] = {
+    {"nothing", {}},
+    {"a value replaced in place", {{"a", Value("new")}}},
+    {"a new key appended", {{"d", Value(4)}}},
+    {"the first key erased", {{"b", std::nullopt}}},
+    {"every key erased", {{"a", std::nullopt}, {"b", std::nullopt}, {"c", std::nullopt}}},
+    {"a missing key erased", {{"z", std::nullopt}}},
+    {"erased, then set again: appended", {{"b", std::nullopt}, {"b", Value(9)}}},
+    {"set, then erased", {{"d", Value(4)}, {"d", std::nullopt}}},
+    {"set twice: the last value, the first place", {{"d", Value(4)}, {"e", Value(5)}, {"d", Value(6)}}},
+    {"a mix", {{"c", std::nullopt}, {"x", Value(true)}, {"a", Value(2.5)}, {"y", Value("y")}, {"x", std::nullopt}}},
+};
+
+TEST(PropertyListValue, DictionaryUpdateActsAsARunOfSetsAndErases) {
+    const Dictionary start{{"b", 1}, {"a", 2}, {"c", 3}};
+    for (const auto& c : kUpdateCases) {
+        SCOPED_TRACE(c.name);
+        Dictionary expected = start;
+        for (const auto& [key, value] : c.changes) {
+            if (value) {
+                expected.set(key, *value);
+            } else {
+                expected.erase(key);
+            }
+        }
+        Dictionary updated = start;
+        updated.update(c.changes);
+        EXPECT_EQ(std::vector<Dictionary::Entry>(updated.begin(), updated.end()),
+                  std::vector<Dictionary::Entry>(expected.begin(), expected.end()));
+    }
 }
 
 TEST(PropertyListValue, DictionaryEqualityIgnoresOrder) {
