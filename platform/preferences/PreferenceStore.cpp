@@ -161,14 +161,15 @@ bool PreferenceStore::synchronize(std::string_view domain, UserScope user, HostS
     }
     const bool isDamaged = onDisk.isDamaged;
     auto merged = std::move(onDisk.values);
-    for (const auto& [key, value] : state->pending) {
-        apply(merged, key, value);
-    }
-    state->values = std::move(merged);
+    merged.update(state->pending);
     if (state->pending.empty()) {
+        state->values = std::move(merged);
         return true;
     }
-    auto bytes = plist::encode(plist::Value(state->values));
+    // Encoded in place rather than from a copy: a file may hold many keys.
+    plist::Value file(std::move(merged));
+    auto bytes = plist::encode(file);
+    state->values = std::move(*file.asDictionary());
     if (!bytes) {
         reportPreferencesError("could not encode " + path.string() + ": " + bytes.error().message);
         return false;

@@ -66,7 +66,7 @@ public:
 
 private:
     using DomainKey = std::tuple<std::string, UserScope, HostScope>;
-    using Change = std::pair<std::string, std::optional<plist::Value>>;
+    using Change = plist::Dictionary::Change;
     struct DomainState {
         plist::Dictionary values;  // the file's contents with the pending changes applied
         std::vector<Change> pending;
