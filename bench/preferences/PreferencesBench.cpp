@@ -1,3 +1,4 @@
+#include "bench/BenchSmoke.h"
 #include "platform/plist/Coding.h"
 #include "platform/preferences/PreferenceFiles.h"
 #include "platform/preferences/PreferenceStore.h"
@@ -35,9 +36,16 @@ private:
     fs::path _path;
 };
 
-// Each row at 1k, 10k and 100k keys, in milliseconds, with the growth it shows.
+// Each row at 1k, 10k and 100k keys, in milliseconds, with the growth it shows (about 100
+// from 1k to 100k when a write is linear in the file). The test build's smoke run, which
+// only checks that the rows work, takes two small counts.
 void keyCounts(benchmark::internal::Benchmark* bench) {
-    bench->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+    if (bench::smokeRun()) {
+        bench->Arg(100)->Arg(1'000);
+    } else {
+        bench->Arg(1'000)->Arg(10'000)->Arg(100'000);
+    }
+    bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
 // One toggle written to a domain whose file already holds range(0) keys: the file is read
