@@ -143,8 +143,8 @@ TEST(PropertyListValue, DictionaryUpdateActsAsARunOfSetsAndErases) {
         }
         Dictionary updated = start;
         updated.update(c.changes);
-        EXPECT_EQ(std::vector<Dictionary::Entry>(updated.begin(), updated.end()),
-                  std::vector<Dictionary::Entry>(expected.begin(), expected.end()));
+        // Descriptions list the keys in their order.
+        EXPECT_EQ(Value(updated).description(), Value(expected).description());
     }
 }
 

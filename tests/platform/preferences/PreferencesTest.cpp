@@ -203,6 +203,32 @@ TEST_F(PreferencesTest, SynchroniseMergesWithAnotherWritersChanges) {
     EXPECT_EQ(mine.copyValue("theirs", kDisplaysDomain, UserScope::current, HostScope::current), Value(3));
 }
 
+// A write keeps the file's keys where they were: changed values in place, removed keys
+// gone, new keys after the others in the order they were set.
+TEST_F(PreferencesTest, SynchroniseKeepsTheFilesKeyOrder) {
+    kernova::PreferenceStore other(_root);
+    for (const auto* key : {"a", "b", "c", "d"}) {
+        other.setValue(key, Value(key), kDisplaysDomain, UserScope::current, HostScope::current);
+    }
+    ASSERT_TRUE(other.synchronize(kDisplaysDomain, UserScope::current, HostScope::current));
+
+    auto& mine = *kernova::sharedPreferenceStore();
+    mine.setValue("new", Value(1), kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("c", Value(2), kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("b", std::nullopt, kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("a", std::nullopt, kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("a", Value(3), kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("gone", Value(4), kDisplaysDomain, UserScope::current, HostScope::current);
+    mine.setValue("gone", std::nullopt, kDisplaysDomain, UserScope::current, HostScope::current);
+    ASSERT_TRUE(mine.synchronize(kDisplaysDomain, UserScope::current, HostScope::current));
+
+    auto file = kernova::readPreferenceFile(
+        kernova::preferenceFilePath(_root, kDisplaysDomain, UserScope::current, HostScope::current));
+    ASSERT_EQ(file.problem, std::nullopt);
+    // Changes to one key before a write are one change, its last: "a" keeps its place.
+    EXPECT_EQ(Value(file.values).description(), R"({"a" = 3; "c" = 2; "d" = "d"; "new" = 1})");
+}
+
 struct RefusedCallCase {
     std::string_view name;
     std::string domain;
