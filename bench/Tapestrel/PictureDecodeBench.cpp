@@ -42,8 +42,7 @@ void thumbnailThroughTheDecoderProcess(benchmark::State& state, bool kept) {
     pictrel::setDecodesInThisProcess(false);
     pictrel::keepDecoderProcess(kept);
     for (auto _ : state) {
-        const auto thumbnail =
-            pictrel::decodeImage(bytes, ImageFormat::png, {.maxPixelSize = 64}, pictrel::Limits{});
+        const auto thumbnail = pictrel::decodeImage(bytes, ImageFormat::png, {.maxPixelSize = 64}, pictrel::Limits{});
         if (!thumbnail) state.SkipWithError("no thumbnail");
         benchmark::DoNotOptimize(thumbnail);
     }

@@ -160,7 +160,8 @@ private:
     std::uint64_t share(const Object& object) {
         const auto key = keyOf(object);
         const auto hash = hashOf(key);
-        if (const auto* number = _shared.find(hash, [&](std::uint64_t other) { return keyOf(_objects[other]) == key; })) {
+        if (const auto* number =
+                _shared.find(hash, [&](std::uint64_t other) { return keyOf(_objects[other]) == key; })) {
             return *number;
         }
         _shared.add(hash, _objects.size());
@@ -184,7 +185,8 @@ private:
                 return {Kind::date, std::bit_cast<std::uint64_t>(value.asDate()->secondsSinceReferenceDate), false, {}};
             case Kind::data: {
                 const auto& data = *value.asData();
-                return {Kind::data, 0, false, std::string_view(reinterpret_cast<const char*>(data.data()), data.size())};
+                return {Kind::data, 0, false,
+                        std::string_view(reinterpret_cast<const char*>(data.data()), data.size())};
             }
             case Kind::dictionary:
             case Kind::array: break;
@@ -232,7 +234,10 @@ private:
         for (std::size_t at = 0; at < text.size();) {
             const auto lead = static_cast<unsigned char>(text[at]);
             const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            std::uint32_t point = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+            std::uint32_t point = length == 1   ? lead
+                                  : length == 2 ? lead & 0x1F
+                                  : length == 3 ? lead & 0x0F
+                                                : lead & 0x07;
             for (std::size_t i = 1; i < length && at + i < text.size(); ++i) {
                 point = (point << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);
             }

@@ -234,8 +234,8 @@ TEST(PropertyListBinaryEncoding, EveryKindReadsBackTheSameInLibplistAndInDecode)
 // Integers above INT64_MAX are the 16-byte form: libplist's getter shows only the bits, so
 // the sign is checked through decode(), which asks libplist for the width.
 TEST(PropertyListBinaryEncoding, NumbersKeepTheirSignednessThroughLibplist) {
-    const Value values[] = {Value(std::numeric_limits<std::uint64_t>::max()), Value(-1),
-                            Value(std::uint64_t{1} << 63), Value(std::numeric_limits<std::int64_t>::min())};
+    const Value values[] = {Value(std::numeric_limits<std::uint64_t>::max()), Value(-1), Value(std::uint64_t{1} << 63),
+                            Value(std::numeric_limits<std::int64_t>::min())};
     for (const auto& value : values) {
         SCOPED_TRACE(value.description());
         auto decoded = plist::decode(encoded(value));
@@ -306,8 +306,7 @@ const SharingCase kSharingCases[] = {
     {"a key and a value of the same text", Value(Dictionary{{"a", "a"}}), 2},
     {"keys of the same text in two dictionaries", Value(Array{Dictionary{{"k", 1}}, Dictionary{{"k", 1}}}), 5},
     {"repeated numbers, Booleans, dates and data",
-     Value(Array{1, 1, 2.5, 2.5, true, true, Date{3}, Date{3}, Data{9}, Data{9}}),
-     6},
+     Value(Array{1, 1, 2.5, 2.5, true, true, Date{3}, Date{3}, Data{9}, Data{9}}), 6},
     {"signed and unsigned five", Value(Array{5, Integer::fromUnsigned(5)}), 2},
     {"minus one and uint64 max", Value(Array{-1, std::numeric_limits<std::uint64_t>::max()}), 3},
     {"zero and negative zero", Value(Array{0.0, -0.0}), 3},
