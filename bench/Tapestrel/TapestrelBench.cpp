@@ -24,7 +24,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kSide = 6000;
+// A smoke run checks that the rows work on a picture just larger than the thumbnail: encoding
+// the full size under the sanitizers costs a minute.
+int side() { return bench::smokeRun() ? 1200 : 6000; }
 const std::string kCandidate = "System/Library/Servira/DefaultDesktop.heic";
 
 struct ImageRelease {
@@ -45,7 +47,8 @@ ImagePtr step(Step run) {
 // A picture with structure at every scale, so that encoders and decoders do real work: a
 // colour ramp across the picture under fine diagonal stripes.
 ImagePtr makePicture() {
-    auto xy = step([](VipsImage** out) { return vips_xyz(out, kSide, kSide, nullptr); });
+    const int kSide = side();
+    auto xy = step([&](VipsImage** out) { return vips_xyz(out, kSide, kSide, nullptr); });
     auto x = step([&](VipsImage** out) { return vips_extract_band(xy.get(), out, 0, nullptr); });
     auto y = step([&](VipsImage** out) { return vips_extract_band(xy.get(), out, 1, nullptr); });
     auto sum = step([&](VipsImage** out) { return vips_add(x.get(), y.get(), out, nullptr); });
