@@ -145,8 +145,11 @@ Displays withMirrorSource(Displays displays, std::int32_t displayID) {
     std::vector<std::int32_t> reordered{displayID};
     for (auto id : set)
         if (id != displayID) reordered.push_back(id);
-    // The new source takes the place of the old one, so the arrangement does not move.
-    auto origin = findIn(displays, set.front())->bounds.origin;
+    // The new source takes the place of the old one, so the arrangement does not move. A
+    // display that mirrors one the world does not know stays as it is.
+    const auto* source = findIn(displays, set.front());
+    if (source == nullptr) return displays;
+    auto origin = source->bounds.origin;
     findIn(displays, displayID)->bounds.origin = origin;
     return withMirrorSet(std::move(displays), reordered);
 }
