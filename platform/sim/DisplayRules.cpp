@@ -731,9 +731,12 @@ struct JoinRects {
     std::vector<JvRect> mine, theirs, others;
 };
 
-JoinRects joinRects(const Members& members, const std::vector<std::size_t>& cluster, std::size_t moving,
-                    std::size_t anchored) {
-    JoinRects rects;
+// Fills `rects` (whose room is kept from one cluster to the next).
+void joinRects(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster,
+               std::size_t moving, std::size_t anchored) {
+    rects.mine.clear();
+    rects.theirs.clear();
+    rects.others.clear();
     for (std::size_t m = 0; m < members.rects.size(); ++m) {
         const auto c = cluster[members.unitOf[m]];
         if (c == moving) {
@@ -743,7 +746,6 @@ JoinRects joinRects(const Members& members, const std::vector<std::size_t>& clus
             if (c == anchored) rects.theirs.push_back(members.rects[m]);
         }
     }
-    return rects;
 }
 
 // The steps a join tries: for each of its rects, each rect of the anchored cluster, each
@@ -826,8 +828,10 @@ struct Family {
 //
 // Families of steps are tried nearest first, and once no step of the families left can be
 // as short as the one found, the search ends. That needs lengths that are numbers: for other
-// bounds, every step is tried in order.
-std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordinary) {
+// bounds, every step is tried in order. With `below`, only steps shorter than that are looked
+// for: none when there is none.
+std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordinary,
+                                std::optional<JvFloat> below = std::nullopt) {
     if (!ordinary) {
         std::optional<Step> best;
         for (std::size_t i = 0; i < rects.mine.size(); ++i) {
@@ -857,6 +861,7 @@ std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordi
             const Candidate candidate{i, j, axis, side, k};
             if (best && (length > bestLength || (length == bestLength && candidate.order() > best->second.order())))
                 continue;
+            if (!best && below && length >= *below) continue;
             if (!clearOf(rects, *step)) continue;
             best = std::pair{*step, candidate};
             bestLength = length;
@@ -882,17 +887,18 @@ std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordi
     forEachFamily([&](const Bounded& family) {
         if (!nearest || family.bound < nearest->bound) nearest = family;
     });
-    if (!nearest) return std::nullopt;
+    if (!nearest || (below && nearest->bound >= *below)) return std::nullopt;
     tryFamily(nearest->rect, nearest->target, nearest->axis, nearest->side);
     std::vector<Bounded> families;
     forEachFamily([&](const Bounded& family) {
         const bool same = family.rect == nearest->rect && family.target == nearest->target &&
                           family.axis == nearest->axis && family.side == nearest->side;
-        if (!same && (!best || family.bound <= bestLength)) families.push_back(family);
+        const bool near = best ? family.bound <= bestLength : !below || family.bound < *below;
+        if (!same && near) families.push_back(family);
     });
     std::sort(families.begin(), families.end(), [](const Bounded& a, const Bounded& b) { return a.bound < b.bound; });
     for (const auto& family : families) {
-        if (best && family.bound > bestLength) break;
+        if ((best && family.bound > bestLength) || (!best && below && family.bound >= *below)) break;
         tryFamily(family.rect, family.target, family.axis, family.side);
     }
     if (!best) return std::nullopt;
@@ -902,11 +908,25 @@ std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordi
 // The shortest step that joins the clusters along at least half the shorter of the two edges
 // that meet, so that a display does not end up hanging on by a sliver; any shared edge when
 // no such step is free.
-std::optional<Step> shortestJoin(const Members& members, const std::vector<std::size_t>& cluster, std::size_t moving,
-                                 std::size_t anchored, bool ordinary) {
-    const auto rects = joinRects(members, cluster, moving, anchored);
+//
+// With `below` (the length of the shortest join of a cluster tried before), a join that is
+// not shorter loses anyway: none is answered for it, or any step at least as long, and only
+// what is needed to tell is looked at.
+std::optional<Step> shortestJoin(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster,
+                                 std::size_t moving, std::size_t anchored, bool ordinary,
+                                 std::optional<JvFloat> below) {
+    joinRects(rects, members, cluster, moving, anchored);
+    if (!ordinary || !below) {
+        if (auto step = joinSharing(rects, 0.5, ordinary)) return step;
+        return joinSharing(rects, 0, ordinary);
+    }
+    if (auto step = joinSharing(rects, 0.5, ordinary, below)) return step;
+    // No step along half an edge shorter than `below`; one along any edge that is shorter
+    // counts only when there is no step along half an edge at all.
+    auto any = joinSharing(rects, 0, ordinary, below);
+    if (!any) return std::nullopt;
     if (auto step = joinSharing(rects, 0.5, ordinary)) return step;
-    return joinSharing(rects, 0, ordinary);
+    return any;
 }
 
 // Joins every cluster to the one that holds the display with the menu bar, the nearest first.
@@ -914,6 +934,7 @@ void joinClusters(Arrangement& arrangement, const std::vector<Unit>& units) {
     const auto anchor = anchorUnit(arrangement, units);
     if (!anchor) return;
     Members members(arrangement, units);
+    JoinRects rects;
     for (std::size_t round = 0; round < units.size(); ++round) {
         const auto cluster = clustersOf(members, units.size());
         if (std::all_of(cluster.begin(), cluster.end(), [&](std::size_t c) { return c == cluster[*anchor]; })) return;
@@ -923,7 +944,8 @@ void joinClusters(Arrangement& arrangement, const std::vector<Unit>& units) {
         for (std::size_t u = 0; u < units.size(); ++u) {
             if (cluster[u] == cluster[*anchor] || tried[cluster[u]]) continue;
             tried[cluster[u]] = true;
-            const auto step = shortestJoin(members, cluster, cluster[u], cluster[*anchor], ordinary);
+            const auto below = best ? std::optional(best->second.length()) : std::nullopt;
+            const auto step = shortestJoin(rects, members, cluster, cluster[u], cluster[*anchor], ordinary, below);
             if (step && (!best || step->length() < best->second.length())) best = std::pair{cluster[u], *step};
         }
         if (!best) return;
