@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
 #include <set>
@@ -939,12 +940,48 @@ void joinClusters(Arrangement& arrangement, const std::vector<Unit>& units) {
         const auto cluster = clustersOf(members, units.size());
         if (std::all_of(cluster.begin(), cluster.end(), [&](std::size_t c) { return c == cluster[*anchor]; })) return;
         const bool ordinary = members.ordinary();
+        // Each cluster's least way to the anchored cluster's bounding box: no join of it is
+        // shorter, for a join moves a rect against one inside the box.
+        std::vector<JvFloat> leastWay;
+        if (ordinary) {
+            JvRect box{};
+            bool first = true;
+            for (std::size_t m = 0; m < members.rects.size(); ++m) {
+                if (cluster[members.unitOf[m]] != cluster[*anchor]) continue;
+                const auto& r = members.rects[m];
+                const JvFloat x0 = std::min(r.origin.x, maxX(r)), x1 = std::max(r.origin.x, maxX(r));
+                const JvFloat y0 = std::min(r.origin.y, maxY(r)), y1 = std::max(r.origin.y, maxY(r));
+                if (first) {
+                    box = {{x0, y0}, {x1, y1}};  // low and high corners
+                    first = false;
+                } else {
+                    box.origin = {std::min(box.origin.x, x0), std::min(box.origin.y, y0)};
+                    box.size = {std::max(box.size.width, x1), std::max(box.size.height, y1)};
+                }
+            }
+            leastWay.assign(units.size(), std::numeric_limits<JvFloat>::infinity());
+            auto gap = [](JvFloat low, JvFloat high, JvFloat boxLow, JvFloat boxHigh) {
+                const JvFloat apart = std::max<JvFloat>({0, boxLow - high, low - boxHigh});
+                const JvFloat slack = 1e-9 * (std::abs(low) + std::abs(high) + std::abs(boxLow) + std::abs(boxHigh) + 1);
+                return std::max<JvFloat>(0, apart - slack);
+            };
+            for (std::size_t m = 0; m < members.rects.size(); ++m) {
+                const auto& r = members.rects[m];
+                const JvFloat gx = gap(std::min(r.origin.x, maxX(r)), std::max(r.origin.x, maxX(r)), box.origin.x,
+                                       box.size.width);
+                const JvFloat gy = gap(std::min(r.origin.y, maxY(r)), std::max(r.origin.y, maxY(r)), box.origin.y,
+                                       box.size.height);
+                auto& least = leastWay[cluster[members.unitOf[m]]];
+                least = std::min(least, (gx * gx + gy * gy) * (1 - 1e-12));
+            }
+        }
         std::optional<std::pair<std::size_t, Step>> best;
         std::vector<bool> tried(units.size(), false);
         for (std::size_t u = 0; u < units.size(); ++u) {
             if (cluster[u] == cluster[*anchor] || tried[cluster[u]]) continue;
             tried[cluster[u]] = true;
             const auto below = best ? std::optional(best->second.length()) : std::nullopt;
+            if (below && ordinary && leastWay[cluster[u]] >= *below) continue;
             const auto step = shortestJoin(rects, members, cluster, cluster[u], cluster[*anchor], ordinary, below);
             if (step && (!best || step->length() < best->second.length())) best = std::pair{cluster[u], *step};
         }
