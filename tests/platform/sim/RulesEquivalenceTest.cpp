@@ -303,21 +303,28 @@ Arrangement randomLayout(std::mt19937& random, int n, bool withNeighbours, bool 
     return out;
 }
 
-std::vector<Layout> layouts() {
-    std::vector<Layout> out;
-    for (int n : {1, 2, 8, 64}) {
-        const auto count = std::to_string(n);
-        out.push_back({"row of " + count, {row(n), {}}});
-        out.push_back({"column of " + count, {column(n), {}}});
-        out.push_back({"L-shape of " + count, {lShape(n), {}}});
-        out.push_back({"mirror sets in a row of " + count, {mirrored(n), {}}});
-        out.push_back({"row of " + count + " with linked devices", {row(n), linkedBeside(row(n))}});
-        if (n < 64) out.push_back({"row of " + count + " with edges a hair off", {hairs(n), {}}});
+// Rows, columns, L-shapes, mirror sets and grids; `n` displays, 1 to 64.
+std::vector<Layout> orderlyLayouts(int n) {
+    const auto count = std::to_string(n);
+    std::vector<Layout> out{
+        {"row of " + count, {row(n), {}}},
+        {"column of " + count, {column(n), {}}},
+        {"L-shape of " + count, {lShape(n), {}}},
+        {"mirror sets in a row of " + count, {mirrored(n), {}}},
+        {"row of " + count + " with linked devices", {row(n), linkedBeside(row(n))}},
+    };
+    if (n < 64) out.push_back({"row of " + count + " with edges a hair off", {hairs(n), {}}});
+    if (n == 8) out.push_back({"grid 2x4", {grid(2, 4), {}}});
+    if (n == 64) {
+        out.push_back({"grid 8x8", {grid(8, 8), {}}});
+        out.push_back({"grid 8x8 with linked devices", {grid(8, 8), linkedBeside(grid(8, 8))}});
     }
-    out.push_back({"row of 12 with edges a hair off", {hairs(12), {}}});
-    out.push_back({"grid 2x4", {grid(2, 4), {}}});
-    out.push_back({"grid 8x8", {grid(8, 8), {}}});
-    out.push_back({"grid 8x8 with linked devices", {grid(8, 8), linkedBeside(grid(8, 8))}});
+    return out;
+}
+
+// Displays that stand apart, touch only at corners or cover each other.
+std::vector<Layout> unjoinedLayouts() {
+    std::vector<Layout> out{{"row of 12 with edges a hair off", {hairs(12), {}}}};
     for (int n : {2, 8, 12}) {
         const auto count = std::to_string(n);
         out.push_back({"apart row of " + count, {apart(n, 100), {}}});
@@ -326,17 +333,20 @@ std::vector<Layout> layouts() {
         out.push_back({"piled up " + count, {piledUp(n), {}}});
         out.push_back({"scattered " + count + " with linked devices", {scattered(n), linkedBeside(scattered(n))}});
     }
-    {
-        // A row of 64 in two halves with a gap between them.
-        auto halves = row(64);
-        for (std::size_t i = 32; i < halves.size(); ++i) halves[i].bounds.origin.x += 700;
-        out.push_back({"row of 64 in two halves", {halves, {}}});
-        auto gridHalves = grid(8, 8);
-        for (auto& d : gridHalves)
-            if (d.bounds.origin.x >= 4 * 1920) d.bounds.origin.y += 9000;
-        out.push_back({"grid 8x8 in two halves", {gridHalves, {}}});
-    }
+    // A row of 64 and a grid of 64 in two halves with a gap between them.
+    auto halves = row(64);
+    for (std::size_t i = 32; i < halves.size(); ++i) halves[i].bounds.origin.x += 700;
+    out.push_back({"row of 64 in two halves", {halves, {}}});
+    auto gridHalves = grid(8, 8);
+    for (auto& d : gridHalves)
+        if (d.bounds.origin.x >= 4 * 1920) d.bounds.origin.y += 9000;
+    out.push_back({"grid 8x8 in two halves", {gridHalves, {}}});
+    return out;
+}
+
+std::vector<Layout> randomLayouts() {
     std::mt19937 random(20261217);
+    std::vector<Layout> out;
     for (int i = 0; i < 60; ++i) {
         const int n = 2 + static_cast<int>(random() % 10);
         out.push_back({"random " + std::to_string(i) + " of " + std::to_string(n),
@@ -462,8 +472,21 @@ void expectSameAnswers(const Layout& layout) {
     }
 }
 
-TEST(RulesEquivalence, EveryLayoutAndChangeSettlesAsBefore) {
-    for (const auto& layout : layouts()) expectSameAnswers(layout);
+TEST(RulesEquivalence, SmallOrderlyLayoutsSettleAsBefore) {
+    for (int n : {1, 2, 8})
+        for (const auto& layout : orderlyLayouts(n)) expectSameAnswers(layout);
+}
+
+TEST(RulesEquivalence, LayoutsOf64DisplaysSettleAsBefore) {
+    for (const auto& layout : orderlyLayouts(64)) expectSameAnswers(layout);
+}
+
+TEST(RulesEquivalence, DisplaysApartTouchingAtCornersOrCoveringEachOtherSettleAsBefore) {
+    for (const auto& layout : unjoinedLayouts()) expectSameAnswers(layout);
+}
+
+TEST(RulesEquivalence, RandomLayoutsFromAFixedSeedSettleAsBefore) {
+    for (const auto& layout : randomLayouts()) expectSameAnswers(layout);
 }
 
 // Bounds no real display has: not-a-number, infinite, enormous or negative extents, and
