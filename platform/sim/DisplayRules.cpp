@@ -719,6 +719,31 @@ void followResizes(const Displays& before, Arrangement& after) {
     }
 }
 
+// What a set of rects covers, from its lowest edges to its highest (either end of a rect).
+struct Box {
+    JvFloat x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void add(const JvRect& r, bool first) {
+        const JvFloat lowX = std::min(r.origin.x, maxX(r)), highX = std::max(r.origin.x, maxX(r));
+        const JvFloat lowY = std::min(r.origin.y, maxY(r)), highY = std::max(r.origin.y, maxY(r));
+        x0 = first ? lowX : std::min(x0, lowX);
+        y0 = first ? lowY : std::min(y0, lowY);
+        x1 = first ? highX : std::max(x1, highX);
+        y1 = first ? highY : std::max(y1, highY);
+    }
+    // No step that brings `r` against a rect inside the box is shorter (slightly less, for
+    // rounding): the rect has to cross the gap to the box both ways.
+    JvFloat leastWay(const JvRect& r) const {
+        auto gap = [](JvFloat low, JvFloat high, JvFloat boxLow, JvFloat boxHigh) {
+            const JvFloat apart = std::max<JvFloat>({0, boxLow - high, low - boxHigh});
+            const JvFloat slack = 1e-9 * (std::abs(low) + std::abs(high) + std::abs(boxLow) + std::abs(boxHigh) + 1);
+            return std::max<JvFloat>(0, apart - slack);
+        };
+        const JvFloat gx = gap(std::min(r.origin.x, maxX(r)), std::max(r.origin.x, maxX(r)), x0, x1);
+        const JvFloat gy = gap(std::min(r.origin.y, maxY(r)), std::max(r.origin.y, maxY(r)), y0, y1);
+        return (gx * gx + gy * gy) * (1 - 1e-12);
+    }
+};
+
 // How far a cluster moves to join the anchored one.
 struct Step {
     JvFloat dx = 0;
@@ -873,30 +898,39 @@ std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordi
         std::uint32_t rect, target;
         std::uint8_t axis, side;
     };
-    auto forEachFamily = [&](auto visit) {
-        for (std::size_t i = 0; i < rects.mine.size(); ++i)
-            for (std::size_t j = 0; j < rects.theirs.size(); ++j)
-                for (int axis = 0; axis < 2; ++axis)
-                    for (int side = 0; side < 2; ++side)
-                        visit(Bounded{Family(rects.mine[i], rects.theirs[j], axis, side, share).bound(),
-                                      static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
-                                      static_cast<std::uint8_t>(axis), static_cast<std::uint8_t>(side)});
+    auto forEachFamily = [&](std::size_t i, auto visit) {
+        for (std::size_t j = 0; j < rects.theirs.size(); ++j)
+            for (int axis = 0; axis < 2; ++axis)
+                for (int side = 0; side < 2; ++side)
+                    visit(Bounded{Family(rects.mine[i], rects.theirs[j], axis, side, share).bound(),
+                                  static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                  static_cast<std::uint8_t>(axis), static_cast<std::uint8_t>(side)});
     };
-    // The nearest family first, most often the one with the step: the families left to try
-    // are then only those that could hold one as short.
+    if (rects.mine.empty() || rects.theirs.empty()) return std::nullopt;
+    // How near each rect comes to the anchored cluster: no step of it is shorter.
+    Box box;
+    for (std::size_t j = 0; j < rects.theirs.size(); ++j) box.add(rects.theirs[j], j == 0);
+    std::vector<JvFloat> least(rects.mine.size());
+    for (std::size_t i = 0; i < rects.mine.size(); ++i) least[i] = box.leastWay(rects.mine[i]);
+    const auto nearestRect = static_cast<std::size_t>(std::min_element(least.begin(), least.end()) - least.begin());
+    if (below && least[nearestRect] >= *below) return std::nullopt;
+    // The nearest family of the nearest rect first, most often the one with the step: the
+    // families left to try are then only those that could hold one as short.
     std::optional<Bounded> nearest;
-    forEachFamily([&](const Bounded& family) {
+    forEachFamily(nearestRect, [&](const Bounded& family) {
         if (!nearest || family.bound < nearest->bound) nearest = family;
     });
-    if (!nearest || (below && nearest->bound >= *below)) return std::nullopt;
-    tryFamily(nearest->rect, nearest->target, nearest->axis, nearest->side);
+    if (!below || nearest->bound < *below) tryFamily(nearest->rect, nearest->target, nearest->axis, nearest->side);
     std::vector<Bounded> families;
-    forEachFamily([&](const Bounded& family) {
-        const bool same = family.rect == nearest->rect && family.target == nearest->target &&
-                          family.axis == nearest->axis && family.side == nearest->side;
-        const bool near = best ? family.bound <= bestLength : !below || family.bound < *below;
-        if (!same && near) families.push_back(family);
-    });
+    for (std::size_t i = 0; i < rects.mine.size(); ++i) {
+        if (best ? least[i] > bestLength : below && least[i] >= *below) continue;
+        forEachFamily(i, [&](const Bounded& family) {
+            const bool same = family.rect == nearest->rect && family.target == nearest->target &&
+                              family.axis == nearest->axis && family.side == nearest->side;
+            const bool near = best ? family.bound <= bestLength : !below || family.bound < *below;
+            if (!same && near) families.push_back(family);
+        });
+    }
     std::sort(families.begin(), families.end(), [](const Bounded& a, const Bounded& b) { return a.bound < b.bound; });
     for (const auto& family : families) {
         if ((best && family.bound > bestLength) || (!best && below && family.bound >= *below)) break;
@@ -944,35 +978,17 @@ void joinClusters(Arrangement& arrangement, const std::vector<Unit>& units) {
         // shorter, for a join moves a rect against one inside the box.
         std::vector<JvFloat> leastWay;
         if (ordinary) {
-            JvRect box{};
+            Box box;
             bool first = true;
             for (std::size_t m = 0; m < members.rects.size(); ++m) {
                 if (cluster[members.unitOf[m]] != cluster[*anchor]) continue;
-                const auto& r = members.rects[m];
-                const JvFloat x0 = std::min(r.origin.x, maxX(r)), x1 = std::max(r.origin.x, maxX(r));
-                const JvFloat y0 = std::min(r.origin.y, maxY(r)), y1 = std::max(r.origin.y, maxY(r));
-                if (first) {
-                    box = {{x0, y0}, {x1, y1}};  // low and high corners
-                    first = false;
-                } else {
-                    box.origin = {std::min(box.origin.x, x0), std::min(box.origin.y, y0)};
-                    box.size = {std::max(box.size.width, x1), std::max(box.size.height, y1)};
-                }
+                box.add(members.rects[m], first);
+                first = false;
             }
             leastWay.assign(units.size(), std::numeric_limits<JvFloat>::infinity());
-            auto gap = [](JvFloat low, JvFloat high, JvFloat boxLow, JvFloat boxHigh) {
-                const JvFloat apart = std::max<JvFloat>({0, boxLow - high, low - boxHigh});
-                const JvFloat slack = 1e-9 * (std::abs(low) + std::abs(high) + std::abs(boxLow) + std::abs(boxHigh) + 1);
-                return std::max<JvFloat>(0, apart - slack);
-            };
             for (std::size_t m = 0; m < members.rects.size(); ++m) {
-                const auto& r = members.rects[m];
-                const JvFloat gx = gap(std::min(r.origin.x, maxX(r)), std::max(r.origin.x, maxX(r)), box.origin.x,
-                                       box.size.width);
-                const JvFloat gy = gap(std::min(r.origin.y, maxY(r)), std::max(r.origin.y, maxY(r)), box.origin.y,
-                                       box.size.height);
                 auto& least = leastWay[cluster[members.unitOf[m]]];
-                least = std::min(least, (gx * gx + gy * gy) * (1 - 1e-12));
+                least = std::min(least, box.leastWay(members.rects[m]));
             }
         }
         std::optional<std::pair<std::size_t, Step>> best;
