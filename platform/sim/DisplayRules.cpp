@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <numeric>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 namespace sim {
 
@@ -41,10 +45,29 @@ void shiftAll(Displays& displays, JvPoint by) {
     }
 }
 
+// Where each display ID is found first in a list, as a search from the front finds it.
+class Positions {
+public:
+    explicit Positions(const Displays& displays) {
+        _first.reserve(displays.size());
+        for (std::size_t i = 0; i < displays.size(); ++i) _first.emplace(displays[i].id, i);
+    }
+    std::optional<std::size_t> find(std::int32_t displayID) const {
+        const auto found = _first.find(displayID);
+        return found == _first.end() ? std::nullopt : std::optional(found->second);
+    }
+
+private:
+    std::unordered_map<std::int32_t, std::size_t> _first;
+};
+
 void mirrorsFollowSources(Displays& displays) {
+    if (std::none_of(displays.begin(), displays.end(), [](const DisplaySpec& display) { return display.mirrors; }))
+        return;
+    const Positions positions(displays);
     for (auto& display : displays) {
         if (!display.mirrors) continue;
-        if (const auto* source = findIn(displays, *display.mirrors)) display.bounds.origin = source->bounds.origin;
+        if (const auto source = positions.find(*display.mirrors)) display.bounds.origin = displays[*source].bounds.origin;
     }
 }
 
@@ -145,8 +168,11 @@ Displays withMirrorSource(Displays displays, std::int32_t displayID) {
     std::vector<std::int32_t> reordered{displayID};
     for (auto id : set)
         if (id != displayID) reordered.push_back(id);
-    // The new source takes the place of the old one, so the arrangement does not move.
-    auto origin = findIn(displays, set.front())->bounds.origin;
+    // The new source takes the place of the old one, so the arrangement does not move. A
+    // display that mirrors one the world does not know stays as it is.
+    const auto* source = findIn(displays, set.front());
+    if (source == nullptr) return displays;
+    auto origin = source->bounds.origin;
     findIn(displays, displayID)->bounds.origin = origin;
     return withMirrorSet(std::move(displays), reordered);
 }
@@ -179,8 +205,9 @@ Displays withMirrorsOnSources(Displays displays) {
 
 Displays withOrigins(Displays displays, const std::map<std::int32_t, JvPoint>& origins) {
     auto previousMain = menuBarDisplay(displays);
+    const Positions positions(displays);
     for (const auto& [id, origin] : origins)
-        if (auto* display = findIn(displays, id)) display->bounds.origin = origin;
+        if (const auto position = positions.find(id)) displays[*position].bounds.origin = origin;
     if (!menuBarDisplay(displays) && previousMain) {
         shiftAll(displays, findIn(displays, *previousMain)->bounds.origin);
     }
@@ -286,21 +313,28 @@ JvFloat centreDistance(const JvRect& rect) {
     return x * x + y * y;
 }
 
-std::vector<Unit> unitsOf(const Displays& before, const Arrangement& arrangement) {
+std::vector<Unit> unitsOf(const Displays& before, const Arrangement& arrangement, bool named = true) {
     const auto main = menuBarDisplay(arrangement.displays);
+    const Positions now(arrangement.displays);
+    const Positions old(before);
+    // The mirrors of each ID, in model order.
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> mirrorsOf;
+    for (std::size_t j = 0; j < arrangement.displays.size(); ++j)
+        if (const auto& mirrors = arrangement.displays[j].mirrors) mirrorsOf[*mirrors].push_back(j);
     std::vector<Unit> units;
+    units.reserve(arrangement.displays.size());
     for (std::size_t i = 0; i < arrangement.displays.size(); ++i) {
         const auto& display = arrangement.displays[i];
-        if (display.mirrors && findIn(arrangement.displays, *display.mirrors)) continue;
-        Unit unit{"display " + std::to_string(display.id), {i}, {}, 2};
-        for (std::size_t j = 0; j < arrangement.displays.size(); ++j)
-            if (arrangement.displays[j].mirrors == display.id) unit.displays.push_back(j);
-        const auto* old = findIn(before, display.id);
-        if (!old) {
+        if (display.mirrors && now.find(*display.mirrors)) continue;
+        Unit unit{named ? "display " + std::to_string(display.id) : std::string(), {i}, {}, 2};
+        if (const auto mirrors = mirrorsOf.find(display.id); mirrors != mirrorsOf.end())
+            unit.displays.insert(unit.displays.end(), mirrors->second.begin(), mirrors->second.end());
+        const auto previous = old.find(display.id);
+        if (!previous) {
             unit.rank = 4;
         } else if (main && display.id == *main) {
             unit.rank = 0;
-        } else if (old->bounds != display.bounds) {
+        } else if (before[*previous].bounds != display.bounds) {
             unit.rank = 1;
         }
         units.push_back(std::move(unit));
@@ -311,7 +345,7 @@ std::vector<Unit> unitsOf(const Displays& before, const Arrangement& arrangement
         auto found = groups.find(group);
         if (found == groups.end()) {
             found = groups.emplace(group, units.size()).first;
-            units.push_back(Unit{"neighbour group " + std::to_string(group), {}, {}, 3});
+            units.push_back(Unit{named ? "neighbour group " + std::to_string(group) : std::string(), {}, {}, 3});
         }
         units[found->second].neighbours.push_back(i);
     }
@@ -330,34 +364,208 @@ std::optional<std::size_t> anchorUnit(const Arrangement& arrangement, const std:
     return std::nullopt;
 }
 
-bool unitsTouch(const Arrangement& arrangement, const Unit& a, const Unit& b) {
-    for (const auto& ra : rectsOf(arrangement, a))
-        for (const auto& rb : rectsOf(arrangement, b))
-            if (shareEdge(ra, rb)) return true;
-    return false;
+// Every rect of every unit in one list, unit by unit and in each unit in the order of
+// rectsOf(): the displays, then the neighbours.
+struct Members {
+    std::vector<std::size_t> unitOf;          // the unit of each member
+    std::vector<std::size_t> begin;           // the first member of each unit, and the end
+    std::vector<std::ptrdiff_t> source;       // a display's index, or -1 - a neighbour's
+    std::vector<JvRect> rects;                // where each member is now
+    bool shared = false;                      // a display belongs to several units
+
+    Members(const Arrangement& arrangement, const std::vector<Unit>& units) {
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            begin.push_back(unitOf.size());
+            for (auto index : units[u].displays) {
+                unitOf.push_back(u);
+                source.push_back(static_cast<std::ptrdiff_t>(index));
+            }
+            for (auto index : units[u].neighbours) {
+                unitOf.push_back(u);
+                source.push_back(-1 - static_cast<std::ptrdiff_t>(index));
+            }
+        }
+        begin.push_back(unitOf.size());
+        rects.resize(unitOf.size());
+        std::vector<bool> seen(arrangement.displays.size(), false);
+        for (auto index : source) {
+            if (index < 0) continue;
+            shared = shared || seen[static_cast<std::size_t>(index)];
+            seen[static_cast<std::size_t>(index)] = true;
+        }
+        refresh(arrangement);
+    }
+    void refresh(const Arrangement& arrangement) {
+        for (std::size_t m = 0; m < rects.size(); ++m) rects[m] = rectOf(arrangement, m);
+    }
+    void refresh(const Arrangement& arrangement, std::size_t unit) {
+        for (auto m = begin[unit]; m < begin[unit + 1]; ++m) rects[m] = rectOf(arrangement, m);
+    }
+    JvRect rectOf(const Arrangement& arrangement, std::size_t m) const {
+        return source[m] >= 0 ? arrangement.displays[static_cast<std::size_t>(source[m])].bounds
+                              : arrangement.neighbours[static_cast<std::size_t>(-1 - source[m])].bounds;
+    }
+    bool anyNaN() const {
+        return std::any_of(rects.begin(), rects.end(), [](const JvRect& r) {
+            return std::isnan(r.origin.x) || std::isnan(r.origin.y) || std::isnan(maxX(r)) || std::isnan(maxY(r));
+        });
+    }
+    // Whether every edge and extent is an ordinary number, small enough that sums and
+    // squares of them stay exact enough to bound (no NaN, no infinity).
+    bool ordinary() const {
+        constexpr JvFloat kLarge = 1e15;
+        return std::all_of(rects.begin(), rects.end(), [](const JvRect& r) {
+            return std::abs(r.origin.x) < kLarge && std::abs(r.origin.y) < kLarge && std::abs(r.size.width) < kLarge &&
+                   std::abs(r.size.height) < kLarge;
+        });
+    }
+};
+
+// The pairs of rects (lower index first) that may overlap: every pair that overlaps is among
+// them. Sorted along the axis on which the rects spread out most, and swept.
+std::vector<std::pair<std::size_t, std::size_t>> overlapCandidates(const std::vector<JvRect>& rects) {
+    struct Span {
+        JvFloat low, high, crossLow, crossHigh;
+        std::size_t index;
+    };
+    auto spread = [&](bool alongX) {
+        JvFloat lowest = 0, highest = 0, extents = 0;
+        bool first = true;
+        for (const auto& r : rects) {
+            const JvFloat low = alongX ? r.origin.x : r.origin.y;
+            const JvFloat extent = std::abs(alongX ? r.size.width : r.size.height);
+            lowest = first ? low : std::min(lowest, low);
+            highest = first ? low + extent : std::max(highest, low + extent);
+            extents += extent;
+            first = false;
+        }
+        return (highest - lowest) / (extents + 1);
+    };
+    const bool alongX = !(spread(false) > spread(true));
+    std::vector<Span> spans;
+    spans.reserve(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+        const auto& r = rects[i];
+        const JvFloat x0 = r.origin.x, x1 = maxX(r), y0 = r.origin.y, y1 = maxY(r);
+        // A rect with an edge that is not a number overlaps nothing.
+        if (std::isnan(x0) || std::isnan(x1) || std::isnan(y0) || std::isnan(y1)) continue;
+        const JvFloat lowX = std::min(x0, x1), highX = std::max(x0, x1);
+        const JvFloat lowY = std::min(y0, y1), highY = std::max(y0, y1);
+        spans.push_back(alongX ? Span{lowX, highX, lowY, highY, i} : Span{lowY, highY, lowX, highX, i});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+        return a.low != b.low ? a.low < b.low : a.index < b.index;
+    });
+    std::vector<std::pair<std::size_t, std::size_t>> found;
+    std::vector<std::size_t> active;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        const auto& span = spans[s];
+        std::size_t kept = 0;
+        for (auto a : active) {
+            if (spans[a].high < span.low) continue;
+            active[kept++] = a;
+            if (spans[a].crossLow <= span.crossHigh && span.crossLow <= spans[a].crossHigh)
+                found.emplace_back(std::min(spans[a].index, span.index), std::max(spans[a].index, span.index));
+        }
+        active.resize(kept);
+        active.push_back(s);
+    }
+    return found;
 }
 
-// The piece each unit belongs to: units joined through chains of shared edges share one.
-std::vector<std::size_t> piecesOf(const Arrangement& arrangement, const std::vector<Unit>& units) {
+// The pairs of units (lower index first) whose rects overlap, in order.
+std::set<std::pair<std::size_t, std::size_t>> overlappingUnits(const Members& members) {
+    std::set<std::pair<std::size_t, std::size_t>> found;
+    for (const auto& [i, j] : overlapCandidates(members.rects)) {
+        const auto ui = members.unitOf[i], uj = members.unitOf[j];
+        if (ui != uj && overlap(members.rects[i], members.rects[j])) found.emplace(std::min(ui, uj), std::max(ui, uj));
+    }
+    return found;
+}
+
+// Units joined through chains of shared edges.
+class Clusters {
+public:
+    explicit Clusters(std::size_t count) : _parent(count) { std::iota(_parent.begin(), _parent.end(), 0); }
+    std::size_t root(std::size_t u) {
+        while (_parent[u] != u) u = _parent[u] = _parent[_parent[u]];
+        return u;
+    }
+    void join(std::size_t a, std::size_t b) {
+        a = root(a);
+        b = root(b);
+        if (a != b) _parent[std::max(a, b)] = std::min(a, b);
+    }
+
+private:
+    std::vector<std::size_t> _parent;
+};
+
+// The same, found unit by unit from the first: for bounds that are not numbers, with which
+// shareEdge() may answer differently for the two orders of a pair.
+std::vector<std::size_t> clustersInOrder(const Members& members, std::size_t unitCount) {
+    auto touch = [&](std::size_t a, std::size_t b) {
+        for (auto i = members.begin[a]; i < members.begin[a + 1]; ++i)
+            for (auto j = members.begin[b]; j < members.begin[b + 1]; ++j)
+                if (shareEdge(members.rects[i], members.rects[j])) return true;
+        return false;
+    };
     constexpr auto kNone = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> piece(units.size(), kNone);
+    std::vector<std::size_t> cluster(unitCount, kNone);
     std::size_t next = 0;
-    for (std::size_t start = 0; start < units.size(); ++start) {
-        if (piece[start] != kNone) continue;
+    for (std::size_t start = 0; start < unitCount; ++start) {
+        if (cluster[start] != kNone) continue;
         std::vector<std::size_t> open{start};
-        piece[start] = next;
+        cluster[start] = next;
         while (!open.empty()) {
             const auto at = open.back();
             open.pop_back();
-            for (std::size_t other = 0; other < units.size(); ++other) {
-                if (piece[other] != kNone || !unitsTouch(arrangement, units[at], units[other])) continue;
-                piece[other] = next;
+            for (std::size_t other = 0; other < unitCount; ++other) {
+                if (cluster[other] != kNone || !touch(at, other)) continue;
+                cluster[other] = next;
                 open.push_back(other);
             }
         }
         ++next;
     }
-    return piece;
+    return cluster;
+}
+
+// The cluster each unit belongs to: units joined through chains of shared edges share one,
+// numbered in the order of their first units. Edges are found by sorting: each far edge
+// meets only the near edges that lie on its line.
+std::vector<std::size_t> clustersOf(const Members& members, std::size_t unitCount) {
+    if (members.anyNaN()) return clustersInOrder(members, unitCount);
+    Clusters clusters(unitCount);
+    // Wider than the tolerance of shareEdge(), so that no edge it counts as touching is missed.
+    constexpr JvFloat kReach = 1e-5;
+    for (const bool alongX : {true, false}) {
+        std::vector<std::pair<JvFloat, std::size_t>> nearEdges;
+        nearEdges.reserve(members.rects.size());
+        for (std::size_t m = 0; m < members.rects.size(); ++m) {
+            const JvFloat at = alongX ? members.rects[m].origin.x : members.rects[m].origin.y;
+            if (!std::isnan(at)) nearEdges.emplace_back(at, m);
+        }
+        std::sort(nearEdges.begin(), nearEdges.end());
+        for (std::size_t m = 0; m < members.rects.size(); ++m) {
+            const JvFloat far = alongX ? maxX(members.rects[m]) : maxY(members.rects[m]);
+            if (std::isnan(far)) continue;
+            auto from = std::lower_bound(nearEdges.begin(), nearEdges.end(), std::pair{far - kReach, std::size_t{0}});
+            for (auto it = from; it != nearEdges.end() && it->first <= far + kReach; ++it) {
+                const auto other = it->second;
+                if (members.unitOf[other] == members.unitOf[m] ||
+                    clusters.root(members.unitOf[other]) == clusters.root(members.unitOf[m]))
+                    continue;
+                if (shareEdge(members.rects[m], members.rects[other]))
+                    clusters.join(members.unitOf[m], members.unitOf[other]);
+            }
+        }
+    }
+    std::vector<std::size_t> cluster(unitCount);
+    std::unordered_map<std::size_t, std::size_t> numbers;
+    for (std::size_t u = 0; u < unitCount; ++u)
+        cluster[u] = numbers.emplace(clusters.root(u), numbers.size()).first->second;
+    return cluster;
 }
 
 // One axis of the plane, so that a rule written for widths serves heights too.
@@ -511,99 +719,350 @@ void followResizes(const Displays& before, Arrangement& after) {
     }
 }
 
-// How far a piece moves to join the anchored one.
+// What a set of rects covers, from its lowest edges to its highest (either end of a rect).
+struct Box {
+    JvFloat x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    void add(const JvRect& r, bool first) {
+        const JvFloat lowX = std::min(r.origin.x, maxX(r)), highX = std::max(r.origin.x, maxX(r));
+        const JvFloat lowY = std::min(r.origin.y, maxY(r)), highY = std::max(r.origin.y, maxY(r));
+        x0 = first ? lowX : std::min(x0, lowX);
+        y0 = first ? lowY : std::min(y0, lowY);
+        x1 = first ? highX : std::max(x1, highX);
+        y1 = first ? highY : std::max(y1, highY);
+    }
+    // No step that brings `r` against a rect inside the box is shorter (slightly less, for
+    // rounding): the rect has to cross the gap to the box both ways.
+    JvFloat leastWay(const JvRect& r) const {
+        auto gap = [](JvFloat low, JvFloat high, JvFloat boxLow, JvFloat boxHigh) {
+            const JvFloat apart = std::max<JvFloat>({0, boxLow - high, low - boxHigh});
+            const JvFloat slack = 1e-9 * (std::abs(low) + std::abs(high) + std::abs(boxLow) + std::abs(boxHigh) + 1);
+            return std::max<JvFloat>(0, apart - slack);
+        };
+        const JvFloat gx = gap(std::min(r.origin.x, maxX(r)), std::max(r.origin.x, maxX(r)), x0, x1);
+        const JvFloat gy = gap(std::min(r.origin.y, maxY(r)), std::max(r.origin.y, maxY(r)), y0, y1);
+        return (gx * gx + gy * gy) * (1 - 1e-12);
+    }
+};
+
+// How far a cluster moves to join the anchored one.
 struct Step {
     JvFloat dx = 0;
     JvFloat dy = 0;
     JvFloat length() const { return dx * dx + dy * dy; }
 };
 
-// The shortest step that makes the `moving` piece share with the `anchored` one a piece of
-// edge at least `share` times the shorter of the two edges long, without covering anything;
-// none when there is no such step.
-std::optional<Step> joinSharing(const Arrangement& arrangement, const std::vector<Unit>& units,
-                                const std::vector<std::size_t>& piece, std::size_t moving, std::size_t anchored,
-                                JvFloat share) {
+// The rects a join looks at: the moving cluster's, the anchored cluster's, and all but the
+// moving cluster's (obstacles), each in unit order.
+struct JoinRects {
     std::vector<JvRect> mine, theirs, others;
-    for (std::size_t u = 0; u < units.size(); ++u) {
-        for (const auto& rect : rectsOf(arrangement, units[u])) {
-            if (piece[u] == moving) {
-                mine.push_back(rect);
-            } else {
-                others.push_back(rect);
-                if (piece[u] == anchored) theirs.push_back(rect);
-            }
+};
+
+// Fills `rects` (whose room is kept from one cluster to the next).
+void joinRects(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster,
+               std::size_t moving, std::size_t anchored) {
+    rects.mine.clear();
+    rects.theirs.clear();
+    rects.others.clear();
+    for (std::size_t m = 0; m < members.rects.size(); ++m) {
+        const auto c = cluster[members.unitOf[m]];
+        if (c == moving) {
+            rects.mine.push_back(members.rects[m]);
+        } else {
+            rects.others.push_back(members.rects[m]);
+            if (c == anchored) rects.theirs.push_back(members.rects[m]);
         }
     }
-    auto clear = [&](const Step& step) {
-        for (auto rect : mine) {
-            rect.origin.x += step.dx;
-            rect.origin.y += step.dy;
-            for (const auto& other : others)
-                if (overlap(rect, other)) return false;
+}
+
+// The steps a join tries: for each of its rects, each rect of the anchored cluster, each
+// axis, against the target's far side or its near side; then along it: where it is, lined up
+// with either end of the target, or flush with any obstacle.
+struct Candidate {
+    std::size_t rect = 0, target = 0;
+    int axis = 0, side = 0;
+    std::size_t along = 0;
+    auto order() const { return std::tuple{rect, target, axis, side, along}; }
+};
+
+bool clearOf(const JoinRects& rects, const Step& step) {
+    for (auto rect : rects.mine) {
+        rect.origin.x += step.dx;
+        rect.origin.y += step.dy;
+        for (const auto& other : rects.others)
+            if (overlap(rect, other)) return false;
+    }
+    return true;
+}
+
+// One family of steps: the rect against one side of the target along one axis.
+struct Family {
+    const JvRect& rect;
+    const JvRect& target;
+    Axis axis;
+    Axis other;
+    JvFloat at;
+    JvFloat enough;
+
+    Family(const JvRect& rect_, const JvRect& target_, int axisIndex, int side, JvFloat share)
+        : rect(rect_),
+          target(target_),
+          axis(axisIndex == 0 ? Axis::x : Axis::y),
+          other(across(axis)),
+          at(side == 0 ? high(target, axis) : low(target, axis) - extent(rect, axis)),
+          enough(std::max(kTouching, share * std::min(extent(rect, other), extent(target, other)))) {}
+
+    std::size_t size(const JoinRects& rects) const { return 3 + 2 * rects.others.size(); }
+    JvFloat position(const JoinRects& rects, std::size_t along) const {
+        switch (along) {
+        case 0: return low(rect, other);
+        case 1: return low(target, other);
+        case 2: return high(target, other) - extent(rect, other);
+        default: break;
         }
-        return true;
-    };
-    std::optional<Step> best;
-    auto consider = [&](const Step& step) {
-        if ((!best || step.length() < best->length()) && clear(step)) best = step;
-    };
-    for (const auto& rect : mine) {
-        for (const auto& target : theirs) {
-            for (const Axis axis : {Axis::x, Axis::y}) {
-                const Axis other = across(axis);
-                // Against the far side of `target`, or its near side; then along it: where it
-                // is, lined up with either end of `target`, or flush with any other display.
-                for (const JvFloat at : {high(target, axis), low(target, axis) - extent(rect, axis)}) {
-                    std::vector<JvFloat> along{low(rect, other), low(target, other),
-                                               high(target, other) - extent(rect, other)};
-                    for (const auto& obstacle : others) {
-                        along.push_back(high(obstacle, other));
-                        along.push_back(low(obstacle, other) - extent(rect, other));
-                    }
-                    const JvFloat enough =
-                        std::max(kTouching, share * std::min(extent(rect, other), extent(target, other)));
-                    for (const JvFloat position : along) {
-                        if (sharedLength(position, position + extent(rect, other), low(target, other),
-                                         high(target, other)) < enough)
-                            continue;
-                        const JvFloat moveAlong = at - low(rect, axis);
-                        const JvFloat moveAcross = position - low(rect, other);
-                        consider(axis == Axis::x ? Step{moveAlong, moveAcross} : Step{moveAcross, moveAlong});
+        const auto& obstacle = rects.others[(along - 3) / 2];
+        return (along - 3) % 2 == 0 ? high(obstacle, other) : low(obstacle, other) - extent(rect, other);
+    }
+    // The step to `position`, none when the rect would share too little with the target there.
+    std::optional<Step> step(JvFloat position) const {
+        if (sharedLength(position, position + extent(rect, other), low(target, other), high(target, other)) < enough)
+            return std::nullopt;
+        const JvFloat moveAlong = at - low(rect, axis);
+        const JvFloat moveAcross = position - low(rect, other);
+        return axis == Axis::x ? Step{moveAlong, moveAcross} : Step{moveAcross, moveAlong};
+    }
+    // No step of the family is shorter: the way along, and the least way across that lets
+    // the rect share anything with the target (slightly less, for rounding).
+    JvFloat bound() const {
+        const JvFloat moveAlong = at - low(rect, axis);
+        const JvFloat lowR = low(rect, other), lowT = low(target, other), highT = high(target, other);
+        const JvFloat ext = extent(rect, other);
+        JvFloat moveAcross = 0;
+        if (lowR >= highT) {
+            moveAcross = lowR - highT;
+        } else {
+            const JvFloat gap = (lowT - ext) - lowR;
+            const JvFloat slack = 1e-9 * (std::abs(lowT) + std::abs(ext) + std::abs(lowR) + 1);
+            if (gap > slack) moveAcross = gap - slack;
+        }
+        return (moveAlong * moveAlong + moveAcross * moveAcross) * (1 - 1e-12);
+    }
+};
+
+// The shortest step that makes the `moving` cluster share with the `anchored` one a stretch
+// of edge at least `share` times the shorter of the two edges long, without covering
+// anything; none when there is no such step. Of steps as short, the first one tried.
+//
+// Families of steps are tried nearest first, and once no step of the families left can be
+// as short as the one found, the search ends. That needs lengths that are numbers: for other
+// bounds, every step is tried in order. With `below`, only steps shorter than that are looked
+// for: none when there is none.
+std::optional<Step> joinSharing(const JoinRects& rects, JvFloat share, bool ordinary,
+                                std::optional<JvFloat> below = std::nullopt) {
+    if (!ordinary) {
+        std::optional<Step> best;
+        for (std::size_t i = 0; i < rects.mine.size(); ++i) {
+            for (std::size_t j = 0; j < rects.theirs.size(); ++j) {
+                for (int axis = 0; axis < 2; ++axis) {
+                    for (int side = 0; side < 2; ++side) {
+                        const Family family(rects.mine[i], rects.theirs[j], axis, side, share);
+                        for (std::size_t k = 0; k < family.size(rects); ++k) {
+                            const auto step = family.step(family.position(rects, k));
+                            if (step && (!best || step->length() < best->length()) && clearOf(rects, *step))
+                                best = step;
+                        }
                     }
                 }
             }
         }
+        return best;
     }
-    return best;
+    std::optional<std::pair<Step, Candidate>> best;
+    JvFloat bestLength = 0;
+    auto tryFamily = [&](std::size_t i, std::size_t j, int axis, int side) {
+        const Family family(rects.mine[i], rects.theirs[j], axis, side, share);
+        for (std::size_t k = 0; k < family.size(rects); ++k) {
+            const auto step = family.step(family.position(rects, k));
+            if (!step) continue;
+            const JvFloat length = step->length();
+            const Candidate candidate{i, j, axis, side, k};
+            if (best && (length > bestLength || (length == bestLength && candidate.order() > best->second.order())))
+                continue;
+            if (!best && below && length >= *below) continue;
+            if (!clearOf(rects, *step)) continue;
+            best = std::pair{*step, candidate};
+            bestLength = length;
+        }
+    };
+    struct Bounded {
+        JvFloat bound;
+        std::uint32_t rect, target;
+        std::uint8_t axis, side;
+    };
+    auto forEachFamily = [&](std::size_t i, auto visit) {
+        for (std::size_t j = 0; j < rects.theirs.size(); ++j)
+            for (int axis = 0; axis < 2; ++axis)
+                for (int side = 0; side < 2; ++side)
+                    visit(Bounded{Family(rects.mine[i], rects.theirs[j], axis, side, share).bound(),
+                                  static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                                  static_cast<std::uint8_t>(axis), static_cast<std::uint8_t>(side)});
+    };
+    if (rects.mine.empty() || rects.theirs.empty()) return std::nullopt;
+    // How near each rect comes to the anchored cluster: no step of it is shorter.
+    Box box;
+    for (std::size_t j = 0; j < rects.theirs.size(); ++j) box.add(rects.theirs[j], j == 0);
+    std::vector<JvFloat> least(rects.mine.size());
+    for (std::size_t i = 0; i < rects.mine.size(); ++i) least[i] = box.leastWay(rects.mine[i]);
+    const auto nearestRect = static_cast<std::size_t>(std::min_element(least.begin(), least.end()) - least.begin());
+    if (below && least[nearestRect] >= *below) return std::nullopt;
+    // The nearest family of the nearest rect first, most often the one with the step: the
+    // families left to try are then only those that could hold one as short.
+    std::optional<Bounded> nearest;
+    forEachFamily(nearestRect, [&](const Bounded& family) {
+        if (!nearest || family.bound < nearest->bound) nearest = family;
+    });
+    if (!below || nearest->bound < *below) tryFamily(nearest->rect, nearest->target, nearest->axis, nearest->side);
+    std::vector<Bounded> families;
+    for (std::size_t i = 0; i < rects.mine.size(); ++i) {
+        if (best ? least[i] > bestLength : below && least[i] >= *below) continue;
+        forEachFamily(i, [&](const Bounded& family) {
+            const bool same = family.rect == nearest->rect && family.target == nearest->target &&
+                              family.axis == nearest->axis && family.side == nearest->side;
+            const bool near = best ? family.bound <= bestLength : !below || family.bound < *below;
+            if (!same && near) families.push_back(family);
+        });
+    }
+    std::sort(families.begin(), families.end(), [](const Bounded& a, const Bounded& b) { return a.bound < b.bound; });
+    for (const auto& family : families) {
+        if ((best && family.bound > bestLength) || (!best && below && family.bound >= *below)) break;
+        tryFamily(family.rect, family.target, family.axis, family.side);
+    }
+    if (!best) return std::nullopt;
+    return best->first;
 }
 
-// The shortest step that joins the pieces along at least half the shorter of the two edges
+// The shortest step that joins the clusters along at least half the shorter of the two edges
 // that meet, so that a display does not end up hanging on by a sliver; any shared edge when
 // no such step is free.
-std::optional<Step> shortestJoin(const Arrangement& arrangement, const std::vector<Unit>& units,
-                                 const std::vector<std::size_t>& piece, std::size_t moving, std::size_t anchored) {
-    if (auto step = joinSharing(arrangement, units, piece, moving, anchored, 0.5)) return step;
-    return joinSharing(arrangement, units, piece, moving, anchored, 0);
+//
+// With `below` (the length of the shortest join of a cluster tried before), a join that is
+// not shorter loses anyway: none is answered for it, or any step at least as long, and only
+// what is needed to tell is looked at.
+std::optional<Step> shortestJoin(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster,
+                                 std::size_t moving, std::size_t anchored, bool ordinary,
+                                 std::optional<JvFloat> below) {
+    joinRects(rects, members, cluster, moving, anchored);
+    if (!ordinary || !below) {
+        if (auto step = joinSharing(rects, 0.5, ordinary)) return step;
+        return joinSharing(rects, 0, ordinary);
+    }
+    if (auto step = joinSharing(rects, 0.5, ordinary, below)) return step;
+    // No step along half an edge shorter than `below`; one along any edge that is shorter
+    // counts only when there is no step along half an edge at all.
+    auto any = joinSharing(rects, 0, ordinary, below);
+    if (!any) return std::nullopt;
+    if (auto step = joinSharing(rects, 0.5, ordinary)) return step;
+    return any;
 }
 
-// Joins every piece to the one that holds the display with the menu bar, the nearest first.
-void joinPieces(Arrangement& arrangement, const std::vector<Unit>& units) {
+// Joins every cluster to the one that holds the display with the menu bar, the nearest first.
+void joinClusters(Arrangement& arrangement, const std::vector<Unit>& units) {
     const auto anchor = anchorUnit(arrangement, units);
     if (!anchor) return;
+    Members members(arrangement, units);
+    JoinRects rects;
     for (std::size_t round = 0; round < units.size(); ++round) {
-        const auto piece = piecesOf(arrangement, units);
+        const auto cluster = clustersOf(members, units.size());
+        if (std::all_of(cluster.begin(), cluster.end(), [&](std::size_t c) { return c == cluster[*anchor]; })) return;
+        const bool ordinary = members.ordinary();
+        // Each cluster's least way to the anchored cluster's bounding box: no join of it is
+        // shorter, for a join moves a rect against one inside the box.
+        std::vector<JvFloat> leastWay;
+        if (ordinary) {
+            Box box;
+            bool first = true;
+            for (std::size_t m = 0; m < members.rects.size(); ++m) {
+                if (cluster[members.unitOf[m]] != cluster[*anchor]) continue;
+                box.add(members.rects[m], first);
+                first = false;
+            }
+            leastWay.assign(units.size(), std::numeric_limits<JvFloat>::infinity());
+            for (std::size_t m = 0; m < members.rects.size(); ++m) {
+                auto& least = leastWay[cluster[members.unitOf[m]]];
+                least = std::min(least, box.leastWay(members.rects[m]));
+            }
+        }
         std::optional<std::pair<std::size_t, Step>> best;
         std::vector<bool> tried(units.size(), false);
         for (std::size_t u = 0; u < units.size(); ++u) {
-            if (piece[u] == piece[*anchor] || tried[piece[u]]) continue;
-            tried[piece[u]] = true;
-            const auto step = shortestJoin(arrangement, units, piece, piece[u], piece[*anchor]);
-            if (step && (!best || step->length() < best->second.length())) best = std::pair{piece[u], *step};
+            if (cluster[u] == cluster[*anchor] || tried[cluster[u]]) continue;
+            tried[cluster[u]] = true;
+            const auto below = best ? std::optional(best->second.length()) : std::nullopt;
+            if (below && ordinary && leastWay[cluster[u]] >= *below) continue;
+            const auto step = shortestJoin(rects, members, cluster, cluster[u], cluster[*anchor], ordinary, below);
+            if (step && (!best || step->length() < best->second.length())) best = std::pair{cluster[u], *step};
         }
         if (!best) return;
-        for (std::size_t u = 0; u < units.size(); ++u)
-            if (piece[u] == best->first) moveUnit(arrangement, units[u], best->second.dx, best->second.dy);
+        for (std::size_t u = 0; u < units.size(); ++u) {
+            if (cluster[u] != best->first) continue;
+            moveUnit(arrangement, units[u], best->second.dx, best->second.dy);
+        }
+        members.refresh(arrangement);
+    }
+}
+
+// Pushes clear whatever overlaps, one pair at a time: of the pairs of units that overlap, the
+// first, and of their rects, the first pair that overlaps.
+void pushApart(Arrangement& after, const std::vector<Unit>& units) {
+    Members members(after, units);
+    auto overlapping = overlappingUnits(members);
+    const std::size_t limit = 4 * (units.size() + 1) * (units.size() + 1);
+    for (std::size_t round = 0; round < limit && !overlapping.empty(); ++round) {
+        const auto [a, b] = *overlapping.begin();
+        std::optional<std::pair<std::size_t, std::size_t>> pair;
+        for (auto i = members.begin[a]; i < members.begin[a + 1] && !pair; ++i)
+            for (auto j = members.begin[b]; j < members.begin[b + 1] && !pair; ++j)
+                if (overlap(members.rects[i], members.rects[j])) pair = std::pair{i, j};
+        if (!pair) break;  // cannot happen: the pair was found overlapping
+        const JvRect ra = members.rects[pair->first];
+        const JvRect rb = members.rects[pair->second];
+        // The higher rank gives way; of equal ranks the one farther out.
+        bool moveB = units[b].rank != units[a].rank ? units[b].rank > units[a].rank
+                                                    : centreDistance(rb) >= centreDistance(ra);
+        const JvRect& stay = moveB ? ra : rb;
+        const JvRect& go = moveB ? rb : ra;
+        // Away from the origin, so nothing is pushed back and forth: sideways unless the two
+        // lie more above each other than beside each other.
+        const JvFloat goX = go.origin.x + go.size.width / 2;
+        const JvFloat goY = go.origin.y + go.size.height / 2;
+        const JvFloat besides =
+            std::abs(goX - (stay.origin.x + stay.size.width / 2)) / (stay.size.width + go.size.width);
+        const JvFloat above =
+            std::abs(goY - (stay.origin.y + stay.size.height / 2)) / (stay.size.height + go.size.height);
+        JvFloat dx = 0, dy = 0;
+        if (above > besides) {
+            dy = goY >= 0 ? maxY(stay) - go.origin.y : -(maxY(go) - stay.origin.y);
+        } else {
+            dx = goX >= 0 ? maxX(stay) - go.origin.x : -(maxX(go) - stay.origin.x);
+        }
+        const std::size_t moved = moveB ? b : a;
+        moveUnit(after, units[moved], dx, dy);
+        if (members.shared) {
+            // A display in several units moved them all: every pair is found again.
+            members.refresh(after);
+            overlapping = overlappingUnits(members);
+            continue;
+        }
+        members.refresh(after, moved);
+        // Only the pairs of the unit that moved change.
+        for (auto it = overlapping.begin(); it != overlapping.end();)
+            it = it->first == moved || it->second == moved ? overlapping.erase(it) : std::next(it);
+        for (auto i = members.begin[moved]; i < members.begin[moved + 1]; ++i) {
+            for (std::size_t j = 0; j < members.rects.size(); ++j) {
+                const auto other = members.unitOf[j];
+                if (other != moved && overlap(members.rects[i], members.rects[j]))
+                    overlapping.emplace(std::min(moved, other), std::max(moved, other));
+            }
+        }
     }
 }
 
@@ -612,14 +1071,7 @@ void joinPieces(Arrangement& arrangement, const std::vector<Unit>& units) {
 std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arrangement) {
     const auto units = unitsOf(arrangement.displays, arrangement);
     std::vector<std::pair<std::string, std::string>> found;
-    for (std::size_t a = 0; a < units.size(); ++a) {
-        for (std::size_t b = a + 1; b < units.size(); ++b) {
-            bool any = false;
-            for (const auto& ra : rectsOf(arrangement, units[a]))
-                for (const auto& rb : rectsOf(arrangement, units[b])) any = any || overlap(ra, rb);
-            if (any) found.emplace_back(units[a].name, units[b].name);
-        }
-    }
+    for (const auto& [a, b] : overlappingUnits(Members(arrangement, units))) found.emplace_back(units[a].name, units[b].name);
     return found;
 }
 
@@ -628,18 +1080,19 @@ std::vector<std::string> strays(const Arrangement& arrangement) {
     const auto anchor = anchorUnit(arrangement, units);
     std::vector<std::string> found;
     if (!anchor) return found;
-    const auto piece = piecesOf(arrangement, units);
+    const auto cluster = clustersOf(Members(arrangement, units), units.size());
     for (std::size_t u = 0; u < units.size(); ++u)
-        if (piece[u] != piece[*anchor]) found.push_back(units[u].name);
+        if (cluster[u] != cluster[*anchor]) found.push_back(units[u].name);
     return found;
 }
 
 std::vector<std::string> mirrorsOffSource(const Displays& displays) {
     std::vector<std::string> found;
+    const Positions positions(displays);
     for (const auto& display : displays) {
         if (!display.mirrors) continue;
-        const auto* source = findIn(displays, *display.mirrors);
-        if (source && source->bounds.origin != display.bounds.origin)
+        const auto source = positions.find(*display.mirrors);
+        if (source && displays[*source].bounds.origin != display.bounds.origin)
             found.push_back("display " + std::to_string(display.id));
     }
     return found;
@@ -670,45 +1123,11 @@ Arrangement settled(const Displays& before, Arrangement after) {
     }
 
     // Whatever still overlaps is pushed clear, one pair at a time.
-    const auto units = unitsOf(before, after);
-    const std::size_t limit = 4 * (units.size() + 1) * (units.size() + 1);
-    for (std::size_t round = 0; round < limit; ++round) {
-        bool pushed = false;
-        for (std::size_t a = 0; a < units.size() && !pushed; ++a) {
-            for (std::size_t b = a + 1; b < units.size() && !pushed; ++b) {
-                for (const auto& ra : rectsOf(after, units[a])) {
-                    for (const auto& rb : rectsOf(after, units[b])) {
-                        if (pushed || !overlap(ra, rb)) continue;
-                        // The higher rank gives way; of equal ranks the one farther out.
-                        bool moveB = units[b].rank != units[a].rank ? units[b].rank > units[a].rank
-                                                                    : centreDistance(rb) >= centreDistance(ra);
-                        const JvRect& stay = moveB ? ra : rb;
-                        const JvRect& go = moveB ? rb : ra;
-                        // Away from the origin, so nothing is pushed back and forth: sideways
-                        // unless the two lie more above each other than beside each other.
-                        const JvFloat goX = go.origin.x + go.size.width / 2;
-                        const JvFloat goY = go.origin.y + go.size.height / 2;
-                        const JvFloat besides =
-                            std::abs(goX - (stay.origin.x + stay.size.width / 2)) / (stay.size.width + go.size.width);
-                        const JvFloat above = std::abs(goY - (stay.origin.y + stay.size.height / 2)) /
-                                              (stay.size.height + go.size.height);
-                        JvFloat dx = 0, dy = 0;
-                        if (above > besides) {
-                            dy = goY >= 0 ? maxY(stay) - go.origin.y : -(maxY(go) - stay.origin.y);
-                        } else {
-                            dx = goX >= 0 ? maxX(stay) - go.origin.x : -(maxX(go) - stay.origin.x);
-                        }
-                        moveUnit(after, moveB ? units[b] : units[a], dx, dy);
-                        pushed = true;
-                    }
-                }
-            }
-        }
-        if (!pushed) break;
-    }
+    const auto units = unitsOf(before, after, false);
+    pushApart(after, units);
     mirrorsFollowSources(after.displays);
     // What touches the rest nowhere, or only at a corner, is brought back against it.
-    joinPieces(after, units);
+    joinClusters(after, units);
     mirrorsFollowSources(after.displays);
     return after;
 }
