@@ -1,10 +1,19 @@
 // The arrangement rules answer, for every layout and change below, exactly what they answered
-// before they were made to scale (RulesReference.cpp): the same origins to the last bit, the
-// same overlaps, strays and mirror sets. Layouts: rows, columns, grids, L-shapes, displays
-// standing apart or touching only at a corner, displays that overlap, mirror sets, linked
-// devices' displays, 1 to 64 displays, edges a hair apart, and layouts drawn from a fixed seed.
+// before they were made to scale: the same origins to the last bit, the same overlaps, strays and
+// mirror sets. Those answers are recorded in data/rules-results.json, a digest of each case's
+// answer and, for short ones, its text. Layouts: rows, columns, grids, L-shapes, displays standing
+// apart or touching only at a corner, displays that overlap, mirror sets, linked devices'
+// displays, 1 to 64 displays, edges a hair apart, and layouts drawn from a fixed seed.
+// One answer is mended on purpose: where the source of a display's mirror set is unknown, making
+// the display its set's source leaves the displays as they are (the old rules read a display that
+// is not there); the recorded answers are the mended ones.
+//
+// Record the answers anew only when the rules are meant to answer differently, and read the
+// change of the file as the change of behaviour: run the whole program (no filter) with
+// PANE_RECORD_RULES naming the file, e.g. from the source folder with the test build in build/test:
+//   PANE_RECORD_RULES=$PWD/tests/platform/sim/data/rules-results.json build/test/tests/platform/sim/sim_rules_test
+// A recording run records the rules' answers and checks nothing else.
 #include "platform/sim/DisplayRules.h"
-#include "tests/platform/sim/RulesReference.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,70 +36,6 @@ using sim::Arrangement;
 using sim::Displays;
 using sim::DisplaySpec;
 using sim::NeighbourDisplay;
-
-// One set of rules: the current ones or the reference.
-struct Rules {
-    std::optional<std::int32_t> (*menuBarDisplay)(const Displays&);
-    std::optional<std::int32_t> (*mirrorSource)(const Displays&, std::int32_t);
-    std::vector<std::int32_t> (*mirrorSet)(const Displays&, std::int32_t);
-    JvPoint (*placeAtRightEdge)(const Displays&, std::int32_t);
-    Displays (*withMirrorSet)(Displays, const std::vector<std::int32_t>&);
-    Displays (*withMirrorSource)(Displays, std::int32_t);
-    Displays (*withoutMirroring)(Displays, std::int32_t);
-    Displays (*withMirrorsOnSources)(Displays);
-    Displays (*withOrigins)(Displays, const std::map<std::int32_t, JvPoint>&);
-    Displays (*withDisplay)(Displays, DisplaySpec);
-    Displays (*withoutDisplay)(Displays, std::int32_t);
-    std::vector<std::pair<std::string, std::string>> (*overlaps)(const Arrangement&);
-    std::vector<std::string> (*strays)(const Arrangement&);
-    std::vector<std::string> (*mirrorsOffSource)(const Displays&);
-    Arrangement (*settled)(const Displays&, Arrangement);
-};
-
-const Rules current{&sim::menuBarDisplay,
-                    static_cast<std::optional<std::int32_t> (*)(const Displays&, std::int32_t)>(&sim::mirrorSource),
-                    &sim::mirrorSet,
-                    &sim::placeAtRightEdge,
-                    &sim::withMirrorSet,
-                    &sim::withMirrorSource,
-                    &sim::withoutMirroring,
-                    &sim::withMirrorsOnSources,
-                    &sim::withOrigins,
-                    &sim::withDisplay,
-                    &sim::withoutDisplay,
-                    &sim::overlaps,
-                    &sim::strays,
-                    &sim::mirrorsOffSource,
-                    &sim::settled};
-
-// The reference read a missing display when the source of the display's set is unknown;
-// the current rules leave such displays as they are.
-Displays referenceWithMirrorSource(Displays displays, std::int32_t displayID) {
-    const auto set = rules_reference::mirrorSet(displays, displayID);
-    if (!set.empty()) {
-        bool known = false;
-        for (const auto& d : displays) known = known || d.id == set.front();
-        if (!known) return displays;
-    }
-    return rules_reference::withMirrorSource(std::move(displays), displayID);
-}
-
-const Rules reference{
-    &rules_reference::menuBarDisplay,
-    static_cast<std::optional<std::int32_t> (*)(const Displays&, std::int32_t)>(&rules_reference::mirrorSource),
-    &rules_reference::mirrorSet,
-    &rules_reference::placeAtRightEdge,
-    &rules_reference::withMirrorSet,
-    &referenceWithMirrorSource,
-    &rules_reference::withoutMirroring,
-    &rules_reference::withMirrorsOnSources,
-    &rules_reference::withOrigins,
-    &rules_reference::withDisplay,
-    &rules_reference::withoutDisplay,
-    &rules_reference::overlaps,
-    &rules_reference::strays,
-    &rules_reference::mirrorsOffSource,
-    &rules_reference::settled};
 
 DisplaySpec display(std::int32_t id, double x, double y, double w, double h, std::optional<std::int32_t> mirrors = {}) {
     DisplaySpec spec;
@@ -143,26 +88,25 @@ std::string text(const std::vector<std::string>& names) {
 
 std::string text(const std::optional<std::int32_t>& id) { return id ? std::to_string(*id) : "none"; }
 
-// What one set of rules answers about an arrangement and a change of it, all as text.
-std::string everything(const Rules& rules, const Arrangement& before,
-                       const std::function<Displays(const Rules&, const Displays&)>& change) {
-    std::string out = "overlaps before: " + text(rules.overlaps(before)) +
-                      "\nstrays before: " + text(rules.strays(before)) +
-                      "\nmenu bar before: " + text(rules.menuBarDisplay(before.displays)) +
-                      "\noff source: " + text(rules.mirrorsOffSource(before.displays)) + "\n";
-    const Arrangement changed{change(rules, before.displays), before.neighbours};
+// What the rules answer about an arrangement and a change of it, all as text.
+std::string everything(const Arrangement& before, const std::function<Displays(const Displays&)>& change) {
+    std::string out = "overlaps before: " + text(sim::overlaps(before)) +
+                      "\nstrays before: " + text(sim::strays(before)) +
+                      "\nmenu bar before: " + text(sim::menuBarDisplay(before.displays)) +
+                      "\noff source: " + text(sim::mirrorsOffSource(before.displays)) + "\n";
+    const Arrangement changed{change(before.displays), before.neighbours};
     out += "changed:\n" + text(changed);
-    const auto settled = rules.settled(before.displays, changed);
-    out += "settled:\n" + text(settled) + "overlaps: " + text(rules.overlaps(settled)) +
-           "\nstrays: " + text(rules.strays(settled)) + "\nmenu bar: " + text(rules.menuBarDisplay(settled.displays)) +
+    const auto settled = sim::settled(before.displays, changed);
+    out += "settled:\n" + text(settled) + "overlaps: " + text(sim::overlaps(settled)) +
+           "\nstrays: " + text(sim::strays(settled)) + "\nmenu bar: " + text(sim::menuBarDisplay(settled.displays)) +
            "\n";
     for (const auto& d : settled.displays) {
-        out += "source of " + std::to_string(d.id) + ": " + text(rules.mirrorSource(settled.displays, d.id)) + " set:";
-        for (auto id : rules.mirrorSet(settled.displays, d.id)) out += " " + std::to_string(id);
+        out += "source of " + std::to_string(d.id) + ": " + text(sim::mirrorSource(settled.displays, d.id)) + " set:";
+        for (auto id : sim::mirrorSet(settled.displays, d.id)) out += " " + std::to_string(id);
         out += "\n";
     }
     if (!settled.displays.empty()) {
-        const auto right = rules.placeAtRightEdge(settled.displays, settled.displays.back().id);
+        const auto right = sim::placeAtRightEdge(settled.displays, settled.displays.back().id);
         out += "right edge: " + bits(right.x) + "," + bits(right.y) + "\n";
     }
     return out;
@@ -363,92 +307,87 @@ std::vector<Layout> randomLayouts() {
 
 struct Change {
     std::string name;
-    std::function<Displays(const Rules&, const Displays&)> apply;
+    std::function<Displays(const Displays&)> apply;
 };
 
 std::int32_t idAt(const Displays& displays, std::size_t position) {
     return displays.empty() ? 1 : displays[std::min(position, displays.size() - 1)].id;
 }
 
-// Every change for a small layout; for a large one (whose reference answers are slow to
-// get), one of each kind.
+// Every change for a small layout; for a large one, one of each kind (the answers were
+// recorded from rules that took long over large layouts).
 std::vector<Change> changes(const Displays& displays) {
     const std::size_t n = displays.size();
     const std::size_t middle = n / 2;
     std::vector<Change> out{
-        {"nothing", [](const Rules&, const Displays& d) { return d; }},
-        {"mirrors put on their sources", [](const Rules& r, const Displays& d) { return r.withMirrorsOnSources(d); }},
+        {"nothing", [](const Displays& d) { return d; }},
+        {"mirrors put on their sources", [](const Displays& d) { return sim::withMirrorsOnSources(d); }},
     };
     for (std::size_t position : {std::size_t{1}, middle, n - 1}) {
         const auto id = idAt(displays, position);
         const auto p = std::to_string(position);
-        out.push_back({"display at " + p + " dragged far apart", [id](const Rules& r, const Displays& d) {
-                           return r.withOrigins(d, {{id, {-7000, 5000}}});
+        out.push_back({"display at " + p + " dragged far apart", [id](const Displays& d) {
+                           return sim::withOrigins(d, {{id, {-7000, 5000}}});
                        }});
-        out.push_back(
-            {"display at " + p + " dropped on a corner of the main one", [id](const Rules& r, const Displays& d) {
-                 return r.withOrigins(d, {{id, {-1920, -1080}}});
-             }});
-        out.push_back({"display at " + p + " dropped over the main one", [id](const Rules& r, const Displays& d) {
-                           return r.withOrigins(d, {{id, {300, 200}}});
+        out.push_back({"display at " + p + " dropped on a corner of the main one", [id](const Displays& d) {
+                           return sim::withOrigins(d, {{id, {-1920, -1080}}});
                        }});
-        out.push_back({"display at " + p + " nudged off its edge", [id](const Rules& r, const Displays& d) {
+        out.push_back({"display at " + p + " dropped over the main one", [id](const Displays& d) {
+                           return sim::withOrigins(d, {{id, {300, 200}}});
+                       }});
+        out.push_back({"display at " + p + " nudged off its edge", [id](const Displays& d) {
                            JvPoint origin{0, 0};
                            for (const auto& x : d)
                                if (x.id == id) origin = {x.bounds.origin.x + 37.5, x.bounds.origin.y - 0.25};
-                           return r.withOrigins(d, {{id, origin}});
+                           return sim::withOrigins(d, {{id, origin}});
                        }});
-        out.push_back({"display at " + p + " unplugged",
-                       [id](const Rules& r, const Displays& d) { return r.withoutDisplay(d, id); }});
-        out.push_back({"display at " + p + " made larger", [id](const Rules&, Displays d) {
+        out.push_back(
+            {"display at " + p + " unplugged", [id](const Displays& d) { return sim::withoutDisplay(d, id); }});
+        out.push_back({"display at " + p + " made larger", [id](Displays d) {
                            for (auto& x : d)
                                if (x.id == id) x.bounds.size = {2560, 1440};
                            return d;
                        }});
-        out.push_back({"display at " + p + " made smaller", [id](const Rules&, Displays d) {
+        out.push_back({"display at " + p + " made smaller", [id](Displays d) {
                            for (auto& x : d)
                                if (x.id == id) x.bounds.size = {1280, 720};
                            return d;
                        }});
-        out.push_back({"display at " + p + " turned upright", [id](const Rules&, Displays d) {
+        out.push_back({"display at " + p + " turned upright", [id](Displays d) {
                            for (auto& x : d)
                                if (x.id == id) std::swap(x.bounds.size.width, x.bounds.size.height);
                            return d;
                        }});
-        out.push_back({"display at " + p + " mirrors the first",
-                       [id, first = idAt(displays, 0)](const Rules& r, const Displays& d) {
-                           return r.withMirrorSet(d, {first, id});
+        out.push_back({"display at " + p + " mirrors the first", [id, first = idAt(displays, 0)](const Displays& d) {
+                           return sim::withMirrorSet(d, {first, id});
                        }});
         out.push_back({"display at " + p + " made its set's source",
-                       [id](const Rules& r, const Displays& d) { return r.withMirrorSource(d, id); }});
-        out.push_back({"display at " + p + " stops mirroring",
-                       [id](const Rules& r, const Displays& d) { return r.withoutMirroring(d, id); }});
+                       [id](const Displays& d) { return sim::withMirrorSource(d, id); }});
+        out.push_back(
+            {"display at " + p + " stops mirroring", [id](const Displays& d) { return sim::withoutMirroring(d, id); }});
     }
-    out.push_back({"main display unplugged", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
-                       return r.withoutDisplay(d, first);
+    out.push_back({"main display unplugged",
+                   [first = idAt(displays, 0)](const Displays& d) { return sim::withoutDisplay(d, first); }});
+    out.push_back({"main display moved off the origin", [first = idAt(displays, 0)](const Displays& d) {
+                       return sim::withOrigins(d, {{first, {500, 300}}});
                    }});
-    out.push_back({"main display moved off the origin", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
-                       return r.withOrigins(d, {{first, {500, 300}}});
-                   }});
-    out.push_back({"every display staged where it is, one moved", [](const Rules& r, const Displays& d) {
+    out.push_back({"every display staged where it is, one moved", [](const Displays& d) {
                        std::map<std::int32_t, JvPoint> staged;
                        for (const auto& x : d) staged[x.id] = x.bounds.origin;
                        if (d.size() > 1) staged[d[1].id].y += 540;
-                       return r.withOrigins(d, staged);
+                       return sim::withOrigins(d, staged);
                    }});
     out.push_back({"a display plugged at the origin",
-                   [](const Rules& r, const Displays& d) { return r.withDisplay(d, display(900, 0, 0, 2560, 1440)); }});
-    out.push_back({"a display plugged far away", [](const Rules& r, const Displays& d) {
-                       return r.withDisplay(d, display(901, 9000, -9000, 800, 600));
+                   [](const Displays& d) { return sim::withDisplay(d, display(900, 0, 0, 2560, 1440)); }});
+    out.push_back({"a display plugged far away",
+                   [](const Displays& d) { return sim::withDisplay(d, display(901, 9000, -9000, 800, 600)); }});
+    out.push_back({"a mirror of the first plugged", [first = idAt(displays, 0)](const Displays& d) {
+                       return sim::withDisplay(d, display(902, 4000, 4000, 1280, 800, first));
                    }});
-    out.push_back({"a mirror of the first plugged", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
-                       return r.withDisplay(d, display(902, 4000, 4000, 1280, 800, first));
+    out.push_back({"three displays made one mirror set",
+                   [a = idAt(displays, 0), b = idAt(displays, middle), c = idAt(displays, n - 1)](const Displays& d) {
+                       return sim::withMirrorSet(d, {b, a, c, 12345});
                    }});
-    out.push_back(
-        {"three displays made one mirror set", [a = idAt(displays, 0), b = idAt(displays, middle),
-                                                c = idAt(displays, n - 1)](const Rules& r, const Displays& d) {
-             return r.withMirrorSet(d, {b, a, c, 12345});
-         }});
     return out;
 }
 
@@ -533,33 +472,59 @@ private:
 [[maybe_unused]] const auto* const recordingEnvironment =
     Recording::active() ? ::testing::AddGlobalTestEnvironment(Recording::active()) : nullptr;
 
-void expectSameAnswers(const Layout& layout) {
+// The recorded answers, read once: a null value when the file cannot be read.
+const nlohmann::json& recordedAnswers() {
+    static const nlohmann::json answers = [] {
+        std::ifstream in(SIM_RULES_RESULTS_FILE);
+        auto read = nlohmann::json::parse(in, nullptr, false);
+        return read.is_object() ? read : nlohmann::json();
+    }();
+    return answers;
+}
+
+// The rules answer every change of the layout as recorded; in a recording run, their answers
+// are recorded instead.
+void expectRecordedAnswers(const Layout& layout) {
     SCOPED_TRACE(layout.name);
-    const auto& displays = layout.arrangement.displays;
-    for (const auto& change : fewChanges(displays, layout.name == "random 64")) {
+    const auto& recorded = recordedAnswers();
+    auto* recording = Recording::active();
+    ASSERT_TRUE(recording || recorded.is_object()) << "cannot read " << SIM_RULES_RESULTS_FILE;
+    for (const auto& change : fewChanges(layout.arrangement.displays, layout.name == "random 64")) {
         SCOPED_TRACE(change.name);
-        const auto expected = everything(reference, layout.arrangement, change.apply);
-        if (auto* recording = Recording::active()) recording->add(layout.name, change.name, expected);
-        const auto actual = everything(current, layout.arrangement, change.apply);
-        ASSERT_EQ(actual, expected);
+        const auto answer = everything(layout.arrangement, change.apply);
+        if (recording) {
+            recording->add(layout.name, change.name, answer);
+            continue;
+        }
+        const auto answers = recorded.find(layout.name);
+        ASSERT_TRUE(answers != recorded.end() && answers->contains(change.name))
+            << "no answer recorded for this case in " << SIM_RULES_RESULTS_FILE;
+        const auto& entry = answers->at(change.name);
+        if (entry.contains("text")) {
+            ASSERT_EQ(answer, entry.at("text").get<std::string>());
+        }
+        ASSERT_EQ(digest(answer), entry.at("digest").get<std::string>())
+            << "the rules answer now:\n"
+            << answer << "(the recorded answer is kept only as its digest: record the old rules' answers to "
+            << "another file to compare them whole)";
     }
 }
 
 TEST(RulesEquivalence, SmallOrderlyLayoutsSettleAsBefore) {
     for (int n : {1, 2, 8})
-        for (const auto& layout : orderlyLayouts(n)) expectSameAnswers(layout);
+        for (const auto& layout : orderlyLayouts(n)) expectRecordedAnswers(layout);
 }
 
 TEST(RulesEquivalence, LayoutsOf64DisplaysSettleAsBefore) {
-    for (const auto& layout : orderlyLayouts(64)) expectSameAnswers(layout);
+    for (const auto& layout : orderlyLayouts(64)) expectRecordedAnswers(layout);
 }
 
 TEST(RulesEquivalence, DisplaysApartTouchingAtCornersOrCoveringEachOtherSettleAsBefore) {
-    for (const auto& layout : unjoinedLayouts()) expectSameAnswers(layout);
+    for (const auto& layout : unjoinedLayouts()) expectRecordedAnswers(layout);
 }
 
 TEST(RulesEquivalence, RandomLayoutsFromAFixedSeedSettleAsBefore) {
-    for (const auto& layout : randomLayouts()) expectSameAnswers(layout);
+    for (const auto& layout : randomLayouts()) expectRecordedAnswers(layout);
 }
 
 // Bounds no real display has: not-a-number, infinite, enormous or negative extents, and
@@ -595,7 +560,7 @@ TEST(RulesEquivalence, BoundsNoDisplayHasSettleAsBefore) {
          {{}, {{7, 1, JvRectMake(0, 0, 500, 400)}, {8, 1, JvRectMake(100, 0, 500, 400)}}}},
         {"neighbours at NaN", {row(3), {{7, 1, JvRectMake(nan, 0, 500, 400)}, {8, 1, JvRectMake(100, nan, 500, 400)}}}},
     };
-    for (const auto& layout : odd) expectSameAnswers(layout);
+    for (const auto& layout : odd) expectRecordedAnswers(layout);
 }
 
 }  // namespace rules_equivalence
