@@ -1,4 +1,5 @@
 #include "platform/sim/DisplayRules.h"
+#include "tests/platform/sim/DisplayAt.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,7 @@ using sim::Displays;
 using sim::DisplaySpec;
 using sim::NeighbourDisplay;
 
-DisplaySpec at(std::int32_t id, double x, double y, double w, double h, std::optional<std::int32_t> mirrors = {}) {
-    DisplaySpec display;
-    display.id = id;
-    display.bounds = JvRectMake(x, y, w, h);
-    display.mirrors = mirrors;
-    return display;
-}
+using sim_test::displayAt;
 
 NeighbourDisplay linked(std::uint64_t group, std::uint64_t id, double x, double y, double w, double h) {
     return {group, id, JvRectMake(x, y, w, h)};
@@ -33,36 +28,47 @@ struct LayoutCase {
 };
 
 std::vector<LayoutCase> layoutCases() {
-    const auto main = at(1, 0, 0, 1000, 600);
+    const auto main = displayAt(1, 0, 0, 1000, 600);
     return {
         {"a wider display pushes what lies beyond its right edge, linked devices included",
-         {main, at(2, 1000, 0, 1000, 600), at(3, 2000, 0, 800, 600)},
-         {{main, at(2, 1000, 0, 1600, 900), at(3, 2000, 0, 800, 600)}, {linked(7, 1, 2800, 0, 500, 400)}},
-         {{main, at(2, 1000, 0, 1600, 900), at(3, 2600, 0, 800, 600)}, {linked(7, 1, 3400, 0, 500, 400)}}},
+         {main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2000, 0, 800, 600)},
+         {{main, displayAt(2, 1000, 0, 1600, 900), displayAt(3, 2000, 0, 800, 600)}, {linked(7, 1, 2800, 0, 500, 400)}},
+         {{main, displayAt(2, 1000, 0, 1600, 900), displayAt(3, 2600, 0, 800, 600)},
+          {linked(7, 1, 3400, 0, 500, 400)}}},
         {"a narrower display pulls its neighbours along instead of leaving them afloat",
-         {main, at(2, 1000, 0, 1000, 600)},
-         {{main, at(2, 1000, 0, 700, 600)}, {linked(7, 1, 2000, 0, 500, 400), linked(7, 2, 2500, 0, 500, 400)}},
-         {{main, at(2, 1000, 0, 700, 600)}, {linked(7, 1, 1700, 0, 500, 400), linked(7, 2, 2200, 0, 500, 400)}}},
+         {main, displayAt(2, 1000, 0, 1000, 600)},
+         {{main, displayAt(2, 1000, 0, 700, 600)}, {linked(7, 1, 2000, 0, 500, 400), linked(7, 2, 2500, 0, 500, 400)}},
+         {{main, displayAt(2, 1000, 0, 700, 600)}, {linked(7, 1, 1700, 0, 500, 400), linked(7, 2, 2200, 0, 500, 400)}}},
         {"a quarter turn pulls the right side in and pushes the display below down",
-         {main, at(2, 1000, 0, 1600, 900), at(3, 1000, 900, 800, 600)},
-         {{main, at(2, 1000, 0, 900, 1600), at(3, 1000, 900, 800, 600)}, {linked(7, 1, 2600, 0, 500, 400)}},
-         {{main, at(2, 1000, 0, 900, 1600), at(3, 1000, 1600, 800, 600)}, {linked(7, 1, 1900, 0, 500, 400)}}},
+         {main, displayAt(2, 1000, 0, 1600, 900), displayAt(3, 1000, 900, 800, 600)},
+         {{main, displayAt(2, 1000, 0, 900, 1600), displayAt(3, 1000, 900, 800, 600)},
+          {linked(7, 1, 2600, 0, 500, 400)}},
+         {{main, displayAt(2, 1000, 0, 900, 1600), displayAt(3, 1000, 1600, 800, 600)},
+          {linked(7, 1, 1900, 0, 500, 400)}}},
         {"a display left of the main one grows to the left and the main display stays at the origin",
-         {main, at(2, -1000, 0, 1000, 600)},
-         {{main, at(2, -1000, 0, 1500, 600)}, {}},
-         {{main, at(2, -1500, 0, 1500, 600)}, {}}},
+         {main, displayAt(2, -1000, 0, 1000, 600)},
+         {{main, displayAt(2, -1000, 0, 1500, 600)}, {}},
+         {{main, displayAt(2, -1500, 0, 1500, 600)}, {}}},
         {"a plugged display that would cover a linked device lands clear of it",
-         {main, at(2, 1000, 0, 1000, 600)},
-         {{main, at(2, 1000, 0, 1000, 600), at(3, 2000, 0, 800, 600)}, {linked(7, 1, 2000, 0, 500, 400)}},
-         {{main, at(2, 1000, 0, 1000, 600), at(3, 2500, 0, 800, 600)}, {linked(7, 1, 2000, 0, 500, 400)}}},
+         {main, displayAt(2, 1000, 0, 1000, 600)},
+         {{main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2000, 0, 800, 600)}, {linked(7, 1, 2000, 0, 500, 400)}},
+         {{main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2500, 0, 800, 600)},
+          {linked(7, 1, 2000, 0, 500, 400)}}},
         {"a display split from a mirror set pushes the linked device beyond it",
-         {main, at(2, 1000, 0, 1000, 600), at(3, 1000, 0, 1000, 600, 2)},
-         {{main, at(2, 1000, 0, 1000, 600), at(3, 2000, 0, 1000, 600)}, {linked(7, 1, 2000, 100, 500, 400)}},
-         {{main, at(2, 1000, 0, 1000, 600), at(3, 2000, 0, 1000, 600)}, {linked(7, 1, 3000, 100, 500, 400)}}},
+         {main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 1000, 0, 1000, 600, 2)},
+         {{main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2000, 0, 1000, 600)},
+          {linked(7, 1, 2000, 100, 500, 400)}},
+         {{main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2000, 0, 1000, 600)},
+          {linked(7, 1, 3000, 100, 500, 400)}}},
         {"mirrors stay on their source while it is pushed",
-         {main, at(2, 1000, 0, 1000, 600), at(3, 2000, 0, 1000, 600), at(4, 2000, 0, 1000, 600, 3)},
-         {{main, at(2, 1000, 0, 1400, 600), at(3, 2000, 0, 1000, 600), at(4, 2000, 0, 1000, 600, 3)}, {}},
-         {{main, at(2, 1000, 0, 1400, 600), at(3, 2400, 0, 1000, 600), at(4, 2400, 0, 1000, 600, 3)}, {}}},
+         {main, displayAt(2, 1000, 0, 1000, 600), displayAt(3, 2000, 0, 1000, 600),
+          displayAt(4, 2000, 0, 1000, 600, 3)},
+         {{main, displayAt(2, 1000, 0, 1400, 600), displayAt(3, 2000, 0, 1000, 600),
+           displayAt(4, 2000, 0, 1000, 600, 3)},
+          {}},
+         {{main, displayAt(2, 1000, 0, 1400, 600), displayAt(3, 2400, 0, 1000, 600),
+           displayAt(4, 2400, 0, 1000, 600, 3)},
+          {}}},
     };
 }
 
@@ -87,7 +93,8 @@ Displays without(Displays displays, std::int32_t id) { return sim::withoutDispla
 // Two rows of four 1920 x 1080 panels, 1 to 4 on top, 5 to 8 below; panel 1 is the main one.
 Displays wall() {
     Displays panels;
-    for (std::int32_t i = 0; i < 8; ++i) panels.push_back(at(i + 1, 1920.0 * (i % 4), 1080.0 * (i / 4), 1920, 1080));
+    for (std::int32_t i = 0; i < 8; ++i)
+        panels.push_back(displayAt(i + 1, 1920.0 * (i % 4), 1080.0 * (i / 4), 1920, 1080));
     return panels;
 }
 
@@ -106,9 +113,9 @@ struct ChangeCase {
 };
 
 std::vector<ChangeCase> changeCases() {
-    const auto main = at(1, 0, 0, 1920, 1080);
-    const auto below = at(2, 0, 1080, 1920, 1080);
-    const auto right = at(3, 1920, 0, 1920, 1080);
+    const auto main = displayAt(1, 0, 0, 1920, 1080);
+    const auto below = displayAt(2, 0, 1080, 1920, 1080);
+    const auto right = displayAt(3, 1920, 0, 1920, 1080);
     return {
         // Two rows: a resize moves only its own row (width) and column (height).
         {"two rows: a bottom panel made smaller closes its row and leaves the top row alone",
@@ -137,69 +144,76 @@ std::vector<ChangeCase> changeCases() {
         {"L-shape: the display on the right grows without moving the one below the main display",
          {{main, below, right}, {}},
          [](Displays d) { return resized(std::move(d), 3, 2560, 1440); },
-         {{main, below, at(3, 1920, 0, 2560, 1440)}, {}},
+         {{main, below, displayAt(3, 1920, 0, 2560, 1440)}, {}},
          true},
         {"L-shape: the display on the right turned upright leaves the one below where it is",
          {{main, below, right}, {linked(7, 1, 3840, 0, 500, 400)}},
          [](Displays d) { return resized(std::move(d), 3, 1080, 1920); },
-         {{main, below, at(3, 1920, 0, 1080, 1920)}, {linked(7, 1, 3000, 0, 500, 400)}},
+         {{main, below, displayAt(3, 1920, 0, 1080, 1920)}, {linked(7, 1, 3000, 0, 500, 400)}},
          true},
         {"L-shape: the main display grows and both neighbours follow its edges",
          {{main, below, right}, {}},
          [](Displays d) { return resized(std::move(d), 1, 2560, 1440); },
-         {{at(1, 0, 0, 2560, 1440), at(2, 0, 1440, 1920, 1080), at(3, 2560, 0, 1920, 1080)}, {}},
+         {{displayAt(1, 0, 0, 2560, 1440), displayAt(2, 0, 1440, 1920, 1080), displayAt(3, 2560, 0, 1920, 1080)}, {}},
          true},
         // Stacked: two displays above the main one grow upwards, away from it.
         {"stack: a display above the main one grows upwards and the one above it follows",
-         {{main, at(2, 0, -1080, 1920, 1080), at(3, 0, -2160, 1920, 1080)}, {}},
+         {{main, displayAt(2, 0, -1080, 1920, 1080), displayAt(3, 0, -2160, 1920, 1080)}, {}},
          [](Displays d) { return resized(std::move(d), 2, 2560, 1440); },
-         {{main, at(2, 0, -1440, 2560, 1440), at(3, 0, -2520, 1920, 1080)}, {}},
+         {{main, displayAt(2, 0, -1440, 2560, 1440), displayAt(3, 0, -2520, 1920, 1080)}, {}},
          true},
         // Rotated: a quarter turn in a row with a display under it.
         {"rotated: a quarter turn pulls its row in and pushes its column down",
-         {{main, at(2, 1920, 0, 1920, 1080), at(3, 3840, 0, 1920, 1080), at(4, 1920, 1080, 1920, 1080)}, {}},
+         {{main, displayAt(2, 1920, 0, 1920, 1080), displayAt(3, 3840, 0, 1920, 1080),
+           displayAt(4, 1920, 1080, 1920, 1080)},
+          {}},
          [](Displays d) { return resized(std::move(d), 2, 1080, 1920); },
-         {{main, at(2, 1920, 0, 1080, 1920), at(3, 3000, 0, 1920, 1080), at(4, 1920, 1920, 1920, 1080)}, {}},
+         {{main, displayAt(2, 1920, 0, 1080, 1920), displayAt(3, 3000, 0, 1920, 1080),
+           displayAt(4, 1920, 1920, 1920, 1080)},
+          {}},
          true},
         // Strip: the middle display goes; what was beyond it closes the hole.
         {"strip: the second of four unplugged, the last two close up",
-         {{main, at(2, 1920, 0, 1920, 1080), at(3, 3840, 0, 1920, 1080), at(4, 5760, 0, 1920, 1080)}, {}},
+         {{main, displayAt(2, 1920, 0, 1920, 1080), displayAt(3, 3840, 0, 1920, 1080),
+           displayAt(4, 5760, 0, 1920, 1080)},
+          {}},
          [](Displays d) { return without(std::move(d), 2); },
-         {{main, at(3, 1920, 0, 1920, 1080), at(4, 3840, 0, 1920, 1080)}, {}}},
+         {{main, displayAt(3, 1920, 0, 1920, 1080), displayAt(4, 3840, 0, 1920, 1080)}, {}}},
         // Joining: what touches nothing, or only a corner, comes back by the shortest way.
         {"a display dropped so that it touches the main one only at a corner slides up beside it",
-         {{at(1, 0, 0, 1512, 982), at(2, -1920, 0, 1920, 1080)}, {}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, -1920, 0, 1920, 1080)}, {}},
          [](Displays d) {
              return sim::withOrigins(std::move(d), {{2, {-1920, 982}}});
          },
-         {{at(1, 0, 0, 1512, 982), at(2, -1920, 0, 1920, 1080)}, {}}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, -1920, 0, 1920, 1080)}, {}}},
         {"a linked tablet left just above the corner of the monitor comes back beside it",
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -98, 1920, 1080), at(3, -1920, -98, 1920, 1080)},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -98, 1920, 1080), displayAt(3, -1920, -98, 1920, 1080)},
           {linked(7, 1, 3432, -1178, 1366, 1024)}},
          [](Displays d) { return d; },
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -98, 1920, 1080), at(3, -1920, -98, 1920, 1080)},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -98, 1920, 1080), displayAt(3, -1920, -98, 1920, 1080)},
           {linked(7, 1, 3432, -98, 1366, 1024)}}},
         {"the others dragged far above the main display come back as a row above it",
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -98, 1920, 1080), at(3, -1920, 0, 1920, 1080)}, {}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -98, 1920, 1080), displayAt(3, -1920, 0, 1920, 1080)}, {}},
          [](Displays d) {
              return sim::withOrigins(std::move(d), {{2, {1512, -3098}}, {3, {-1920, -3000}}});
          },
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -1080, 1920, 1080), at(3, -408, -1080, 1920, 1080)}, {}}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -1080, 1920, 1080), displayAt(3, -408, -1080, 1920, 1080)},
+          {}}},
         {"the monitor between the main display and a linked tablet unplugged: the tablet moves in",
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -98, 1920, 1080), at(3, -1920, 0, 1920, 1080)},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -98, 1920, 1080), displayAt(3, -1920, 0, 1920, 1080)},
           {linked(7, 1, 3432, -98, 1366, 1024)}},
          [](Displays d) { return without(std::move(d), 2); },
-         {{at(1, 0, 0, 1512, 982), at(3, -1920, 0, 1920, 1080)}, {linked(7, 1, 1512, -98, 1366, 1024)}}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(3, -1920, 0, 1920, 1080)}, {linked(7, 1, 1512, -98, 1366, 1024)}}},
         {"the monitor between the main display and a linked tablet made a mirror: the tablet moves in",
-         {{at(1, 0, 0, 1512, 982), at(2, 1512, -98, 1920, 1080)}, {linked(7, 1, 3432, -98, 1366, 1024)}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 1512, -98, 1920, 1080)}, {linked(7, 1, 3432, -98, 1366, 1024)}},
          [](Displays d) {
              return sim::withMirrorSet(std::move(d), {1, 2});
          },
-         {{at(1, 0, 0, 1512, 982), at(2, 0, 0, 1920, 1080, 1)}, {linked(7, 1, 1920, -98, 1366, 1024)}}},
+         {{displayAt(1, 0, 0, 1512, 982), displayAt(2, 0, 0, 1920, 1080, 1)}, {linked(7, 1, 1920, -98, 1366, 1024)}}},
         {"L-shape: a plugged display lands against the display that reaches farthest right",
-         {{main, below, at(3, 1920, 1080, 1920, 1080)}, {}},
-         [](Displays d) { return sim::withDisplay(std::move(d), at(4, 0, 0, 1920, 1080)); },
-         {{main, below, at(3, 1920, 1080, 1920, 1080), at(4, 3840, 1080, 1920, 1080)}, {}}},
+         {{main, below, displayAt(3, 1920, 1080, 1920, 1080)}, {}},
+         [](Displays d) { return sim::withDisplay(std::move(d), displayAt(4, 0, 0, 1920, 1080)); },
+         {{main, below, displayAt(3, 1920, 1080, 1920, 1080), displayAt(4, 3840, 1080, 1920, 1080)}, {}}},
     };
 }
 
@@ -248,29 +262,35 @@ TEST(LayoutRules, EveryPanelOfAWallResizedLeavesEveryRowInOrderAndClosed) {
 }
 
 TEST(LayoutRules, StraysAreWhatTouchesTheMainPieceNowhereOrOnlyAtACorner) {
-    const Arrangement joined{{at(1, 0, 0, 1000, 600), at(2, 1000, 300, 800, 600)}, {linked(7, 1, 1800, 0, 500, 400)}};
+    const Arrangement joined{{displayAt(1, 0, 0, 1000, 600), displayAt(2, 1000, 300, 800, 600)},
+                             {linked(7, 1, 1800, 0, 500, 400)}};
     EXPECT_TRUE(sim::strays(joined).empty());
-    const Arrangement corner{{at(1, 0, 0, 1000, 600), at(2, 1000, 600, 800, 600)}, {linked(7, 1, 3000, 0, 500, 400)}};
+    const Arrangement corner{{displayAt(1, 0, 0, 1000, 600), displayAt(2, 1000, 600, 800, 600)},
+                             {linked(7, 1, 3000, 0, 500, 400)}};
     EXPECT_EQ(sim::strays(corner), (std::vector<std::string>{"display 2", "neighbour group 7"}));
 }
 
 TEST(LayoutRules, AMirrorStoredAwayFromItsSourceIsPutOnIt) {
-    const Displays stored{at(1, 0, 0, 1000, 600), at(2, 1000, 0, 800, 600), at(3, 4000, 900, 1000, 600, 2)};
+    const Displays stored{displayAt(1, 0, 0, 1000, 600), displayAt(2, 1000, 0, 800, 600),
+                          displayAt(3, 4000, 900, 1000, 600, 2)};
     EXPECT_EQ(sim::mirrorsOffSource(stored), (std::vector<std::string>{"display 3"}));
     const auto loaded = sim::withMirrorsOnSources(stored);
     EXPECT_TRUE(sim::mirrorsOffSource(loaded).empty());
     EXPECT_EQ(loaded[2].bounds, JvRectMake(1000, 0, 1000, 600));
     // A mirror stored at the origin, away from its source, takes its set there.
-    const auto atOrigin = sim::withMirrorsOnSources({at(1, 0, 0, 1000, 600, 2), at(2, 1000, 0, 800, 600)});
+    const auto atOrigin =
+        sim::withMirrorsOnSources({displayAt(1, 0, 0, 1000, 600, 2), displayAt(2, 1000, 0, 800, 600)});
     EXPECT_EQ(atOrigin[1].bounds.origin, (JvPoint{0, 0}));
     EXPECT_EQ(atOrigin[0].bounds.origin, (JvPoint{0, 0}));
 }
 
 TEST(LayoutRules, OverlapsNameThePairsButNotMirrorsOrTouchingEdges) {
-    const Arrangement sound{{at(1, 0, 0, 1000, 600), at(2, 1000, 0, 1000, 600), at(3, 1000, 0, 800, 600, 2)},
-                            {linked(7, 1, 2000, 0, 500, 400), linked(7, 2, 2000, 0, 500, 400)}};
+    const Arrangement sound{
+        {displayAt(1, 0, 0, 1000, 600), displayAt(2, 1000, 0, 1000, 600), displayAt(3, 1000, 0, 800, 600, 2)},
+        {linked(7, 1, 2000, 0, 500, 400), linked(7, 2, 2000, 0, 500, 400)}};
     EXPECT_TRUE(sim::overlaps(sound).empty());
-    const Arrangement covered{{at(1, 0, 0, 1000, 600), at(2, 900, 0, 1000, 600)}, {linked(7, 1, 1800, 0, 500, 400)}};
+    const Arrangement covered{{displayAt(1, 0, 0, 1000, 600), displayAt(2, 900, 0, 1000, 600)},
+                              {linked(7, 1, 1800, 0, 500, 400)}};
     EXPECT_EQ(sim::overlaps(covered), (std::vector<std::pair<std::string, std::string>>{
                                           {"display 1", "display 2"}, {"display 2", "neighbour group 7"}}));
 }

@@ -14,6 +14,7 @@
 //   PANE_RECORD_RULES=$PWD/tests/platform/sim/data/rules-results.json build/test/tests/platform/sim/sim_rules_test
 // A recording run records the rules' answers and checks nothing else.
 #include "platform/sim/DisplayRules.h"
+#include "tests/platform/sim/DisplayAt.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -37,13 +38,7 @@ using sim::Displays;
 using sim::DisplaySpec;
 using sim::NeighbourDisplay;
 
-DisplaySpec display(std::int32_t id, double x, double y, double w, double h, std::optional<std::int32_t> mirrors = {}) {
-    DisplaySpec spec;
-    spec.id = id;
-    spec.bounds = JvRectMake(x, y, w, h);
-    spec.mirrors = mirrors;
-    return spec;
-}
+using sim_test::displayAt;
 
 // Every bit of a number, so that a result off by one unit in the last place (or a NaN) shows.
 std::string bits(double value) {
@@ -121,13 +116,13 @@ struct Layout {
 
 Displays row(int n, double w = 1920, double h = 1080) {
     Displays out;
-    for (int i = 0; i < n; ++i) out.push_back(display(i + 1, w * i, 0, w, h));
+    for (int i = 0; i < n; ++i) out.push_back(displayAt(i + 1, w * i, 0, w, h));
     return out;
 }
 
 Displays column(int n) {
     Displays out;
-    for (int i = 0; i < n; ++i) out.push_back(display(i + 1, 0, -1080.0 * i, 1920, 1080));
+    for (int i = 0; i < n; ++i) out.push_back(displayAt(i + 1, 0, -1080.0 * i, 1920, 1080));
     return out;
 }
 
@@ -135,18 +130,18 @@ Displays grid(int columns, int rows) {
     Displays out;
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < columns; ++c)
-            out.push_back(display(r * columns + c + 1, 1920.0 * c, 1080.0 * r, 1920, 1080));
+            out.push_back(displayAt(r * columns + c + 1, 1920.0 * c, 1080.0 * r, 1920, 1080));
     return out;
 }
 
 // Half in a row right of the main display, half in a column under it.
 Displays lShape(int n) {
-    Displays out{display(1, 0, 0, 1920, 1080)};
+    Displays out{displayAt(1, 0, 0, 1920, 1080)};
     for (int i = 1; i < n; ++i) {
         if (i % 2 == 1) {
-            out.push_back(display(i + 1, 1920.0 * ((i + 1) / 2), 0, 1920, 1080));
+            out.push_back(displayAt(i + 1, 1920.0 * ((i + 1) / 2), 0, 1920, 1080));
         } else {
-            out.push_back(display(i + 1, 0, 1080.0 * (i / 2), 1920, 1080));
+            out.push_back(displayAt(i + 1, 0, 1080.0 * (i / 2), 1920, 1080));
         }
     }
     return out;
@@ -155,25 +150,25 @@ Displays lShape(int n) {
 // A row with a gap after every display.
 Displays apart(int n, double gap) {
     Displays out;
-    for (int i = 0; i < n; ++i) out.push_back(display(i + 1, (1920 + gap) * i, 0, 1920, 1080));
+    for (int i = 0; i < n; ++i) out.push_back(displayAt(i + 1, (1920 + gap) * i, 0, 1920, 1080));
     return out;
 }
 
 // Each display touches the one before only at a corner.
 Displays staircase(int n) {
     Displays out;
-    for (int i = 0; i < n; ++i) out.push_back(display(i + 1, 1920.0 * i, 1080.0 * i, 1920, 1080));
+    for (int i = 0; i < n; ++i) out.push_back(displayAt(i + 1, 1920.0 * i, 1080.0 * i, 1920, 1080));
     return out;
 }
 
 // Scattered far apart on a coarse grid, with sizes that differ.
 Displays scattered(int n) {
     const double sizes[][2] = {{1920, 1080}, {1512, 982}, {2560, 1440}, {1080, 1920}, {800, 600}};
-    Displays out{display(1, 0, 0, 1512, 982)};
+    Displays out{displayAt(1, 0, 0, 1512, 982)};
     for (int i = 1; i < n; ++i) {
         const auto& size = sizes[i % 5];
         out.push_back(
-            display(i + 1, 4000.0 * (i % 5) - 8000, 3500.0 * (i / 5) - 3500 + 700 * (i % 3), size[0], size[1]));
+            displayAt(i + 1, 4000.0 * (i % 5) - 8000, 3500.0 * (i / 5) - 3500 + 700 * (i % 3), size[0], size[1]));
     }
     return out;
 }
@@ -181,7 +176,7 @@ Displays scattered(int n) {
 // Displays that cover each other: all near the origin.
 Displays piledUp(int n) {
     Displays out;
-    for (int i = 0; i < n; ++i) out.push_back(display(i + 1, 300.0 * (i % 4), 200.0 * (i % 3), 1920, 1080));
+    for (int i = 0; i < n; ++i) out.push_back(displayAt(i + 1, 300.0 * (i % 4), 200.0 * (i % 3), 1920, 1080));
     return out;
 }
 
@@ -192,9 +187,9 @@ Displays mirrored(int n) {
     std::int32_t source = 0;
     for (int i = 0; i < n; ++i) {
         if (i % 3 == 2) {
-            out.push_back(display(i + 1, x - 1920, 0, 1280, 800, source));
+            out.push_back(displayAt(i + 1, x - 1920, 0, 1280, 800, source));
         } else {
-            out.push_back(display(i + 1, x, 0, 1920, 1080));
+            out.push_back(displayAt(i + 1, x, 0, 1920, 1080));
             source = i + 1;
             x += 1920;
         }
@@ -207,7 +202,7 @@ Displays hairs(int n) {
     Displays out;
     double x = 0;
     for (int i = 0; i < n; ++i) {
-        out.push_back(display(i + 1, x, (i % 2) * 1e-7, 1920, 1080));
+        out.push_back(displayAt(i + 1, x, (i % 2) * 1e-7, 1920, 1080));
         x += 1920 + ((i % 3 == 0) ? 4e-7 : (i % 3 == 1) ? 3e-6 : -2e-7);
     }
     return out;
@@ -234,7 +229,7 @@ Arrangement randomLayout(std::mt19937& random, int n, bool withNeighbours, bool 
         if (i == 0) x = y = 0;
         std::optional<std::int32_t> mirrors;
         if (withMirrors && i > 0 && pick(6) == 0) mirrors = 1 + pick(i);
-        out.displays.push_back(display(100 + i, x, y, size[0], size[1]));
+        out.displays.push_back(displayAt(100 + i, x, y, size[0], size[1]));
         if (mirrors) out.displays.back().mirrors = 100 + *mirrors - 1;
     }
     if (withNeighbours) {
@@ -378,11 +373,11 @@ std::vector<Change> changes(const Displays& displays) {
                        return sim::withOrigins(d, staged);
                    }});
     out.push_back({"a display plugged at the origin",
-                   [](const Displays& d) { return sim::withDisplay(d, display(900, 0, 0, 2560, 1440)); }});
+                   [](const Displays& d) { return sim::withDisplay(d, displayAt(900, 0, 0, 2560, 1440)); }});
     out.push_back({"a display plugged far away",
-                   [](const Displays& d) { return sim::withDisplay(d, display(901, 9000, -9000, 800, 600)); }});
+                   [](const Displays& d) { return sim::withDisplay(d, displayAt(901, 9000, -9000, 800, 600)); }});
     out.push_back({"a mirror of the first plugged", [first = idAt(displays, 0)](const Displays& d) {
-                       return sim::withDisplay(d, display(902, 4000, 4000, 1280, 800, first));
+                       return sim::withDisplay(d, displayAt(902, 4000, 4000, 1280, 800, first));
                    }});
     out.push_back({"three displays made one mirror set",
                    [a = idAt(displays, 0), b = idAt(displays, middle), c = idAt(displays, n - 1)](const Displays& d) {
@@ -534,28 +529,31 @@ TEST(RulesEquivalence, BoundsNoDisplayHasSettleAsBefore) {
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Layout> odd{
         {"a NaN origin",
-         {{display(1, 0, 0, 1920, 1080), display(2, nan, 0, 1920, 1080), display(3, 5000, 0, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, nan, 0, 1920, 1080), displayAt(3, 5000, 0, 800, 600)}, {}}},
         {"a NaN width",
-         {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, nan, 1080), display(3, 5000, 0, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 1920, 0, nan, 1080), displayAt(3, 5000, 0, 800, 600)}, {}}},
         {"an infinite origin",
-         {{display(1, 0, 0, 1920, 1080), display(2, inf, 0, 1920, 1080), display(3, -inf, 0, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, inf, 0, 1920, 1080), displayAt(3, -inf, 0, 800, 600)}, {}}},
         {"an infinite size",
-         {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, inf, 1080), display(3, 0, 5000, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 1920, 0, inf, 1080), displayAt(3, 0, 5000, 800, 600)}, {}}},
         {"enormous origins",
-         {{display(1, 0, 0, 1920, 1080), display(2, 1e300, 1e300, 1920, 1080), display(3, -1e300, 4000, 800, 600)},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 1e300, 1e300, 1920, 1080),
+           displayAt(3, -1e300, 4000, 800, 600)},
           {}}},
         {"negative extents",
-         {{display(1, 0, 0, 1920, 1080), display(2, 3000, 0, -1920, 1080), display(3, 0, 3000, 800, -600)}, {}}},
-        {"empty displays", {{display(1, 0, 0, 0, 0), display(2, 0, 0, 0, 1080), display(3, 4000, 0, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 3000, 0, -1920, 1080), displayAt(3, 0, 3000, 800, -600)}, {}}},
+        {"empty displays",
+         {{displayAt(1, 0, 0, 0, 0), displayAt(2, 0, 0, 0, 1080), displayAt(3, 4000, 0, 800, 600)}, {}}},
         {"duplicated IDs",
-         {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, 1920, 1080), display(2, 5000, 0, 800, 600),
-           display(3, 9000, 0, 800, 600, 2)},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 1920, 0, 1920, 1080), displayAt(2, 5000, 0, 800, 600),
+           displayAt(3, 9000, 0, 800, 600, 2)},
           {}}},
-        {"a display that mirrors itself", {{display(1, 0, 0, 1920, 1080), display(2, 4000, 0, 800, 600, 2)}, {}}},
+        {"a display that mirrors itself", {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 4000, 0, 800, 600, 2)}, {}}},
         {"a mirror of a mirror",
-         {{display(1, 0, 0, 1920, 1080), display(2, 4000, 0, 800, 600, 3), display(3, 1920, 0, 1280, 800, 1)}, {}}},
-        {"a mirror of an unknown display", {{display(1, 0, 0, 1920, 1080), display(2, 4000, 0, 800, 600, 77)}, {}}},
-        {"no display at the origin", {{display(1, 10, 10, 1920, 1080), display(2, 4000, 0, 800, 600)}, {}}},
+         {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 4000, 0, 800, 600, 3), displayAt(3, 1920, 0, 1280, 800, 1)},
+          {}}},
+        {"a mirror of an unknown display", {{displayAt(1, 0, 0, 1920, 1080), displayAt(2, 4000, 0, 800, 600, 77)}, {}}},
+        {"no display at the origin", {{displayAt(1, 10, 10, 1920, 1080), displayAt(2, 4000, 0, 800, 600)}, {}}},
         {"no displays, neighbours only",
          {{}, {{7, 1, JvRectMake(0, 0, 500, 400)}, {8, 1, JvRectMake(100, 0, 500, 400)}}}},
         {"neighbours at NaN", {row(3), {{7, 1, JvRectMake(nan, 0, 500, 400)}, {8, 1, JvRectMake(100, nan, 500, 400)}}}},
