@@ -72,7 +72,10 @@ View CharacteristicGroupView::body() const {
     const auto display = displaysManager->selectedDisplay();
     const auto rotation = std::dynamic_pointer_cast<RotationModule>(entryOf(display, ModuleType::rotation));
     auto underscan = std::dynamic_pointer_cast<UnderscanModule>(entryOf(display, ModuleType::underscan));
-    if (underscan && typeid(*underscan) != typeid(UnderscanModule)) underscan = nullptr;
+    if (underscan) {
+        const UnderscanModule& module = *underscan;
+        if (typeid(module) != typeid(UnderscanModule)) underscan = nullptr;
+    }
     const auto overscan = std::dynamic_pointer_cast<OverscanModule>(entryOf(display, ModuleType::overscan));
     if (!rotation && !underscan && !overscan) return zentra::EmptyView();
     std::vector<View> rows;

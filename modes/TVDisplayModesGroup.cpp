@@ -36,8 +36,9 @@ zentra::View TVDisplayModesGroup::body() const {
     if (!display) return zentra::EmptyView();
     const auto& modules = display->typeToModule();
     const auto entry = modules.find(ModuleType::tvDisplayModes);
-    if (entry == modules.end() || !entry->second || typeid(*entry->second) != typeid(TVDisplayModesModule))
-        return zentra::EmptyView();
+    if (entry == modules.end() || !entry->second) return zentra::EmptyView();
+    const auto& module = *entry->second;
+    if (typeid(module) != typeid(TVDisplayModesModule)) return zentra::EmptyView();
     const auto tv = std::static_pointer_cast<TVDisplayModesModule>(entry->second);
     return anchoredSection(zentra::View(TVDisplayModesModuleView{tv}), "tandelSection");
 }

@@ -28,7 +28,7 @@ thread_local std::uint64_t tAllocations = 0;
 // None is inlined, so that the compiler pairs no new-expression with malloc() or free().
 // Under AddressSanitizer (the test build's run of every row) its own allocator stays, and
 // the counts read zero: a replacement would meet memory the sanitizer's operator new gave.
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(PANE_ADDRESS_SANITIZER)
 [[gnu::noinline]] void* operator new(std::size_t size) {
     ++tAllocations;
     if (void* memory = std::malloc(size == 0 ? 1 : size)) return memory;

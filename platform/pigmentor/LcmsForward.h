@@ -15,15 +15,22 @@ void* librarySymbol(const char* name);
 }  // namespace pigmentor::lcms
 
 // Each function looks its address up once.
+// LittleCMS's signatures are four-character codes read from a profile, of any value, named in
+// the library's enums or not; the forwarders pass them on unchecked, as the library's C does.
+#if defined(__clang__)
+#define PANE_LCMS_PASSES_CODES __attribute__((no_sanitize("enum")))
+#else
+#define PANE_LCMS_PASSES_CODES
+#endif
 #define PANE_LCMS_FORWARD(Result, name, params, args, failed)                                   \
-    extern "C" Result CMSEXPORT name params {                                                   \
+    extern "C" PANE_LCMS_PASSES_CODES Result CMSEXPORT name params {                            \
         static const auto function =                                                            \
             reinterpret_cast<Result(CMSEXPORT*) params>(pigmentor::lcms::librarySymbol(#name)); \
         if (!function) return failed;                                                           \
         return function args;                                                                   \
     }
 #define PANE_LCMS_FORWARD_VOID(name, params, args)                                                                     \
-    extern "C" void CMSEXPORT name params {                                                                            \
+    extern "C" PANE_LCMS_PASSES_CODES void CMSEXPORT name params {                                                     \
         static const auto function = reinterpret_cast<void(CMSEXPORT*) params>(pigmentor::lcms::librarySymbol(#name)); \
         if (function) function args;                                                                                   \
     }

@@ -85,7 +85,12 @@ TEST(DisplaysLogger, FunctionDefaultsToTheCallersShortName) {
     reportWithoutAFunctionName(2);
     const auto lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
+#if defined(__cpp_lib_source_location)
     EXPECT_EQ(lines[0].sourceLine->function, "reportWithoutAFunctionName(int)");
+#else
+    // Without std::source_location (clang before 15) the compiler names the function alone.
+    EXPECT_EQ(lines[0].sourceLine->function, "reportWithoutAFunctionName");
+#endif
     EXPECT_EQ(lines[0].sourceLine->file, kThisFile);
 }
 

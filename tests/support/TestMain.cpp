@@ -10,7 +10,7 @@
 //   design, which would be reported at exit;
 // - the HEVC encoder behind libheif keeps a few small blocks when a test writes HEIC files.
 //   Only the encoder is excused; the decoders the product uses are still checked.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(PANE_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:libharfbuzz\n"
            "leak:libcairo\nleak:libx265.so\n";
