@@ -28,6 +28,9 @@ if(PANE_SANITIZE)
   target_compile_options(pane_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(pane_options INTERFACE -fsanitize=address,undefined)
+  # What a source asks to know whether the address sanitizer is in (g++ names it
+  # __SANITIZE_ADDRESS__, clang++ only answers __has_feature).
+  target_compile_definitions(pane_options INTERFACE PANE_ADDRESS_SANITIZER=1)
   # Line tables only: sanitizer reports keep every frame's file and line, and the many
   # sanitized objects and test programs compile and link much faster than with full
   # debug information (which a debugger wants: build without PANE_SANITIZE for that).
@@ -126,9 +129,11 @@ macro(pane_unity_batch)
     list(LENGTH batches index)
     set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}.unity/batch_${index}.cpp)
     file(CONFIGURE OUTPUT ${batch} CONTENT "${text}")
-    # The compiler takes the batched sources for headers, where a type in an anonymous
-    # namespace inside another type draws a warning that it does not give in a source file.
-    set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    # g++ takes the batched sources for headers, where a type in an anonymous namespace
+    # inside another type draws a warning that it does not give in a source file.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set_source_files_properties(${batch} PROPERTIES COMPILE_OPTIONS -Wno-subobject-linkage)
+    endif()
     list(APPEND batches ${batch})
   endif()
   set(members "")
