@@ -3,7 +3,15 @@
 #include "core/Display.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/morvane/XwDisplayMgr.h"
+
+#include <cstdint>
+
+#include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace displays {
 
@@ -11,6 +19,11 @@ namespace {
 // The facts of the rebuild whose scope is open; none outside every scope.
 struct RebuildFacts {
     std::optional<bool> anyLocalDisplayBuiltIn;
+    // Each display's answer, the display held so that its address names it throughout the
+    // scope.
+    std::map<const Display*, std::pair<std::shared_ptr<const Display>, bool>> mirrorMasters;
+    // The mirror sets listed so far, under the ID of each of their members.
+    std::map<std::int32_t, std::shared_ptr<const std::vector<XwDisplayPtr>>> mirrorSets;
 };
 std::optional<RebuildFacts> gRebuildFacts;
 int gRebuildFactsScopes = 0;
@@ -22,6 +35,26 @@ RebuildFactsScope::RebuildFactsScope() {
 
 RebuildFactsScope::~RebuildFactsScope() {
     if (--gRebuildFactsScopes == 0) gRebuildFacts.reset();
+}
+
+bool isMirrorMaster(const Display& display) {
+    if (!gRebuildFacts) return display.isMirrorMaster();
+    auto& known = gRebuildFacts->mirrorMasters;
+    if (const auto found = known.find(&display); found != known.end()) return found->second.second;
+    const bool answer = display.isMirrorMaster();
+    known.emplace(&display, std::make_pair(display.shared_from_this(), answer));
+    return answer;
+}
+
+std::vector<XwDisplayPtr> mirrorSetForDisplay(const XwDisplayMgr& manager, const XwDisplayPtr& display) {
+    if (!gRebuildFacts || !display) return manager.mirrorSetForDisplay(display);
+    auto& known = gRebuildFacts->mirrorSets;
+    if (const auto found = known.find(display->displayID()); found != known.end()) return *found->second;
+    auto set = std::make_shared<const std::vector<XwDisplayPtr>>(manager.mirrorSetForDisplay(display));
+    for (const auto& member : *set) {
+        if (member) known.emplace(member->displayID(), set);
+    }
+    return *set;
 }
 
 bool anyLocalDisplayBuiltIn(const DisplaysManager& manager) {

@@ -3,6 +3,7 @@
 #include "core/Forward.h"
 
 #include <optional>
+#include <vector>
 
 namespace displays {
 
@@ -17,7 +18,17 @@ public:
     RebuildFactsScope& operator=(const RebuildFactsScope&) = delete;
 };
 
+class Display;
 class DisplaysManager;
+
+// Whether `display` is the source of its mirror set: within a scope, each display is asked
+// once (the mode picker of every display in a set weighs every member of the set).
+bool isMirrorMaster(const Display& display);
+
+// The members of `display`'s mirror set as `manager` lists them (none when it mirrors
+// nothing). Every member of a set has the same set: within a scope, each set is asked for
+// once, for the first of its members asked about.
+std::vector<XwDisplayPtr> mirrorSetForDisplay(const XwDisplayMgr& manager, const XwDisplayPtr& display);
 
 // Whether any of this computer's displays among those the module rules weigh is built in
 // (within a scope, the first answer stands).

@@ -4,6 +4,7 @@
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
+#include "core/RebuildFacts.h"
 #include "core/TessaryDeviceDisplay.h"
 #include "roles/AddDisplayMenuViewModel.h"
 #include "roles/ErrorText.h"
@@ -88,11 +89,11 @@ void DisplayModePicker::update() {
     // the displays of the rebuild before. Nothing below replaces the list.
     const DisplayMap& displays = manager->displaysForModuleRules();
     if (display->isMirrored()) {
-        for (const auto& member : manager->displayManager()->mirrorSetForDisplay(display->representedDisplay())) {
+        for (const auto& member : mirrorSetForDisplay(*manager->displayManager(), display->representedDisplay())) {
             const auto memberID = displayIDShowing(member, displays);
             if (!memberID) continue;
             _optimizeForDisplayMap.mutate([&](std::vector<DisplayID>& list) { list.push_back(*memberID); });
-            if (displays.at(*memberID)->isMirrorMaster()) _optimizeForDisplay.set(*memberID);
+            if (isMirrorMaster(*displays.at(*memberID))) _optimizeForDisplay.set(*memberID);
         }
     }
     if (display->remoteDisplay()) {

@@ -82,14 +82,14 @@ void rebuildEachIteration(benchmark::State& state, std::shared_ptr<displays::Dis
 void BM_RebuildOfKnownDisplays(benchmark::State& state) {
     rebuildEachIteration(state, startManager(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_RebuildOfKnownDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+BENCHMARK(BM_RebuildOfKnownDisplays)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(64);
 
 // The same with every display in one mirror set: each display's mode picker weighs the
 // members of its set.
 void BM_RebuildOfMirroredDisplays(benchmark::State& state) {
     rebuildEachIteration(state, startManager(static_cast<int>(state.range(0)), true, true));
 }
-BENCHMARK(BM_RebuildOfMirroredDisplays)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+BENCHMARK(BM_RebuildOfMirroredDisplays)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(64);
 
 // Start-up: a new manager whose first rebuild makes every display and its modules.
 void BM_FirstRebuild(benchmark::State& state) {
@@ -107,7 +107,7 @@ void BM_FirstRebuild(benchmark::State& state) {
     }
     runtime::reset(runtime::Mode::deterministic);
 }
-BENCHMARK(BM_FirstRebuild)->Arg(1)->Arg(4)->Arg(16)->Arg(64);
+BENCHMARK(BM_FirstRebuild)->Arg(1)->Arg(4)->Arg(8)->Arg(16)->Arg(64);
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());

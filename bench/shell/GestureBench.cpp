@@ -3,11 +3,13 @@
 // window's pixels), at 1, 8 and 64 displays, each row beside its yardstick:
 // - a selection click, a click on a display inside the chooser's strip and a tile's drag
 //   event, against a frame at 120 Hz;
-// - opening the advanced sheet and the evening-shift sheet, against a frame at 120 Hz;
+// - opening each sheet of the page (advanced, evening shift, arrangement, colour profile,
+//   presets), the first time in the window and again, against a frame at 120 Hz;
 // - a paint where nothing changed, against a whole repaint of the same frame, run in turn;
 // - a whole repaint with the arrangement sheet open, against a whole repaint of the same
 //   pane without it, run in turn.
 // Growth from 8 to 64 displays shows side by side in the rows of one run.
+#include "bench/BenchSmoke.h"
 #include "host/PaneSession.h"
 
 #include "platform/Runtime.h"
@@ -17,6 +19,7 @@
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/Events.h"
 #include "platform/zentra/core/GraphState.h"
+#include "platform/zentra/core/Routing.h"
 #include "platform/zentra/paint/FramePainter.h"
 #include "platform/zentra/paint/Palette.h"
 #include "platform/zentra/paint/Raster.h"
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,10 +67,11 @@ sim::Scenario displays(int count) {
 // once; every later paint repaints the kept frame as the window does.
 class WindowedPane {
 public:
-    WindowedPane(benchmark::State& state, int count, double scale) : _state(state), _scale(scale) {
+    WindowedPane(benchmark::State& state, int count, double scale) : WindowedPane(state, displays(count), scale) {}
+    WindowedPane(benchmark::State& state, const sim::Scenario& scenario, double scale) : _state(state), _scale(scale) {
         ulog::setSinks({});
         runtime::reset(runtime::Mode::deterministic);
-        if (!host::installMachine(displays(count))) {
+        if (!host::installMachine(scenario)) {
             state.SkipWithError("the machine did not start");
             return;
         }
@@ -259,34 +264,173 @@ void BM_TileDragEvent(benchmark::State& state) {
 }
 BENCHMARK(BM_TileDragEvent)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
-// A click on a page's button that opens a sheet, to the frame that shows it; the sheet is
-// closed again (escape, settled) outside the timing.
-void openSheet(benchmark::State& state, const char* button) {
-    WindowedPane pane(state, int(state.range(0)), 1);
-    if (!pane.ok()) return;
-    const auto query = zentra::Query::text(button);
-    if (!pane.driver().exists(query)) {
-        state.SkipWithError((std::string("the page shows no ") + button).c_str());
-        return;
+// How a sheet of the page opens: the item clicked, a button of the page or an item of a
+// picker's menu (the menu opened untimed beforehand), and whether the built-in display has
+// presets (only the presets' picker offers their sheet).
+struct SheetOpening {
+    const char* item;
+    const char* menu = nullptr;  // the picker's label, for an item of its menu
+    bool withPresets = false;
+};
+
+// Readies the page for the click that opens the sheet, untimed: scrolls the button or the
+// picker into view and opens the picker's menu. The query to click; none, with the row
+// skipped, where the page offers no such sheet.
+std::optional<zentra::Query> readySheetOpening(benchmark::State& state, WindowedPane& pane,
+                                               const SheetOpening& opening) {
+    const auto shown = zentra::Query::text(opening.menu ? opening.menu : opening.item);
+    const auto found = pane.driver().find(shown);
+    if (!found) {
+        state.SkipWithError((std::string("the page shows no ") + (opening.menu ? opening.menu : opening.item)).c_str());
+        return std::nullopt;
     }
-    std::vector<double> times;
+    pane.driver().scrollIntoView(*found);
+    if (opening.menu) {
+        // The picker that the label names, clicked where a person clicks it.
+        const zentra::Node* picker = nullptr;
+        for (const zentra::Node* node : zentra::routing::pathTo(pane.graph().state(), *found)) {
+            if (node->kind == zentra::NodeKind::picker) picker = node;
+        }
+        if (!picker) {
+            state.SkipWithError((std::string(opening.menu) + " names no picker").c_str());
+            return std::nullopt;
+        }
+        pane.driver().clickAt(pane.driver().clickPoint(*picker));
+    }
+    if (!pane.settleAndPaint()) return std::nullopt;
+    const auto item = zentra::Query::text(opening.item);
+    if (!pane.driver().exists(item)) {
+        state.SkipWithError((std::string("no ") + opening.item + " to click").c_str());
+        return std::nullopt;
+    }
+    return item;
+}
+
+// Processor time of the whole program in milliseconds: the gesture's work on every thread
+// (the painter's helpers included), without the time others take on a busy machine.
+double processMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A click on `item` to the frame that shows its sheet, timed (wall and processor time);
+// the sheet is closed again (escape, settled) outside the timing. False, with the row
+// skipped, when the click showed no sheet.
+bool timeSheetOpening(benchmark::State& state, WindowedPane& pane, const zentra::Query& item,
+                      std::vector<double>& times, std::vector<double>& processor) {
+    const double processStart = processMs();
+    const auto start = Clock::now();
+    pane.driver().click(item);
+    pane.finishFrame();
+    times.push_back(millisecondsSince(start));
+    processor.push_back(processMs() - processStart);
+    if (pane.graph().layers().empty()) {
+        state.SkipWithError("the click showed no sheet");
+        return false;
+    }
+    pane.driver().press(zentra::Key::escape);
+    return pane.settleAndPaint();
+}
+
+// A click that opens a sheet of the page, to the frame that shows it. With `first`, each
+// iteration opens it the first time in a pane of its own (made untimed); else one pane opens
+// it again and again, once untimed beforehand. Each iteration's time is the click's alone
+// (manual time); beside it, the processor time.
+void openSheet(benchmark::State& state, SheetOpening opening, bool first) {
+    const int count = int(state.range(0));
+    const auto scenario = [&] {
+        sim::Scenario made = displays(count);
+        if (opening.withPresets && !made.displays.empty()) made.displays.front().hasPresets = true;
+        return made;
+    };
+    std::vector<double> times, processor;
+    std::unique_ptr<WindowedPane> pane;
+    std::optional<zentra::Query> item;
+    const auto makePane = [&] {
+        pane.reset();
+        pane = std::make_unique<WindowedPane>(state, scenario(), 1);
+        item = pane->ok() ? readySheetOpening(state, *pane, opening) : std::nullopt;
+        return item.has_value();
+    };
+    if (!first) {
+        if (!makePane()) return;
+        // The first opening, untimed: what it makes once is made by now.
+        std::vector<double> untimed, untimedProcessor;
+        if (!timeSheetOpening(state, *pane, *item, untimed, untimedProcessor)) return;
+        if (!(item = readySheetOpening(state, *pane, opening))) return;
+    }
     for (auto _ : state) {
-        const auto start = Clock::now();
-        pane.driver().click(query);
-        pane.finishFrame();
-        times.push_back(millisecondsSince(start));
-        state.PauseTiming();
-        const bool shown = !pane.graph().layers().empty();
-        pane.driver().press(zentra::Key::escape);
-        const bool settled = pane.settleAndPaint();
-        state.ResumeTiming();
-        if (!shown) state.SkipWithError("the click showed no sheet");
-        if (!shown || !settled) break;
+        if (first && !makePane()) break;
+        if (!timeSheetOpening(state, *pane, *item, times, processor)) break;
+        state.SetIterationTime(times.back() / 1e3);
+        if (!first && !(item = readySheetOpening(state, *pane, opening))) break;
     }
     reportFrames(state, times, {});
+    state.counters["cpu_ms"] = median(processor);
 }
-BENCHMARK_CAPTURE(openSheet, advanced, "Advanced…")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(openSheet, evening_shift, "Dusklume…")->Arg(1)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+const SheetOpening kAdvanced{"Advanced…"};
+const SheetOpening kEveningShift{"Dusklume…"};
+const SheetOpening kArrangement{"Arrange…"};
+const SheetOpening kColorProfile{"Customize…", "Color profile"};
+const SheetOpening kPresets{"Customize Presets…", "Preset", true};
+
+// Again and again: what most openings cost.
+BENCHMARK_CAPTURE(openSheet, advanced, kAdvanced, false)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, evening_shift, kEveningShift, false)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, arrangement, kArrangement, false)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, color_profile, kColorProfile, false)
+    ->Arg(8)
+    ->Arg(64)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, presets, kPresets, false)->Arg(8)->Arg(64)->UseManualTime()->Unit(benchmark::kMillisecond);
+// The first time in the window: a pane of its own each, so a few iterations.
+BENCHMARK_CAPTURE(openSheet, advanced_first, kAdvanced, true)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(bench::iterations(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, evening_shift_first, kEveningShift, true)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(bench::iterations(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, arrangement_first, kArrangement, true)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(bench::iterations(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, color_profile_first, kColorProfile, true)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(bench::iterations(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(openSheet, presets_first, kPresets, true)
+    ->Arg(8)
+    ->Arg(64)
+    ->Iterations(bench::iterations(7))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A paint of the kept frame where nothing changed since the last (the graph updated again
 // all the same), run in turn with a whole repaint of the same frame: their ratio.

@@ -57,6 +57,39 @@ TEST_F(RoleModelTest, RolesAreDerivedFromTheDisplay) {
     }
 }
 
+// Two mirror sets among eight displays (2 to 4 show 2, 6 to 8 show 6; 1 and 5 stand alone):
+// every display's picker lists the members of its own set and optimizes for that set's
+// source, after the first rebuild and after a rebuild of the known displays alike.
+TEST_F(RoleModelTest, EachOfManyDisplaysListsTheMembersOfItsOwnMirrorSet) {
+    std::vector<sim::DisplaySpec> specs;
+    for (int id = 1; id <= 8; ++id) {
+        const int source = id == 3 || id == 4 ? 2 : id == 7 || id == 8 ? 6 : 0;
+        const int place = source ? source : id;
+        specs.push_back(plainDisplay(id, "Display " + std::to_string(id),
+                                     JvRectMake(1920.0 * (place - 1), 0, 1920, 1080),
+                                     source ? std::optional<int>(source) : std::nullopt));
+    }
+    restart(scenarioOf(std::move(specs)));
+    startManager();
+    const std::vector<DisplayID> first{2, 3, 4}, second{6, 7, 8};
+    for (const bool again : {false, true}) {
+        if (again) {
+            manager().rebuildDisplaysList();
+            settle();
+        }
+        for (DisplayID id = 1; id <= 8; ++id) {
+            const auto model = picker(id);
+            ASSERT_TRUE(model) << id;
+            const bool inFirst = id >= 2 && id <= 4, inSecond = id >= 6;
+            EXPECT_EQ(model->optimizeForDisplayMap(), inFirst    ? first
+                                                      : inSecond ? second
+                                                                 : std::vector<DisplayID>{})
+                << "display " << id << (again ? " after another rebuild" : "");
+            EXPECT_EQ(model->optimizeForDisplay(), inFirst ? 2 : inSecond ? 6 : id) << "display " << id;
+        }
+    }
+}
+
 TEST_F(RoleModelTest, ALinkedDisplayIsLinkedWithItsOwnID) {
     start();
     const auto linked = firstLinkedDisplay();

@@ -23,13 +23,29 @@ bool hittable(const Node& node, Point point) {
     return node.frame.contains(point);
 }
 
+// Whether the children are painted in their own order (no paint order to make).
+bool paintedInOrder(const Node& node) {
+    return node.kind != NodeKind::background && node.kind != NodeKind::mask &&
+           std::all_of(node.children.begin(), node.children.end(),
+                       [&](const auto& child) { return child->zIndex == node.children.front()->zIndex; });
+}
+
 bool search(Node& node, Point point, std::vector<Node*>& path) {
     const auto& attrs = attrsOf(node);
     if (node.state.isHidden || attrs.hitTesting == false) return false;
+    // A node's clip holds every clip below it: nothing in a subtree clipped away from the
+    // point can be hit (a strip's items scrolled out of view, the rows of a long list).
+    if (node.clip && !node.clip->contains(point)) return false;
     path.push_back(&node);
-    const auto order = paintOrder(node);
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        if (search(const_cast<Node&>(**it), point, path)) return true;
+    if (paintedInOrder(node)) {
+        for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
+            if (search(**it, point, path)) return true;
+        }
+    } else {
+        const auto order = paintOrder(node);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            if (search(const_cast<Node&>(**it), point, path)) return true;
+        }
     }
     // Plain stacks and wrappers are not hit themselves, only what they hold; shapes, text,
     // controls and views with handlers are. A positioned or offset view's wrapper keeps the

@@ -412,5 +412,48 @@ TEST_F(Routing, PositionedAndOffsetViewsDoNotHideWhatIsBesideThem) {
     EXPECT_EQ(*log, (Log{"left", "right", "under", "moved"}));
 }
 
+// A scroll view 60 points high of ten items 20 points high, over a view that takes clicks
+// across the whole window: the items scrolled out of the view lie over it, clipped away.
+View clippedItems(const std::shared_ptr<Log>& log) {
+    const auto tappable = [&](View view, std::string name) {
+        return view.contentShape(Shape::rectangle()).onTapGesture([log, name] { log->push_back(name); });
+    };
+    std::vector<View> items;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "item" + std::to_string(i);
+        items.push_back(tappable(Text(name).frame(200, 20), name).accessibilityIdentifier(name));
+    }
+    return ZStack({tappable(Spacer().frame(200, 200), "under"),
+                   ScrollView(VStack(HorizontalAlignment::center, 0.0, std::move(items))).frame(200, 60)});
+}
+
+TEST_F(Routing, AClickReachesWhatShowsAndNotWhatAScrollViewClipsAway) {
+    Driver driver(View(clippedItems(log)), {200, 200});
+    const Rect view = driver.require(Query::identifier("item0")).frame;
+    ASSERT_EQ(view.y, 70) << driver.dump();
+    const struct {
+        double y;
+        const char* reached;
+    } cases[] = {
+        {75, "item0"},   // in view
+        {125, "item2"},  // the last item in view
+        {135, "under"},  // item3 lies here, clipped away
+        {185, "under"},  // item5 lies here
+        {65, "under"},   // above the view
+    };
+    for (const auto& each : cases) {
+        log->clear();
+        driver.clickAt({100, each.y});
+        EXPECT_EQ(*log, Log{each.reached}) << "at y " << each.y;
+    }
+    // Scrolled by two items, the first two leave the view and the next two come in.
+    driver.scroll(Query::identifier("item2"), 0, 40);
+    log->clear();
+    driver.clickAt({100, 75});
+    driver.clickAt({100, 125});
+    driver.clickAt({100, 65});
+    EXPECT_EQ(*log, (Log{"item2", "item4", "under"})) << driver.dump();
+}
+
 }  // namespace
 }  // namespace zentra
