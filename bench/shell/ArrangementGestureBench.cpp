@@ -7,8 +7,9 @@
 // A drop and an unplug start work that runs later on the clock (the window server's
 // reconfiguration, the model's layout 100 ms after a change): their rows run the clock on by
 // a second and report the frame that shows the outcome, and the event's own frame beside it.
-// Growth from 8 to 64 displays shows side by side in the rows of one run.
+// Every row at 8 displays runs before the rows at 64.
 #include "arrangement/ArrangementProxy.h"
+#include "bench/BenchSmoke.h"
 #include "host/PaneSession.h"
 
 #include "platform/Runtime.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,7 +58,8 @@ double millisecondsSince(Clock::time_point start) {
 // window does.
 class ArrangementPane {
 public:
-    ArrangementPane(benchmark::State& state, int count) : _state(state), _scenario(sim::rowOfDisplays(count)) {
+    ArrangementPane(benchmark::State& state, int count)
+        : _state(&state), _count(count), _scenario(sim::rowOfDisplays(count)) {
         ulog::setSinks({});
         runtime::reset(runtime::Mode::deterministic);
         if (!host::installMachine(_scenario)) {
@@ -82,11 +85,20 @@ public:
     ArrangementPane& operator=(const ArrangementPane&) = delete;
 
     bool ok() const { return _session != nullptr; }
+    int count() const { return _count; }
+    // The row that runs on the pane now: errors are reported to it.
+    void bind(benchmark::State& state) { _state = &state; }
     zentra::ViewGraph& graph() { return _session->graph(); }
     zentra::Driver& driver() { return _session->driver(); }
     host::PaneSession& session() { return *_session; }
     const sim::Scenario& scenario() const { return _scenario; }
     zentra::Rect tileFrame() { return driver().require(kTile).frame; }
+    // Whether the tile stands in the row, level with the first display's: the drops take it
+    // down out of the row first, and up into it from below.
+    bool tileInRow() {
+        return std::abs(tileFrame().minY() - driver().require(zentra::Query::identifier("display-1")).frame.minY()) <
+               0.5;
+    }
     // The drag offset of the tile the rows move.
     JvSize dragOffset() const {
         for (const auto& proxy : displays::ArrangementProxy::shared()->proxyList()) {
@@ -122,7 +134,7 @@ public:
     }
 
     void fail(const std::string& why) {
-        _state.SkipWithError(why.c_str());
+        _state->SkipWithError(why.c_str());
         _session.reset();
     }
 
@@ -150,10 +162,48 @@ private:
         return area / (kWindow.width * kWindow.height);
     }
 
-    benchmark::State& _state;
+    benchmark::State* _state;
+    int _count;
     sim::Scenario _scenario;
     std::unique_ptr<host::PaneSession> _session;
     zentra::paint::FramePainter _painter;
+};
+
+// The pane a row runs on: a fresh one when measuring. A smoke run, which only checks that the
+// rows work, shares one between the rows of a display count (every row at 8 displays runs
+// before those at 64), as setting a pane up costs far more than one run of a row.
+std::unique_ptr<ArrangementPane>& sharedPane() {
+    static std::unique_ptr<ArrangementPane> pane;
+    return pane;
+}
+
+class RowPane {
+public:
+    // `fromTheRow`: the row needs the tile standing in the row, where a drop by an earlier row
+    // may have left it or not.
+    RowPane(benchmark::State& state, int count, bool fromTheRow = false) {
+        if (!bench::smokeRun()) {
+            _own = std::make_unique<ArrangementPane>(state, count);
+            _pane = _own.get();
+            return;
+        }
+        auto& shared = sharedPane();
+        if (shared && shared->ok() && shared->count() == count) {
+            // What the last row started (a drop's reconfiguration) ends first.
+            shared->bind(state);
+            if (shared->settleAndPaint() && fromTheRow && !shared->tileInRow()) shared.reset();
+        }
+        if (!shared || !shared->ok() || shared->count() != count) {
+            shared.reset();
+            shared = std::make_unique<ArrangementPane>(state, count);
+        }
+        _pane = shared.get();
+    }
+    ArrangementPane& operator*() { return *_pane; }
+
+private:
+    std::unique_ptr<ArrangementPane> _own;
+    ArrangementPane* _pane = nullptr;
 };
 
 void reportFrames(benchmark::State& state, const std::vector<double>& times, const std::vector<double>& damaged) {
@@ -171,7 +221,8 @@ void requireRepaints(benchmark::State& state, const std::vector<double>& damaged
 // The pointer's drag events of the tile held below the row, where snapping lets it follow
 // the pointer along the row's bottom edge, moved to and fro by a few points at a time.
 void BM_DragMove(benchmark::State& state) {
-    ArrangementPane pane(state, int(state.range(0)));
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     const auto frame = pane.tileFrame();
     const zentra::Point from{frame.midX(), frame.midY()};
@@ -195,7 +246,6 @@ void BM_DragMove(benchmark::State& state) {
     reportFrames(state, times, damaged);
     requireRepaints(state, damaged);
 }
-BENCHMARK(BM_DragMove)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Arrow keys moving the focused tile, held by the keyboard below the row: right and back left
 // a step at a time, each press through the drag's snapping to its repainted frame. Where the
@@ -203,7 +253,8 @@ BENCHMARK(BM_DragMove)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 // presses, which repaint nothing: the row's time is that of the presses that moved it, the
 // time of all of them beside it.
 void BM_ArrowKeyMove(benchmark::State& state) {
-    ArrangementPane pane(state, int(state.range(0)));
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     pane.driver().focus(kTile);
     if (!pane.keyTileAway(Key::down, pane.tileFrame().height)) {
@@ -228,7 +279,6 @@ void BM_ArrowKeyMove(benchmark::State& state) {
     // A run of a whole wave that moved the tile nowhere timed no gesture.
     if (times.size() >= 32 && moved.empty()) state.SkipWithError("no press moved the tile");
 }
-BENCHMARK(BM_ArrowKeyMove)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Reports a drop's two frames: the event's own (`event`) and the one showing its outcome
 // once the clock ran on (`times`).
@@ -241,10 +291,11 @@ void reportDrop(benchmark::State& state, const std::vector<double>& event, const
 // The drop of a pointer's drag: the tile, dragged (untimed) below the row or back up into it
 // by turns, is let go; the display moves there.
 void BM_PointerDrop(benchmark::State& state) {
-    ArrangementPane pane(state, int(state.range(0)));
+    RowPane row(state, int(state.range(0)), true);
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     std::vector<double> event, times, damaged;
-    bool down = true;
+    bool down = pane.tileInRow();
     for (auto _ : state) {
         state.PauseTiming();
         const auto frame = pane.tileFrame();
@@ -265,16 +316,16 @@ void BM_PointerDrop(benchmark::State& state) {
     reportDrop(state, event, times, damaged);
     requireRepaints(state, damaged);
 }
-BENCHMARK(BM_PointerDrop)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Space dropping a keyboard drag: the focused tile, taken by the arrows (untimed) below the
 // row or back up into it by turns, is dropped; the display moves there.
 void BM_SpaceDrop(benchmark::State& state) {
-    ArrangementPane pane(state, int(state.range(0)));
+    RowPane row(state, int(state.range(0)), true);
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     pane.driver().focus(kTile);
     std::vector<double> event, times, damaged;
-    bool down = true;
+    bool down = pane.tileInRow();
     for (auto _ : state) {
         state.PauseTiming();
         const double height = pane.tileFrame().height;
@@ -295,12 +346,12 @@ void BM_SpaceDrop(benchmark::State& state) {
     reportDrop(state, event, times, damaged);
     requireRepaints(state, damaged);
 }
-BENCHMARK(BM_SpaceDrop)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Escape putting back the focused tile that the arrows took (untimed) below the row: nothing
 // is committed, the tile returns to its place.
 void BM_EscapeKeyboardDrag(benchmark::State& state) {
-    ArrangementPane pane(state, int(state.range(0)));
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     pane.driver().focus(kTile);
     std::vector<double> times, damaged;
@@ -323,14 +374,14 @@ void BM_EscapeKeyboardDrag(benchmark::State& state) {
     requireRepaints(state, damaged);
     if (pane.ok() && pane.graph().layers().empty()) state.SkipWithError("Escape closed the sheet");
 }
-BENCHMARK(BM_EscapeKeyboardDrag)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // A display unplugged while the sheet is open (the last of the row, plugged back untimed
 // between the runs): the machine's reconfiguration, the manager's and the model's updates,
 // the canvas laid out again without the tile.
 void BM_UnplugWithSheetOpen(benchmark::State& state) {
     const int count = int(state.range(0));
-    ArrangementPane pane(state, count);
+    RowPane row(state, count);
+    ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     const sim::DisplaySpec last = pane.scenario().displays.back();
     std::vector<double> event, times, damaged;
@@ -354,8 +405,30 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
     reportDrop(state, event, times, damaged);
     requireRepaints(state, damaged);
 }
-BENCHMARK(BM_UnplugWithSheetOpen)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// Every row at 8 displays, then every row at 64; the rows that leave the tile where it was
+// before the drops, which leave it in or out of the row.
+BENCHMARK(BM_DragMove)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyMove)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscapeKeyboardDrag)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugWithSheetOpen)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceDrop)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerDrop)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragMove)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyMove)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscapeKeyboardDrag)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugWithSheetOpen)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceDrop)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerDrop)->Arg(64)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The smoke run's shared pane goes before the runtime and the machine it stands on.
+    sharedPane().reset();
+    benchmark::Shutdown();
+    return 0;
+}
