@@ -95,7 +95,9 @@ void BM_RulesUnplug(benchmark::State& state) {
 // The middle display of a row made a mirror of the first: the right part closes the hole.
 void BM_RulesMirror(benchmark::State& state) {
     const auto n = state.range(0);
-    settle(state, row(n), [n](const Displays& d) { return sim::withMirrorSet(d, {1, static_cast<std::int32_t>(n / 2)}); });
+    settle(state, row(n), [n](const Displays& d) {
+        return sim::withMirrorSet(d, {1, static_cast<std::int32_t>(n / 2)});
+    });
 }
 
 BENCHMARK(BM_RulesCommitInRow)->Arg(8)->Arg(64)->Unit(benchmark::kMicrosecond);

@@ -67,7 +67,8 @@ void mirrorsFollowSources(Displays& displays) {
     const Positions positions(displays);
     for (auto& display : displays) {
         if (!display.mirrors) continue;
-        if (const auto source = positions.find(*display.mirrors)) display.bounds.origin = displays[*source].bounds.origin;
+        if (const auto source = positions.find(*display.mirrors))
+            display.bounds.origin = displays[*source].bounds.origin;
     }
 }
 
@@ -367,11 +368,11 @@ std::optional<std::size_t> anchorUnit(const Arrangement& arrangement, const std:
 // Every rect of every unit in one list, unit by unit and in each unit in the order of
 // rectsOf(): the displays, then the neighbours.
 struct Members {
-    std::vector<std::size_t> unitOf;          // the unit of each member
-    std::vector<std::size_t> begin;           // the first member of each unit, and the end
-    std::vector<std::ptrdiff_t> source;       // a display's index, or -1 - a neighbour's
-    std::vector<JvRect> rects;                // where each member is now
-    bool shared = false;                      // a display belongs to several units
+    std::vector<std::size_t> unitOf;     // the unit of each member
+    std::vector<std::size_t> begin;      // the first member of each unit, and the end
+    std::vector<std::ptrdiff_t> source;  // a display's index, or -1 - a neighbour's
+    std::vector<JvRect> rects;           // where each member is now
+    bool shared = false;                 // a display belongs to several units
 
     Members(const Arrangement& arrangement, const std::vector<Unit>& units) {
         for (std::size_t u = 0; u < units.size(); ++u) {
@@ -453,9 +454,8 @@ std::vector<std::pair<std::size_t, std::size_t>> overlapCandidates(const std::ve
         const JvFloat lowY = std::min(y0, y1), highY = std::max(y0, y1);
         spans.push_back(alongX ? Span{lowX, highX, lowY, highY, i} : Span{lowY, highY, lowX, highX, i});
     }
-    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-        return a.low != b.low ? a.low < b.low : a.index < b.index;
-    });
+    std::sort(spans.begin(), spans.end(),
+              [](const Span& a, const Span& b) { return a.low != b.low ? a.low < b.low : a.index < b.index; });
     std::vector<std::pair<std::size_t, std::size_t>> found;
     std::vector<std::size_t> active;
     for (std::size_t s = 0; s < spans.size(); ++s) {
@@ -758,8 +758,8 @@ struct JoinRects {
 };
 
 // Fills `rects` (whose room is kept from one cluster to the next).
-void joinRects(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster,
-               std::size_t moving, std::size_t anchored) {
+void joinRects(JoinRects& rects, const Members& members, const std::vector<std::size_t>& cluster, std::size_t moving,
+               std::size_t anchored) {
     rects.mine.clear();
     rects.theirs.clear();
     rects.others.clear();
@@ -814,10 +814,10 @@ struct Family {
     std::size_t size(const JoinRects& rects) const { return 3 + 2 * rects.others.size(); }
     JvFloat position(const JoinRects& rects, std::size_t along) const {
         switch (along) {
-        case 0: return low(rect, other);
-        case 1: return low(target, other);
-        case 2: return high(target, other) - extent(rect, other);
-        default: break;
+            case 0: return low(rect, other);
+            case 1: return low(target, other);
+            case 2: return high(target, other) - extent(rect, other);
+            default: break;
         }
         const auto& obstacle = rects.others[(along - 3) / 2];
         return (along - 3) % 2 == 0 ? high(obstacle, other) : low(obstacle, other) - extent(rect, other);
@@ -1026,8 +1026,8 @@ void pushApart(Arrangement& after, const std::vector<Unit>& units) {
         const JvRect ra = members.rects[pair->first];
         const JvRect rb = members.rects[pair->second];
         // The higher rank gives way; of equal ranks the one farther out.
-        bool moveB = units[b].rank != units[a].rank ? units[b].rank > units[a].rank
-                                                    : centreDistance(rb) >= centreDistance(ra);
+        bool moveB =
+            units[b].rank != units[a].rank ? units[b].rank > units[a].rank : centreDistance(rb) >= centreDistance(ra);
         const JvRect& stay = moveB ? ra : rb;
         const JvRect& go = moveB ? rb : ra;
         // Away from the origin, so nothing is pushed back and forth: sideways unless the two
@@ -1071,7 +1071,8 @@ void pushApart(Arrangement& after, const std::vector<Unit>& units) {
 std::vector<std::pair<std::string, std::string>> overlaps(const Arrangement& arrangement) {
     const auto units = unitsOf(arrangement.displays, arrangement);
     std::vector<std::pair<std::string, std::string>> found;
-    for (const auto& [a, b] : overlappingUnits(Members(arrangement, units))) found.emplace_back(units[a].name, units[b].name);
+    for (const auto& [a, b] : overlappingUnits(Members(arrangement, units)))
+        found.emplace_back(units[a].name, units[b].name);
     return found;
 }
 

@@ -104,8 +104,7 @@ std::string bits(double value) {
 }
 
 std::string rectText(const JvRect& rect) {
-    return bits(rect.origin.x) + "," + bits(rect.origin.y) + " " + bits(rect.size.width) + "x" +
-           bits(rect.size.height);
+    return bits(rect.origin.x) + "," + bits(rect.origin.y) + " " + bits(rect.size.width) + "x" + bits(rect.size.height);
 }
 
 std::string text(const Displays& displays) {
@@ -143,7 +142,8 @@ std::string text(const std::optional<std::int32_t>& id) { return id ? std::to_st
 // What one set of rules answers about an arrangement and a change of it, all as text.
 std::string everything(const Rules& rules, const Arrangement& before,
                        const std::function<Displays(const Rules&, const Displays&)>& change) {
-    std::string out = "overlaps before: " + text(rules.overlaps(before)) + "\nstrays before: " + text(rules.strays(before)) +
+    std::string out = "overlaps before: " + text(rules.overlaps(before)) +
+                      "\nstrays before: " + text(rules.strays(before)) +
                       "\nmenu bar before: " + text(rules.menuBarDisplay(before.displays)) +
                       "\noff source: " + text(rules.mirrorsOffSource(before.displays)) + "\n";
     const Arrangement changed{change(rules, before.displays), before.neighbours};
@@ -153,8 +153,7 @@ std::string everything(const Rules& rules, const Arrangement& before,
            "\nstrays: " + text(rules.strays(settled)) + "\nmenu bar: " + text(rules.menuBarDisplay(settled.displays)) +
            "\n";
     for (const auto& d : settled.displays) {
-        out += "source of " + std::to_string(d.id) + ": " + text(rules.mirrorSource(settled.displays, d.id)) +
-               " set:";
+        out += "source of " + std::to_string(d.id) + ": " + text(rules.mirrorSource(settled.displays, d.id)) + " set:";
         for (auto id : rules.mirrorSet(settled.displays, d.id)) out += " " + std::to_string(id);
         out += "\n";
     }
@@ -225,8 +224,8 @@ Displays scattered(int n) {
     Displays out{display(1, 0, 0, 1512, 982)};
     for (int i = 1; i < n; ++i) {
         const auto& size = sizes[i % 5];
-        out.push_back(display(i + 1, 4000.0 * (i % 5) - 8000, 3500.0 * (i / 5) - 3500 + 700 * (i % 3), size[0],
-                              size[1]));
+        out.push_back(
+            display(i + 1, 4000.0 * (i % 5) - 8000, 3500.0 * (i / 5) - 3500 + 700 * (i % 3), size[0], size[1]));
     }
     return out;
 }
@@ -296,8 +295,8 @@ Arrangement randomLayout(std::mt19937& random, int n, bool withNeighbours, bool 
             double x = 480.0 * (pick(21) - 10);
             double y = 270.0 * (pick(21) - 10);
             for (int k = 0; k <= pick(2); ++k)
-                out.neighbours.push_back(
-                    {static_cast<std::uint64_t>(g + 3), static_cast<std::uint64_t>(k), JvRectMake(x + 1366.0 * k, y, 1366, 1024)});
+                out.neighbours.push_back({static_cast<std::uint64_t>(g + 3), static_cast<std::uint64_t>(k),
+                                          JvRectMake(x + 1366.0 * k, y, 1366, 1024)});
         }
     }
     return out;
@@ -382,9 +381,10 @@ std::vector<Change> changes(const Displays& displays) {
         out.push_back({"display at " + p + " dragged far apart", [id](const Rules& r, const Displays& d) {
                            return r.withOrigins(d, {{id, {-7000, 5000}}});
                        }});
-        out.push_back({"display at " + p + " dropped on a corner of the main one", [id](const Rules& r, const Displays& d) {
-                           return r.withOrigins(d, {{id, {-1920, -1080}}});
-                       }});
+        out.push_back(
+            {"display at " + p + " dropped on a corner of the main one", [id](const Rules& r, const Displays& d) {
+                 return r.withOrigins(d, {{id, {-1920, -1080}}});
+             }});
         out.push_back({"display at " + p + " dropped over the main one", [id](const Rules& r, const Displays& d) {
                            return r.withOrigins(d, {{id, {300, 200}}});
                        }});
@@ -420,8 +420,9 @@ std::vector<Change> changes(const Displays& displays) {
         out.push_back({"display at " + p + " stops mirroring",
                        [id](const Rules& r, const Displays& d) { return r.withoutMirroring(d, id); }});
     }
-    out.push_back({"main display unplugged",
-                   [first = idAt(displays, 0)](const Rules& r, const Displays& d) { return r.withoutDisplay(d, first); }});
+    out.push_back({"main display unplugged", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
+                       return r.withoutDisplay(d, first);
+                   }});
     out.push_back({"main display moved off the origin", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
                        return r.withOrigins(d, {{first, {500, 300}}});
                    }});
@@ -433,16 +434,17 @@ std::vector<Change> changes(const Displays& displays) {
                    }});
     out.push_back({"a display plugged at the origin",
                    [](const Rules& r, const Displays& d) { return r.withDisplay(d, display(900, 0, 0, 2560, 1440)); }});
-    out.push_back({"a display plugged far away",
-                   [](const Rules& r, const Displays& d) { return r.withDisplay(d, display(901, 9000, -9000, 800, 600)); }});
+    out.push_back({"a display plugged far away", [](const Rules& r, const Displays& d) {
+                       return r.withDisplay(d, display(901, 9000, -9000, 800, 600));
+                   }});
     out.push_back({"a mirror of the first plugged", [first = idAt(displays, 0)](const Rules& r, const Displays& d) {
                        return r.withDisplay(d, display(902, 4000, 4000, 1280, 800, first));
                    }});
-    out.push_back({"three displays made one mirror set",
-                   [a = idAt(displays, 0), b = idAt(displays, middle), c = idAt(displays, n - 1)](const Rules& r,
-                                                                                                const Displays& d) {
-                       return r.withMirrorSet(d, {b, a, c, 12345});
-                   }});
+    out.push_back(
+        {"three displays made one mirror set", [a = idAt(displays, 0), b = idAt(displays, middle),
+                                                c = idAt(displays, n - 1)](const Rules& r, const Displays& d) {
+             return r.withMirrorSet(d, {b, a, c, 12345});
+         }});
     return out;
 }
 
@@ -495,12 +497,17 @@ TEST(RulesEquivalence, BoundsNoDisplayHasSettleAsBefore) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<Layout> odd{
-        {"a NaN origin", {{display(1, 0, 0, 1920, 1080), display(2, nan, 0, 1920, 1080), display(3, 5000, 0, 800, 600)}, {}}},
-        {"a NaN width", {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, nan, 1080), display(3, 5000, 0, 800, 600)}, {}}},
-        {"an infinite origin", {{display(1, 0, 0, 1920, 1080), display(2, inf, 0, 1920, 1080), display(3, -inf, 0, 800, 600)}, {}}},
-        {"an infinite size", {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, inf, 1080), display(3, 0, 5000, 800, 600)}, {}}},
+        {"a NaN origin",
+         {{display(1, 0, 0, 1920, 1080), display(2, nan, 0, 1920, 1080), display(3, 5000, 0, 800, 600)}, {}}},
+        {"a NaN width",
+         {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, nan, 1080), display(3, 5000, 0, 800, 600)}, {}}},
+        {"an infinite origin",
+         {{display(1, 0, 0, 1920, 1080), display(2, inf, 0, 1920, 1080), display(3, -inf, 0, 800, 600)}, {}}},
+        {"an infinite size",
+         {{display(1, 0, 0, 1920, 1080), display(2, 1920, 0, inf, 1080), display(3, 0, 5000, 800, 600)}, {}}},
         {"enormous origins",
-         {{display(1, 0, 0, 1920, 1080), display(2, 1e300, 1e300, 1920, 1080), display(3, -1e300, 4000, 800, 600)}, {}}},
+         {{display(1, 0, 0, 1920, 1080), display(2, 1e300, 1e300, 1920, 1080), display(3, -1e300, 4000, 800, 600)},
+          {}}},
         {"negative extents",
          {{display(1, 0, 0, 1920, 1080), display(2, 3000, 0, -1920, 1080), display(3, 0, 3000, 800, -600)}, {}}},
         {"empty displays", {{display(1, 0, 0, 0, 0), display(2, 0, 0, 0, 1080), display(3, 4000, 0, 800, 600)}, {}}},
@@ -513,7 +520,8 @@ TEST(RulesEquivalence, BoundsNoDisplayHasSettleAsBefore) {
          {{display(1, 0, 0, 1920, 1080), display(2, 4000, 0, 800, 600, 3), display(3, 1920, 0, 1280, 800, 1)}, {}}},
         {"a mirror of an unknown display", {{display(1, 0, 0, 1920, 1080), display(2, 4000, 0, 800, 600, 77)}, {}}},
         {"no display at the origin", {{display(1, 10, 10, 1920, 1080), display(2, 4000, 0, 800, 600)}, {}}},
-        {"no displays, neighbours only", {{}, {{7, 1, JvRectMake(0, 0, 500, 400)}, {8, 1, JvRectMake(100, 0, 500, 400)}}}},
+        {"no displays, neighbours only",
+         {{}, {{7, 1, JvRectMake(0, 0, 500, 400)}, {8, 1, JvRectMake(100, 0, 500, 400)}}}},
         {"neighbours at NaN", {row(3), {{7, 1, JvRectMake(nan, 0, 500, 400)}, {8, 1, JvRectMake(100, nan, 500, 400)}}}},
     };
     for (const auto& layout : odd) expectSameAnswers(layout);

@@ -20,7 +20,6 @@ using sim::NeighbourDisplay;
 using sim::resolutionText;
 using sim::swapsAxes;
 
-
 namespace {
 
 DisplaySpec* findIn(Displays& displays, std::int32_t displayID) {
