@@ -234,8 +234,9 @@ bool ArrangementCanvas::snapToNeighbours(DisplayItemProxy& proxy, double thresho
     } else if (auto* device = proxy.deviceProxy()) {
         for (const auto& neighbour : device->displayProxies) consider(neighbour);
     }
+    if (!_snapIndex || !_snapIndex->matches(moving.size, placed)) _snapIndex.emplace(moving.size, std::move(placed));
     bool snapped = false;
-    if (const auto position = snapPosition(moving, placed, threshold);
+    if (const auto position = _snapIndex->snap(moving.origin, threshold);
         position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
         proxy.moveDragRect(*position);
         snapped = true;
@@ -262,6 +263,7 @@ void ArrangementCanvas::endDrag(const std::vector<DisplayItemProxyRef>& proxies,
                                 std::uint64_t modifierFlags) {
     if (!_began) return;
     _began = false;
+    _snapIndex.reset();
     auto& model = *_arrangementProxy;
     // A drop onto another tile makes a mirror set and nothing else: the drag's offset is
     // not a move.

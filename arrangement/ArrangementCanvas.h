@@ -100,6 +100,9 @@ private:
     };
     std::optional<KeyboardDrag> _keyboardDrag;
     std::optional<DisplayID> _focusedTile;
+    // Snapping against the tiles that stay put, made at the first event of a drag and kept
+    // while the dragged tile's size and its neighbours stay as they were.
+    std::optional<SnapIndex> _snapIndex;
 };
 
 }  // namespace displays

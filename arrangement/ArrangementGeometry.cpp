@@ -1,7 +1,9 @@
 #include "arrangement/ArrangementGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
@@ -44,7 +46,25 @@ bool onSegment(const Segment& segment, JvPoint p) {
                               : nearlyEqual(p.x, segment.at) && inClosedRange(p.y, segment.lo, segment.hi);
 }
 
-void addPoint(std::vector<JvPoint>& points, JvPoint p) {
+// A list of at most the sixteen meetings of two borders' sides, kept in place: notches are
+// looked for between many pairs of tiles, and none of them allocates.
+template <typename T>
+class SideList {
+public:
+    void push_back(const T& value) { _items[_size++] = value; }
+    std::size_t size() const { return _size; }
+    bool empty() const { return _size == 0; }
+    const T* begin() const { return _items.data(); }
+    const T* end() const { return _items.data() + _size; }
+    const T& operator[](std::size_t i) const { return _items[i]; }
+    const T& front() const { return _items[0]; }
+
+private:
+    std::array<T, 16> _items{};
+    std::size_t _size = 0;
+};
+
+void addPoint(SideList<JvPoint>& points, JvPoint p) {
     for (const auto& q : points) {
         if (nearlyEqual(q.x, p.x) && nearlyEqual(q.y, p.y)) return;
     }
@@ -237,8 +257,8 @@ std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const Jv
     }
     const auto borderA = contactBorder(size, a);
     const auto borderB = contactBorder(size, b);
-    std::vector<Segment> shared;
-    std::vector<JvPoint> crossings;
+    SideList<Segment> shared;
+    SideList<JvPoint> crossings;
     for (const auto& sa : borderA) {
         for (const auto& sb : borderB) {
             if (sa.horizontal == sb.horizontal) {
@@ -253,7 +273,7 @@ std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const Jv
             if (onSegment(h, p) && onSegment(v, p)) addPoint(crossings, p);
         }
     }
-    std::vector<JvPoint> others;
+    SideList<JvPoint> others;
     for (const auto& p : crossings) {
         if (std::none_of(shared.begin(), shared.end(), [&](const Segment& s) { return onSegment(s, p); })) {
             others.push_back(p);
@@ -277,18 +297,169 @@ std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const Jv
 }
 
 std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRect>& placed, double threshold) {
-    const double x0 = moving.origin.x, y0 = moving.origin.y;
-    const double w = moving.size.width, h = moving.size.height;
-    const JvSize size = moving.size;
-    double best = kGreatest;
-    JvPoint bestPosition = moving.origin;
-    const auto consider = [&](JvPoint p, double d) {
-        if (d < best && isValidSnapPosition(p, size, placed)) {
-            best = d;
-            bestPosition = p;
+    return SnapIndex(moving.size, placed).snap(moving.origin, threshold);
+}
+
+namespace {
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+bool sameBits(const JvRect& a, const JvRect& b) {
+    return sameBits(a.origin.x, b.origin.x) && sameBits(a.origin.y, b.origin.y) &&
+           sameBits(a.size.width, b.size.width) && sameBits(a.size.height, b.size.height);
+}
+
+bool upright(JvSize s) { return s.width >= 0 && s.height >= 0; }
+
+// The ordered pairs (a, b) of tiles for which cornerPositions may find a notch, in the order
+// of a scan over every pair: where cornerPositions' own test rules a pair out by the bounding
+// boxes of the contact regions (finite upright rectangles), the pair is left out. The others
+// are found by sweeping the regions in order of their left edges, so that a pair is looked at
+// only when the regions lie near along x.
+std::vector<std::pair<std::uint32_t, std::uint32_t>> notchPairs(JvSize size, const std::vector<JvRect>& placed) {
+    const auto n = static_cast<std::uint32_t>(placed.size());
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    const bool sweepable =
+        upright(size) && std::isfinite(size.width) && std::isfinite(size.height) &&
+        std::all_of(placed.begin(), placed.end(), [](const JvRect& r) { return upright(r.size) && isFinite(r); });
+    if (!sweepable) {
+        pairs.reserve(std::size_t(n) * n);
+        for (std::uint32_t a = 0; a < n; ++a) {
+            for (std::uint32_t b = 0; b < n; ++b) pairs.emplace_back(a, b);
         }
+        return pairs;
+    }
+    // The same expressions as cornerPositions' test, so that the sweep leaves out exactly the
+    // pairs it rules out: a region's left end is minX - width, its right end maxX.
+    const double gap = 2 * kSnapEpsilon;
+    const auto left = [&](std::uint32_t i) { return minX(placed[i]) - size.width; };
+    std::vector<std::uint32_t> byLeft(n);
+    std::iota(byLeft.begin(), byLeft.end(), std::uint32_t{0});
+    std::ranges::sort(byLeft, [&](std::uint32_t a, std::uint32_t b) { return left(a) < left(b); });
+    for (std::uint32_t a = 0; a < n; ++a) pairs.emplace_back(a, a);
+    for (std::size_t i = 0; i < byLeft.size(); ++i) {
+        const JvRect& a = placed[byLeft[i]];
+        for (std::size_t j = i + 1; j < byLeft.size(); ++j) {
+            const JvRect& b = placed[byLeft[j]];
+            // Regions further right lie further away still: the difference only grows.
+            if (minX(b) - size.width - maxX(a) > gap) break;
+            // b's region does not start left of a's, so a's cannot lie right of b's.
+            if (minY(b) - size.height - maxY(a) > gap || minY(a) - size.height - maxY(b) > gap) continue;
+            pairs.emplace_back(byLeft[i], byLeft[j]);
+            pairs.emplace_back(byLeft[j], byLeft[i]);
+        }
+    }
+    std::ranges::sort(pairs);
+    return pairs;
+}
+
+}  // namespace
+
+SnapIndex::SnapIndex(JvSize size, std::vector<JvRect> placed)
+    : _size(size),
+      _placed(std::move(placed)),
+      _finite(std::isfinite(size.width) && std::isfinite(size.height) &&
+              std::all_of(_placed.begin(), _placed.end(), [](const JvRect& r) { return isFinite(r); })),
+      _sideLines(_placed.size() * 4) {
+    for (const auto& [a, b] : notchPairs(_size, _placed)) {
+        auto positions = cornerPositions(_size, _placed[a], _placed[b]);
+        if (!positions) positions = cornerPositions(_size, _placed[b], _placed[a]);
+        if (!positions) continue;
+        // Whether a notch is free does not depend on where the rectangle is dragged from.
+        for (const JvPoint p : {positions->first, positions->second}) {
+            if (isValidSnapPosition(p, _size, _placed)) _notches.push_back(p);
+        }
+    }
+}
+
+bool SnapIndex::matches(JvSize size, const std::vector<JvRect>& placed) const {
+    return sameBits(size.width, _size.width) && sameBits(size.height, _size.height) &&
+           std::ranges::equal(placed, _placed, [](const JvRect& a, const JvRect& b) { return sameBits(a, b); });
+}
+
+const SnapIndex::SideLine& SnapIndex::sideLine(std::size_t tile, int side) const {
+    SideLine& line = _sideLines[tile * 4 + std::size_t(side)];
+    if (line.known) return line;
+    line.known = true;
+    // The line and the stretch of it a candidate takes, as snap() works them out: a
+    // horizontal line at y, x from the side's low end to its high end or at an alignment.
+    const double w = _size.width, h = _size.height;
+    const JvRect& c = _placed[tile];
+    const bool horizontal = side == 0 || side == 2;
+    const double at = horizontal ? (side == 0 ? minY(c) - h : maxY(c)) : (side == 1 ? maxX(c) : minX(c) - w);
+    const double ends[] = {horizontal ? minX(c) - w : minY(c) - h, horizontal ? maxX(c) : maxY(c),
+                           horizontal ? minX(c) : minY(c), horizontal ? maxX(c) - w : maxY(c) - h};
+    const double from = *std::min_element(std::begin(ends), std::end(ends));
+    const double to = *std::max_element(std::begin(ends), std::end(ends));
+    // Where each tile across the line blocks it for certain: its contact region's extent along
+    // the line, shrunk at both ends by far more than the tolerance and the rounding, so that
+    // a position inside is neither at its border nor outside it.
+    std::vector<std::pair<double, double>> blocking;
+    for (std::uint32_t i = 0; i < _placed.size(); ++i) {
+        const JvRect& e = _placed[i];
+        const double lowLine = horizontal ? minY(e) - h : minX(e) - w, highLine = horizontal ? maxY(e) : maxX(e);
+        const bool along = std::abs(at - lowLine) < kSnapEpsilon || std::abs(at - highLine) < kSnapEpsilon;
+        if (along || !(lowLine <= at && at <= highLine)) continue;
+        line.across.push_back(i);
+        const double lo = horizontal ? minX(e) - w : minY(e) - h, hi = horizontal ? maxX(e) : maxY(e);
+        const double margin = 1e-9 * std::max({1.0, std::abs(lo), std::abs(hi)});
+        if (lo + margin <= hi - margin) blocking.emplace_back(lo + margin, hi - margin);
+    }
+    std::ranges::sort(blocking);
+    double reached = from;
+    bool covered = !blocking.empty() && blocking.front().first <= from;
+    for (const auto& [lo, hi] : blocking) {
+        if (!covered || reached >= to) break;
+        if (lo > reached) covered = false;
+        reached = std::max(reached, hi);
+    }
+    line.blockedThroughout = covered && reached >= to;
+    return line;
+}
+
+bool SnapIndex::isValidOnSide(std::size_t tile, int side, JvPoint p) const {
+    if (!_finite) return isValidSnapPosition(p, _size, _placed);
+    // The same tests as isValidSnapPosition, split by the line the position lies on: the tile
+    // itself touches it, a tile whose contact border runs along the line touches it wherever
+    // it lies on it, and any other tile blocks it where its contact region holds it.
+    const double w = _size.width, h = _size.height;
+    const bool horizontal = side == 0 || side == 2;
+    for (const std::uint32_t i : sideLine(tile, side).across) {
+        const JvRect& e = _placed[i];
+        const bool blocks = horizontal
+                                ? !(std::abs(p.x - (minX(e) - w)) < kSnapEpsilon) &&
+                                      !(std::abs(p.x - maxX(e)) < kSnapEpsilon) && minX(e) - w <= p.x && p.x <= maxX(e)
+                                : !(std::abs(p.y - (minY(e) - h)) < kSnapEpsilon) &&
+                                      !(std::abs(p.y - maxY(e)) < kSnapEpsilon) && minY(e) - h <= p.y && p.y <= maxY(e);
+        if (blocks) return false;
+    }
+    return true;
+}
+
+std::optional<JvPoint> SnapIndex::snap(JvPoint origin, double threshold) const {
+    const double x0 = origin.x, y0 = origin.y;
+    const double w = _size.width, h = _size.height;
+    // The nearest free notch, the first of equals. Every edge comes before every notch, so an
+    // edge candidate as near wins over it.
+    double nearestNotch = kGreatest;
+    JvPoint notch;
+    for (const JvPoint p : _notches) {
+        const bool within = std::abs(p.x - x0) < threshold && std::abs(p.y - y0) < threshold;
+        const double d = within ? 0.0 : weightedDistance(p.x - x0, p.y - y0);
+        if (d < nearestNotch) {
+            nearestNotch = d;
+            notch = p;
+        }
+    }
+    struct Candidate {
+        double d;
+        std::size_t order;
+        JvPoint position;
     };
-    for (const auto& c : placed) {
+    std::vector<Candidate> edges;
+    edges.reserve(_placed.size() * 4);
+    for (std::size_t i = 0; i < _placed.size(); ++i) {
+        const JvRect& c = _placed[i];
         // Top, right, bottom, left.
         for (int side = 0; side < 4; ++side) {
             double x = 0, y = 0;
@@ -300,24 +471,29 @@ std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRe
                 x = side == 1 ? maxX(c) : minX(c) - w;
                 std::tie(y, aligned) = alongSide(y0, minY(c) - h, maxY(c), minY(c), maxY(c) - h, threshold);
             }
+            // A side blocked all along has no valid candidate.
+            if (_finite && sideLine(i, side).blockedThroughout) continue;
             double d = weightedDistance(x - x0, y - y0);
             if (aligned) d = d * 9.0 / 10.0;
-            consider(JvPoint{x, y}, d);
-        }
-    }
-    for (const auto& a : placed) {
-        for (const auto& b : placed) {
-            auto positions = cornerPositions(size, a, b);
-            if (!positions) positions = cornerPositions(size, b, a);
-            if (!positions) continue;
-            for (const JvPoint p : {positions->first, positions->second}) {
-                const bool within = std::abs(p.x - x0) < threshold && std::abs(p.y - y0) < threshold;
-                consider(p, within ? 0.0 : weightedDistance(p.x - x0, p.y - y0));
+            // A candidate no nearer than kGreatest (or NaN) is never taken.
+            if (nearestNotch < kGreatest ? d <= nearestNotch : d < kGreatest) {
+                edges.push_back(Candidate{d, i * 4 + std::size_t(side), JvPoint{x, y}});
             }
         }
     }
-    if (best == kGreatest) return std::nullopt;
-    return bestPosition;
+    // The nearest valid edge, the first of equals: candidates are tested nearest first.
+    const auto later = [](const Candidate& a, const Candidate& b) {
+        return a.d != b.d ? a.d > b.d : a.order > b.order;
+    };
+    std::ranges::make_heap(edges, later);
+    while (!edges.empty()) {
+        std::ranges::pop_heap(edges, later);
+        const Candidate& nearest = edges.back();
+        if (isValidOnSide(nearest.order / 4, int(nearest.order % 4), nearest.position)) return nearest.position;
+        edges.pop_back();
+    }
+    if (nearestNotch < kGreatest) return notch;
+    return std::nullopt;
 }
 
 std::vector<std::size_t> readingOrder(const std::vector<JvRect>& rects) {

@@ -105,8 +105,53 @@ bool isValidSnapPosition(JvPoint position, JvSize size, const std::vector<JvRect
 std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const JvRect& a, const JvRect& b);
 // The best valid position near `moving` within the placed tiles, or none when nothing is
 // valid. Edge candidates weigh a vertical offset four times a horizontal one, an aligned
-// edge nine tenths; a valid notch within the threshold on both axes wins outright.
+// edge nine tenths; a valid notch within the threshold on both axes wins outright. Among
+// equally near candidates the first met wins: the edges tile by tile (top, right, bottom,
+// left), then the notches pair by pair.
 std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRect>& placed,
                                     double threshold = kSnapThreshold);
+
+// The same snapping for a rectangle of one size against placed tiles that stay put, as through
+// one drag: what depends on them alone is worked out once, when the index is made (which pairs
+// of tiles lie near enough to make a notch, the notches, which of them are free), and what
+// blocks each side of a tile when first asked. Each position asked for then costs one pass
+// over the tiles' edges and the free notches, and the validity tests of the candidates nearer
+// than the first valid one. Answers exactly what snapPosition answers. It fills in what it
+// works out lazily even through const calls: one thread at a time.
+class SnapIndex {
+public:
+    SnapIndex(JvSize size, std::vector<JvRect> placed);
+
+    JvSize size() const { return _size; }
+    const std::vector<JvRect>& placed() const { return _placed; }
+    // Whether the index was made for exactly these (bit for bit: -0 is not 0, NaN is NaN).
+    bool matches(JvSize size, const std::vector<JvRect>& placed) const;
+    // snapPosition for the rectangle at `origin`.
+    std::optional<JvPoint> snap(JvPoint origin, double threshold = kSnapThreshold) const;
+
+private:
+    // What blocks the positions on one side of a tile, on the line the side's candidates lie
+    // on: the tiles whose contact regions the line crosses without running along their
+    // border, and whether they block every position a candidate on it can take.
+    struct SideLine {
+        bool known = false;
+        bool blockedThroughout = false;
+        std::vector<std::uint32_t> across;
+    };
+    // Side `side` (top, right, bottom, left) of tile `tile`, worked out when first asked.
+    const SideLine& sideLine(std::size_t tile, int side) const;
+    // Whether `position`, a candidate on that side, is valid.
+    bool isValidOnSide(std::size_t tile, int side, JvPoint position) const;
+
+    JvSize _size;
+    std::vector<JvRect> _placed;
+    // The valid notch positions, in the order the pairs of tiles are met.
+    std::vector<JvPoint> _notches;
+    // Every number finite: a position on a tile's side then touches that tile, and only the
+    // tiles across the side's line can block it.
+    bool _finite = false;
+    // Four per tile, each worked out when first asked.
+    mutable std::vector<SideLine> _sideLines;
+};
 
 }  // namespace displays

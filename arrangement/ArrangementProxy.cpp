@@ -247,33 +247,49 @@ std::vector<DeviceProxyRef> ArrangementProxy::buildDeviceProxies(const std::vect
 }
 
 void ArrangementProxy::updateZOrder(DeviceProxy& device) {
-    for (const auto& source : device.displayProxies) {
-        if (source->display()->mirrorMasterDisplayID() != 0) continue;
+    // Each display's source is read from the platform once, not once per pair of tiles.
+    const auto& proxies = device.displayProxies;
+    std::vector<DisplayID> sources;
+    sources.reserve(proxies.size());
+    for (const auto& proxy : proxies) sources.push_back(proxy->display()->mirrorMasterDisplayID());
+    for (std::size_t s = 0; s < proxies.size(); ++s) {
+        if (sources[s] != 0) continue;
+        const auto& source = proxies[s];
+        const DisplayID sourceID = source->id();
         std::int64_t counter = 0;
-        for (const auto& mirror : device.displayProxies) {
-            if (mirror->display()->mirrorMasterDisplayID() != source->id()) continue;
-            if (mirror->zOrder() != counter) mirror->setZOrder(counter);
+        for (std::size_t m = 0; m < proxies.size(); ++m) {
+            if (sources[m] != sourceID) continue;
+            if (proxies[m]->zOrder() != counter) proxies[m]->setZOrder(counter);
             ++counter;
         }
         if (source->zOrder() != counter) source->setZOrder(counter);
         if (counter < 1) continue;
-        for (const auto& mirror : device.displayProxies) {
-            if (mirror->display()->mirrorMasterDisplayID() == source->id() && mirror->mirrorsInSet() != counter) {
-                mirror->setMirrorsInSet(counter);
-            }
+        for (std::size_t m = 0; m < proxies.size(); ++m) {
+            if (sources[m] == sourceID && proxies[m]->mirrorsInSet() != counter) proxies[m]->setMirrorsInSet(counter);
         }
     }
 }
 
 void ArrangementProxy::updateRoundedCorners(DeviceProxy& device) {
-    for (const auto& proxy : device.displayProxies) {
-        std::vector<JvRect> others;
-        if (device.displayProxies.size() >= 2) {
-            for (const auto& other : device.displayProxies) {
-                if (other->id() != proxy->id()) others.push_back(other->display()->screenRect());
+    const auto& proxies = device.displayProxies;
+    std::vector<JvRect> rects;
+    std::vector<DisplayID> ids;
+    rects.reserve(proxies.size());
+    ids.reserve(proxies.size());
+    for (const auto& proxy : proxies) {
+        rects.push_back(proxy->display()->screenRect());
+        ids.push_back(proxy->id());
+    }
+    std::vector<JvRect> others;
+    others.reserve(proxies.size());
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        others.clear();
+        if (proxies.size() >= 2) {
+            for (std::size_t j = 0; j < proxies.size(); ++j) {
+                if (ids[j] != ids[i]) others.push_back(rects[j]);
             }
         }
-        proxy->setRoundedCorners(roundedCorners(proxy->display()->screenRect(), others));
+        proxies[i]->setRoundedCorners(roundedCorners(rects[i], others));
     }
 }
 

@@ -30,8 +30,27 @@ std::vector<JvRect> tiles(int count) {
     return rects;
 }
 
-// The snapping pass of one drag event: a tile moving near the others.
+// The snapping pass of one drag event: a tile moving near the others, against the index the
+// canvas makes at the drag's first event.
 void BM_SnapPerDragEvent(benchmark::State& state) {
+    const displays::SnapIndex index({60, 34}, tiles(static_cast<int>(state.range(0))));
+    double x = 0;
+    for (auto _ : state) {
+        x = x > 500 ? 0 : x + 7.3;
+        benchmark::DoNotOptimize(index.snap({x, 80.5}));
+    }
+}
+BENCHMARK(BM_SnapPerDragEvent)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
+
+// Making that index: once per drag, at its first event.
+void BM_SnapIndexPerDrag(benchmark::State& state) {
+    const auto placed = tiles(static_cast<int>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(displays::SnapIndex({60, 34}, placed));
+}
+BENCHMARK(BM_SnapIndexPerDrag)->Arg(8)->Arg(64);
+
+// A one-off snapPosition, which makes the index and asks it once.
+void BM_SnapPositionOneOff(benchmark::State& state) {
     const auto placed = tiles(static_cast<int>(state.range(0)));
     double x = 0;
     for (auto _ : state) {
@@ -39,7 +58,7 @@ void BM_SnapPerDragEvent(benchmark::State& state) {
         benchmark::DoNotOptimize(displays::snapPosition(JvRectMake(x, 80.5, 60, 34), placed));
     }
 }
-BENCHMARK(BM_SnapPerDragEvent)->Arg(2)->Arg(4)->Arg(8)->Arg(16)->Arg(32)->Arg(64);
+BENCHMARK(BM_SnapPositionOneOff)->Arg(8)->Arg(64);
 
 // A row of eight displays on the simulated machine, with the pane's makers; false, with the
 // benchmark skipped, when the machine did not start.

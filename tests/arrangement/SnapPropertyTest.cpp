@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -150,6 +153,183 @@ TEST(SnapPropertyTest, ASnappedTileTouchesAPlacedTileOverlapsNoneAndStaysPut) {
         EXPECT_EQ(snapPosition(placed, tiles), position) << "round " << round;
     }
     EXPECT_GT(snapped, 2500);
+}
+
+// The straightforward scan: every tile's four edges, then the notches of every pair of tiles,
+// each candidate tested for validity when it is nearer than the best so far.
+std::optional<JvPoint> scannedSnapPosition(const JvRect& moving, const std::vector<JvRect>& placed,
+                                           double threshold = kSnapThreshold) {
+    constexpr double greatest = std::numeric_limits<double>::max();
+    const double x0 = moving.origin.x, y0 = moving.origin.y, w = moving.size.width, h = moving.size.height;
+    const auto distance = [](double dx, double dy) { return dy * dy + 0.25 * dx * dx; };
+    const auto along = [&](double origin, double lowEnd, double highEnd, double lowEdge, double highEdgeLessSize) {
+        if (origin < lowEnd) return std::pair{lowEnd, false};
+        if (origin > highEnd) return std::pair{highEnd, false};
+        for (const double a : {lowEnd, highEnd, lowEdge, highEdgeLessSize}) {
+            if (std::abs(origin - a) < threshold) return std::pair{a, true};
+        }
+        return std::pair{origin, false};
+    };
+    double best = greatest;
+    JvPoint bestPosition = moving.origin;
+    const auto consider = [&](JvPoint p, double d) {
+        if (d < best && isValidSnapPosition(p, moving.size, placed)) {
+            best = d;
+            bestPosition = p;
+        }
+    };
+    for (const auto& c : placed) {
+        const auto [topX, topAligned] = along(x0, minX(c) - w, maxX(c), minX(c), maxX(c) - w);
+        const auto [sideY, sideAligned] = along(y0, minY(c) - h, maxY(c), minY(c), maxY(c) - h);
+        const std::pair<JvPoint, bool> sides[] = {{{topX, minY(c) - h}, topAligned},
+                                                  {{maxX(c), sideY}, sideAligned},
+                                                  {{topX, maxY(c)}, topAligned},
+                                                  {{minX(c) - w, sideY}, sideAligned}};
+        for (const auto& [p, aligned] : sides) {
+            const double d = distance(p.x - x0, p.y - y0);
+            consider(p, aligned ? d * 9.0 / 10.0 : d);
+        }
+    }
+    for (const auto& a : placed) {
+        for (const auto& b : placed) {
+            auto positions = cornerPositions(moving.size, a, b);
+            if (!positions) positions = cornerPositions(moving.size, b, a);
+            if (!positions) continue;
+            for (const JvPoint p : {positions->first, positions->second}) {
+                const bool within = std::abs(p.x - x0) < threshold && std::abs(p.y - y0) < threshold;
+                consider(p, within ? 0.0 : distance(p.x - x0, p.y - y0));
+            }
+        }
+    }
+    if (best == greatest) return std::nullopt;
+    return bestPosition;
+}
+
+// Bit for bit, so that -0 and 0 differ and NaN equals NaN.
+bool sameBits(const std::optional<JvPoint>& a, const std::optional<JvPoint>& b) {
+    if (!a || !b) return !a && !b;
+    return std::memcmp(&a->x, &b->x, sizeof(double)) == 0 && std::memcmp(&a->y, &b->y, sizeof(double)) == 0;
+}
+
+// `count` tiles in rows of `perRow`, each `width` x `height`, touching, from `origin`: the
+// canvas's layout of a row of displays or a wall of them, at fractional scales.
+std::vector<JvRect> rows(int count, int perRow, double width, double height, JvPoint origin = {}) {
+    std::vector<JvRect> tiles;
+    for (int i = 0; i < count; ++i) {
+        tiles.push_back(JvRectMake(origin.x + (i % perRow) * width, origin.y + (i / perRow) * height, width, height));
+    }
+    return tiles;
+}
+
+// Up to `count` tiles of `unit`-point cells that do not overlap, some touching.
+std::vector<JvRect> scattered(std::mt19937& random, int count, double unit) {
+    std::uniform_int_distribution<int> cell(0, 40), span(2, 8);
+    std::vector<JvRect> tiles;
+    for (int attempt = 0; attempt < 40 * count && static_cast<int>(tiles.size()) < count; ++attempt) {
+        JvRect t = JvRectMake(cell(random) * unit, cell(random) * unit, span(random) * unit, span(random) * unit);
+        // Against a tile already placed, half the time, so that edges meet and notches form.
+        if (!tiles.empty() && attempt % 2) {
+            const JvRect& o = tiles[std::uniform_int_distribution<std::size_t>(0, tiles.size() - 1)(random)];
+            switch (attempt / 2 % 4) {
+                case 0: t.origin.x = maxX(o); break;
+                case 1: t.origin.y = maxY(o); break;
+                case 2: t.origin.x = minX(o) - t.size.width; break;
+                default: t.origin.y = minY(o) - t.size.height; break;
+            }
+        }
+        if (std::none_of(tiles.begin(), tiles.end(), [&](const JvRect& o) { return interiorsOverlap(t, o); })) {
+            tiles.push_back(t);
+        }
+    }
+    return tiles;
+}
+
+// The snapping a drag does (the index made once, asked at every event) and the one-off
+// snapPosition answer exactly what the straightforward scan answers: over seeded layouts of
+// 1 to 64 tiles (rows and walls as the canvas lays displays out, one tile taken out as a drag
+// takes it; scattered tiles on whole and fractional cells; overlapping and degenerate tiles),
+// a moving tile of their sizes or others, at places spread over the layout and right by its
+// edges and notches, where the threshold and the ties decide.
+TEST(SnapPropertyTest, TheIndexAnswersWhatAScanOfEveryTileAndPairAnswers) {
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    struct Layout {
+        const char* what;
+        std::vector<JvRect> tiles;
+    };
+    std::vector<Layout> layouts;
+    for (const int count : {2, 3, 8, 16, 64}) {
+        const double width = 490.0 / count;
+        layouts.push_back({"a row", rows(count, count, width, width * 9 / 16, {0, 55.3})});
+        auto dragged = rows(count, count, width, width * 9 / 16);
+        dragged.erase(dragged.begin() + count / 2);
+        layouts.push_back({"a row, one tile dragged", dragged});
+    }
+    for (const int count : {8, 16, 64}) {
+        auto wall = rows(count, 8, 61.25, 34.453125, {-3.5, 7.25});
+        layouts.push_back({"a wall", wall});
+        wall.erase(wall.begin() + count / 3);
+        layouts.push_back({"a wall, one tile dragged", wall});
+    }
+    for (int round = 0; round < 10; ++round) {
+        const int count = round % 5 == 0 ? 64 : 1 + round * 7 % 40;
+        layouts.push_back({"scattered on whole cells", scattered(random, count, 10)});
+        layouts.push_back({"scattered on fractional cells", scattered(random, count, 3.3)});
+    }
+    {
+        // Overlapping tiles, a tile of no width, one turned inside out and a NaN: the pairs
+        // the sweep may not rule out.
+        auto odd = rows(12, 4, 40, 20);
+        odd.push_back(JvRectMake(30, 10, 40, 20));
+        odd.push_back(JvRectMake(160, 0, 0, 20));
+        layouts.push_back({"overlapping, a tile of no width", odd});
+        odd.push_back(JvRectMake(200, 40, -40, 20));
+        layouts.push_back({"a tile inside out", odd});
+        odd.push_back(JvRectMake(std::nan(""), 0, 40, 20));
+        layouts.push_back({"a NaN tile", odd});
+    }
+    int compared = 0, snapped = 0;
+    for (const auto& layout : layouts) {
+        std::vector<JvSize> sizes{{40, 20}, {7.65625, 4.306640625}};
+        if (!layout.tiles.empty()) sizes.push_back(layout.tiles.front().size);
+        const JvRect box = boundingRect(layout.tiles);
+        for (const JvSize size : sizes) {
+            const SnapIndex index(size, layout.tiles);
+            std::vector<JvPoint> origins;
+            for (int i = 0; i < 16; ++i) {
+                origins.push_back({minX(box) - size.width - 20 + unit(random) * (box.size.width + size.width + 40),
+                                   minY(box) - size.height - 20 + unit(random) * (box.size.height + size.height + 40)});
+            }
+            // Right by the tiles' edges and corners: aligned, just inside and just outside the
+            // threshold, and exactly on them.
+            for (int i = 0; i < 16 && !layout.tiles.empty(); ++i) {
+                const JvRect& t = layout.tiles[random() % layout.tiles.size()];
+                const double xs[] = {minX(t) - size.width, maxX(t), minX(t), maxX(t) - size.width};
+                const double ys[] = {minY(t) - size.height, maxY(t), minY(t), maxY(t) - size.height};
+                const double nudges[] = {0, 2.99, -2.99, 3.0, -3.0, 1.5, 7};
+                origins.push_back({xs[random() % 4] + nudges[random() % 7], ys[random() % 4] + nudges[random() % 7]});
+            }
+            for (const JvPoint origin : origins) {
+                const JvRect moving{origin, size};
+                const auto expected = scannedSnapPosition(moving, layout.tiles);
+                ASSERT_TRUE(sameBits(index.snap(origin), expected))
+                    << layout.what << ", " << layout.tiles.size() << " tiles, " << size.width << " x " << size.height
+                    << " at " << origin.x << ", " << origin.y;
+                // The one-off answer makes an index of its own each time: now and then.
+                if (compared % 8 == 0) {
+                    ASSERT_TRUE(sameBits(snapPosition(moving, layout.tiles), expected)) << layout.what;
+                }
+                // Another threshold changes what counts as aligned, not the index.
+                ASSERT_TRUE(sameBits(index.snap(origin, 6.5), scannedSnapPosition(moving, layout.tiles, 6.5)))
+                    << layout.what;
+                ++compared;
+                if (expected && *expected != origin) ++snapped;
+            }
+        }
+    }
+    // The layouts reach tiles that move, not only ones that stay put.
+    EXPECT_GT(compared, 2000);
+    EXPECT_GT(snapped, compared / 2);
 }
 
 }  // namespace

@@ -1,0 +1,434 @@
+// The arrangement sheet's gestures through the whole pane as the window meets them (the
+// event, what it starts, the update of the views it changes, layout, and the kept frame
+// repainted where it changed), at 8 and 64 displays, against a frame at 120 Hz:
+// - a tile's drag event and an arrow key moving the focused tile, while they run;
+// - the drop of a pointer's drag, Space dropping a keyboard drag, Escape putting one back;
+// - a display unplugged while the sheet is open.
+// A drop and an unplug start work that runs later on the clock (the window server's
+// reconfiguration, the model's layout 100 ms after a change): their rows run the clock on by
+// a second and report the frame that shows the outcome, and the event's own frame beside it.
+// Every row at 8 displays runs before the rows at 64.
+#include "arrangement/ArrangementProxy.h"
+#include "bench/BenchSmoke.h"
+#include "host/PaneSession.h"
+
+#include "platform/Runtime.h"
+#include "platform/log/LogConfiguration.h"
+#include "platform/sim/Machine.h"
+#include "platform/sim/Scenario.h"
+#include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/Events.h"
+#include "platform/zentra/paint/FramePainter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using zentra::Key, zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
+constexpr double kFrameAt120HzMs = 1000.0 / 120;
+constexpr zentra::Size kWindow{720, 900};
+// How far the clock runs on after a drop or an unplug: past the model's layout, 100 ms after
+// the change, and the window server's reconfiguration.
+constexpr auto kAftermath = std::chrono::seconds(1);
+// The tile every row moves: the second display's (the first carries the menu bar).
+const zentra::Query kTile = zentra::Query::identifier("display-2");
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The pane settled on a row of `count` displays in a window of its own pixels, the
+// arrangement sheet open and painted; every later paint repaints the kept frame as the
+// window does.
+class ArrangementPane {
+public:
+    ArrangementPane(benchmark::State& state, int count)
+        : _state(&state), _count(count), _scenario(sim::rowOfDisplays(count)) {
+        ulog::setSinks({});
+        runtime::reset(runtime::Mode::deterministic);
+        if (!host::installMachine(_scenario)) {
+            state.SkipWithError("the machine did not start");
+            return;
+        }
+        _session = std::make_unique<host::PaneSession>(kWindow);
+        if (!settleAndPaint()) return;
+        const auto button = zentra::Query::text("Arrange…");
+        if (!driver().exists(button)) {
+            fail("the page shows no arrangement button");
+            return;
+        }
+        driver().click(button);
+        if (!settleAndPaint()) return;
+        if (graph().layers().empty() || !driver().exists(kTile)) fail("the arrangement sheet did not open");
+    }
+    ~ArrangementPane() {
+        _session.reset();
+        runtime::reset(runtime::Mode::deterministic);
+    }
+    ArrangementPane(const ArrangementPane&) = delete;
+    ArrangementPane& operator=(const ArrangementPane&) = delete;
+
+    bool ok() const { return _session != nullptr; }
+    int count() const { return _count; }
+    // The row that runs on the pane now: errors are reported to it.
+    void bind(benchmark::State& state) { _state = &state; }
+    zentra::ViewGraph& graph() { return _session->graph(); }
+    zentra::Driver& driver() { return _session->driver(); }
+    host::PaneSession& session() { return *_session; }
+    const sim::Scenario& scenario() const { return _scenario; }
+    zentra::Rect tileFrame() { return driver().require(kTile).frame; }
+    // Whether the tile stands in the row, level with the first display's: the drops take it
+    // down out of the row first, and up into it from below.
+    bool tileInRow() {
+        return std::abs(tileFrame().minY() - driver().require(zentra::Query::identifier("display-1")).frame.minY()) <
+               0.5;
+    }
+    // The drag offset of the tile the rows move.
+    JvSize dragOffset() const {
+        for (const auto& proxy : displays::ArrangementProxy::shared()->proxyList()) {
+            if (proxy->id() == 2) return proxy->dragOffset();
+        }
+        return {};
+    }
+
+    // Runs what the last event started, brings the graph up to date and repaints: the share
+    // of the frame repainted.
+    double finishFrame() {
+        runtime::runUntilIdle();
+        if (graph().needsUpdate()) graph().update();
+        return repaint();
+    }
+    // The same after running the clock on by kAftermath.
+    double finishAftermath() {
+        runtime::runUntilIdle();
+        runtime::advance(kAftermath);
+        runtime::runUntilIdle();
+        if (graph().needsUpdate()) graph().update();
+        return repaint();
+    }
+
+    // Settles, untimed, and repaints: between the timed steps.
+    bool settleAndPaint() {
+        if (auto error = _session->settle()) {
+            fail(*error);
+            return false;
+        }
+        _painter.paint(graph(), 1);
+        return true;
+    }
+
+    void fail(const std::string& why) {
+        _state->SkipWithError(why.c_str());
+        _session.reset();
+    }
+
+    // Presses `key` on the focused tile until the keyboard's drag has taken it at least
+    // `distance` points down (up, when negative), at most `most` times: false when it did not
+    // get there. The tile's frame stays where the layout put it; the drag moves it by its
+    // offset.
+    bool keyTileAway(Key key, double distance, int most = 40) {
+        for (int i = 0; i < most; ++i) {
+            driver().press(key);
+            const double moved = dragOffset().height;
+            if (distance > 0 ? moved >= distance : moved <= distance) {
+                finishFrame();
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    double repaint() {
+        const auto& damage = _painter.paint(graph(), 1);
+        double area = 0;
+        for (const auto& r : damage) area += double(r.width) * r.height;
+        return area / (kWindow.width * kWindow.height);
+    }
+
+    benchmark::State* _state;
+    int _count;
+    sim::Scenario _scenario;
+    std::unique_ptr<host::PaneSession> _session;
+    zentra::paint::FramePainter _painter;
+};
+
+// The pane a row runs on: a fresh one when measuring. A smoke run, which only checks that the
+// rows work, shares one between the rows of a display count (every row at 8 displays runs
+// before those at 64), as setting a pane up costs far more than one run of a row.
+std::unique_ptr<ArrangementPane>& sharedPane() {
+    static std::unique_ptr<ArrangementPane> pane;
+    return pane;
+}
+
+class RowPane {
+public:
+    // `fromTheRow`: the row needs the tile standing in the row, where a drop by an earlier row
+    // may have left it or not.
+    RowPane(benchmark::State& state, int count, bool fromTheRow = false) {
+        if (!bench::smokeRun()) {
+            _own = std::make_unique<ArrangementPane>(state, count);
+            _pane = _own.get();
+            return;
+        }
+        auto& shared = sharedPane();
+        if (shared && shared->ok() && shared->count() == count) {
+            // What the last row started (a drop's reconfiguration) ends first.
+            shared->bind(state);
+            if (shared->settleAndPaint() && fromTheRow && !shared->tileInRow()) shared.reset();
+        }
+        if (!shared || !shared->ok() || shared->count() != count) {
+            shared.reset();
+            shared = std::make_unique<ArrangementPane>(state, count);
+        }
+        _pane = shared.get();
+    }
+    ArrangementPane& operator*() { return *_pane; }
+
+private:
+    std::unique_ptr<ArrangementPane> _own;
+    ArrangementPane* _pane = nullptr;
+};
+
+void reportFrames(benchmark::State& state, const std::vector<double>& times, const std::vector<double>& damaged) {
+    state.counters["median_ms"] = median(times);
+    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
+    if (!damaged.empty()) state.counters["damaged_fraction"] = median(damaged);
+}
+
+// A row times what a person's gesture costs: one whose gesture mostly repaints nothing times
+// no gesture, and fails.
+void requireRepaints(benchmark::State& state, const std::vector<double>& damaged) {
+    if (!damaged.empty() && median(damaged) == 0) state.SkipWithError("the gesture repainted nothing");
+}
+
+// The pointer's drag events of the tile held below the row, where snapping lets it follow
+// the pointer along the row's bottom edge, moved to and fro by a few points at a time.
+void BM_DragMove(benchmark::State& state) {
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    const auto frame = pane.tileFrame();
+    const zentra::Point from{frame.midX(), frame.midY()};
+    const double below = from.y + 1.5 * frame.height;
+    pane.graph().mouseDown(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+    pane.graph().mouseDragged(MouseEvent{{from.x, below}, MouseButton::left, Modifiers::none, 1});
+    pane.finishFrame();
+    std::vector<double> times, damaged;
+    int step = 0;
+    for (auto _ : state) {
+        // A triangle wave of 48 steps of 4 points right and back left.
+        step = (step + 1) % 48;
+        const double dx = 4 * (step < 24 ? step : 48 - step);
+        const auto start = Clock::now();
+        pane.graph().mouseDragged(MouseEvent{{from.x + dx, below}, MouseButton::left, Modifiers::none, 1});
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+    }
+    pane.graph().mouseUp(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+    pane.finishFrame();
+    reportFrames(state, times, damaged);
+    requireRepaints(state, damaged);
+}
+
+// Arrow keys moving the focused tile, held by the keyboard below the row: right and back left
+// a step at a time, each press through the drag's snapping to its repainted frame. Where the
+// tiles are small (a step of one point) snapping holds the tile at each alignment for a few
+// presses, which repaint nothing: the row's time is that of the presses that moved it, the
+// time of all of them beside it.
+void BM_ArrowKeyMove(benchmark::State& state) {
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    pane.driver().focus(kTile);
+    if (!pane.keyTileAway(Key::down, pane.tileFrame().height)) {
+        state.SkipWithError("the arrows did not take the tile below the row");
+        return;
+    }
+    std::vector<double> times, damaged, moved;
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 32;
+        const Key key = step < 16 ? Key::right : Key::left;
+        const auto start = Clock::now();
+        pane.graph().keyDown(zentra::KeyEvent{key, "", Modifiers::none});
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+        if (damaged.back() > 0) moved.push_back(times.back());
+    }
+    pane.driver().press(Key::escape);
+    reportFrames(state, moved, {});
+    state.counters["all_presses_ms"] = median(times);
+    state.counters["presses_repainted"] = double(moved.size()) / double(std::max<std::size_t>(times.size(), 1));
+    // A run of a whole wave that moved the tile nowhere timed no gesture.
+    if (times.size() >= 32 && moved.empty()) state.SkipWithError("no press moved the tile");
+}
+
+// Reports a drop's two frames: the event's own (`event`) and the one showing its outcome
+// once the clock ran on (`times`).
+void reportDrop(benchmark::State& state, const std::vector<double>& event, const std::vector<double>& times,
+                const std::vector<double>& damaged) {
+    reportFrames(state, times, damaged);
+    state.counters["event_frame_ms"] = median(event);
+}
+
+// The drop of a pointer's drag: the tile, dragged (untimed) below the row or back up into it
+// by turns, is let go; the display moves there.
+void BM_PointerDrop(benchmark::State& state) {
+    RowPane row(state, int(state.range(0)), true);
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    std::vector<double> event, times, damaged;
+    bool down = pane.tileInRow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto frame = pane.tileFrame();
+        const zentra::Point from{frame.midX(), frame.midY()};
+        const zentra::Point to{from.x, from.y + (down ? 1.5 : -1.5) * frame.height};
+        down = !down;
+        pane.graph().mouseDown(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
+        pane.graph().mouseDragged(MouseEvent{to, MouseButton::left, Modifiers::none, 1});
+        pane.finishFrame();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        pane.graph().mouseUp(MouseEvent{to, MouseButton::left, Modifiers::none, 1});
+        pane.finishFrame();
+        event.push_back(millisecondsSince(start));
+        damaged.push_back(pane.finishAftermath());
+        times.push_back(millisecondsSince(start));
+    }
+    reportDrop(state, event, times, damaged);
+    requireRepaints(state, damaged);
+}
+
+// Space dropping a keyboard drag: the focused tile, taken by the arrows (untimed) below the
+// row or back up into it by turns, is dropped; the display moves there.
+void BM_SpaceDrop(benchmark::State& state) {
+    RowPane row(state, int(state.range(0)), true);
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    pane.driver().focus(kTile);
+    std::vector<double> event, times, damaged;
+    bool down = pane.tileInRow();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double height = pane.tileFrame().height;
+        const bool moved = pane.keyTileAway(down ? Key::down : Key::up, (down ? 1 : -1) * height);
+        down = !down;
+        state.ResumeTiming();
+        if (!moved) {
+            state.SkipWithError("the arrows did not take the tile away");
+            break;
+        }
+        const auto start = Clock::now();
+        pane.graph().keyDown(zentra::KeyEvent{Key::space, "", Modifiers::none});
+        pane.finishFrame();
+        event.push_back(millisecondsSince(start));
+        damaged.push_back(pane.finishAftermath());
+        times.push_back(millisecondsSince(start));
+    }
+    reportDrop(state, event, times, damaged);
+    requireRepaints(state, damaged);
+}
+
+// Escape putting back the focused tile that the arrows took (untimed) below the row: nothing
+// is committed, the tile returns to its place.
+void BM_EscapeKeyboardDrag(benchmark::State& state) {
+    RowPane row(state, int(state.range(0)));
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    pane.driver().focus(kTile);
+    std::vector<double> times, damaged;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Escape ends the keyboard's hold on the focus as well: the tile is focused again.
+        pane.driver().focus(kTile);
+        const bool moved = pane.keyTileAway(Key::down, pane.tileFrame().height);
+        state.ResumeTiming();
+        if (!moved) {
+            state.SkipWithError("the arrows did not take the tile away");
+            break;
+        }
+        const auto start = Clock::now();
+        pane.graph().keyDown(zentra::KeyEvent{Key::escape, "", Modifiers::none});
+        damaged.push_back(pane.finishFrame());
+        times.push_back(millisecondsSince(start));
+    }
+    reportFrames(state, times, damaged);
+    requireRepaints(state, damaged);
+    if (pane.ok() && pane.graph().layers().empty()) state.SkipWithError("Escape closed the sheet");
+}
+
+// A display unplugged while the sheet is open (the last of the row, plugged back untimed
+// between the runs): the machine's reconfiguration, the manager's and the model's updates,
+// the canvas laid out again without the tile.
+void BM_UnplugWithSheetOpen(benchmark::State& state) {
+    const int count = int(state.range(0));
+    RowPane row(state, count);
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    const sim::DisplaySpec last = pane.scenario().displays.back();
+    std::vector<double> event, times, damaged;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!pane.session().unplug(last.id)) {
+            state.SkipWithError("the display was not connected");
+            break;
+        }
+        pane.finishFrame();
+        event.push_back(millisecondsSince(start));
+        damaged.push_back(pane.finishAftermath());
+        times.push_back(millisecondsSince(start));
+        state.PauseTiming();
+        const auto failure = pane.session().plug(last);
+        const bool settled = !failure && pane.settleAndPaint();
+        state.ResumeTiming();
+        if (failure) state.SkipWithError(failure->c_str());
+        if (!settled) break;
+    }
+    reportDrop(state, event, times, damaged);
+    requireRepaints(state, damaged);
+}
+
+// Every row at 8 displays, then every row at 64; the rows that leave the tile where it was
+// before the drops, which leave it in or out of the row.
+BENCHMARK(BM_DragMove)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyMove)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscapeKeyboardDrag)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugWithSheetOpen)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceDrop)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerDrop)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragMove)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyMove)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EscapeKeyboardDrag)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugWithSheetOpen)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpaceDrop)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerDrop)->Arg(64)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The smoke run's shared pane goes before the runtime and the machine it stands on.
+    sharedPane().reset();
+    benchmark::Shutdown();
+    return 0;
+}
