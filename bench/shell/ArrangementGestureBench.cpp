@@ -10,6 +10,7 @@
 // Every row at 8 displays runs before the rows at 64.
 #include "arrangement/ArrangementProxy.h"
 #include "bench/BenchSmoke.h"
+#include "bench/shell/GestureFrames.h"
 #include "host/PaneSession.h"
 
 #include "platform/Runtime.h"
@@ -32,26 +33,14 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace gesture_frames;
+
 using zentra::Key, zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
-constexpr double kFrameAt120HzMs = 1000.0 / 120;
-constexpr zentra::Size kWindow{720, 900};
 // How far the clock runs on after a drop or an unplug: past the model's layout, 100 ms after
 // the change, and the window server's reconfiguration.
 constexpr auto kAftermath = std::chrono::seconds(1);
 // The tile every row moves: the second display's (the first carries the menu bar).
 const zentra::Query kTile = zentra::Query::identifier("display-2");
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // The pane settled on a row of `count` displays in a window of its own pixels, the
 // arrangement sheet open and painted; every later paint repaints the kept frame as the
@@ -60,14 +49,8 @@ class ArrangementPane {
 public:
     ArrangementPane(benchmark::State& state, int count)
         : _state(&state), _count(count), _scenario(sim::rowOfDisplays(count)) {
-        ulog::setSinks({});
-        runtime::reset(runtime::Mode::deterministic);
-        if (!host::installMachine(_scenario)) {
-            state.SkipWithError("the machine did not start");
-            return;
-        }
-        _session = std::make_unique<host::PaneSession>(kWindow);
-        if (!settleAndPaint()) return;
+        _session = startPane(state, _scenario);
+        if (!_session || !settleAndPaint()) return;
         const auto button = zentra::Query::text("Arrange…");
         if (!driver().exists(button)) {
             fail("the page shows no arrangement button");
@@ -205,18 +188,6 @@ private:
     std::unique_ptr<ArrangementPane> _own;
     ArrangementPane* _pane = nullptr;
 };
-
-void reportFrames(benchmark::State& state, const std::vector<double>& times, const std::vector<double>& damaged) {
-    state.counters["median_ms"] = median(times);
-    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
-    if (!damaged.empty()) state.counters["damaged_fraction"] = median(damaged);
-}
-
-// A row times what a person's gesture costs: one whose gesture mostly repaints nothing times
-// no gesture, and fails.
-void requireRepaints(benchmark::State& state, const std::vector<double>& damaged) {
-    if (!damaged.empty() && median(damaged) == 0) state.SkipWithError("the gesture repainted nothing");
-}
 
 // The pointer's drag events of the tile held below the row, where snapping lets it follow
 // the pointer along the row's bottom edge, moved to and fro by a few points at a time.

@@ -10,6 +10,7 @@
 //   pane without it, run in turn.
 // Growth from 8 to 64 displays shows side by side in the rows of one run.
 #include "bench/BenchSmoke.h"
+#include "bench/shell/GestureFrames.h"
 #include "host/PaneSession.h"
 
 #include "platform/Runtime.h"
@@ -38,20 +39,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-constexpr double kFrameAt120HzMs = 1000.0 / 120;
-constexpr zentra::Size kWindow{720, 900};
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-double millisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using namespace gesture_frames;
 
 // A row of `count` displays, the first a built-in panel (it has the evening-shift sheet).
 sim::Scenario displays(int count) {
@@ -69,13 +57,8 @@ class WindowedPane {
 public:
     WindowedPane(benchmark::State& state, int count, double scale) : WindowedPane(state, displays(count), scale) {}
     WindowedPane(benchmark::State& state, const sim::Scenario& scenario, double scale) : _state(state), _scale(scale) {
-        ulog::setSinks({});
-        runtime::reset(runtime::Mode::deterministic);
-        if (!host::installMachine(scenario)) {
-            state.SkipWithError("the machine did not start");
-            return;
-        }
-        _session = std::make_unique<host::PaneSession>(kWindow);
+        _session = startPane(state, scenario);
+        if (!_session) return;
         if (auto error = _session->settle()) {
             state.SkipWithError(error->c_str());
             _session.reset();
@@ -125,18 +108,6 @@ private:
     zentra::paint::FramePainter _painter;
     std::vector<unsigned char> _pixels;
 };
-
-void reportFrames(benchmark::State& state, const std::vector<double>& times, const std::vector<double>& damaged) {
-    state.counters["median_ms"] = median(times);
-    state.counters["frames_at_120Hz"] = median(times) / kFrameAt120HzMs;
-    if (!damaged.empty()) state.counters["damaged_fraction"] = median(damaged);
-}
-
-// A gesture row times what a person's gesture costs: one whose gesture mostly repaints
-// nothing times no gesture, and fails.
-void requireRepaints(benchmark::State& state, const std::vector<double>& damaged) {
-    if (!damaged.empty() && median(damaged) == 0) state.SkipWithError("the gesture repainted nothing");
-}
 
 // Opens the arrangement sheet and settles; false, with the benchmark skipped, where there is
 // none (a single display has nothing to arrange).
