@@ -217,9 +217,7 @@ void BM_TileDragEvent(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         const auto generation = pane.graph().generation();
-        // A triangle wave of 48 steps of 4 points right and back left.
-        step = (step + 1) % 48;
-        const double dx = 4 * (step < 24 ? step : 48 - step);
+        const double dx = nextDragOffset(step);
         const auto start = Clock::now();
         pane.graph().mouseDragged(MouseEvent{{from.x + dx, below}, MouseButton::left, Modifiers::none, 1});
         damaged.push_back(pane.finishFrame());

@@ -47,6 +47,12 @@ inline void requireRepaints(benchmark::State& state, const std::vector<double>& 
     if (!damaged.empty() && median(damaged) == 0) state.SkipWithError("the gesture repainted nothing");
 }
 
+// A drag's next offset along a triangle wave of 48 steps of 4 points right and back left.
+inline double nextDragOffset(int& step) {
+    step = (step + 1) % 48;
+    return 4 * (step < 24 ? step : 48 - step);
+}
+
 // A fresh runtime (logging off) and machine on `scenario`, and the pane's session in a window
 // of kWindow; none, with the row skipped, when the machine does not start.
 inline std::unique_ptr<host::PaneSession> startPane(benchmark::State& state, const sim::Scenario& scenario) {
