@@ -24,15 +24,19 @@ using Duration = std::chrono::nanoseconds;
 // A point on the continuous clock, measured from the runtime's start.
 using Instant = std::chrono::nanoseconds;
 
-enum class Priority { normal, low };
+// The main executor's bands: normal work first, then low, then idle work, which runs only
+// once nothing else waits on main (a view graph's update, so that it takes in all the work
+// queued before it). Other executors run every band alike.
+enum class Priority { normal, low, idle };
 enum class Mode { deterministic, threaded };
 
 class Executor {
 public:
     virtual ~Executor() = default;
 
-    // Queues a job; never blocks and never runs the job inline. Low priority is honoured
-    // by the main executor only: its low band runs when no normal work is waiting.
+    // Queues a job; never blocks and never runs the job inline. Priorities are honoured by
+    // the main executor only: its low band runs when no normal work is waiting, its idle
+    // band when no normal or low work is.
     virtual void enqueue(Job job, Priority priority = Priority::normal) = 0;
 
     const std::string& name() const { return _name; }

@@ -44,7 +44,7 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------
-// Main executor (MainExecutor.cpp): two bands; drained by the deterministic driver or by
+// Main executor (MainExecutor.cpp): three bands; drained by the deterministic driver or by
 // the host's loop.
 
 class MainExecutor final : public Executor {
@@ -52,7 +52,8 @@ public:
     MainExecutor() : Executor("main", true) {}
 
     void enqueue(Job job, Priority priority) override;
-    // Takes the next job, normal band first. Returns false when both bands are empty.
+    // Takes the next job, normal band first, then low, then idle; `includeLow` false takes
+    // from the normal band only. Returns false when the bands taken from are empty.
     bool take(Job& job, bool includeLow = true);
     std::size_t pendingCount();
     void setWake(std::function<void()> wake);
@@ -62,12 +63,15 @@ public:
     void notifyWaiters();
 
 private:
-    std::size_t _pending() const { return (_normal.empty() ? 0 : 1) + (_low.empty() ? 0 : 1); }
+    std::size_t _pending() const {
+        return (_normal.empty() ? 0 : 1) + (_low.empty() ? 0 : 1) + (_idle.empty() ? 0 : 1);
+    }
 
     std::mutex _mutex;
     std::condition_variable _available;
     JobQueue _normal;
     JobQueue _low;
+    JobQueue _idle;
     std::function<void()> _wake;
 };
 

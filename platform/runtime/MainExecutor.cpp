@@ -1,6 +1,6 @@
 #include "platform/runtime/ExecutorParts.h"
 
-// The main actor: a normal and a low band, each first in, first out. The deterministic
+// The main actor: a normal, a low and an idle band, each first in, first out. The deterministic
 // driver drains it in tests; in threaded mode the host's event loop does, told by the wake
 // handler that work has arrived.
 namespace runtime {
@@ -10,7 +10,7 @@ void MainExecutor::enqueue(Job job, Priority priority) {
     std::function<void()> wake;
     {
         std::lock_guard lock(_mutex);
-        (priority == Priority::low ? _low : _normal).push(std::move(job));
+        (priority == Priority::low ? _low : priority == Priority::idle ? _idle : _normal).push(std::move(job));
         wake = _wake;
     }
     _available.notify_all();
@@ -23,8 +23,13 @@ bool MainExecutor::take(Job& job, bool includeLow) {
         job = _normal.pop();
         return true;
     }
-    if (includeLow && !_low.empty()) {
+    if (!includeLow) return false;
+    if (!_low.empty()) {
         job = _low.pop();
+        return true;
+    }
+    if (!_idle.empty()) {
+        job = _idle.pop();
         return true;
     }
     return false;
@@ -46,13 +51,14 @@ void MainExecutor::wait(Duration timeout) {
 }
 
 bool MainExecutor::discardAll() {
-    std::deque<Job> normal, low;
+    std::deque<Job> normal, low, idle;
     {
         std::lock_guard lock(_mutex);
         normal = _normal.takeAll();
         low = _low.takeAll();
+        idle = _idle.takeAll();
     }
-    return !normal.empty() || !low.empty();
+    return !normal.empty() || !low.empty() || !idle.empty();
 }
 
 void MainExecutor::notifyWaiters() {

@@ -119,14 +119,15 @@ void GraphState::requestLayout() {
 void GraphState::scheduleUpdate() {
     if (updateQueued) return;
     updateQueued = true;
-    // In main's low band: the work already waiting (a model's writes, the tasks they start,
-    // what other executors hand back) runs first, and one update takes in all it changed,
+    // In main's idle band: the work already waiting (a model's writes, the tasks they start,
+    // what other executors hand back, the low-priority work those queue, such as the second
+    // half of a display list rebuild) runs first, and one update takes in all it changed,
     // instead of one update after each piece.
     runtime::mainExecutor().enqueue(
         [weak = self] {
             if (auto graph = weak.lock()) graph->update();
         },
-        runtime::Priority::low);
+        runtime::Priority::idle);
 }
 
 ViewGraph::ViewGraph() : _state(std::make_unique<GraphState>()) {}

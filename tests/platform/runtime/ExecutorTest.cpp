@@ -25,6 +25,27 @@ TEST_F(ExecutorTest, LowPriorityMainWorkRunsAfterNormalWorkQueuedLater) {
     EXPECT_EQ(order, (std::vector<std::string>{"normal 1", "normal 2", "normal 3, queued by normal 2", "low"}));
 }
 
+TEST_F(ExecutorTest, IdleMainWorkRunsOnceNoOtherMainWorkWaits) {
+    // A view graph's update waits in the idle band: the low-priority work queued after it
+    // (the second half of a rebuild, and what that queues) runs before it.
+    std::vector<std::string> order;
+    auto& main = runtime::mainExecutor();
+    auto serial = runtime::makeSerialExecutor("test.serial");
+    main.enqueue([&] { order.push_back("idle 1"); }, runtime::Priority::idle);
+    main.enqueue(
+        [&] {
+            order.push_back("low");
+            main.enqueue([&] { order.push_back("low, queued by low"); }, runtime::Priority::low);
+            main.enqueue([&] { order.push_back("idle 2, queued by low"); }, runtime::Priority::idle);
+        },
+        runtime::Priority::low);
+    main.enqueue([&] { order.push_back("normal"); });
+    serial->enqueue([&] { order.push_back("serial"); });
+    runUntilIdle();
+    EXPECT_EQ(order, (std::vector<std::string>{"normal", "serial", "low", "low, queued by low", "idle 1",
+                                               "idle 2, queued by low"}));
+}
+
 TEST_F(ExecutorTest, EachJobRunsOnItsOwnExecutor) {
     auto serial = runtime::makeSerialExecutor("test.serial");
     bool sawMain = false, sawSerial = false, sawPool = false;
