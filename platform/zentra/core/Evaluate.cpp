@@ -237,15 +237,17 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         record.view->equals(*desc.custom) && record.environment.equals(env)) {
         // Same value in the same environment: the old subtree still holds.
         node.children = std::move(reusable->second->children);
+        if (graph.keepsLetGo) graph.letGo.push_back(std::move(reusable->second));
         graph.reusable.erase(reusable);
         record.depth = depth;
         return;
     }
     if (reusable != graph.reusable.end()) {
         // The view changed, but unchanged views inside its old subtree can still be kept.
-        const std::unique_ptr<Node> old = std::move(reusable->second);
+        std::unique_ptr<Node> old = std::move(reusable->second);
         graph.reusable.erase(reusable);
         harvest(graph, old->children);
+        if (graph.keepsLetGo) graph.letGo.push_back(std::move(old));
     }
     record.view = desc.custom;
     record.environment = env;
@@ -401,9 +403,17 @@ void buildKind(GraphState& graph, Node& node, const ViewDesc& desc, const Enviro
             node.children.push_back(build(graph, content, childIdentity(node.identity, 0, 5), env, depth));
             return;
         }
-        case NodeKind::geometryReader:
-            // Built during layout, once the offered size is known.
+        case NodeKind::geometryReader: {
+            // Built during layout, once the offered size is known. A reader made again keeps
+            // the content it showed until then, for that build to keep what shows the same.
+            const auto old = graph.reusable.find(childIdentity(node.identity, 0, kGeometryContentTag));
+            if (old != graph.reusable.end()) {
+                node.children.push_back(std::move(old->second));
+                graph.reusable.erase(old);
+            }
+            graph.geometryBuilds.erase(node.identity);
             return;
+        }
         case NodeKind::toolbar: {
             const auto& spec = std::any_cast<const detail::ToolbarSpec&>(desc.spec);
             node.children.push_back(build(graph, desc.children[0], childIdentity(node.identity, 0, 7), env, depth));
@@ -439,6 +449,24 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
     recordChanges(graph, *node, *desc.attrs);
     buildKind(graph, *node, desc, env, depth);
     return node;
+}
+
+std::unique_ptr<Node> buildReplacing(GraphState& graph, std::vector<std::unique_ptr<Node>> old, const View& view,
+                                     Identity identity, const EnvironmentValues& env, int depth) {
+    auto outer = std::exchange(graph.reusable, {});
+    const std::size_t discardedBefore = graph.discarded.size();
+    const bool keptBefore = std::exchange(graph.keepsLetGo, true);
+    harvest(graph, old);
+    auto made = build(graph, view, identity, env, depth);
+    for (auto& [unusedIdentity, unused] : graph.reusable) graph.letGo.push_back(std::move(unused));
+    for (auto& node : old) {
+        if (node) graph.letGo.push_back(std::move(node));
+    }
+    graph.reusable = std::move(outer);
+    graph.keepsLetGo = keptBefore;
+    // The index is made again after the pass; nothing reads what was let go from it.
+    graph.discarded.resize(discardedBefore);
+    return made;
 }
 
 void reevaluate(GraphState& graph, Node& node) {

@@ -12,12 +12,21 @@
 // presentations and the events need. Toolkit-internal; main actor only.
 namespace zentra::evaluation {
 
+// The kind tag of a geometry reader's content's identity, under the reader's.
+inline constexpr std::uint64_t kGeometryContentTag = 6;
+
 // Builds `view` and everything inside it at `identity`.
 std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identity,
                             const EnvironmentValues& environment, int depth);
 // Builds `children` into `node`, groups flattened, each with its slot's identity.
 void buildChildren(GraphState& graph, const std::vector<View>& children, Node& node,
                    const EnvironmentValues& environment, int depth);
+// Builds `view` at `identity` in place of `old`, the content made there before, keeping the
+// custom views of `old` that show the same, as an evaluation in place does (a geometry
+// reader's content made again during layout, a presented layer's when its presenter ran
+// again). What `old` lets go is moved to `graph.letGo`, kept until the next layout pass ends.
+std::unique_ptr<Node> buildReplacing(GraphState& graph, std::vector<std::unique_ptr<Node>> old, const View& view,
+                                     Identity identity, const EnvironmentValues& environment, int depth);
 // Builds a control's node (button to link); false for other kinds.
 bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, const EnvironmentValues& environment,
                   int depth);

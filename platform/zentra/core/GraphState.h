@@ -148,6 +148,11 @@ struct GraphState {
     std::unordered_map<Identity, std::unique_ptr<Node>> reusable;
     // The nodes an evaluation in place let go, by identity and former address.
     std::vector<std::pair<Identity, const Node*>> discarded;
+    // The nodes let go by content built over (see evaluation::buildReplacing), freed when
+    // the next layout pass ends: no node made before that takes the address of one the pass
+    // may have measured. Filled while `keepsLetGo` holds.
+    std::vector<std::unique_ptr<Node>> letGo;
+    bool keepsLetGo = false;
     bool updateQueued = false;
     bool layoutNeeded = true;
     bool updating = false;

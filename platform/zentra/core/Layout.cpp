@@ -429,17 +429,16 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
     if (stale) {
         const auto* spec = node.behaviors->spec<detail::GeometryReaderSpec>();
         GeometryProxy proxy(_graph.self, node.identity, frame.size(), frame);
-        // The old content's measurements must not be found again by a node made at the same address.
-        for (auto& child : node.children) {
-            evaluation::forEachNode(*child, [&](Node& n) {
-                _cache.erase(&n);
-                _built.erase(&n);
-            });
-        }
+        // The old content is built over: its custom views that show the same are kept, with
+        // what they measured. What it lets go stays allocated until the pass ends, so that no
+        // node made meanwhile finds its measurements by address.
+        for (auto& child : node.children) _built.erase(child.get());
         View content = detail::closureView("GeometryReader", [make = spec->content, proxy] { return make(proxy); });
+        auto old = std::move(node.children);
         node.children.clear();
-        node.children.push_back(
-            evaluation::build(_graph, content, childIdentity(node.identity, 0, 6), node.behaviors->environment, 0));
+        node.children.push_back(evaluation::buildReplacing(
+            _graph, std::move(old), content, childIdentity(node.identity, 0, evaluation::kGeometryContentTag),
+            node.behaviors->environment, 0));
         // Keyed now, so the content keeps what this pass measures and places: the next pass
         // (which keys it again from the same nodes) finds it instead of measuring it anew.
         keySubtree(*node.children.back());

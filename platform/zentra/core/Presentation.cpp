@@ -215,7 +215,15 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     // A sheet is never taller than the window lets it be: what its content needs beyond
     // that scrolls.
     if (layer.layer.kind == LayerKind::sheet) content = OverflowScrollView(content);
-    root->children.push_back(evaluation::build(graph, content, boundary, layer.environment, 1));
+    // Content made again (its presenter ran again) is built over what the layer shows: the
+    // custom views that show the same are kept, with what they measured.
+    std::vector<std::unique_ptr<Node>> old;
+    if (layer.layer.root) {
+        old = std::move(layer.layer.root->children);
+        graph.letGo.push_back(std::move(layer.layer.root));
+    }
+    root->children.push_back(
+        evaluation::buildReplacing(graph, std::move(old), content, boundary, layer.environment, 1));
     layer.layer.root = std::move(root);
 }
 

@@ -102,6 +102,7 @@ void layoutAll(GraphState& graph) {
     // last ran and what holds it, or everything when that is not known.
     graph.touched = evaluation::touchedNodes(graph, graph.walkChanges);
     routing::decorate(graph);
+    graph.letGo.clear();
 }
 
 }  // namespace

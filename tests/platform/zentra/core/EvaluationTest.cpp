@@ -72,6 +72,67 @@ TEST_F(Evaluation, AModelWriteReevaluatesOnlyTheViewsThatReadIt) {
     EXPECT_TRUE(driver.exists(Query::text("right 3")));
 }
 
+// Shows a number and the model's left counter, counting its evaluations; equal to another
+// that would show the same number.
+struct Shown {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    std::string name;
+    int value = 0;
+    View body() const {
+        ++(*evaluations)[name];
+        return Text(name + " " + std::to_string(value) + " " + std::to_string(model->_left.get()));
+    }
+    friend bool operator==(const Shown& a, const Shown& b) {
+        return a.model == b.model && a.evaluations == b.evaluations && a.name == b.name && a.value == b.value;
+    }
+};
+
+// Runs again when the right counter changes, and shows a tenth of it in a geometry reader's
+// content and in a sheet it presents.
+struct ShowsInReaderAndSheet {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    View body() const {
+        ++(*evaluations)["parent"];
+        const int value = model->_right.get() / 10;
+        auto m = model;
+        auto e = evaluations;
+        return GeometryReader([m, e, value](const GeometryProxy&) {
+                   return View(Shown{m, e, "reader", value});
+               })
+            .sheet(Binding<bool>::constant(true), nullptr, [m, e, value] {
+                return View(Shown{m, e, "sheet", value});
+            });
+    }
+};
+
+// Content made again (a geometry reader's when the reader is made again, a sheet's when its
+// presenter runs again) keeps the views in it that show the same, and they go on following
+// what they read.
+TEST_F(Evaluation, ContentMadeAgainKeepsTheViewsThatShowTheSame) {
+    auto model = std::make_shared<CounterModel>();
+    auto evaluations = std::make_shared<Evaluations>();
+    Driver driver(View(ShowsInReaderAndSheet{model, evaluations}), {400, 300});
+    ASSERT_EQ(driver.graph().layers().size(), 1u);
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 1}, {"reader", 1}, {"sheet", 1}}));
+
+    model->_right.set(1);  // the same tenth
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 2}, {"reader", 1}, {"sheet", 1}}));
+    model->_left.set(5);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 2}, {"reader", 2}, {"sheet", 2}}));
+    EXPECT_TRUE(driver.exists(Query::text("reader 0 5")));
+    EXPECT_TRUE(driver.exists(Query::text("sheet 0 5")));
+
+    model->_right.set(10);  // another tenth
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 3}, {"reader", 3}, {"sheet", 3}}));
+    EXPECT_TRUE(driver.exists(Query::text("reader 1 5")));
+    EXPECT_TRUE(driver.exists(Query::text("sheet 1 5")));
+}
+
 // Every modifier copies the view it is laid on, sharing what the copy has not changed: a
 // modifier on the copy must leave the first view as it was. Nodes that look alike share one
 // style; a clipped one keeps its own.
