@@ -9,6 +9,9 @@
 #include "platform/Notara.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <optional>
 
 namespace displays {
 
@@ -32,6 +35,7 @@ std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<Disp
         item->scaledDeviceFrame = item->deviceFrame;
         items.push_back({std::move(item)});
     }
+    state->keepShownItems(items);
     return items;
 }
 
@@ -90,6 +94,35 @@ View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const
         .accessibilityAddTraits(traits);
 }
 
+namespace {
+
+template <class Signature>
+std::optional<std::uint64_t> builderKey(const std::function<Signature>& builder) {
+    if (!builder) return 0;
+    const auto* function = builder.template target<Signature*>();
+    if (!function) return std::nullopt;
+    return std::uint64_t(reinterpret_cast<std::uintptr_t>(*function));
+}
+
+}  // namespace
+
+std::shared_ptr<const std::vector<std::uint64_t>> DisplayNavigation::rowKey(
+    const DisplayNavigationItemHandle& handle) const {
+    // A row is made from its item (kept while it shows the same), its width, the state's
+    // measured heights and the three builders: plain functions are told apart by address,
+    // and any other builder leaves the row without a key.
+    const auto picture = builderKey(displayContent);
+    const auto title = builderKey(titleContent);
+    const auto subtitle = builderKey(subtitleContent);
+    if (!picture || !title || !subtitle || !handle.item) return nullptr;
+    const double width = displayItemWidth(displayItems().size(), handle.item->scaledDeviceFrame.width, singleItemWidth,
+                                          minimumItemWidth);
+    return std::make_shared<const std::vector<std::uint64_t>>(std::vector<std::uint64_t>{
+        std::uint64_t(reinterpret_cast<std::uintptr_t>(handle.item.get())), std::bit_cast<std::uint64_t>(width),
+        *picture, *title, *subtitle, std::uint64_t(reinterpret_cast<std::uintptr_t>(state.get())),
+        std::bit_cast<std::uint64_t>(state->displayHeight()), std::bit_cast<std::uint64_t>(state->titleHeight())});
+}
+
 View DisplayNavigation::body() const {
     zentra::observeObject(*state);
     displayItems();  // made before the copy, so the rows share this chooser's items
@@ -102,6 +135,7 @@ View DisplayNavigation::body() const {
         .selectedItem = selectedItem(),
         .rowHeight = state->displayHeight() + state->titleHeight(),
         .titleHeight = state->titleHeight(),
+        .rowKey = [self](const DisplayNavigationItemHandle& item) { return self.rowKey(item); },
     };
     return View(std::move(navigation));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/Zentra.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -47,6 +48,9 @@ struct DisplayNavigation {
     // The item selection made from `selectedDisplay`: the first item of that display.
     zentra::Binding<std::optional<DisplayNavigationItemHandle>> selectedItem() const;
     zentra::View rowView(const DisplayNavigationItemHandle& item) const;
+    // What rowView makes the item's row from (see NotchNavigation::rowKey); none when a
+    // builder is a closure, whose captures cannot be compared.
+    std::shared_ptr<const std::vector<std::uint64_t>> rowKey(const DisplayNavigationItemHandle& item) const;
     zentra::View body() const;
 
     // The items once made; left empty by the caller (the chooser stays an aggregate).

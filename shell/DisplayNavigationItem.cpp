@@ -10,6 +10,8 @@
 #include "platform/Tandel.h"
 #include "platform/morvane/XwDisplay.h"
 
+#include <algorithm>
+
 namespace displays {
 
 namespace {
@@ -57,6 +59,32 @@ std::shared_ptr<DisplayNavigationItem> DisplayNavigationItem::make(DisplayRef pr
     item->deviceFrame = {0, 0, item->thumbSize.width, item->thumbSize.height};
     item->applyTandelLayout();
     return item;
+}
+
+namespace {
+
+// Whether two pictures draw the same: one image, or images of one size drawn from the same
+// bitmaps (the platform hands out a new image around its kept bitmaps at each request).
+bool drawsSame(const ZqImageRef& a, const ZqImageRef& b) {
+    if (a == b) return true;
+    if (!a || !b || a->size() != b->size()) return false;
+    const auto& first = a->representations();
+    const auto& second = b->representations();
+    return std::equal(first.begin(), first.end(), second.begin(), second.end(),
+                      [](const ZqImageRep& x, const ZqImageRep& y) {
+                          return x.bitmap == y.bitmap && x.pixelsWide == y.pixelsWide && x.pixelsHigh == y.pixelsHigh;
+                      });
+}
+
+}  // namespace
+
+bool DisplayNavigationItem::showsSameAs(const DisplayNavigationItem& other) const {
+    return crossdeckDisplay == other.crossdeckDisplay && displayProvider == other.displayProvider && id == other.id &&
+           state == other.state && drawsSame(thumbnail, other.thumbnail) && cornerRadius == other.cornerRadius &&
+           tandel == other.tandel && thumbSize == other.thumbSize && screenFrame == other.screenFrame &&
+           screenSize == other.screenSize && deviceFrame == other.deviceFrame &&
+           scaledThumbSize == other.scaledThumbSize && scaledScreenFrame == other.scaledScreenFrame &&
+           scaledScreenSize == other.scaledScreenSize && scaledDeviceFrame == other.scaledDeviceFrame;
 }
 
 void DisplayNavigationItem::applyTandelLayout() {

@@ -47,6 +47,9 @@ public:
     zentra::Rect scaledDeviceFrame;
 
     zentra::Alignment screenAlignment() const { return displays::screenAlignment(tandel); }
+    // Whether `other` shows what this item shows: the same display through the same state,
+    // picture and geometry. The display-panel object each was made from may differ.
+    bool showsSameAs(const DisplayNavigationItem& other) const;
     friend bool operator==(const DisplayNavigationItem& a, const DisplayNavigationItem& b) { return a.id == b.id; }
 
 private:

@@ -42,6 +42,21 @@ void DisplayNavigationState::setDisplays(const std::vector<DisplayRef>& displays
     refreshLayout();
 }
 
+void DisplayNavigationState::keepShownItems(std::vector<DisplayNavigationItemHandle>& items) {
+    std::map<DisplayID, std::weak_ptr<DisplayNavigationItem>> shown;
+    for (auto& handle : items) {
+        if (!handle.item) continue;
+        const auto entry = _shownItems.find(handle.item->id);
+        const auto kept = entry == _shownItems.end() ? nullptr : entry->second.lock();
+        if (kept && kept->showsSameAs(*handle.item)) {
+            kept->display = handle.item->display;
+            handle.item = kept;
+        }
+        shown.insert_or_assign(handle.item->id, handle.item);
+    }
+    _shownItems = std::move(shown);
+}
+
 void DisplayNavigationState::refreshLayout() {
     updatePublished().mutate([](std::uint64_t& update) { ++update; });
     _displayHeight.set(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "shell/DisplayNavigationItem.h"
 #include "shell/DisplayNavigationPreview.h"
 #include "shell/NotchNavigation.h"
 
@@ -48,6 +49,11 @@ public:
     // The fallback preview, asked of the platform on first read and then kept.
     const DisplayNavigationPreview& generic();
 
+    // Puts back into `items`, the chooser's list just made, the item made for a display last
+    // time wherever that shows the same (its display-panel object brought up to date), so
+    // that the views holding it keep what they evaluated; then remembers the list.
+    void keepShownItems(std::vector<DisplayNavigationItemHandle>& items);
+
     // Actions.
     // Replaces the records with the given displays, forgets the older preview generation and
     // measures the strip again.
@@ -66,6 +72,9 @@ private:
     std::vector<DisplayNavigationRecord> _unorderedDisplays;
     XwDisplayEnclosurePreviewSize _displayPreviewSize = XwDisplayEnclosurePreviewSize::small;
     std::optional<DisplayNavigationPreview> _generic;
+    // The items of the list last made, by display ID; held weakly, as each item holds the
+    // state (the views showing an item keep it).
+    std::map<DisplayID, std::weak_ptr<DisplayNavigationItem>> _shownItems;
 };
 
 }  // namespace displays

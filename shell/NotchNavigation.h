@@ -7,6 +7,7 @@
 
 #include "platform/Zentra.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,13 +37,18 @@ struct NotchNavigation {
     zentra::Binding<std::optional<Item>> selectedItem;
     double rowHeight = 0;    // 0: the strip uses the tallest row it has measured
     double titleHeight = 0;  // the title part at the bottom of each row
+    // What `rowContent` makes an item's row from, when the owner can tell: a strip made again
+    // (with the same state and heights) whose row of an item has an equal key makes the same
+    // row, so the row it showed is kept. Empty, or none for an item: rows are made again
+    // whenever the strip is.
+    std::function<std::shared_ptr<const std::vector<std::uint64_t>>(const Item&)> rowKey = {};
 
     // The content area starts one notch band above the strip's lower edge, under the band;
     // its own layout starts below the band, while backgrounds that fill it reach up under it.
     zentra::View body() const {
-        auto strip =
-            zentra::View(NotchTopNavigation<Item>{items, state, rowHeight, titleHeight, rowContent, selectedItem})
-                .zIndex(1);  // drawn over the top of the content area
+        NotchTopNavigation<Item> top{items, state, rowHeight, titleHeight, rowContent, selectedItem};
+        top.rowKey = rowKey;
+        auto strip = zentra::View(std::move(top)).zIndex(1);  // drawn over the top of the content area
         auto band = zentra::Spacer().frame(std::nullopt, kNotchBandHeight);
         auto area = zentra::VStack({zentra::View(NotchNavigationContent{content})})
                         .frame(zentra::FrameSpec{.maxWidth = zentra::kInfinity, .maxHeight = zentra::kInfinity})

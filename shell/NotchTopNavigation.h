@@ -8,6 +8,7 @@
 #include "platform/Zentra.h"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,11 +39,16 @@ struct NotchStripItem {
     Item item;
     bool isSelected = false;
     double gradientStop = 0;
+    // What the row is made from (NotchNavigation::rowKey); none when that is not known.
+    std::shared_ptr<const std::vector<std::uint64_t>> rowKey = {};
 
     zentra::View body() const;
+    // The same item, selection and shading, from the same strip or from strips that make the
+    // same row of it.
     friend bool operator==(const NotchStripItem& a, const NotchStripItem& b) {
-        return a.strip == b.strip && a.item == b.item && a.isSelected == b.isSelected &&
-               a.gradientStop == b.gradientStop;
+        if (!(a.item == b.item && a.isSelected == b.isSelected && a.gradientStop == b.gradientStop)) return false;
+        if (a.strip == b.strip) return true;
+        return a.strip && b.strip && a.rowKey && b.rowKey && *a.rowKey == *b.rowKey && a.strip->makesSameRows(*b.strip);
     }
 };
 
@@ -86,6 +92,18 @@ struct NotchTopNavigation {
     double titleHeight = 0;
     std::function<zentra::View(const Item&)> rowContent;
     zentra::Binding<std::optional<Item>> selectedItem;
+    // See NotchNavigation::rowKey.
+    std::function<std::shared_ptr<const std::vector<std::uint64_t>>(const Item&)> rowKey;
+
+    // Whether this strip and `other` wrap equally keyed rows alike: the same state and
+    // heights, and item counts that take the focus and show the notch alike.
+    bool makesSameRows(const NotchTopNavigation& other) const {
+        const std::size_t count = items.size(), otherCount = other.items.size();
+        return state == other.state && _rowHeight == other._rowHeight && titleHeight == other.titleHeight &&
+               itemsTakeFocus(count) == itemsTakeFocus(otherCount) &&
+               showsNotch(count, true) == showsNotch(otherCount, true) &&
+               showsNotch(count, false) == showsNotch(otherCount, false);
+    }
 
     // View state: content width and tallest row, the content's x in the visible area, the
     // visible width, whether the pointer is inside, and the item holding keyboard focus.
@@ -203,8 +221,9 @@ zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const Notch
     const auto selected = selectedItem.get();
     for (const auto& item : items) {
         const bool isSelected = selected.has_value() && *selected == item;
-        row.push_back(
-            zentra::View(NotchStripItem<Item>{shared, item, isSelected, m.gradientStop}).id(zentra::ViewId(item.id())));
+        row.push_back(zentra::View(NotchStripItem<Item>{shared, item, isSelected, m.gradientStop,
+                                                        rowKey ? rowKey(item) : nullptr})
+                          .id(zentra::ViewId(item.id())));
     }
     row.push_back(filler);
     return zentra::HStack(zentra::VerticalAlignment::top, 0, std::move(row))

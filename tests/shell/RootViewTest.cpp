@@ -13,6 +13,8 @@
 #include "platform/Zentra.h"
 #include "platform/morvane/DisplayControl.h"
 #include "platform/preferences/ZqUserDefaults.h"
+#include "platform/sim/DisplayWorld.h"
+#include "platform/sim/Machine.h"
 #include "platform/zentra/core/Driver.h"
 #include "platform/zentra/core/GraphState.h"
 
@@ -233,6 +235,48 @@ TEST_F(RootViewTest, AWriteOfTheChoosersHeightsKeepsThePage) {
     driver.settle();
     EXPECT_GT(evaluations("DisplayOptionsView"), page);
     EXPECT_TRUE(driver.exists(Query::label("Display settings for Beta")));
+}
+
+// A reconfiguration that leaves every row as it was (the display on the right takes another
+// size) evaluates the chooser again, which keeps its rows and their previews as they stand.
+TEST_F(RootViewTest, ARebuildThatLeavesTheRowsAsTheyWereKeepsThem) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)),
+                          plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))}));
+    Driver driver(rootView(), {1200, 700});
+    driver.settle();
+    auto evaluations = [&](const char* type) {
+        std::uint64_t count = 0;
+        for (const auto& [identity, record] : driver.graph().state().records) {
+            const zentra::Node* node = driver.graph().state().find(identity);
+            if (node && node->typeName == type) count += record.evaluations;
+        }
+        return count;
+    };
+    const std::uint64_t chooser = evaluations("DisplayNavigation");
+    const std::uint64_t rows = evaluations("NotchStripItem");
+    const std::uint64_t previews = evaluations("DisplayNavigationContainer");
+    ASSERT_GT(previews, 0u);
+    const zentra::Node* gamma = &driver.require(Query::identifier("DisplayNavigationItem-3"));
+
+    std::int32_t mode = 0;
+    {
+        auto machine = sim::Machine::shared();
+        auto guard = machine->lock();
+        for (const auto& candidate : machine->world().find(3)->modes) {
+            if (candidate.width != 1920 && candidate.height != 1080) mode = candidate.number;
+        }
+    }
+    ASSERT_NE(mode, 0);
+    ASSERT_TRUE(sim::changeMode(3, mode));
+    advance(1s);
+    driver.settle();
+    ASSERT_NE(display(3)->screenRect().size.width, 1920);
+    EXPECT_GT(evaluations("DisplayNavigation"), chooser);
+    EXPECT_EQ(evaluations("NotchStripItem"), rows);
+    EXPECT_EQ(evaluations("DisplayNavigationContainer"), previews);
+    EXPECT_EQ(&driver.require(Query::identifier("DisplayNavigationItem-3")), gamma);
+    EXPECT_LT(driver.require(Query::text("Beta")).frame.x, driver.require(Query::text("Gamma")).frame.x);
 }
 
 // A hot-plug rebuilds the root view; the page of the display on show keeps its evening-shift
