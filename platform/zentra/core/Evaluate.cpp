@@ -451,24 +451,6 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
     return node;
 }
 
-std::unique_ptr<Node> buildReplacing(GraphState& graph, std::vector<std::unique_ptr<Node>> old, const View& view,
-                                     Identity identity, const EnvironmentValues& env, int depth) {
-    auto outer = std::exchange(graph.reusable, {});
-    const std::size_t discardedBefore = graph.discarded.size();
-    const bool keptBefore = std::exchange(graph.keepsLetGo, true);
-    harvest(graph, old);
-    auto made = build(graph, view, identity, env, depth);
-    for (auto& [unusedIdentity, unused] : graph.reusable) graph.letGo.push_back(std::move(unused));
-    for (auto& node : old) {
-        if (node) graph.letGo.push_back(std::move(node));
-    }
-    graph.reusable = std::move(outer);
-    graph.keepsLetGo = keptBefore;
-    // The index is made again after the pass; nothing reads what was let go from it.
-    graph.discarded.resize(discardedBefore);
-    return made;
-}
-
 void reevaluate(GraphState& graph, Node& node) {
     auto found = graph.records.find(node.identity);
     if (found == graph.records.end() || !found->second.view) return;
@@ -586,6 +568,72 @@ std::optional<std::vector<Node*>> touchedNodes(GraphState& graph, const TreeChan
     forEachRoot(graph, [&](Node& root) { walk(walk, root); });
     if (madeSince != graph.nodesMade - changes.made) return std::nullopt;
     return touched;
+}
+
+namespace {
+
+bool indexIsWhole(const GraphState& graph) {
+    return graph.indexedAt && *graph.indexedAt == nodesMade() && graph.indexedRoots == indexRoots(graph);
+}
+
+// Keeps the index whole through content built over under `parent`: the entries of the nodes
+// let go (`graph.letGo` from `firstGone` on) are taken out and the nodes made since
+// `madeBefore` entered, while the subtrees kept whole keep theirs. It is made again after
+// all when an identity turned up twice.
+void reindexBuiltOver(GraphState& graph, Node& parent, Node& made, std::uint64_t madeBefore, std::size_t firstGone) {
+    auto forget = [&](auto& self, const Node& node) -> void {
+        const auto entry = graph.index.find(node.identity);
+        if (entry != graph.index.end() && entry->second == &node) {
+            graph.index.erase(entry);
+            graph.unindexed.push_back(node.identity);
+        }
+        for (const auto& child : node.children) {
+            if (child) self(self, *child);
+        }
+    };
+    for (std::size_t i = firstGone; i < graph.letGo.size(); ++i) {
+        if (graph.letGo[i]) forget(forget, *graph.letGo[i]);
+    }
+    bool whole = true;
+    auto enter = [&](auto& self, Node& node, Node* above) -> void {
+        node.parent = above;
+        if (node.serial <= madeBefore) return;  // kept whole, with its entries
+        const auto [entry, added] = graph.index.try_emplace(node.identity, &node);
+        if (!added) {
+            entry->second = &node;
+            whole = false;
+        }
+        for (auto& child : node.children) self(self, *child, &node);
+    };
+    enter(enter, made, &parent);
+    if (whole)
+        graph.indexedAt = nodesMade();
+    else
+        graph.indexedAt.reset();
+}
+
+}  // namespace
+
+std::unique_ptr<Node> buildReplacing(GraphState& graph, Node& parent, std::vector<std::unique_ptr<Node>> old,
+                                     const View& view, Identity identity, const EnvironmentValues& env, int depth) {
+    const bool indexWhole = indexIsWhole(graph);
+    const std::uint64_t madeBefore = nodesMade();
+    const std::size_t firstGone = graph.letGo.size();
+    auto outer = std::exchange(graph.reusable, {});
+    const std::size_t discardedBefore = graph.discarded.size();
+    const bool keptBefore = std::exchange(graph.keepsLetGo, true);
+    harvest(graph, old);
+    auto made = build(graph, view, identity, env, depth);
+    for (auto& [unusedIdentity, unused] : graph.reusable) graph.letGo.push_back(std::move(unused));
+    for (auto& node : old) {
+        if (node) graph.letGo.push_back(std::move(node));
+    }
+    graph.reusable = std::move(outer);
+    graph.keepsLetGo = keptBefore;
+    // The index is brought up to date here, or made again on its next use.
+    graph.discarded.resize(discardedBefore);
+    if (indexWhole) reindexBuiltOver(graph, parent, *made, madeBefore, firstGone);
+    return made;
 }
 
 }  // namespace zentra::evaluation

@@ -24,9 +24,11 @@ void buildChildren(GraphState& graph, const std::vector<View>& children, Node& n
 // Builds `view` at `identity` in place of `old`, the content made there before, keeping the
 // custom views of `old` that show the same, as an evaluation in place does (a geometry
 // reader's content made again during layout, a presented layer's when its presenter ran
-// again). What `old` lets go is moved to `graph.letGo`, kept until the next layout pass ends.
-std::unique_ptr<Node> buildReplacing(GraphState& graph, std::vector<std::unique_ptr<Node>> old, const View& view,
-                                     Identity identity, const EnvironmentValues& environment, int depth);
+// again), as the child of `parent`. What `old` lets go is moved to `graph.letGo`, kept until
+// the next layout pass ends; an index that was whole is kept whole.
+std::unique_ptr<Node> buildReplacing(GraphState& graph, Node& parent, std::vector<std::unique_ptr<Node>> old,
+                                     const View& view, Identity identity, const EnvironmentValues& environment,
+                                     int depth);
 // Builds a control's node (button to link); false for other kinds.
 bool buildControl(GraphState& graph, Node& node, const detail::ViewDesc& desc, const EnvironmentValues& environment,
                   int depth);

@@ -437,7 +437,7 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
         auto old = std::move(node.children);
         node.children.clear();
         node.children.push_back(evaluation::buildReplacing(
-            _graph, std::move(old), content, childIdentity(node.identity, 0, evaluation::kGeometryContentTag),
+            _graph, node, std::move(old), content, childIdentity(node.identity, 0, evaluation::kGeometryContentTag),
             node.behaviors->environment, 0));
         // Keyed now, so the content keeps what this pass measures and places: the next pass
         // (which keys it again from the same nodes) finds it instead of measuring it anew.

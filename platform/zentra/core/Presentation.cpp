@@ -204,10 +204,6 @@ View filePanelView(GraphState& graph, PresentationKey key, const detail::Present
 
 void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     const Identity boundary = childIdentity(layer.contentIdentity, 0, 9);
-    auto root = evaluation::makeNode(graph);
-    root->kind = NodeKind::root;
-    root->identity = layer.contentIdentity;
-    root->behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});
     const char* name = layer.layer.kind == LayerKind::sheet  ? "Sheet"
                        : layer.layer.kind == LayerKind::menu ? "Menu"
                                                              : "Panel";
@@ -215,15 +211,25 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     // A sheet is never taller than the window lets it be: what its content needs beyond
     // that scrolls.
     if (layer.layer.kind == LayerKind::sheet) content = OverflowScrollView(content);
-    // Content made again (its presenter ran again) is built over what the layer shows: the
-    // custom views that show the same are kept, with what they measured.
-    std::vector<std::unique_ptr<Node>> old;
-    if (layer.layer.root) {
-        old = std::move(layer.layer.root->children);
-        graph.letGo.push_back(std::move(layer.layer.root));
+    auto behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});
+    if (layer.layer.root && layer.layer.root->identity == layer.contentIdentity) {
+        // Content made again (its presenter ran again) is built over what the layer shows,
+        // under the same root: the custom views that show the same are kept, with what they
+        // measured.
+        Node& root = *layer.layer.root;
+        root.behaviors = std::move(behaviors);
+        auto old = std::move(root.children);
+        root.children.clear();
+        root.children.push_back(
+            evaluation::buildReplacing(graph, root, std::move(old), content, boundary, layer.environment, 1));
+        evaluation::noteRemade(graph, root);
+        return;
     }
-    root->children.push_back(
-        evaluation::buildReplacing(graph, std::move(old), content, boundary, layer.environment, 1));
+    auto root = evaluation::makeNode(graph);
+    root->kind = NodeKind::root;
+    root->identity = layer.contentIdentity;
+    root->behaviors = std::move(behaviors);
+    root->children.push_back(evaluation::build(graph, content, boundary, layer.environment, 1));
     layer.layer.root = std::move(root);
 }
 

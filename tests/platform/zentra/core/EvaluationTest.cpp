@@ -1,6 +1,7 @@
 #include "platform/Zentra.h"
 #include "platform/runtime/Executor.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/GraphState.h"
 
 #include "tests/support/RuntimeTest.h"
 
@@ -98,8 +99,9 @@ struct ShowsInReaderAndSheet {
         const int value = model->_right.get() / 10;
         auto m = model;
         auto e = evaluations;
+        // A note shown only at the first tenth: its node goes when the tenth changes.
         return GeometryReader([m, e, value](const GeometryProxy&) {
-                   return View(Shown{m, e, "reader", value});
+                   return VStack({View(Shown{m, e, "reader", value}), value == 0 ? Text("first") : EmptyView()});
                })
             .sheet(Binding<bool>::constant(true), nullptr, [m, e, value] {
                 return View(Shown{m, e, "sheet", value});
@@ -107,9 +109,25 @@ struct ShowsInReaderAndSheet {
     }
 };
 
+// Every node of the tree and of the layers is found by its identity under its parent, and
+// the index holds nothing else.
+void expectIndexMatchesTheTrees(ViewGraph& graph) {
+    GraphState& state = graph.state();
+    std::size_t nodes = 0;
+    auto check = [&](auto& self, const Node& node, const Node* parent) -> void {
+        ++nodes;
+        EXPECT_EQ(state.find(node.identity), &node) << node.typeName;
+        EXPECT_EQ(node.parent, parent) << node.typeName;
+        for (const auto& child : node.children) self(self, *child, &node);
+    };
+    check(check, *state.root, nullptr);
+    for (const auto& layer : state.layers) check(check, *layer->layer.root, nullptr);
+    EXPECT_EQ(state.index.size(), nodes);
+}
+
 // Content made again (a geometry reader's when the reader is made again, a sheet's when its
 // presenter runs again) keeps the views in it that show the same, and they go on following
-// what they read.
+// what they read; the identity index follows what was kept and what was made.
 TEST_F(Evaluation, ContentMadeAgainKeepsTheViewsThatShowTheSame) {
     auto model = std::make_shared<CounterModel>();
     auto evaluations = std::make_shared<Evaluations>();
@@ -120,6 +138,7 @@ TEST_F(Evaluation, ContentMadeAgainKeepsTheViewsThatShowTheSame) {
     model->_right.set(1);  // the same tenth
     driver.settle();
     EXPECT_EQ(*evaluations, (Evaluations{{"parent", 2}, {"reader", 1}, {"sheet", 1}}));
+    expectIndexMatchesTheTrees(driver.graph());
     model->_left.set(5);
     driver.settle();
     EXPECT_EQ(*evaluations, (Evaluations{{"parent", 2}, {"reader", 2}, {"sheet", 2}}));
@@ -131,6 +150,7 @@ TEST_F(Evaluation, ContentMadeAgainKeepsTheViewsThatShowTheSame) {
     EXPECT_EQ(*evaluations, (Evaluations{{"parent", 3}, {"reader", 3}, {"sheet", 3}}));
     EXPECT_TRUE(driver.exists(Query::text("reader 1 5")));
     EXPECT_TRUE(driver.exists(Query::text("sheet 1 5")));
+    expectIndexMatchesTheTrees(driver.graph());
 }
 
 // Every modifier copies the view it is laid on, sharing what the copy has not changed: a
