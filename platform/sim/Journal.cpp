@@ -12,7 +12,8 @@ std::ostream& operator<<(std::ostream& out, const JournalEntry& entry) {
                << entry.executor << "\"";
 }
 
-void Journal::record(std::string framework, std::string call, std::string arguments, std::string result) {
+void Journal::record(std::string_view framework, std::string_view call, std::string_view arguments,
+                     std::string_view result) {
     auto* executor = runtime::currentExecutor();
     const std::string_view executorName = executor ? std::string_view(executor->name()) : std::string_view();
     const std::size_t size = framework.size() + call.size() + arguments.size() + result.size() + executorName.size();

@@ -36,7 +36,7 @@ public:
     explicit Journal(std::recursive_mutex& mutex) : _mutex(mutex) {}
 
     // Records a call made on the current executor.
-    void record(std::string framework, std::string call, std::string arguments, std::string result);
+    void record(std::string_view framework, std::string_view call, std::string_view arguments, std::string_view result);
 
     std::vector<JournalEntry> entries() const;
     // The entries of one call, or of one framework.
