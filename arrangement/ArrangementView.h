@@ -49,6 +49,10 @@ struct MenuBar {
     DisplayItemProxyRef mainScreenProxy;
     zentra::State<std::shared_ptr<MenuBarDrag>> drag{std::shared_ptr<MenuBarDrag>()};
     zentra::View body() const;
+    // The same strip of the same tile: its drag state lives with its place in the tree.
+    friend bool operator==(const MenuBar& a, const MenuBar& b) {
+        return a.model == b.model && a.mainScreenProxy == b.mainScreenProxy;
+    }
 };
 
 // The arrangement canvas: every display as a tile, the menu-bar strip on top, dragging with
@@ -57,6 +61,10 @@ struct MenuBar {
 struct ArrangementView {
     zentra::State<std::shared_ptr<ArrangementCanvas>> canvas{std::shared_ptr<ArrangementCanvas>()};
     zentra::View body() const;
+    // A canvas takes nothing from its parent, and its state lives with its place in the
+    // tree: one made again (the sheet's content made again) shows what the one it replaces
+    // shows, which it keeps.
+    friend bool operator==(const ArrangementView&, const ArrangementView&) { return true; }
 };
 
 // The label of the sheet's and the display page's buttons: the localized key.

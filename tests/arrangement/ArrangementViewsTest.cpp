@@ -11,11 +11,13 @@
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/zentra/core/Driver.h"
+#include "platform/zentra/core/GraphState.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,6 +231,49 @@ TEST_F(ArrangementViewsTest, TilesTakeTheFocusInReadingOrderAndMoveByArrowAsByAD
     EXPECT_TRUE(presented);
     driver.press(zentra::Key::returnKey);
     EXPECT_FALSE(presented);
+}
+
+// Counts the evaluations of its body, which reads `turn`.
+class Turns final : public notara::Observable {
+public:
+    notara::Observed<int> turn{*this, "turn", 0};
+};
+
+struct SheetWithTurns {
+    std::shared_ptr<Turns> turns;
+    zentra::View body() const {
+        (void)turns->turn.get();
+        return zentra::View(ArrangementSheet{zentra::Binding<bool>::constant(true)});
+    }
+};
+
+// The sheet made again (its parent ran again) keeps its canvas as it stands: neither the
+// canvas nor its tiles are evaluated again.
+TEST_F(ArrangementViewsTest, TheSheetMadeAgainKeepsItsCanvas) {
+    startArrangement(sim::rowOfDisplays(3));
+    auto turns = std::make_shared<Turns>();
+    Driver driver(zentra::View(SheetWithTurns{turns}), {700, 500});
+    driver.settle();
+    auto evaluations = [&](std::string_view type) {
+        std::uint64_t count = 0;
+        for (const auto& [identity, record] : driver.graph().state().records) {
+            const zentra::Node* node = driver.graph().state().find(identity);
+            if (node && node->typeName == type) count += record.evaluations;
+        }
+        return count;
+    };
+    const std::uint64_t sheets = evaluations("ArrangementSheet");
+    const std::uint64_t canvases = evaluations("ArrangementView");
+    const std::uint64_t tiles = evaluations("CanvasTile");
+    ASSERT_GT(tiles, 0u);
+    const zentra::Node* tile = &driver.require(Query::identifier("display-2"));
+
+    turns->turn.set(1);
+    driver.settle();
+    EXPECT_GT(evaluations("ArrangementSheet"), sheets);
+    EXPECT_EQ(evaluations("ArrangementView"), canvases);
+    EXPECT_EQ(evaluations("CanvasTile"), tiles);
+    EXPECT_EQ(&driver.require(Query::identifier("display-2")), tile);
 }
 
 TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
