@@ -1,4 +1,5 @@
 #include "tests/arrangement/ArrangementFixture.h"
+#include "tests/support/Evaluations.h"
 
 #include "arrangement/ArrangementCanvas.h"
 #include "arrangement/ArrangementSheet.h"
@@ -11,7 +12,6 @@
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/sim/DisplayWorld.h"
 #include "platform/zentra/core/Driver.h"
-#include "platform/zentra/core/GraphState.h"
 
 #include <gtest/gtest.h>
 
@@ -254,14 +254,7 @@ TEST_F(ArrangementViewsTest, TheSheetMadeAgainKeepsItsCanvas) {
     auto turns = std::make_shared<Turns>();
     Driver driver(zentra::View(SheetWithTurns{turns}), {700, 500});
     driver.settle();
-    auto evaluations = [&](std::string_view type) {
-        std::uint64_t count = 0;
-        for (const auto& [identity, record] : driver.graph().state().records) {
-            const zentra::Node* node = driver.graph().state().find(identity);
-            if (node && node->typeName == type) count += record.evaluations;
-        }
-        return count;
-    };
+    auto evaluations = [&](std::string_view type) { return evaluationsOf(driver.graph(), type); };
     const std::uint64_t sheets = evaluations("ArrangementSheet");
     const std::uint64_t canvases = evaluations("ArrangementView");
     const std::uint64_t tiles = evaluations("CanvasTile");

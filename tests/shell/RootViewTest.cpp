@@ -6,6 +6,7 @@
 #include "core/DisplaysManager.h"
 #include "roles/TandelSettings.h"
 #include "shell/DisplayNavigationState.h"
+#include "tests/support/Evaluations.h"
 #include "tests/support/ManagerTest.h"
 #include "tests/support/Scenarios.h"
 
@@ -212,15 +213,7 @@ TEST_F(RootViewTest, AWriteOfTheChoosersHeightsKeepsThePage) {
                           plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080))}));
     Driver driver(rootView(), {800, 600});
     driver.settle();
-    const auto& records = driver.graph().state().records;
-    auto evaluations = [&](const char* type) {
-        std::uint64_t count = 0;
-        for (const auto& [identity, record] : records) {
-            const zentra::Node* node = driver.graph().state().find(identity);
-            if (node && node->typeName == type) count += record.evaluations;
-        }
-        return count;
-    };
+    auto evaluations = [&](const char* type) { return evaluationsOf(driver.graph(), type); };
     const std::uint64_t chooser = evaluations("DisplayNavigation");
     const std::uint64_t page = evaluations("DisplayOptionsView");
     ASSERT_GT(page, 0u);
@@ -245,14 +238,7 @@ TEST_F(RootViewTest, ARebuildThatLeavesTheRowsAsTheyWereKeepsThem) {
                           plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))}));
     Driver driver(rootView(), {1200, 700});
     driver.settle();
-    auto evaluations = [&](const char* type) {
-        std::uint64_t count = 0;
-        for (const auto& [identity, record] : driver.graph().state().records) {
-            const zentra::Node* node = driver.graph().state().find(identity);
-            if (node && node->typeName == type) count += record.evaluations;
-        }
-        return count;
-    };
+    auto evaluations = [&](const char* type) { return evaluationsOf(driver.graph(), type); };
     const std::uint64_t chooser = evaluations("DisplayNavigation");
     const std::uint64_t rows = evaluations("NotchStripItem");
     const std::uint64_t previews = evaluations("DisplayNavigationContainer");
