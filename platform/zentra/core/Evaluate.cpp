@@ -570,6 +570,19 @@ std::optional<std::vector<Node*>> touchedNodes(GraphState& graph, const TreeChan
     return touched;
 }
 
+std::uint64_t enterMadeSince(GraphState& graph, Node& node, Node* parent, std::uint64_t madeBefore, bool& whole) {
+    node.parent = parent;
+    if (node.serial <= madeBefore) return 0;  // kept whole, with its entries
+    const auto [entry, added] = graph.index.try_emplace(node.identity, &node);
+    if (!added) {
+        entry->second = &node;
+        whole = false;
+    }
+    std::uint64_t entered = 1;
+    for (auto& child : node.children) entered += enterMadeSince(graph, *child, &node, madeBefore, whole);
+    return entered;
+}
+
 namespace {
 
 bool indexIsWhole(const GraphState& graph) {
@@ -579,7 +592,7 @@ bool indexIsWhole(const GraphState& graph) {
 // Keeps the index whole through content built over under `parent`: the entries of the nodes
 // let go (`graph.letGo` from `firstGone` on) are taken out and the nodes made since
 // `madeBefore` entered, while the subtrees kept whole keep theirs. It is made again after
-// all when an identity turned up twice.
+// all when an identity turned up twice or a node was made elsewhere.
 void reindexBuiltOver(GraphState& graph, Node& parent, Node& made, std::uint64_t madeBefore, std::size_t firstGone) {
     auto forget = [&](auto& self, const Node& node) -> void {
         const auto entry = graph.index.find(node.identity);
@@ -595,17 +608,8 @@ void reindexBuiltOver(GraphState& graph, Node& parent, Node& made, std::uint64_t
         if (graph.letGo[i]) forget(forget, *graph.letGo[i]);
     }
     bool whole = true;
-    auto enter = [&](auto& self, Node& node, Node* above) -> void {
-        node.parent = above;
-        if (node.serial <= madeBefore) return;  // kept whole, with its entries
-        const auto [entry, added] = graph.index.try_emplace(node.identity, &node);
-        if (!added) {
-            entry->second = &node;
-            whole = false;
-        }
-        for (auto& child : node.children) self(self, *child, &node);
-    };
-    enter(enter, made, &parent);
+    const std::uint64_t entered = enterMadeSince(graph, made, &parent, madeBefore, whole);
+    if (entered != nodesMade() - madeBefore) whole = false;
     if (whole)
         graph.indexedAt = nodesMade();
     else

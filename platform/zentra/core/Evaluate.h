@@ -46,6 +46,11 @@ void keepIndex(GraphState& graph);
 // A new node for `graph`'s trees: every node is made here, so that reindex can tell a tree
 // that has not changed and the walks after an update what is new.
 std::unique_ptr<Node> makeNode(GraphState& graph);
+// Enters `node`, under `parent`, in the index with every node under it made after
+// `madeBefore`; a node made before (a subtree kept whole) keeps its entries and only gets
+// its parent. Clears `whole` when an identity was entered already. Answers how many nodes
+// it entered.
+std::uint64_t enterMadeSince(GraphState& graph, Node& node, Node* parent, std::uint64_t madeBefore, bool& whole);
 // Notes that `node`'s children were made again in place, for the walks that follow.
 void noteRemade(GraphState& graph, const Node& node);
 // Marks `changes` as covered by a walk of the trees as they stand now.

@@ -212,7 +212,7 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
     // that scrolls.
     if (layer.layer.kind == LayerKind::sheet) content = OverflowScrollView(content);
     auto behaviors = std::make_shared<Behaviors>(Behaviors{View().desc(), layer.environment, std::nullopt});
-    if (layer.layer.root && layer.layer.root->identity == layer.contentIdentity) {
+    if (layer.layer.root) {
         // Content made again (its presenter ran again) is built over what the layer shows,
         // under the same root: the custom views that show the same are kept, with what they
         // measured.

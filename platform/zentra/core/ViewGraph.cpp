@@ -62,21 +62,8 @@ void reevaluateDirty(GraphState& graph) {
             graph.discarded.clear();
             // ...and the new nodes entered; subtrees kept whole keep their entries.
             std::uint64_t madeInside = 0;
-            auto enter = [&](auto& self, Node& parent) -> void {
-                for (auto& child : parent.children) {
-                    Node& made = *child;
-                    made.parent = &parent;
-                    if (made.serial <= madeBefore) continue;
-                    ++madeInside;
-                    auto [entry, added] = graph.index.try_emplace(made.identity, &made);
-                    if (!added) {
-                        entry->second = &made;
-                        indexWhole = false;
-                    }
-                    self(self, made);
-                }
-            };
-            enter(enter, *node);
+            for (auto& child : node->children)
+                madeInside += evaluation::enterMadeSince(graph, *child, node, madeBefore, indexWhole);
             if (madeInside != evaluation::nodesMadeSoFar() - madeBefore) indexWhole = false;
         }
         graph.dirty.erase(identity);
