@@ -75,14 +75,8 @@ View DisplayNavigation::rowView(const DisplayNavigationItemHandle& handle) const
         .cancel();
     const double width =
         displayItemWidth(displayItems().size(), item->scaledDeviceFrame.width, singleItemWidth, minimumItemWidth);
-    // The preview stands at the bottom of the tallest preview's height, so previews of
-    // different heights line up along their lower edges above the titles.
-    auto preview = zentra::ZStack({View(DisplayNavigationContainer{displayContent, item})})
-                       .overlay(measuringOverlay(state, MeasuredHeight::display))
-                       .frame(std::nullopt, state->displayHeight(), zentra::Alignment::bottom());
-    auto title = View(DisplayNavigationTitle{item, titleContent, subtitleContent, width})
-                     .overlay(measuringOverlay(state, MeasuredHeight::title))
-                     .frame(std::nullopt, state->titleHeight());
+    auto preview = View(DisplayNavigationPreviewArea{{displayContent, item}, state});
+    auto title = View(DisplayNavigationTitleArea{{item, titleContent, subtitleContent, width}, state});
     auto traits = isSelected ? zentra::AccessibilityTrait::button | zentra::AccessibilityTrait::selected
                              : zentra::AccessibilityTrait::button;
     return zentra::VStack(zentra::HorizontalAlignment::center, 0, {preview, title})
@@ -108,9 +102,9 @@ std::optional<std::uint64_t> builderKey(const std::function<Signature>& builder)
 
 std::shared_ptr<const std::vector<std::uint64_t>> DisplayNavigation::rowKey(
     const DisplayNavigationItemHandle& handle) const {
-    // A row is made from its item (kept while it shows the same), its width, the state's
-    // measured heights and the three builders: plain functions are told apart by address,
-    // and any other builder leaves the row without a key.
+    // A row is made from its item (kept while it shows the same), its width, the state and
+    // the three builders: plain functions are told apart by address, and any other builder
+    // leaves the row without a key. The measured heights are read by the row's parts.
     const auto picture = builderKey(displayContent);
     const auto title = builderKey(titleContent);
     const auto subtitle = builderKey(subtitleContent);
@@ -119,8 +113,7 @@ std::shared_ptr<const std::vector<std::uint64_t>> DisplayNavigation::rowKey(
                                           minimumItemWidth);
     return std::make_shared<const std::vector<std::uint64_t>>(std::vector<std::uint64_t>{
         std::uint64_t(reinterpret_cast<std::uintptr_t>(handle.item.get())), std::bit_cast<std::uint64_t>(width),
-        *picture, *title, *subtitle, std::uint64_t(reinterpret_cast<std::uintptr_t>(state.get())),
-        std::bit_cast<std::uint64_t>(state->displayHeight()), std::bit_cast<std::uint64_t>(state->titleHeight())});
+        *picture, *title, *subtitle, std::uint64_t(reinterpret_cast<std::uintptr_t>(state.get()))});
 }
 
 View DisplayNavigation::body() const {

@@ -53,10 +53,14 @@ View displayNavigationScreenContent(const DisplayNavigationItem& item,
 }
 
 View DisplayNavigationContainer::body() const {
+    zentra::observeObject(*displayItem->displayProvider);
+    zentra::observeObject(*displayItem->state);
+    return View(DisplayNavigationDevicePicture{displayContent, displayItem});
+}
+
+View DisplayNavigationDevicePicture::body() const {
     const auto& item = *displayItem;
-    // A change signal of the display or of the state evaluates the preview again.
     zentra::observeObject(*item.displayProvider);
-    zentra::observeObject(*item.state);
     const zentra::Rect& d = item.scaledDeviceFrame;
     const zentra::Rect& r = item.scaledScreenFrame;
     const zentra::Size& t = item.scaledThumbSize;
@@ -101,21 +105,38 @@ View DisplayNavigationTitle::body() const {
         .padding(zentra::Edges::bottom, 5);
 }
 
+View DisplayNavigationPreviewArea::body() const {
+    zentra::observeObject(*state);
+    return zentra::ZStack({View(preview)})
+        .overlay(measuringOverlay(state, MeasuredHeight::display))
+        .frame(std::nullopt, state->displayHeight(), zentra::Alignment::bottom());
+}
+
+View DisplayNavigationTitleArea::body() const {
+    zentra::observeObject(*state);
+    return View(title)
+        .overlay(measuringOverlay(state, MeasuredHeight::title))
+        .frame(std::nullopt, state->titleHeight());
+}
+
 void recordTallest(DisplayNavigationState& state, MeasuredHeight height, const zentra::GeometryProxy& geometry) {
     notara::detail::assertOnMain();
     auto& field = height == MeasuredHeight::display ? state.displayHeightPublished() : state.titleHeightPublished();
     field.set(std::max(field.get(), geometry.size().height));
 }
 
+View DisplayNavigationMeasuringOverlay::body() const {
+    return zentra::GeometryReader(
+        [weak = state, height = height, update = update](const zentra::GeometryProxy& geometry) {
+            auto record = [weak, height, geometry] {
+                if (auto strong = weak.lock()) recordTallest(*strong, height, geometry);
+            };
+            return zentra::ColorView(zentra::Color::clear()).onAppear(record).onChange(update, record);
+        });
+}
+
 View measuringOverlay(const std::shared_ptr<DisplayNavigationState>& state, MeasuredHeight height) {
-    std::weak_ptr<DisplayNavigationState> weak = state;
-    const std::uint64_t update = state->update();
-    return zentra::GeometryReader([weak, height, update](const zentra::GeometryProxy& geometry) {
-        auto record = [weak, height, geometry] {
-            if (auto strong = weak.lock()) recordTallest(*strong, height, geometry);
-        };
-        return zentra::ColorView(zentra::Color::clear()).onAppear(record).onChange(update, record);
-    });
+    return View(DisplayNavigationMeasuringOverlay{state, height, state->update()});
 }
 
 }  // namespace displays

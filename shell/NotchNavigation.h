@@ -38,7 +38,7 @@ struct NotchNavigation {
     double rowHeight = 0;    // 0: the strip uses the tallest row it has measured
     double titleHeight = 0;  // the title part at the bottom of each row
     // What `rowContent` makes an item's row from, when the owner can tell: a strip made again
-    // (with the same state and heights) whose row of an item has an equal key makes the same
+    // (with the same state and title height) whose row of an item has an equal key makes the same
     // row, so the row it showed is kept. Empty, or none for an item: rows are made again
     // whenever the strip is.
     std::function<std::shared_ptr<const std::vector<std::uint64_t>>(const Item&)> rowKey = {};

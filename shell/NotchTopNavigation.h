@@ -52,6 +52,27 @@ struct NotchStripItem {
     }
 };
 
+// The row of one item inside its strip item: what the owner's builder makes of the item,
+// clickable, with the overlay that measures it. A view of its own, so that a change only the
+// strip item shows (the title height its focus area leaves out, the strip's item count)
+// keeps the row as it stands.
+template <NotchNavigationItem Item>
+struct NotchStripRow {
+    std::shared_ptr<const NotchTopNavigation<Item>> strip;
+    Item item;
+    bool isSelected = false;
+    std::shared_ptr<const std::vector<std::uint64_t>> rowKey = {};
+
+    zentra::View body() const;
+    // The same item and selection, from the same strip or from strips of one state whose
+    // rows of it have equal keys.
+    friend bool operator==(const NotchStripRow& a, const NotchStripRow& b) {
+        if (!(a.item == b.item && a.isSelected == b.isSelected)) return false;
+        if (a.strip == b.strip) return true;
+        return a.strip && b.strip && a.rowKey && b.rowKey && *a.rowKey == *b.rowKey && a.strip->state == b.strip->state;
+    }
+};
+
 // Scrolls the item that the keys move the focus to just into view, whole; an item focused by
 // a click stays where it stands. A view of its own,
 // the one that observes the strip's focus state (the items' areas read it unobserved), so
@@ -95,11 +116,11 @@ struct NotchTopNavigation {
     // See NotchNavigation::rowKey.
     std::function<std::shared_ptr<const std::vector<std::uint64_t>>(const Item&)> rowKey;
 
-    // Whether this strip and `other` wrap equally keyed rows alike: the same state and
-    // heights, and item counts that take the focus and show the notch alike.
+    // Whether this strip and `other` wrap equally keyed rows alike: the same state and title
+    // height, and item counts that take the focus and show the notch alike.
     bool makesSameRows(const NotchTopNavigation& other) const {
         const std::size_t count = items.size(), otherCount = other.items.size();
-        return state == other.state && _rowHeight == other._rowHeight && titleHeight == other.titleHeight &&
+        return state == other.state && titleHeight == other.titleHeight &&
                itemsTakeFocus(count) == itemsTakeFocus(otherCount) &&
                showsNotch(count, true) == showsNotch(otherCount, true) &&
                showsNotch(count, false) == showsNotch(otherCount, false);
@@ -133,8 +154,11 @@ private:
     zentra::View scrollArea(const NotchStripMetrics& m) const;
     zentra::View itemRow(const std::shared_ptr<const NotchTopNavigation>& shared, const NotchStripMetrics& m,
                          double visibleWidth) const;
-    zentra::View itemView(const Item& item, bool isSelected, double gradientStop) const;
+    zentra::View itemView(const std::shared_ptr<const NotchTopNavigation>& shared, const Item& item, bool isSelected,
+                          double gradientStop, std::shared_ptr<const std::vector<std::uint64_t>> key) const;
+    zentra::View rowView(const Item& item, bool isSelected) const;
     friend struct NotchStripItem<Item>;
+    friend struct NotchStripRow<Item>;
     zentra::View overscrollFiller(std::optional<NotchFillerGap> gap, const NotchStripMetrics& m) const;
     zentra::View pageButton(NotchNavigationPageButton::Direction direction, const NotchStripMetrics& m) const;
 };
@@ -232,11 +256,16 @@ zentra::View NotchTopNavigation<Item>::itemRow(const std::shared_ptr<const Notch
 
 template <NotchNavigationItem Item>
 zentra::View NotchStripItem<Item>::body() const {
-    return strip->itemView(item, isSelected, gradientStop);
+    return strip->itemView(strip, item, isSelected, gradientStop, rowKey);
 }
 
 template <NotchNavigationItem Item>
-zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelected, double gradientStop) const {
+zentra::View NotchStripRow<Item>::body() const {
+    return strip->rowView(item, isSelected);
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::rowView(const Item& item, bool isSelected) const {
     const zentra::ViewId id(item.id());
     auto select = selectedItem;
     auto contentSize = scrollContentSize;
@@ -248,19 +277,26 @@ zentra::View NotchTopNavigation<Item>::itemView(const Item& item, bool isSelecte
                            contentSize.set({now.width, raisedRowHeight(now.height, height)});
                        });
                    }).allowsHitTesting(false);  // clicks go to the row under it
-    auto rowView = (rowContent ? rowContent(item) : zentra::EmptyView())
-                       .id(id)
-                       .accessibilityCombined()
-                       .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button |
-                                                                zentra::AccessibilityTrait::selected
-                                                          : zentra::AccessibilityTrait::button)
-                       .onTapGesture([select, item] { select.set(item); })
-                       .overlay(measure);
+    return (rowContent ? rowContent(item) : zentra::EmptyView())
+        .id(id)
+        .accessibilityCombined()
+        .accessibilityAddTraits(isSelected ? zentra::AccessibilityTrait::button | zentra::AccessibilityTrait::selected
+                                           : zentra::AccessibilityTrait::button)
+        .onTapGesture([select, item] { select.set(item); })
+        .overlay(measure);
+}
+
+template <NotchNavigationItem Item>
+zentra::View NotchTopNavigation<Item>::itemView(const std::shared_ptr<const NotchTopNavigation>& shared,
+                                                const Item& item, bool isSelected, double gradientStop,
+                                                std::shared_ptr<const std::vector<std::uint64_t>> key) const {
+    auto select = selectedItem;
+    auto row = zentra::View(NotchStripRow<Item>{shared, item, isSelected, std::move(key)});
     auto focusArea = detail::notchFocusArea(
         itemsTakeFocus(items.size()), focused.unobservedBinding(item), [select, item] { select.set(item); },
         titleHeight);
-    auto content = zentra::VStack(zentra::HorizontalAlignment::center, 0,
-                                  {zentra::ZStack({rowView, focusArea}), zentra::Spacer(0)});
+    auto content =
+        zentra::VStack(zentra::HorizontalAlignment::center, 0, {zentra::ZStack({row, focusArea}), zentra::Spacer(0)});
     // The item is as wide as its row; its background reaches down through the notch band.
     return zentra::ZStack({detail::notchItemBackground(showsNotch(items.size(), isSelected), gradientStop), content})
         .fixedSize(true, false);

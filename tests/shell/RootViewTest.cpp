@@ -265,6 +265,50 @@ TEST_F(RootViewTest, ARebuildThatLeavesTheRowsAsTheyWereKeepsThem) {
     EXPECT_LT(driver.require(Query::text("Beta")).frame.x, driver.require(Query::text("Gamma")).frame.x);
 }
 
+// An unplug clears the measured heights and measures them again: the rows of the displays
+// left take each height in turn, and keep what they show (the row and the device picture)
+// as it stands.
+TEST_F(RootViewTest, AnUnplugMeasuresTheStripAgainAndKeepsTheRowsLeft) {
+    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
+                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)),
+                          plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))}));
+    Driver driver(rootView(), {1200, 700});
+    driver.settle();
+    // Evaluations of the views of a type in the rows of the first two displays, which stay.
+    auto evaluations = [&](std::string_view type) {
+        std::uint64_t count = 0;
+        for (const char* id : {"DisplayNavigationItem-1", "DisplayNavigationItem-2"}) {
+            const zentra::Node* row = &driver.require(Query::identifier(id));
+            while (row->parent && row->parent->typeName != "NotchStripItem") row = row->parent;
+            count += evaluationsUnder(driver.graph(), *row, type);
+        }
+        return count;
+    };
+    auto state = PanorelExtension::shared()->displayNavigationState();
+    const double heights = state->displayHeight() + state->titleHeight();
+    const std::uint64_t generation = state->update();
+    ASSERT_GT(heights, 0);
+    const zentra::Node* row = &driver.require(Query::identifier("DisplayNavigationItem-2"));
+    const zentra::Rect beta = row->frame;
+    const std::uint64_t rows = evaluations("NotchStripRow");
+    const std::uint64_t pictures = evaluations("DisplayNavigationDevicePicture");
+    const std::uint64_t areas = evaluations("DisplayNavigationPreviewArea");
+
+    ASSERT_TRUE(sim::unplug(3));
+    runUntilIdle();
+    advance(1s);
+    driver.settle();
+    ASSERT_FALSE(driver.exists(Query::text("Gamma")));
+    EXPECT_GT(state->update(), generation);
+    EXPECT_EQ(state->displayHeight() + state->titleHeight(), heights);
+    // The preview parts followed the heights to 0 and back, each a view of its own.
+    EXPECT_GE(evaluations("DisplayNavigationPreviewArea"), areas + 2 * 2);
+    EXPECT_EQ(evaluations("NotchStripRow"), rows);
+    EXPECT_EQ(evaluations("DisplayNavigationDevicePicture"), pictures);
+    EXPECT_EQ(&driver.require(Query::identifier("DisplayNavigationItem-2")), row);
+    EXPECT_EQ(driver.require(Query::identifier("DisplayNavigationItem-2")).frame.size(), beta.size());
+}
+
 // A hot-plug rebuilds the root view; the page of the display on show keeps its evening-shift
 // model, so the sheet's inverted-colours alert stays up and its answer still counts.
 TEST_F(RootViewTest, AnEveningShiftAlertSurvivesAHotPlug) {
