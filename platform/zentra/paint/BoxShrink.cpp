@@ -284,7 +284,7 @@ ShrinkRow shrinkRowFor(int quads) {
 void allowBoxShrinkLanes(BoxShrinkLanes lanes) { gLanesAllowed.store(lanes, std::memory_order_relaxed); }
 
 bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY) {
-    const auto takes = [](double scale) { return scale >= 1.0 / 16 && scale <= 0.75; };
+    const auto takes = [](double scale) { return scale >= 1.0 / 1024 && scale <= 0.75; };
     if (!takes(scaleX) || !takes(scaleY)) return false;
     // Halving with every sample on a pixel corner is bilinear filtering in Cairo.
     const auto onCorners = [](double offset) { return std::floor(2 * offset) == 2 * offset; };
@@ -401,6 +401,34 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     // is the one of the two axes' largest weights.
     const auto xExtremes = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
 #endif
+    if (columnEnd - columnFirst < xPhases) {
+        // Fewer columns than column phases (a picture made a few pixels wide): a row phase's
+        // table would take more products than the row's pixels do, so each pixel rounds its
+        // own, the same products in the same order.
+        for (int ty = 0; ty < target.height; ++ty) {
+            std::uint32_t* out = target.pixels + std::size_t(ty) * target.strideWords;
+            std::fill_n(out, target.width, 0u);
+            if (ty < rowFirst || ty >= rowEnd) continue;
+            const Sample& row = rows[std::size_t(ty - rowFirst)];
+            for (int tx = columnFirst; tx < columnEnd; ++tx) {
+                const Sample& column = columns[std::size_t(tx - columnFirst)];
+                std::uint64_t blueRed = 0, greenAlpha = 0;
+                for (int i = row.tapBegin; i < row.tapEnd; ++i) {
+                    const std::uint32_t* line =
+                        source.pixels + std::size_t(row.first + i) * source.strideWords + column.first;
+                    for (int j = column.tapBegin; j < column.tapEnd; ++j) {
+                        const std::uint32_t pixel = line[j] | alphaMask;
+                        const auto weight = std::uint64_t(std::uint32_t(product(column.weights[j], row.weights[i])));
+                        blueRed += spread(pixel) * weight;
+                        greenAlpha += spread(pixel >> 8) * weight;
+                    }
+                }
+                out[tx] = channel(greenAlpha >> 32) << 24 | channel(blueRed >> 32) << 16 |
+                          channel(greenAlpha & 0xffffffffu) << 8 | channel(blueRed & 0xffffffffu);
+            }
+        }
+        return true;
+    }
     const auto weightsFor = [&](const Sample& row) -> const RowPhaseWeights& {
         RowPhaseWeights& kept = byRowPhase[std::size_t(row.phase)];
         if (kept.made) return kept;

@@ -27,8 +27,9 @@ struct ShrinkTarget {
 
 // Whether `shrinkWithBox` takes a picture drawn at `scaleX` × `scaleY` target pixels per
 // source pixel, placed at `offsetX`, `offsetY`: a reduction to three quarters or less on
-// both axes and not below a sixteenth, other than a halving with every sample on a pixel
-// corner (Cairo filters that bilinearly). Others are left to Cairo.
+// both axes and not below 1/1024, other than a halving with every sample on a pixel corner
+// (Cairo filters that bilinearly). Below a sixteenth Cairo's box stays sixteen source
+// pixels wide between samples further apart, as this one's does. Others are left to Cairo.
 bool boxShrinkTakes(double scaleX, double scaleY, double offsetX, double offsetY);
 
 // Fills the whole target: target pixel (x, y) samples the source at

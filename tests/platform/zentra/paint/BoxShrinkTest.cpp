@@ -70,6 +70,12 @@ const Case kCases[] = {
     {150, 90, 0.41134, 0.41222, 5.3, 4.6, 72, 47},
     {97, 61, 0.7, 0.3, 2.25, 5.5, 74, 29},
     {300, 300, 0.0625, 0.07, 6, 6, 31, 33},
+    // Below a sixteenth: desktop pictures on the tiles of a canvas of many displays, and the
+    // smallest reduction taken.
+    {480, 300, 0.0159505, 0.0159505, 3.3, 3.7, 15, 11},
+    {480, 300, 0.0159505, 0.0159505, 3.9, 3.1, 15, 11},
+    {640, 400, 0.03, 0.05, 4.5, 3.25, 27, 27},
+    {2100, 50, 1.0 / 1024, 0.2, 3.6, 3.2, 9, 17},
 };
 
 // Random sizes, reductions and placements within a pixel, the same on every run.
@@ -141,7 +147,7 @@ TEST(BoxShrinkTest, LeavesEnlargementsSlightReductionsAndEmptySizesToCairo) {
     };
     // Cairo's own size, enlargements, slight and extreme reductions, halving on pixel corners.
     for (const auto& refused : {Refused{1, 0.5, 0, 0}, Refused{0.5, 2, 0, 0}, Refused{0.8, 0.5, 0, 0},
-                                Refused{0.5, 0.05, 0, 0}, Refused{0.5, 0.5, 3, 3.5}, Refused{0.5, 0.5, 0, 0}}) {
+                                Refused{0.5, 0.0009, 0, 0}, Refused{0.5, 0.5, 3, 3.5}, Refused{0.5, 0.5, 0, 0}}) {
         EXPECT_FALSE(boxShrinkTakes(refused.scaleX, refused.scaleY, refused.offsetX, refused.offsetY));
         EXPECT_FALSE(shrinkWithBox(source, refused.scaleX, refused.scaleY, refused.offsetX, refused.offsetY, target));
     }
