@@ -8,6 +8,10 @@
 #include "platform/Crossdeck.h"
 #include "platform/Morvane.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 namespace displays {
 namespace {
 
@@ -52,17 +56,49 @@ bool mirrorsAnotherDisplay(const Display& display) {
     return represented && represented->isMirrored() && !represented->isMirrorMaster();
 }
 
-bool chooserOrder(const Display& a, const Display& b) {
-    const JvRect rectA = chooserRect(a);
-    const JvRect rectB = chooserRect(b);
-    if (const int byX = compareCentres(midX(rectA), midX(rectB)); byX != 0) return byX < 0;
-    if (const int byY = compareCentres(midY(rectA), midY(rectB)); byY != 0) return byY < 0;
+namespace {
 
-    const bool aMirrors = mirrorsAnotherDisplay(a);
-    const bool bMirrors = mirrorsAnotherDisplay(b);
-    if (aMirrors != bMirrors) return bMirrors;
+// What chooserOrder compares of one display: its rectangle, read when the key is made, and
+// its mirror state and name, each read when a comparison first needs it.
+class OrderKey {
+public:
+    explicit OrderKey(const Display& display) : _display(&display), _rect(chooserRect(display)) {}
 
-    return chooserSortName(a) < chooserSortName(b);
+    friend bool operator<(const OrderKey& a, const OrderKey& b) {
+        if (const int byX = compareCentres(midX(a._rect), midX(b._rect)); byX != 0) return byX < 0;
+        if (const int byY = compareCentres(midY(a._rect), midY(b._rect)); byY != 0) return byY < 0;
+        if (a.mirrors() != b.mirrors()) return b.mirrors();
+        return a.name() < b.name();
+    }
+
+private:
+    bool mirrors() const {
+        if (!_mirrors) _mirrors = mirrorsAnotherDisplay(*_display);
+        return *_mirrors;
+    }
+    const std::string& name() const {
+        if (!_name) _name = chooserSortName(*_display);
+        return *_name;
+    }
+
+    const Display* _display;
+    JvRect _rect;
+    mutable std::optional<bool> _mirrors;
+    mutable std::optional<std::string> _name;
+};
+
+}  // namespace
+
+bool chooserOrder(const Display& a, const Display& b) { return OrderKey(a) < OrderKey(b); }
+
+void sortInChooserOrder(std::vector<DisplayRef>& displays) {
+    const auto present = std::stable_partition(displays.begin(), displays.end(),
+                                               [](const DisplayRef& display) { return display != nullptr; });
+    std::vector<std::pair<OrderKey, DisplayRef>> keyed;
+    keyed.reserve(std::size_t(present - displays.begin()));
+    for (auto it = displays.begin(); it != present; ++it) keyed.emplace_back(OrderKey(**it), std::move(*it));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i) displays[i] = std::move(keyed[i].second);
 }
 
 bool chooserOrder(const DisplayRef& a, const DisplayRef& b) {

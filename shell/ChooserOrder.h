@@ -5,6 +5,7 @@
 #include "platform/lattica/Geometry.h"
 
 #include <string>
+#include <vector>
 
 // The rules behind the display chooser's list: the order of its items, the title and
 // subtitle of each, and the page's accessibility label. Pure over the display model (they
@@ -16,6 +17,11 @@ namespace displays {
 // (not a number) give false, so such displays keep the caller's order under a stable sort.
 bool chooserOrder(const Display& a, const Display& b);
 bool chooserOrder(const DisplayRef& a, const DisplayRef& b);
+
+// Sorts `displays` stably by chooserOrder, reading what it compares of each display once
+// instead of at every comparison (the mirror state and name only when a comparison comes to
+// them); missing displays go last.
+void sortInChooserOrder(std::vector<DisplayRef>& displays);
 
 // The rectangle the chooser places a display by: a linked-device display's screenRect, a
 // local display's window-server bounds (zero when it has no display-panel object).

@@ -23,8 +23,7 @@ std::vector<DisplayNavigationItemHandle> makeDisplayItems(const std::vector<Disp
     std::vector<DisplayRef> sorted;
     std::copy_if(displays.begin(), displays.end(), std::back_inserter(sorted),
                  [](const auto& d) { return d != nullptr; });
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); });
+    sortInChooserOrder(sorted);
     std::vector<DisplayNavigationItemHandle> items;
     items.reserve(sorted.size());
     for (auto& display : sorted) {

@@ -67,8 +67,15 @@ TEST_F(ChooserOrderTest, AStableSortKeepsTheMapOrderOfDisplaysItCannotTellApart)
     startWith(arrangedDisplays());
     std::vector<DisplayRef> displays;
     for (const auto& [displayID, display] : manager().allDisplaysMap()) displays.push_back(display);
+    auto keyed = displays;
+    keyed.insert(keyed.begin() + 2, DisplayRef());
     std::stable_sort(displays.begin(), displays.end(),
                      [](const DisplayRef& a, const DisplayRef& b) { return chooserOrder(a, b); });
+    // The sort that reads each display once gives the same order, a missing display last.
+    sortInChooserOrder(keyed);
+    ASSERT_EQ(keyed.back(), nullptr);
+    keyed.pop_back();
+    EXPECT_EQ(keyed, displays);
 
     std::vector<DisplayID> order;
     for (const auto& display : displays) order.push_back(display->displayID());
