@@ -97,28 +97,29 @@ View DisplayItemView::displayMenu() const {
     return zentra::Group(std::move(items));
 }
 
-View DisplayItemView::body() const {
-    const JvRect rect = proxy->proxyRect();
-    const double w = rect.size.width, h = rect.size.height;
-    const DisplayRef display = proxy->display();
-    const MenuBarStyle style = proxy->menuBarStyle();
-    std::vector<View> layers{zentra::Image(halcyra::bitmapOf(proxy->tileImage()))
-                                 .resizable()
-                                 .scaledToFill()
-                                 .frame(w, h, zentra::Alignment::topLeading())
-                                 .clipped()};
+View DisplayTileLayers::body() const {
+    const double w = width, h = height;
+    std::vector<View> layers{
+        zentra::Image(picture).resizable().scaledToFill().frame(w, h, zentra::Alignment::topLeading()).clipped()};
     if (style == MenuBarStyle::hasMenu || style == MenuBarStyle::hoverState) {
         layers.push_back(zentra::ColorView(zentra::Color::white())
                              .frame(w, kMenuBarHeight)
                              .opacity(style == MenuBarStyle::hasMenu ? 0.6 : 0.2));
     }
-    if (display->mirrorMasterDisplayID() != 0) {
-        layers.push_back(zentra::ColorView(zentra::Color::black()).frame(w, h).opacity(proxy->mirrorShadeOpacity()));
-    }
+    if (mirrorShade) layers.push_back(zentra::ColorView(zentra::Color::black()).frame(w, h).opacity(*mirrorShade));
+    return zentra::ZStack(zentra::Alignment::topLeading(), std::move(layers));
+}
+
+View DisplayItemView::body() const {
+    const JvRect rect = proxy->proxyRect();
+    const double w = rect.size.width, h = rect.size.height;
+    const DisplayRef display = proxy->display();
+    DisplayTileLayers layers{halcyra::bitmapOf(proxy->tileImage()), w, h, proxy->menuBarStyle()};
+    if (display->mirrorMasterDisplayID() != 0) layers.mirrorShade = proxy->mirrorShadeOpacity();
     const auto hoverState = hover;
     const zentra::Shape shape = OptionallyRoundedRect(kCornerRadius, proxy->roundedCorners()).shape({w, h});
     const auto self = *this;
-    View tile = zentra::ZStack(zentra::Alignment::topLeading(), std::move(layers))
+    View tile = View(layers)
                     .onHover([hoverState, display](bool inside) {
                         if (display->mirrorMasterDisplayID() == 0) hoverState.set(inside);
                     })

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace displays {
 
@@ -18,6 +19,19 @@ inline constexpr const char* kArrangementCanvasSpace = "arrangementCanvas";
 // shade, rounded corners and outline, a popover with its name while hovered, and the items of
 // its menu ("Stop Mirroring", "Disconnect"), which the canvas tile attaches. Placed in canvas
 // coordinates. A view value; main actor.
+// What a tile draws of its display, from the values its tile read: the picture, the
+// menu-bar layer and the mirror shade. A value compared as such, so a tile evaluated again
+// for a write that changed nothing it shows keeps the layers it drew.
+struct DisplayTileLayers {
+    std::shared_ptr<const zentra::Bitmap> picture;
+    double width = 0;
+    double height = 0;
+    MenuBarStyle style = MenuBarStyle::noMenu;
+    std::optional<double> mirrorShade;  // the shade's opacity over a mirror, none otherwise
+    zentra::View body() const;
+    friend bool operator==(const DisplayTileLayers&, const DisplayTileLayers&) = default;
+};
+
 struct DisplayItemView {
     DisplayItemProxyRef proxy;
     zentra::State<bool> hover{false};

@@ -269,6 +269,33 @@ TEST_F(ArrangementViewsTest, TheSheetMadeAgainKeepsItsCanvas) {
     EXPECT_EQ(&driver.require(Query::identifier("display-2")), tile);
 }
 
+// A layout writes every tile's menu-bar style again, which evaluates each tile again (the
+// write tells its readers even when the style stays); what a tile draws is kept as it stands.
+TEST_F(ArrangementViewsTest, ALayoutThatMovesNothingKeepsWhatTheTilesDraw) {
+    startArrangement(sim::rowOfDisplays(3));
+    Driver driver(zentra::View(ArrangementView{}), {700, 500});
+    driver.settle();
+    auto evaluations = [&](std::string_view type) { return evaluationsOf(driver.graph(), type); };
+    const std::uint64_t tiles = evaluations("DisplayItemView");
+    const std::uint64_t drawn = evaluations("DisplayTileLayers");
+    ASSERT_GT(drawn, 0u);
+    // The tiles' picture nodes themselves.
+    auto images = [&] {
+        std::vector<const zentra::Node*> nodes;
+        for (const auto identity : driver.findAll(Query::kind(zentra::NodeKind::image)))
+            nodes.push_back(driver.graph().state().find(identity));
+        return nodes;
+    };
+    const auto pictures = images();
+    ASSERT_FALSE(pictures.empty());
+
+    model().layoutProxies(model().rebuildProxyList());
+    driver.settle();
+    EXPECT_GT(evaluations("DisplayItemView"), tiles);
+    EXPECT_EQ(evaluations("DisplayTileLayers"), drawn);
+    EXPECT_EQ(images(), pictures);
+}
+
 TEST_F(ArrangementViewsTest, WithoutAMainTileThereIsNoStrip) {
     startArrangement(sim::rowOfDisplays(1));
     model().layoutProxies({});
