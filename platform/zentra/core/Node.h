@@ -192,9 +192,9 @@ struct Node {
             }
         };
         std::uint64_t key = 0;
-        // Most nodes are measured for one or two proposals, kept in place; more go to the
-        // overflow.
-        std::array<Entry, 2> first{};
+        // Most nodes are measured for at most four proposals (a stack's child: at nothing, at
+        // infinity, at its share and at its length), kept in place; more go to the overflow.
+        std::array<Entry, 4> first{};
         std::size_t count = 0;
         std::unique_ptr<std::vector<Entry>> more;
 

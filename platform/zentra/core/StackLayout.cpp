@@ -14,32 +14,7 @@ constexpr double kDefaultSpacing = 8;
 std::vector<double> distribute(double available, const std::vector<Flexibility>& children,
                                const std::function<double(std::size_t, double)>& measure) {
     std::vector<double> lengths(children.size(), 0);
-    std::vector<std::size_t> order(children.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (children[a].priority != children[b].priority) return children[a].priority > children[b].priority;
-        return children[a].maximum - children[a].minimum < children[b].maximum - children[b].minimum;
-    });
-    double remaining = std::max(available, 0.0);
-    std::size_t next = 0;
-    while (next < order.size()) {
-        const double priority = children[order[next]].priority;
-        std::size_t end = next;
-        while (end < order.size() && children[order[end]].priority == priority) ++end;
-        // Lower priorities keep at least their minimum.
-        double reserved = 0;
-        for (std::size_t k = end; k < order.size(); ++k) reserved += children[order[k]].minimum;
-        double share = std::max(remaining - reserved, 0.0);
-        for (std::size_t k = next; k < end; ++k) {
-            const std::size_t left = end - k;
-            const std::size_t i = order[k];
-            const double offered = share / double(left);
-            lengths[i] = measure(i, offered);
-            share = std::max(share - lengths[i], 0.0);
-            remaining -= lengths[i];
-        }
-        next = end;
-    }
+    distributeInto(available, children.data(), children.size(), measure, lengths.data());
     return lengths;
 }
 

@@ -8,11 +8,14 @@ using layout::finite;
 
 namespace {
 
+// Most stacks hold a few views: their plan stays off the heap.
+constexpr std::size_t kInPlace = 8;
+
 struct StackPlan {
-    std::vector<Node*> children;  // without empty views, which take no space and no spacing
-    std::vector<double> lengths;
-    std::vector<Size> sizes;
-    std::vector<double> gaps;  // before each child
+    SmallVector<Node*, kInPlace> children;  // without empty views, which take no space and no spacing
+    SmallVector<double, kInPlace> lengths;
+    SmallVector<Size, kInPlace> sizes;
+    SmallVector<double, kInPlace> gaps;  // before each child
 };
 
 }  // namespace
@@ -36,17 +39,18 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
     static const detail::StackSpec kGroupSpec;  // a group standing alone stacks its views
     const auto* spec = node.behaviors->spec<detail::StackSpec>();
     if (spec == nullptr) spec = &kGroupSpec;
-    std::vector<bool> spacers;
+    SmallVector<char, kInPlace> spacers;  // whether each child is a spacer
     for (auto& child : node.children) {
         if (layout::isEmpty(*child)) continue;
         plan.children.push_back(child.get());
-        spacers.push_back(layout::isSpacer(*child));
+        spacers.push_back(layout::isSpacer(*child) ? 1 : 0);
     }
     plan.gaps.assign(plan.children.size(), 0);
+    double gapTotal = 0;  // layout::totalSpacing of the spacers
     for (std::size_t i = 1; i < plan.children.size(); ++i) {
-        plan.gaps[i] = layout::gapBetween(spec->spacing, spacers[i - 1], spacers[i]);
+        plan.gaps[i] = layout::gapBetween(spec->spacing, spacers[i - 1] != 0, spacers[i] != 0);
+        gapTotal += plan.gaps[i];
     }
-    const double gapTotal = layout::totalSpacing(spec->spacing, spacers);
     const std::optional<double> acrossOffer = across(p, axis);
     const std::optional<double> alongOffer = along(p, axis);
     plan.lengths.assign(plan.children.size(), 0);
@@ -59,7 +63,7 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
         }
         return plan;
     }
-    std::vector<layout::Flexibility> flex;
+    SmallVector<layout::Flexibility, kInPlace> flex;
     for (Node* child : plan.children) {
         layout::Flexibility f;
         f.minimum = along(engine.measureInStack(*child, makeProposal(0.0, acrossOffer, axis), axis), axis);
@@ -68,9 +72,13 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
         f.priority = child->behaviors->attrs().layoutPriority.value_or(0);
         flex.push_back(f);
     }
-    plan.lengths = layout::distribute(*alongOffer - gapTotal, flex, [&](std::size_t i, double offered) {
-        return along(engine.measureInStack(*plan.children[i], makeProposal(offered, acrossOffer, axis), axis), axis);
-    });
+    layout::distributeInto(
+        *alongOffer - gapTotal, flex.data(), flex.size(),
+        [&](std::size_t i, double offered) {
+            return along(engine.measureInStack(*plan.children[i], makeProposal(offered, acrossOffer, axis), axis),
+                         axis);
+        },
+        plan.lengths.data());
     for (std::size_t i = 0; i < plan.children.size(); ++i) {
         plan.sizes[i] =
             engine.measureInStack(*plan.children[i], makeProposal(plan.lengths[i], acrossOffer, axis), axis);

@@ -68,7 +68,7 @@ struct WrapperSlot {
 // children go in the box at `origin` (in placing order).
 struct WrapperArrangement {
     Size size;
-    std::vector<WrapperSlot> slots;
+    SmallVector<WrapperSlot, 2> slots;  // most wrappers place one child, a few two
 };
 
 // The box a wrapper lays its children out in: the proposal (the frame, when placing), else
@@ -144,7 +144,8 @@ WrapperArrangement arrangeSafeAreaInset(LayoutEngine& engine, Node& node, Propos
     const double contentY = bottom ? box.y : box.y + barSize.height + spec.spacing;
     const WrapperSlot contentSlot = WrapperSlot::aligned(content, {box.x, contentY, box.width, contentHeight},
                                                          Alignment::center(), {box.width, contentHeight});
-    result.slots = bottom ? std::vector{contentSlot, barSlot} : std::vector{barSlot, contentSlot};
+    result.slots =
+        bottom ? SmallVector<WrapperSlot, 2>{contentSlot, barSlot} : SmallVector<WrapperSlot, 2>{barSlot, contentSlot};
     return result;
 }
 

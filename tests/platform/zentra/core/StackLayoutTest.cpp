@@ -23,6 +23,10 @@ const DistributeCase kDistributeCases[] = {
     {"a higher priority takes all but the others' minimums", 200, {{20, 1e9, 0}, {0, 1e9, 1}}, {20, 180}},
     {"too little room still gives every minimum", 50, {{40, 40, 0}, {40, 40, 0}}, {40, 40}},
     {"nothing to share gives minimums", 0, {{0, 1e9, 0}, {10, 1e9, 0}}, {0, 10}},
+    {"served by priority, then by flexibility, ties in their order",
+     300,
+     {{0, 50, 0}, {0, 1e9, 1}, {0, 20, 0}, {0, 1e9, 1}, {10, 10, 0}},
+     {0, 145, 0, 145, 10}},
 };
 
 TEST(StackDistribution, SharesTheOfferedLengthByPriorityThenFlexibility) {
