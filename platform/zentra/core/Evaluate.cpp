@@ -534,23 +534,24 @@ void markCovered(GraphState& graph, TreeChanges& changes) {
     changes.remade.clear();
 }
 
-std::optional<std::unordered_set<const Node*>> changedPaths(GraphState& graph, const TreeChanges& changes) {
+std::optional<ChangedPaths> changedPaths(GraphState& graph, const TreeChanges& changes) {
     reindex(graph);
     if (changes.whole || !graph.identitiesUnique) return std::nullopt;
     const auto roots = indexRoots(graph);
-    std::unordered_set<const Node*> marked;
+    const std::uint64_t stamp = ++graph.pathWalks;
     for (Identity identity : changes.remade) {
         const Node* top = nullptr;
-        for (const Node* node = graph.find(identity); node; node = node->parent) {
+        for (Node* node = graph.find(identity); node; node = node->parent) {
             top = node;
-            if (!marked.insert(node).second) {
+            if (node->pathStamp == stamp) {
                 top = nullptr;  // joined a path already climbed
                 break;
             }
+            node->pathStamp = stamp;
         }
         if (top && std::find(roots.begin(), roots.end(), top) == roots.end()) return std::nullopt;
     }
-    return marked;
+    return ChangedPaths(stamp);
 }
 
 std::optional<std::vector<Node*>> touchedNodes(GraphState& graph, const TreeChanges& changes) {

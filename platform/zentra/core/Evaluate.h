@@ -55,9 +55,19 @@ std::uint64_t enterMadeSince(GraphState& graph, Node& node, Node* parent, std::u
 void noteRemade(GraphState& graph, const Node& node);
 // Marks `changes` as covered by a walk of the trees as they stand now.
 void markCovered(GraphState& graph, TreeChanges& changes);
+// The nodes on the changed paths of one walk, stamped on the nodes themselves: valid until
+// the next walk of changed paths.
+class ChangedPaths {
+public:
+    explicit ChangedPaths(std::uint64_t stamp) : _stamp(stamp) {}
+    bool contains(const Node* node) const { return node->pathStamp == _stamp; }
+
+private:
+    std::uint64_t _stamp;
+};
 // The nodes whose children were made again in place since `changes` was covered, and all
 // that hold them; none when the walk must cover the whole trees.
-std::optional<std::unordered_set<const Node*>> changedPaths(GraphState& graph, const TreeChanges& changes);
+std::optional<ChangedPaths> changedPaths(GraphState& graph, const TreeChanges& changes);
 // What a walk that covered the trees at `changes` visits now, parents first and in tree
 // order (the tree, then the layers): the nodes made since and the changed paths. None when
 // the walk must cover the whole trees, among them when a node made since is not found there.

@@ -169,6 +169,8 @@ struct GraphState {
     std::vector<Identity> unindexed;
     // Nodes this graph made so far.
     std::uint64_t nodesMade = 0;
+    // Walks of changed paths so far: each stamps the nodes it climbs (ChangedPaths).
+    std::uint64_t pathWalks = 0;
     // What changed since layout last keyed the trees, and since the walks after layout
     // (decorations, focus, lifecycle) last ran; `touched` holds, during those walks, the
     // nodes they visit in tree order (none: all of them).

@@ -91,7 +91,7 @@ std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
 
 // Keys again what changed since the keys were made (`marked` and the nodes made since
 // `serial`); the rest keep theirs. Counts the nodes made since that it met.
-std::uint64_t rekey(Node& node, std::uint64_t serial, const std::unordered_set<const Node*>& marked,
+std::uint64_t rekey(Node& node, std::uint64_t serial, const evaluation::ChangedPaths& marked,
                     std::uint64_t& madeSince) {
     const bool made = node.serial > serial;
     if (!made && !marked.contains(&node)) return node.subtreeKey;
@@ -128,7 +128,7 @@ void LayoutEngine::keyBuiltContent() {
 
 void LayoutEngine::keyTrees(GraphState& graph) {
     TreeChanges& changes = graph.keyChanges;
-    std::optional<std::unordered_set<const Node*>> marked;
+    std::optional<evaluation::ChangedPaths> marked;
     // A picture registered under a name may change the key of any node showing it.
     if (changes.assets == assetRegistrations()) marked = evaluation::changedPaths(graph, changes);
     bool kept = false;

@@ -251,6 +251,8 @@ struct Node {
     // (none for roots and nodes made by hand); the walks after an update climb it from what
     // changed.
     Node* parent = nullptr;
+    // The walk of changed paths that last climbed through this node (ChangedPaths).
+    std::uint64_t pathStamp = 0;
     std::uint64_t subtreeKey = 0;
     MeasureMemo measured;
     PlaceMemo placed;
