@@ -412,6 +412,21 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
             const Sample& row = rows[std::size_t(ty - rowFirst)];
             for (int tx = columnFirst; tx < columnEnd; ++tx) {
                 const Sample& column = columns[std::size_t(tx - columnFirst)];
+#ifdef PANE_BOX_SHRINK_SSE41
+                if (withSse41) {
+                    std::int32_t weights[kMostTaps * kMostTaps];
+                    for (int i = row.tapBegin; i < row.tapEnd; ++i)
+                        for (int j = column.tapBegin; j < column.tapEnd; ++j)
+                            weights[i * xTaps + j] = product(column.weights[j], row.weights[i]);
+                    const std::uint32_t* origin =
+                        source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first;
+                    out[tx] = withAvx2 ? boxPixelAvx2(origin, source.strideWords, row.tapBegin, row.tapEnd,
+                                                      column.tapBegin, column.tapEnd, weights, xTaps, alphaMask)
+                                       : boxPixelSse41(origin, source.strideWords, row.tapBegin, row.tapEnd,
+                                                       column.tapBegin, column.tapEnd, weights, xTaps, alphaMask);
+                    continue;
+                }
+#endif
                 std::uint64_t blueRed = 0, greenAlpha = 0;
                 for (int i = row.tapBegin; i < row.tapEnd; ++i) {
                     const std::uint32_t* line =
