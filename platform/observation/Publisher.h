@@ -70,6 +70,9 @@ public:
         });
     }
 
+    // Lives as long as this publisher: tells it apart from a later one at the same address.
+    std::weak_ptr<const void> lifetime() const { return _state; }
+
     std::size_t subscriberCount() const {
         std::lock_guard lock(_state->mutex);
         return _state->subscriptions.size();

@@ -192,6 +192,7 @@ void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
     record.tracking.cancel();
     graph.subscriptions.erase(node.identity);
     ++record.evaluations;
+    record.evaluation = ++graph.evaluationsStarted;
     const ViewDesc* desc = nullptr;
     EnvironmentValues env = record.environment;
     EvalContext context{&graph, node.identity, record.view->address(), record.view->size(), &env, currentEvalContext()};

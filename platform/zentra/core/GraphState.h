@@ -52,6 +52,9 @@ struct ViewRecord {
     notara::Tracking tracking;
     int depth = 0;
     std::uint64_t evaluations = 0;
+    // The graph's count of evaluations when this view's last one started
+    // (GraphState::evaluationsStarted): what it observed since is its own.
+    std::uint64_t evaluation = 0;
 };
 
 // What a node's presentation modifier asked for at its last evaluation.
@@ -235,6 +238,20 @@ struct GraphState {
 
     // Change-publisher subscriptions of views, made anew at each evaluation of the view.
     std::unordered_map<Identity, std::vector<confluxa::Cancellable>> subscriptions;
+    // The views observing an object's change signal (observeObject), through one
+    // subscription of the graph for each object: each view with the evaluation it observed
+    // from. A signal marks those still at that evaluation and forgets them all, as each
+    // marked view observes again when it is evaluated.
+    struct ObjectObservers {
+        std::weak_ptr<const void> publisher;  // a new object at a gone one's address is another
+        confluxa::Cancellable subscription;
+        std::unordered_map<Identity, std::uint64_t> views;
+        std::size_t prunedSize = 0;  // views held after the last pruning of gone ones
+    };
+    std::unordered_map<const void*, ObjectObservers> objectObservers;
+    std::uint64_t evaluationsStarted = 0;
+    // Marks the views observing the object at `key`; see ObjectObservers.
+    void objectWillChange(const void* key);
 
     // Geometry readers: the size and frame their content was last built for.
     std::unordered_map<Identity, Rect> geometryBuilds;

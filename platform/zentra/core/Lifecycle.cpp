@@ -118,6 +118,7 @@ void dropGoneIdentities(GraphState& graph, std::vector<std::function<void()>>& d
     }
     dropGone(graph.stateSlots, graph.index);
     dropGone(graph.subscriptions, graph.index);
+    std::erase_if(graph.objectObservers, [](const auto& entry) { return entry.second.publisher.expired(); });
     dropGone(graph.scrollOffsets, graph.index);
     dropGone(graph.geometryBuilds, graph.index);
     for (auto it = graph.requests.begin(); it != graph.requests.end();) {

@@ -1,5 +1,7 @@
 #include "platform/zentra/core/ViewGraph.h"
 
+#include <utility>
+
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/LayoutEngine.h"
@@ -97,6 +99,17 @@ void layoutAll(GraphState& graph) {
 void GraphState::markDirty(Identity identity) {
     dirty.insert(identity);
     scheduleUpdate();
+}
+
+void GraphState::objectWillChange(const void* key) {
+    const auto found = objectObservers.find(key);
+    if (found == objectObservers.end() || found->second.views.empty()) return;
+    auto views = std::exchange(found->second.views, {});
+    found->second.prunedSize = 0;
+    for (const auto& [identity, evaluation] : views) {
+        const auto record = records.find(identity);
+        if (record != records.end() && record->second.evaluation == evaluation) markDirty(identity);
+    }
 }
 
 void GraphState::requestLayout() {

@@ -236,5 +236,54 @@ TEST_F(Containers, APublishedWriteEvaluatesTheViewsThatObserveTheObject) {
     EXPECT_EQ(*evaluations, 2);
 }
 
+// Observes the object only while `observes` says so when it is evaluated.
+struct SometimesObserving {
+    std::shared_ptr<ChooserState> state;
+    std::shared_ptr<bool> observes;
+    std::shared_ptr<int> evaluations;
+    View body() const {
+        ++*evaluations;
+        if (*observes) observeObject(*state);
+        return Text("sometimes");
+    }
+};
+
+// Many views observing one object take one subscription of it, and each write evaluates
+// every view that observed it at its last evaluation, and no other.
+TEST_F(Containers, ViewsObservingOneObjectShareOneSubscriptionAndFollowEveryWrite) {
+    auto state = std::make_shared<ChooserState>();
+    auto observing = std::make_shared<int>(0), sometimes = std::make_shared<int>(0);
+    auto observes = std::make_shared<bool>(true);
+    std::vector<View> views;
+    for (int i = 0; i < 3; ++i) views.push_back(View(HeightView{state, observing}).id(ViewId(std::int64_t(i))));
+    views.push_back(View(SometimesObserving{state, observes, sometimes}));
+    Driver driver(VStack(std::move(views)));
+    driver.settle();
+    EXPECT_EQ(state->objectWillChange().subscriberCount(), 1u);
+    ASSERT_EQ(*observing, 3);
+    ASSERT_EQ(*sometimes, 1);
+
+    // Each write after an update reaches every view again; two before one update, once.
+    state->height.set(40);
+    driver.settle();
+    state->height.set(41);
+    state->height.set(42);
+    driver.settle();
+    EXPECT_EQ(*observing, 9);
+    EXPECT_EQ(*sometimes, 3);
+    EXPECT_EQ(driver.findAll(Query::text("height 42")).size(), 3u);
+
+    // The view that stopped observing at its last evaluation is left alone.
+    *observes = false;
+    state->height.set(43);
+    driver.settle();
+    EXPECT_EQ(*sometimes, 4);
+    state->height.set(44);
+    driver.settle();
+    EXPECT_EQ(*sometimes, 4);
+    EXPECT_EQ(*observing, 15);
+    EXPECT_EQ(state->objectWillChange().subscriberCount(), 1u);
+}
+
 }  // namespace
 }  // namespace zentra
