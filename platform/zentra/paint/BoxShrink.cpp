@@ -5,9 +5,11 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -65,6 +67,24 @@ AxisFilter makeAxis(double size) {
         weights[axis.taps / 2] += kFixedOne - sum;
     }
     return axis;
+}
+
+// makeAxis for `size`, kept for the last few sizes asked on this thread: the pictures of one
+// frame are mostly reduced at one scale.
+std::shared_ptr<const AxisFilter> axisFor(double size) {
+    struct Kept {
+        double size = 0;
+        std::shared_ptr<const AxisFilter> axis;
+    };
+    thread_local std::array<Kept, 4> kept;
+    thread_local std::size_t next = 0;
+    for (const Kept& entry : kept)
+        if (entry.axis && entry.size == size) return entry.axis;
+    Kept& entry = kept[next];
+    next = (next + 1) % kept.size();
+    entry.size = size;
+    entry.axis = std::make_shared<const AxisFilter>(makeAxis(size));
+    return entry.axis;
 }
 
 double toFixedDouble(double value) { return std::nearbyint(value * 65536.0); }
@@ -208,6 +228,20 @@ __attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* 
 // weight fits 15 bits: four neighbouring source pixels with their channels interleaved
 // pairwise, [b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 …], multiplied by their weights and the
 // pairs added in one step (each 32-bit lane of the product is one channel of two taps).
+// product() of each of `count` weights `fx` with `fy`, eight at a time, into `into`: for
+// weights whose products fit 31 bits.
+__attribute__((target("avx2"))) void productsAvx2(const std::int32_t* fx, std::int32_t fy, int count,
+                                                  std::int32_t* into) {
+    const __m256i by = _mm256_set1_epi32(fy), half = _mm256_set1_epi32(0x8000);
+    int j = 0;
+    for (; j + 8 <= count; j += 8) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fx + j));
+        const __m256i rounded = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(x, by), half), 16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(into + j), rounded);
+    }
+    for (; j < count; ++j) into[j] = std::int32_t((std::int64_t(fx[j]) * fy + 0x8000) >> 16);
+}
+
 // The sums are the same whole numbers as boxPixelAvx2's; pixels whose taps reach past a
 // side of the source take boxPixelAvx2. `pairs` holds, for each column phase, `yTaps`
 // rows of `quads` × 2 words, each the weights of taps 2k and 2k + 1 in its low and high
@@ -333,8 +367,9 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
                    const ShrinkTarget& target) {
     if (!source.pixels || source.width <= 0 || source.height <= 0 || source.strideWords < source.width) return false;
     if (!target.pixels || target.width <= 0 || target.height <= 0 || target.strideWords < target.width) return false;
-    const AxisFilter xAxis = makeAxis(1 / scaleX);
-    const AxisFilter yAxis = makeAxis(1 / scaleY);
+    const auto xKept = axisFor(1 / scaleX), yKept = axisFor(1 / scaleY);
+    const AxisFilter& xAxis = *xKept;
+    const AxisFilter& yAxis = *yKept;
     const std::uint32_t alphaMask = source.opaque ? 0xff000000u : 0u;
     // Only the target pixels that the picture's own rectangle touches are drawn; the
     // filter's reach beyond it stays clear.
@@ -402,6 +437,13 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     const auto xExtremes = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
 #endif
     if (columnEnd - columnFirst < xPhases) {
+#ifdef PANE_BOX_SHRINK_SSE41
+        // Whether every product of two weights, rounded, fits 32-bit lanes.
+        const auto [xSmallest, xLargest] = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
+        const auto [ySmallest, yLargest] = std::minmax_element(yAxis.weights.begin(), yAxis.weights.end());
+        const bool productsFit = *xSmallest >= 0 && *ySmallest >= 0 &&
+                                 std::int64_t(*xLargest) * *yLargest + 0x8000 < (std::int64_t(1) << 31);
+#endif
         // Fewer columns than column phases (a picture made a few pixels wide): a row phase's
         // table would take more products than the row's pixels do, so each pixel rounds its
         // own, the same products in the same order.
@@ -415,9 +457,16 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
 #ifdef PANE_BOX_SHRINK_SSE41
                 if (withSse41) {
                     std::int32_t weights[kMostTaps * kMostTaps];
-                    for (int i = row.tapBegin; i < row.tapEnd; ++i)
+                    for (int i = row.tapBegin; i < row.tapEnd; ++i) {
+                        std::int32_t* into = weights + i * xTaps;
+                        if (withAvx2 && productsFit) {
+                            productsAvx2(column.weights + column.tapBegin, row.weights[i],
+                                         column.tapEnd - column.tapBegin, into + column.tapBegin);
+                            continue;
+                        }
                         for (int j = column.tapBegin; j < column.tapEnd; ++j)
-                            weights[i * xTaps + j] = product(column.weights[j], row.weights[i]);
+                            into[j] = product(column.weights[j], row.weights[i]);
+                    }
                     const std::uint32_t* origin =
                         source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first;
                     out[tx] = withAvx2 ? boxPixelAvx2(origin, source.strideWords, row.tapBegin, row.tapEnd,
