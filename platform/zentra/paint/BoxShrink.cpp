@@ -357,8 +357,39 @@ void rowPhasePairs(const AxisFilter& x, const std::int32_t* fy, int yTaps, int q
     }
 }
 
+// One target pixel summed plainly, as the vector versions above sum it: `origin` is the
+// source pixel of the first row and column tap, `weights` the rounded products, `xTaps` to
+// a row.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-vectorize")))
+#endif
+std::uint32_t
+boxPixelPlain(const std::uint32_t* origin, int strideWords, int rowBegin, int rowEnd, int columnBegin, int columnEnd,
+              const std::int32_t* weights, int xTaps, std::uint32_t alphaMask) {
+    // Two channels a word: blue and red, or green and alpha, 32 bits apart.
+    const auto spread = [](std::uint32_t pair) -> std::uint64_t {
+        return std::uint64_t(pair & 0xffu) | std::uint64_t(pair & 0xff0000u) << 16;
+    };
+    const auto channel = [](std::uint64_t total) {
+        return std::uint32_t(std::min<std::uint64_t>((total + 0x8000) >> 16, 255));
+    };
+    std::uint64_t blueRed = 0, greenAlpha = 0;
+    for (int i = rowBegin; i < rowEnd; ++i) {
+        const std::uint32_t* line = origin + std::ptrdiff_t(i) * strideWords;
+        const std::int32_t* f = weights + i * xTaps;
+        for (int j = columnBegin; j < columnEnd; ++j) {
+            const std::uint32_t pixel = line[j] | alphaMask;
+            const auto weight = std::uint64_t(std::uint32_t(f[j]));
+            blueRed += spread(pixel) * weight;
+            greenAlpha += spread(pixel >> 8) * weight;
+        }
+    }
+    return channel(greenAlpha >> 32) << 24 | channel(blueRed >> 32) << 16 | channel(greenAlpha & 0xffffffffu) << 8 |
+           channel(blueRed & 0xffffffffu);
+}
+
 // shrinkWithBox without asking whether Cairo would filter the same way; the scales are
-// within [1/16, 1]. The plain sums over a pixel's few taps run faster without the
+// within [1/1024, 1]. The plain sums over a pixel's few taps run faster without the
 // compiler's vector code.
 #if defined(__GNUC__) && !defined(__clang__)
 __attribute__((optimize("no-tree-vectorize")))
@@ -416,13 +447,6 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     std::vector<RowPhaseWeights> byRowPhase(std::size_t(1) << yAxis.phaseBits);
     [[maybe_unused]] const int quads = (xTaps + 3) / 4;
     [[maybe_unused]] const int pairsPerPhase = yTaps * quads * 2;
-    // Two channels a word: blue and red, or green and alpha, 32 bits apart.
-    const auto spread = [](std::uint32_t pair) -> std::uint64_t {
-        return std::uint64_t(pair & 0xffu) | std::uint64_t(pair & 0xff0000u) << 16;
-    };
-    const auto channel = [](std::uint64_t total) {
-        return std::uint32_t(std::min<std::uint64_t>((total + 0x8000) >> 16, 255));
-    };
 #ifdef PANE_BOX_SHRINK_SSE41
     static const bool hasSse41 = __builtin_cpu_supports("sse4.1");
     static const bool hasAvx2 = __builtin_cpu_supports("avx2");
@@ -436,6 +460,20 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     // is the one of the two axes' largest weights.
     const auto xExtremes = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
 #endif
+    // One target pixel from its weights, in the widest lanes allowed.
+    const auto boxPixel = [&](const std::uint32_t* origin, const Sample& row, const Sample& column,
+                              const std::int32_t* weights) {
+#ifdef PANE_BOX_SHRINK_SSE41
+        if (withAvx2)
+            return boxPixelAvx2(origin, source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                weights, xTaps, alphaMask);
+        if (withSse41)
+            return boxPixelSse41(origin, source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                                 weights, xTaps, alphaMask);
+#endif
+        return boxPixelPlain(origin, source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
+                             weights, xTaps, alphaMask);
+    };
     if (columnEnd - columnFirst < xPhases) {
 #ifdef PANE_BOX_SHRINK_SSE41
         // Whether every product of two weights, rounded, fits 32-bit lanes.
@@ -454,41 +492,22 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
             const Sample& row = rows[std::size_t(ty - rowFirst)];
             for (int tx = columnFirst; tx < columnEnd; ++tx) {
                 const Sample& column = columns[std::size_t(tx - columnFirst)];
-#ifdef PANE_BOX_SHRINK_SSE41
-                if (withSse41) {
-                    std::int32_t weights[kMostTaps * kMostTaps];
-                    for (int i = row.tapBegin; i < row.tapEnd; ++i) {
-                        std::int32_t* into = weights + i * xTaps;
-                        if (withAvx2 && productsFit) {
-                            productsAvx2(column.weights + column.tapBegin, row.weights[i],
-                                         column.tapEnd - column.tapBegin, into + column.tapBegin);
-                            continue;
-                        }
-                        for (int j = column.tapBegin; j < column.tapEnd; ++j)
-                            into[j] = product(column.weights[j], row.weights[i]);
-                    }
-                    const std::uint32_t* origin =
-                        source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first;
-                    out[tx] = withAvx2 ? boxPixelAvx2(origin, source.strideWords, row.tapBegin, row.tapEnd,
-                                                      column.tapBegin, column.tapEnd, weights, xTaps, alphaMask)
-                                       : boxPixelSse41(origin, source.strideWords, row.tapBegin, row.tapEnd,
-                                                       column.tapBegin, column.tapEnd, weights, xTaps, alphaMask);
-                    continue;
-                }
-#endif
-                std::uint64_t blueRed = 0, greenAlpha = 0;
+                std::int32_t weights[kMostTaps * kMostTaps];
                 for (int i = row.tapBegin; i < row.tapEnd; ++i) {
-                    const std::uint32_t* line =
-                        source.pixels + std::size_t(row.first + i) * source.strideWords + column.first;
-                    for (int j = column.tapBegin; j < column.tapEnd; ++j) {
-                        const std::uint32_t pixel = line[j] | alphaMask;
-                        const auto weight = std::uint64_t(std::uint32_t(product(column.weights[j], row.weights[i])));
-                        blueRed += spread(pixel) * weight;
-                        greenAlpha += spread(pixel >> 8) * weight;
+                    std::int32_t* into = weights + i * xTaps;
+#ifdef PANE_BOX_SHRINK_SSE41
+                    if (withAvx2 && productsFit) {
+                        productsAvx2(column.weights + column.tapBegin, row.weights[i], column.tapEnd - column.tapBegin,
+                                     into + column.tapBegin);
+                        continue;
                     }
+#endif
+                    for (int j = column.tapBegin; j < column.tapEnd; ++j)
+                        into[j] = product(column.weights[j], row.weights[i]);
                 }
-                out[tx] = channel(greenAlpha >> 32) << 24 | channel(blueRed >> 32) << 16 |
-                          channel(greenAlpha & 0xffffffffu) << 8 | channel(blueRed & 0xffffffffu);
+                const std::uint32_t* origin =
+                    source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first;
+                out[tx] = boxPixel(origin, row, column, weights);
             }
         }
         return true;
@@ -534,28 +553,8 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
         for (int tx = columnFirst; tx < columnEnd; ++tx) {
             const Sample& column = columns[std::size_t(tx - columnFirst)];
             const std::int32_t* weights = products.data() + std::size_t(column.phase) * block;
-#ifdef PANE_BOX_SHRINK_SSE41
-            if (withSse41) {
-                out[tx] = boxPixelSse41(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first,
-                                        source.strideWords, row.tapBegin, row.tapEnd, column.tapBegin, column.tapEnd,
-                                        weights, xTaps, alphaMask);
-                continue;
-            }
-#endif
-            std::uint64_t blueRed = 0, greenAlpha = 0;
-            for (int i = row.tapBegin; i < row.tapEnd; ++i) {
-                const std::uint32_t* line =
-                    source.pixels + std::size_t(row.first + i) * source.strideWords + column.first;
-                const std::int32_t* f = weights + i * xTaps;
-                for (int j = column.tapBegin; j < column.tapEnd; ++j) {
-                    const std::uint32_t pixel = line[j] | alphaMask;
-                    const auto weight = std::uint64_t(std::uint32_t(f[j]));
-                    blueRed += spread(pixel) * weight;
-                    greenAlpha += spread(pixel >> 8) * weight;
-                }
-            }
-            out[tx] = channel(greenAlpha >> 32) << 24 | channel(blueRed >> 32) << 16 |
-                      channel(greenAlpha & 0xffffffffu) << 8 | channel(blueRed & 0xffffffffu);
+            out[tx] = boxPixel(source.pixels + std::ptrdiff_t(row.first) * source.strideWords + column.first, row,
+                               column, weights);
         }
     }
     return true;
