@@ -50,6 +50,12 @@ protected:
         advance(500ms);
         runUntilIdle();
     }
+    // Alpha, Beta and Gamma side by side, each 1920 x 1080.
+    static sim::Scenario threeInARow() {
+        return scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
+                           plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)),
+                           plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))});
+    }
     std::size_t countMessages(const std::string& message) const {
         const auto all = messages();
         return static_cast<std::size_t>(std::count(all.begin(), all.end(), message));
@@ -233,9 +239,7 @@ TEST_F(RootViewTest, AWriteOfTheChoosersHeightsKeepsThePage) {
 // A reconfiguration that leaves every row as it was (the display on the right takes another
 // size) evaluates the chooser again, which keeps its rows and their previews as they stand.
 TEST_F(RootViewTest, ARebuildThatLeavesTheRowsAsTheyWereKeepsThem) {
-    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
-                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)),
-                          plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))}));
+    startWith(threeInARow());
     Driver driver(rootView(), {1200, 700});
     driver.settle();
     auto evaluations = [&](const char* type) { return evaluationsOf(driver.graph(), type); };
@@ -269,9 +273,7 @@ TEST_F(RootViewTest, ARebuildThatLeavesTheRowsAsTheyWereKeepsThem) {
 // left take each height in turn, and keep what they show (the row and the device picture)
 // as it stands.
 TEST_F(RootViewTest, AnUnplugMeasuresTheStripAgainAndKeepsTheRowsLeft) {
-    startWith(scenarioOf({plainDisplay(1, "Alpha", JvRectMake(0, 0, 1920, 1080)),
-                          plainDisplay(2, "Beta", JvRectMake(1920, 0, 1920, 1080)),
-                          plainDisplay(3, "Gamma", JvRectMake(3840, 0, 1920, 1080))}));
+    startWith(threeInARow());
     Driver driver(rootView(), {1200, 700});
     driver.settle();
     // Evaluations of the views of a type in the rows of the first two displays, which stay.
