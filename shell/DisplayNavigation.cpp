@@ -46,13 +46,15 @@ const std::vector<DisplayNavigationItemHandle>& DisplayNavigation::displayItems(
 }
 
 zentra::Binding<std::optional<DisplayNavigationItemHandle>> DisplayNavigation::selectedItem() const {
-    auto items = displayItems();
+    displayItems();
+    // The list itself is shared: every row's copy of the binding holds it, not a copy of it.
+    auto items = madeDisplayItems;
     auto selection = selectedDisplay;
     return zentra::Binding<std::optional<DisplayNavigationItemHandle>>(
         [items, selection]() -> std::optional<DisplayNavigationItemHandle> {
             const auto selected = selection.get();
             if (!selected) return std::nullopt;
-            for (const auto& item : items) {
+            for (const auto& item : *items) {
                 if (DisplayNavigationProvider::isSame(item.item->displayProvider, selected)) return item;
             }
             return std::nullopt;
