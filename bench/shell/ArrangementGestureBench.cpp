@@ -6,7 +6,8 @@
 // - a display unplugged while the sheet is open.
 // A drop and an unplug start work that runs later on the clock (the window server's
 // reconfiguration, the model's layout 100 ms after a change): their rows run the clock on by
-// a second and report the frame that shows the outcome, and the event's own frame beside it.
+// a second, a frame at a time as the window does, and report the time to the frame that shows
+// the outcome, the event's own frame, and the longest of the frames between.
 // Every row at 8 displays runs before the rows at 64.
 #include "arrangement/ArrangementProxy.h"
 #include "bench/BenchSmoke.h"
@@ -97,13 +98,28 @@ public:
         if (graph().needsUpdate()) graph().update();
         return repaint();
     }
-    // The same after running the clock on by kAftermath.
-    double finishAftermath() {
+    // Runs the clock on by kAftermath in frames at 120 Hz, as the window does: each frame in
+    // which a timer comes due runs what it started, brings the graph up to date and repaints.
+    // The share of the window repainted over all of them; `longest` gets the longest frame's
+    // time.
+    double finishAftermath(double& longest) {
+        const auto frame =
+            std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double, std::milli>(kFrameAt120HzMs));
+        const auto first = runtime::now();
+        const auto end = first + kAftermath;
+        double area = 0;
+        longest = 0;
+        for (auto due = runtime::nextTimerDeadline(); due && *due <= end; due = runtime::nextTimerDeadline()) {
+            // The frame whose interval holds the deadline ends here.
+            const auto frameEnd = first + frame * ((*due - first) / frame + 1);
+            const auto start = Clock::now();
+            runtime::advance(std::min(frameEnd, end) - runtime::now());
+            area += finishFrame();
+            longest = std::max(longest, millisecondsSince(start));
+        }
+        runtime::advance(end - runtime::now());
         runtime::runUntilIdle();
-        runtime::advance(kAftermath);
-        runtime::runUntilIdle();
-        if (graph().needsUpdate()) graph().update();
-        return repaint();
+        return area;
     }
 
     // Settles, untimed, and repaints: between the timed steps.
@@ -249,13 +265,27 @@ void BM_ArrowKeyMove(benchmark::State& state) {
     if (times.size() >= 32 && moved.empty()) state.SkipWithError("no press moved the tile");
 }
 
-// Reports a drop's two frames: the event's own (`event`) and the one showing its outcome
-// once the clock ran on (`times`).
-void reportDrop(benchmark::State& state, const std::vector<double>& event, const std::vector<double>& times,
-                const std::vector<double>& damaged) {
-    reportFrames(state, times, damaged);
-    state.counters["event_frame_ms"] = median(event);
-}
+// What the rows of a drop or an unplug measure in each run: the event's own frame, the time
+// to the frame that shows the outcome once the clock ran on, the longest frame on the way,
+// and the share of the window repainted.
+struct AftermathRuns {
+    std::vector<double> event, times, longest, damaged;
+
+    // Times the rest of a run begun at `start`, whose event's own frame just ended.
+    void finish(ArrangementPane& pane, Clock::time_point start) {
+        event.push_back(millisecondsSince(start));
+        double longestAfter = 0;
+        damaged.push_back(pane.finishAftermath(longestAfter));
+        times.push_back(millisecondsSince(start));
+        longest.push_back(std::max(event.back(), longestAfter));
+    }
+    void report(benchmark::State& state) const {
+        reportFrames(state, times, damaged);
+        state.counters["event_frame_ms"] = median(event);
+        state.counters["longest_frame_ms"] = median(longest);
+        requireRepaints(state, damaged);
+    }
+};
 
 // The drop of a pointer's drag: the tile, dragged (untimed) below the row or back up into it
 // by turns, is let go; the display moves there.
@@ -263,7 +293,7 @@ void BM_PointerDrop(benchmark::State& state) {
     RowPane row(state, int(state.range(0)), true);
     ArrangementPane& pane = *row;
     if (!pane.ok()) return;
-    std::vector<double> event, times, damaged;
+    AftermathRuns runs;
     bool down = pane.tileInRow();
     for (auto _ : state) {
         state.PauseTiming();
@@ -278,12 +308,9 @@ void BM_PointerDrop(benchmark::State& state) {
         const auto start = Clock::now();
         pane.graph().mouseUp(MouseEvent{to, MouseButton::left, Modifiers::none, 1});
         pane.finishFrame();
-        event.push_back(millisecondsSince(start));
-        damaged.push_back(pane.finishAftermath());
-        times.push_back(millisecondsSince(start));
+        runs.finish(pane, start);
     }
-    reportDrop(state, event, times, damaged);
-    requireRepaints(state, damaged);
+    runs.report(state);
 }
 
 // Space dropping a keyboard drag: the focused tile, taken by the arrows (untimed) below the
@@ -293,7 +320,7 @@ void BM_SpaceDrop(benchmark::State& state) {
     ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     pane.driver().focus(kTile);
-    std::vector<double> event, times, damaged;
+    AftermathRuns runs;
     bool down = pane.tileInRow();
     for (auto _ : state) {
         state.PauseTiming();
@@ -308,12 +335,9 @@ void BM_SpaceDrop(benchmark::State& state) {
         const auto start = Clock::now();
         pane.graph().keyDown(zentra::KeyEvent{Key::space, "", Modifiers::none});
         pane.finishFrame();
-        event.push_back(millisecondsSince(start));
-        damaged.push_back(pane.finishAftermath());
-        times.push_back(millisecondsSince(start));
+        runs.finish(pane, start);
     }
-    reportDrop(state, event, times, damaged);
-    requireRepaints(state, damaged);
+    runs.report(state);
 }
 
 // Escape putting back the focused tile that the arrows took (untimed) below the row: nothing
@@ -353,7 +377,7 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
     ArrangementPane& pane = *row;
     if (!pane.ok()) return;
     const sim::DisplaySpec last = pane.scenario().displays.back();
-    std::vector<double> event, times, damaged;
+    AftermathRuns runs;
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!pane.session().unplug(last.id)) {
@@ -361,9 +385,7 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
             break;
         }
         pane.finishFrame();
-        event.push_back(millisecondsSince(start));
-        damaged.push_back(pane.finishAftermath());
-        times.push_back(millisecondsSince(start));
+        runs.finish(pane, start);
         state.PauseTiming();
         const auto failure = pane.session().plug(last);
         const bool settled = !failure && pane.settleAndPaint();
@@ -371,8 +393,7 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
         if (failure) state.SkipWithError(failure->c_str());
         if (!settled) break;
     }
-    reportDrop(state, event, times, damaged);
-    requireRepaints(state, damaged);
+    runs.report(state);
 }
 
 // Every row at 8 displays, then every row at 64; the rows that leave the tile where it was
