@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpixman-1-dev libpango1.0-dev fonts-inter
   libplist-dev liblcms2-dev libvips-dev libvips-tools libheif-dev
   libicu-dev nlohmann-json3-dev libsystemd-dev
-  libexif-dev zlib1g-dev clang libclang-rt-14-dev clang-format
+  libexif-dev zlib1g-dev libjemalloc-dev clang libclang-rt-14-dev clang-format
 )
 
 missing=()
