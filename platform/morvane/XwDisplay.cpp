@@ -9,15 +9,18 @@
 #include "platform/sim/ModeCatalogue.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <functional>
 #include <set>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
 constexpr const char* kFramework = "Morvane";
 
-std::string resultText(bool value) { return sim::journalText(value); }
 std::string resultText(std::int32_t value) { return sim::journalText(value); }
 std::string resultText(const JvRect& value) { return sim::journalText(value); }
 std::string resultText(const std::optional<std::string>& value) { return sim::journalText(value); }
@@ -39,20 +42,39 @@ std::string resultText(const std::vector<std::string>& strings) {
 }
 std::string resultText(const XwDisplayEnclosurePreviewRef& preview) { return preview ? "preview" : "none"; }
 
-std::string displayArgument(std::int32_t displayID) { return "display=" + std::to_string(displayID); }
+// "display=N", written in place: the reads below journal it thousands of times a frame.
+class DisplayArgument {
+public:
+    explicit DisplayArgument(std::int32_t displayID) {
+        constexpr std::string_view kPrefix = "display=";
+        kPrefix.copy(_text.data(), kPrefix.size());
+        _size = std::size_t(std::to_chars(_text.data() + kPrefix.size(), _text.data() + _text.size(), displayID).ptr -
+                            _text.data());
+    }
+    std::string_view view() const { return {_text.data(), _size}; }
+
+private:
+    std::array<char, 24> _text{};
+    std::size_t _size = 0;
+};
+
+std::string displayArgument(std::int32_t displayID) { return std::string(DisplayArgument(displayID).view()); }
 
 // Reads one answer about a display under the machine's lock and journals it; a display the
 // machine does not know answers `fallback`.
 template <class T, class Read>
-T readDisplay(std::int32_t displayID, const char* call, T fallback, Read read, std::string arguments = {}) {
+T readDisplay(std::int32_t displayID, const char* call, T fallback, Read read, const std::string& arguments = {}) {
     auto machine = sim::Machine::shared();
+    auto guard = machine->lock();
     T value = fallback;
-    {
-        auto guard = machine->lock();
-        if (const auto* display = machine->world().find(displayID)) value = read(*display, machine->world().displays());
+    if (const auto* display = machine->world().find(displayID)) value = read(*display, machine->world().displays());
+    const DisplayArgument ownArgument(displayID);
+    const std::string_view argumentsText = arguments.empty() ? ownArgument.view() : std::string_view(arguments);
+    if constexpr (std::is_same_v<T, bool>) {
+        machine->journal().record(kFramework, call, argumentsText, value ? "true" : "false");
+    } else {
+        machine->journal().record(kFramework, call, argumentsText, resultText(value));
     }
-    if (arguments.empty()) arguments = displayArgument(displayID);
-    machine->journal().record(kFramework, call, arguments, resultText(value));
     return value;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/runtime/Executor.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace sim {
@@ -37,8 +38,13 @@ void Journal::record(std::string_view framework, std::string_view call, std::str
         fresh.reserve(wanted);
         slot->texts.swap(fresh);
     }
-    slot->texts.clear();
-    slot->texts.append(framework).append(call).append(arguments).append(result).append(executorName);
+    // The five texts copied end to end at once: a call is journalled for every platform read.
+    slot->texts.resize(size);
+    char* out = slot->texts.data();
+    for (const std::string_view text : {framework, call, arguments, result, executorName}) {
+        if (!text.empty()) std::memcpy(out, text.data(), text.size());
+        out += text.size();
+    }
     slot->lengths = {static_cast<std::uint32_t>(framework.size()), static_cast<std::uint32_t>(call.size()),
                      static_cast<std::uint32_t>(arguments.size()), static_cast<std::uint32_t>(result.size())};
 }
