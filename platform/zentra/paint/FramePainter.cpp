@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -39,26 +40,35 @@ PixelRect bounding(const PixelRect& a, const PixelRect& b) {
 // Merges touching rectangles, and all of them into one past a handful.
 std::vector<PixelRect> simplify(std::vector<PixelRect> rects) {
     constexpr std::size_t kMostRects = 8;
+    // The rectangles still standing, in their order, are a list through `next`, so a merge
+    // drops one without moving those after it: a drop's damage comes in thousands of pieces.
+    // The first never goes (a merge keeps the earlier of the two).
+    constexpr std::size_t kEnd = SIZE_MAX;
+    std::vector<std::size_t> next(rects.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) next[i] = i + 1 < rects.size() ? i + 1 : kEnd;
+    const std::size_t first = rects.empty() ? kEnd : 0;
     bool merged = true;
     while (merged) {
         merged = false;
-        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
-            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+        for (std::size_t i = first; i != kEnd && !merged; i = next[i]) {
+            for (std::size_t before = i, j = next[i]; j != kEnd; before = j, j = next[j]) {
                 if (overlapsOrTouches(rects[i], rects[j])) {
                     rects[i] = bounding(rects[i], rects[j]);
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
+                    next[before] = next[j];
                     merged = true;
                     break;
                 }
             }
         }
     }
-    if (rects.size() > kMostRects) {
-        PixelRect all = rects.front();
-        for (const auto& r : rects) all = bounding(all, r);
-        rects = {all};
+    std::vector<PixelRect> standing;
+    for (std::size_t i = first; i != kEnd; i = next[i]) standing.push_back(rects[i]);
+    if (standing.size() > kMostRects) {
+        PixelRect all = standing.front();
+        for (const auto& r : standing) all = bounding(all, r);
+        standing = {all};
     }
-    return rects;
+    return standing;
 }
 
 // Pixels [x0, x1) of row y.
