@@ -226,9 +226,10 @@ function(pane_program_allocator target)
     message(STATUS "${target}: jemalloc not found, the C library's allocator is used")
     return()
   endif()
-  # Linked even though the program names none of its functions: it replaces malloc and free
-  # for the whole process.
-  target_link_libraries(${target} PRIVATE -Wl,--push-state,--no-as-needed PkgConfig::PANE_JEMALLOC -Wl,--pop-state)
+  # Kept even though the program names none of its functions (a toolchain that links as
+  # needed would drop it): it replaces malloc and free for the whole process.
+  target_link_options(${target} PRIVATE LINKER:--no-as-needed)
+  target_link_libraries(${target} PRIVATE PkgConfig::PANE_JEMALLOC)
 endfunction()
 
 # pane_bench(NAME SOURCES ... DEPS ...)
