@@ -15,10 +15,6 @@ namespace displays {
 // The coordinate space of the canvas content: tiles and the strip report drags in it.
 inline constexpr const char* kArrangementCanvasSpace = "arrangementCanvas";
 
-// The tile of one display on the canvas: its desktop picture, the menu-bar mark, the mirror
-// shade, rounded corners and outline, a popover with its name while hovered, and the items of
-// its menu ("Stop Mirroring", "Disconnect"), which the canvas tile attaches. Placed in canvas
-// coordinates. A view value; main actor.
 // What a tile draws of its display, from the values its tile read: the picture, the
 // menu-bar layer and the mirror shade. A value compared as such, so a tile evaluated again
 // for a write that changed nothing it shows keeps the layers it drew.
@@ -32,6 +28,10 @@ struct DisplayTileLayers {
     friend bool operator==(const DisplayTileLayers&, const DisplayTileLayers&) = default;
 };
 
+// The tile of one display on the canvas: its desktop picture, the menu-bar mark, the mirror
+// shade, rounded corners and outline, a popover with its name while hovered, and the items of
+// its menu ("Stop Mirroring", "Disconnect"), which the canvas tile attaches. Placed in canvas
+// coordinates. A view value; main actor.
 struct DisplayItemView {
     DisplayItemProxyRef proxy;
     zentra::State<bool> hover{false};

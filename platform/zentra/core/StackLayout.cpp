@@ -23,12 +23,6 @@ double gapBetween(std::optional<double> spacing, bool previousIsSpacer, bool nex
     return previousIsSpacer || nextIsSpacer ? 0 : kDefaultSpacing;
 }
 
-double totalSpacing(std::optional<double> spacing, const std::vector<bool>& isSpacer) {
-    double total = 0;
-    for (std::size_t i = 1; i < isSpacer.size(); ++i) total += gapBetween(spacing, isSpacer[i - 1], isSpacer[i]);
-    return total;
-}
-
 double alignedOffset(double containerLength, double childLength, double fraction) {
     return (containerLength - childLength) * fraction;
 }

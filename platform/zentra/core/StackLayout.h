@@ -37,7 +37,14 @@ void distributeInto(double available, const Flexibility* children, std::size_t c
 // The gap before child i (none before the first): the explicit spacing, or the default
 // between two views and none next to a spacer.
 double gapBetween(std::optional<double> spacing, bool previousIsSpacer, bool nextIsSpacer);
-double totalSpacing(std::optional<double> spacing, const std::vector<bool>& isSpacer);
+// The gaps between all the children, whose spacer flags `isSpacer` lists in order (any
+// indexable list of values that convert to bool).
+template <class Flags>
+double totalSpacing(std::optional<double> spacing, const Flags& isSpacer) {
+    double total = 0;
+    for (std::size_t i = 1; i < isSpacer.size(); ++i) total += gapBetween(spacing, isSpacer[i - 1], isSpacer[i]);
+    return total;
+}
 
 // Offset of a child `childLength` long inside `containerLength` for an alignment fraction
 // (0 leading or top, 0.5 centre, 1 trailing or bottom).

@@ -46,11 +46,10 @@ StackPlan planStack(LayoutEngine& engine, Node& node, ProposedSize p, Axis axis)
         spacers.push_back(layout::isSpacer(*child) ? 1 : 0);
     }
     plan.gaps.assign(plan.children.size(), 0);
-    double gapTotal = 0;  // layout::totalSpacing of the spacers
     for (std::size_t i = 1; i < plan.children.size(); ++i) {
         plan.gaps[i] = layout::gapBetween(spec->spacing, spacers[i - 1] != 0, spacers[i] != 0);
-        gapTotal += plan.gaps[i];
     }
+    const double gapTotal = layout::totalSpacing(spec->spacing, spacers);
     const std::optional<double> acrossOffer = across(p, axis);
     const std::optional<double> alongOffer = along(p, axis);
     plan.lengths.assign(plan.children.size(), 0);

@@ -1,7 +1,5 @@
 #include "platform/zentra/core/ViewGraph.h"
 
-#include <utility>
-
 #include "platform/zentra/core/Evaluate.h"
 #include "platform/zentra/core/GraphState.h"
 #include "platform/zentra/core/LayoutEngine.h"
@@ -10,6 +8,7 @@
 #include "platform/zentra/core/Routing.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace zentra {
 

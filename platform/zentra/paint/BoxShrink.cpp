@@ -224,10 +224,6 @@ __attribute__((target("avx2"))) std::uint32_t boxPixelAvx2(const std::uint32_t* 
     return std::uint32_t(_mm_cvtsi128_si32(sum));
 }
 
-// One target row of pixels four taps at a time in 16-bit lanes, for rows whose every
-// weight fits 15 bits: four neighbouring source pixels with their channels interleaved
-// pairwise, [b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 …], multiplied by their weights and the
-// pairs added in one step (each 32-bit lane of the product is one channel of two taps).
 // product() of each of `count` weights `fx` with `fy`, eight at a time, into `into`: for
 // weights whose products fit 31 bits.
 __attribute__((target("avx2"))) void productsAvx2(const std::int32_t* fx, std::int32_t fy, int count,
@@ -242,6 +238,10 @@ __attribute__((target("avx2"))) void productsAvx2(const std::int32_t* fx, std::i
     for (; j < count; ++j) into[j] = std::int32_t((std::int64_t(fx[j]) * fy + 0x8000) >> 16);
 }
 
+// One target row of pixels four taps at a time in 16-bit lanes, for rows whose every
+// weight fits 15 bits: four neighbouring source pixels with their channels interleaved
+// pairwise, [b0 b1 g0 g1 r0 r1 a0 a1 | b2 b3 …], multiplied by their weights and the
+// pairs added in one step (each 32-bit lane of the product is one channel of two taps).
 // The sums are the same whole numbers as boxPixelAvx2's; pixels whose taps reach past a
 // side of the source take boxPixelAvx2. `pairs` holds, for each column phase, `yTaps`
 // rows of `quads` × 2 words, each the weights of taps 2k and 2k + 1 in its low and high
@@ -477,10 +477,9 @@ bool shrinkAtScale(const ShrinkSource& source, double scaleX, double scaleY, dou
     if (columnEnd - columnFirst < xPhases) {
 #ifdef PANE_BOX_SHRINK_SSE41
         // Whether every product of two weights, rounded, fits 32-bit lanes.
-        const auto [xSmallest, xLargest] = std::minmax_element(xAxis.weights.begin(), xAxis.weights.end());
         const auto [ySmallest, yLargest] = std::minmax_element(yAxis.weights.begin(), yAxis.weights.end());
-        const bool productsFit = *xSmallest >= 0 && *ySmallest >= 0 &&
-                                 std::int64_t(*xLargest) * *yLargest + 0x8000 < (std::int64_t(1) << 31);
+        const bool productsFit = *xExtremes.first >= 0 && *ySmallest >= 0 &&
+                                 std::int64_t(*xExtremes.second) * *yLargest + 0x8000 < (std::int64_t(1) << 31);
 #endif
         // Fewer columns than column phases (a picture made a few pixels wide): a row phase's
         // table would take more products than the row's pixels do, so each pixel rounds its
