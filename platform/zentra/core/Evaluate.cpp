@@ -188,7 +188,7 @@ void harvest(GraphState& graph, std::vector<std::unique_ptr<Node>>& children) {
     }
 }
 
-void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
+void evaluateBody(GraphState& graph, Node& node, ViewRecord& record, bool keepIfSame) {
     record.tracking.cancel();
     graph.subscriptions.erase(node.identity);
     ++record.evaluations;
@@ -200,10 +200,23 @@ void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
     std::unique_ptr<Node> child;
     auto weakGraph = graph.self;
     const Identity identity = node.identity;
+    const std::size_t dirtyBefore = graph.dirty.size();
+    bool kept = false;
     record.tracking = notara::withObservationTracking(
         [&] {
             View body = record.view->body();
             desc = &detail::descOf(body);
+            // Evaluated again in place, a body that describes what its nodes were made from
+            // (a model signalled without changing what the view reads) keeps them, with what
+            // layout measured and placed. A body that marked views to evaluate builds anew,
+            // as those views may stand under it.
+            if (keepIfSame && node.children.size() == 1 && node.children[0]->behaviors &&
+                graph.dirty.size() == dirtyBefore &&
+                detail::buildsSame(View(node.children[0]->behaviors->desc), body)) {
+                kept = true;
+                return;
+            }
+            if (keepIfSame) harvest(graph, node.children);
             child = build(graph, body, childIdentity(identity, 0, kindTag(*desc)), env, record.depth + 1);
         },
         [weakGraph, identity] {
@@ -211,8 +224,10 @@ void evaluateBody(GraphState& graph, Node& node, ViewRecord& record) {
         },
         notara::Nesting::isolated);
     currentEvalContext() = context.outer;
-    node.children.clear();
-    node.children.push_back(std::move(child));
+    if (!kept) {
+        node.children.clear();
+        node.children.push_back(std::move(child));
+    }
     graph.evaluatedThisPass.insert(identity);
     graph.dirty.erase(identity);
 }
@@ -234,8 +249,9 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
     auto [it, isNew] = graph.records.try_emplace(node.identity);
     ViewRecord& record = it->second;
     auto reusable = graph.reusable.find(node.identity);
-    if (!isNew && reusable != graph.reusable.end() && !graph.dirty.contains(node.identity) && record.view &&
-        record.view->equals(*desc.custom) && record.environment.equals(env)) {
+    const bool sameView = !isNew && reusable != graph.reusable.end() && record.view &&
+                          record.view->equals(*desc.custom) && record.environment.equals(env);
+    if (sameView && !graph.dirty.contains(node.identity)) {
         // Same value in the same environment: the old subtree still holds.
         node.children = std::move(reusable->second->children);
         if (graph.keepsLetGo) graph.letGo.push_back(std::move(reusable->second));
@@ -243,17 +259,25 @@ void buildCustom(GraphState& graph, Node& node, const ViewDesc& desc, const Envi
         record.depth = depth;
         return;
     }
+    bool keepIfSame = false;
     if (reusable != graph.reusable.end()) {
-        // The view changed, but unchanged views inside its old subtree can still be kept.
         std::unique_ptr<Node> old = std::move(reusable->second);
         graph.reusable.erase(reusable);
-        harvest(graph, old->children);
+        if (sameView) {
+            // The same view marked to evaluate again: its body may still describe the old
+            // subtree, which is kept then.
+            node.children = std::move(old->children);
+            keepIfSame = true;
+        } else {
+            // The view changed, but unchanged views inside its old subtree can still be kept.
+            harvest(graph, old->children);
+        }
         if (graph.keepsLetGo) graph.letGo.push_back(std::move(old));
     }
     record.view = desc.custom;
     record.environment = env;
     record.depth = depth;
-    evaluateBody(graph, node, record);
+    evaluateBody(graph, node, record, keepIfSame);
 }
 
 void requestPresentations(GraphState& graph, Node& node, const Attributes& attrs, const EnvironmentValues& env) {
@@ -455,8 +479,7 @@ std::unique_ptr<Node> build(GraphState& graph, const View& view, Identity identi
 void reevaluate(GraphState& graph, Node& node) {
     auto found = graph.records.find(node.identity);
     if (found == graph.records.end() || !found->second.view) return;
-    harvest(graph, node.children);
-    evaluateBody(graph, node, found->second);
+    evaluateBody(graph, node, found->second, true);
     // Custom views not shown again are let go with all under them.
     for (auto& [identity, unused] : graph.reusable) {
         forEachDescendant(*unused, [&](Node& gone, Node&) { graph.discarded.emplace_back(gone.identity, &gone); });

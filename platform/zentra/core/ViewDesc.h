@@ -287,6 +287,10 @@ const ViewDesc& descOf(const View& view);
 View modified(const View& view, const std::function<void(ViewDesc&)>& change);
 // A boundary that evaluates `make` under its own tracking, as a custom view would.
 View closureView(std::string name, std::function<View()> make);
+// Whether `a` and `b` make the same nodes in the same environment. It answers no whenever it
+// cannot tell: a handler, binding or builder anywhere in them, or a kind whose node takes
+// more than its description (controls, readers, scroll views, lists), makes them differ.
+bool buildsSame(const View& a, const View& b);
 
 // Environment keys for styles passed down the tree.
 struct FontKey {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +40,7 @@ struct ReadsRight {
         ++(*evaluations)["right"];
         return Text("right " + std::to_string(model->_right.get()));
     }
+    friend bool operator==(const ReadsRight&, const ReadsRight&) = default;
 };
 
 struct ReadsNothing {
@@ -150,6 +152,92 @@ TEST_F(Evaluation, ContentMadeAgainKeepsTheViewsThatShowTheSame) {
     EXPECT_EQ(*evaluations, (Evaluations{{"parent", 3}, {"reader", 3}, {"sheet", 3}}));
     EXPECT_TRUE(driver.exists(Query::text("reader 1 5")));
     EXPECT_TRUE(driver.exists(Query::text("sheet 1 5")));
+    expectIndexMatchesTheTrees(driver.graph());
+}
+
+// Reads the left counter and shows what `make` makes of it, under an identifier of its own.
+struct MadeFromLeft {
+    std::shared_ptr<CounterModel> model;
+    std::function<View(int)> make;
+    View body() const { return make(model->_left.get()).accessibilityIdentifier("made"); }
+};
+
+// A view evaluated again in place keeps the nodes it showed, with what layout measured of
+// them, when its body describes the same; a changed text, font or child, or a handler that
+// cannot be compared, makes them anew.
+TEST_F(Evaluation, ABodyThatDescribesTheSameKeepsItsNodes) {
+    auto evaluations = std::make_shared<Evaluations>();
+    auto tapped = std::make_shared<int>(-1);
+    auto other = std::make_shared<CounterModel>();
+    const struct {
+        const char* name;
+        std::function<View(int)> make;
+        bool kept;
+    } cases[] = {
+        {"the same text, padded and framed", [](int) { return Text("same").padding(4).frame(80, 30); }, true},
+        {"an equal custom view",
+         [=](int) {
+             return View(Shown{other, evaluations, "shown", 7});
+         },
+         true},
+        {"the same shape", [](int) { return Fill(Shape::roundedRectangle(4), Color::black()).frame(20, 20); }, true},
+        {"a text that changed", [](int left) { return Text("left " + std::to_string(left)); }, false},
+        {"another font", [](int left) { return Text("same").font(left == 0 ? Font::body : Font::title); }, false},
+        {"a tap handler", [tapped](int left) { return Text("same").onTapGesture([tapped, left] { *tapped = left; }); },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = std::make_shared<CounterModel>();
+        Driver driver(View(MadeFromLeft{model, c.make}), {200, 100});
+        const std::uint64_t before = driver.require(Query::identifier("made")).serial;
+        model->_left.set(1);
+        driver.settle();
+        EXPECT_EQ(driver.require(Query::identifier("made")).serial == before, c.kept);
+        if (c.kept) EXPECT_EQ(driver.graph().state().layoutWork.measured, 0u);
+        expectIndexMatchesTheTrees(driver.graph());
+    }
+    // The handler made anew is the one that runs.
+    EXPECT_EQ(*tapped, -1);
+    auto model = std::make_shared<CounterModel>();
+    Driver driver(View(MadeFromLeft{model, cases[5].make}), {200, 100});
+    model->_left.set(3);
+    driver.settle();
+    driver.click(Query::identifier("made"));
+    EXPECT_EQ(*tapped, 3);
+}
+
+// Reads the left counter without showing it; the right one is shown by a view inside.
+struct KeepsAroundRight {
+    std::shared_ptr<CounterModel> model;
+    std::shared_ptr<Evaluations> evaluations;
+    View body() const {
+        ++(*evaluations)["parent"];
+        (void)model->_left.get();
+        return VStack({Text("title"), View(ReadsRight{model, evaluations})});
+    }
+};
+
+// A body kept as it was still lets the views inside it that changed in the same turn be
+// evaluated again, and goes on following what it reads.
+TEST_F(Evaluation, AKeptBodyStillEvaluatesTheViewsInsideThatChanged) {
+    auto model = std::make_shared<CounterModel>();
+    auto evaluations = std::make_shared<Evaluations>();
+    Driver driver(View(KeepsAroundRight{model, evaluations}));
+    model->_left.set(1);
+    model->_right.set(1);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 2}, {"right", 2}}));
+    EXPECT_TRUE(driver.exists(Query::text("right 1")));
+    expectIndexMatchesTheTrees(driver.graph());
+
+    model->_left.set(2);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 3}, {"right", 2}}));
+    model->_right.set(2);
+    driver.settle();
+    EXPECT_EQ(*evaluations, (Evaluations{{"parent", 3}, {"right", 3}}));
+    EXPECT_TRUE(driver.exists(Query::text("right 2")));
     expectIndexMatchesTheTrees(driver.graph());
 }
 
