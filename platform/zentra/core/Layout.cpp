@@ -143,6 +143,29 @@ void LayoutEngine::keyTrees(GraphState& graph) {
 }
 
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
+    // A node that hands its offer on to the one it holds, as it is or with its fixed axes left
+    // open, measures as that one does: the held node's sizes answer for it, and offers that
+    // differ only on a fixed axis are one offer.
+    if (!node.children.empty()) {
+        switch (node.kind) {
+            case NodeKind::root:
+            case NodeKind::custom:
+            case NodeKind::scrollReader:
+            case NodeKind::formRow:
+            case NodeKind::tableCell:
+            case NodeKind::offset:
+            case NodeKind::background:
+            case NodeKind::overlay:
+            case NodeKind::mask: return measure(*node.children[0], proposal);
+            case NodeKind::fixedSize: {
+                const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
+                if (spec.horizontal) proposal.width = std::nullopt;
+                if (spec.vertical) proposal.height = std::nullopt;
+                return measure(*node.children[0], proposal);
+            }
+            default: break;
+        }
+    }
     // Kept from earlier passes while the subtree is the same; otherwise for this pass only.
     const bool acrossPasses = _keepsMeasurements && node.subtreeKey != 0;
     auto& memo = acrossPasses ? node.measured : _cache[&node];
