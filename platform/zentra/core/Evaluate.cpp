@@ -118,14 +118,18 @@ void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& at
     node.state.isEnabled = look.isEnabled;
     node.state.isHidden = attrs.hidden;
     node.zIndex = int(attrs.zIndex.value_or(0));
-    AccessibilityInfo a11y;
-    a11y.label = attrs.accessibilityLabel.value_or("");
-    a11y.identifier = attrs.accessibilityIdentifier.value_or("");
-    a11y.isHidden = attrs.accessibilityHidden.value_or(false);
-    a11y.combinesChildren = attrs.accessibilityCombined;
-    a11y.traits = attrs.traits;
-    a11y.help = attrs.help.value_or("");
-    node.accessibility.set(std::move(a11y));
+    // Most nodes carry no accessibility attribute and keep the default a new node has.
+    if (attrs.accessibilityLabel || attrs.accessibilityIdentifier || attrs.accessibilityHidden ||
+        attrs.accessibilityCombined || attrs.traits != AccessibilityTrait::none || attrs.help) {
+        AccessibilityInfo a11y;
+        if (attrs.accessibilityLabel) a11y.label = *attrs.accessibilityLabel;
+        if (attrs.accessibilityIdentifier) a11y.identifier = *attrs.accessibilityIdentifier;
+        a11y.isHidden = attrs.accessibilityHidden.value_or(false);
+        a11y.combinesChildren = attrs.accessibilityCombined;
+        a11y.traits = attrs.traits;
+        if (attrs.help) a11y.help = *attrs.help;
+        node.accessibility.set(std::move(a11y));
+    }
     node.state.isSelected = hasTrait(attrs.traits, AccessibilityTrait::selected);
 }
 
