@@ -182,7 +182,7 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
 }
 
 Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
-    auto behaviors = node.behaviors;
+    const auto& behaviors = node.behaviors;
     switch (node.kind) {
         case NodeKind::root:
         case NodeKind::custom:
