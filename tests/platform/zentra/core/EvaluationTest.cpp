@@ -194,7 +194,9 @@ TEST_F(Evaluation, ABodyThatDescribesTheSameKeepsItsNodes) {
         model->_left.set(1);
         driver.settle();
         EXPECT_EQ(driver.require(Query::identifier("made")).serial == before, c.kept);
-        if (c.kept) EXPECT_EQ(driver.graph().state().layoutWork.measured, 0u);
+        if (c.kept) {
+            EXPECT_EQ(driver.graph().state().layoutWork.measured, 0u);
+        }
         expectIndexMatchesTheTrees(driver.graph());
     }
     // The handler made anew is the one that runs.
