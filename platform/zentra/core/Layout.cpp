@@ -147,12 +147,8 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
     // open, measures as that one does: the held node's sizes answer for it, and offers that
     // differ only on a fixed axis are one offer.
     if (!node.children.empty()) {
+        if (layout::laysOutWhatItHolds(node.kind)) return measure(*node.children[0], proposal);
         switch (node.kind) {
-            case NodeKind::root:
-            case NodeKind::custom:
-            case NodeKind::scrollReader:
-            case NodeKind::formRow:
-            case NodeKind::tableCell:
             case NodeKind::offset:
             case NodeKind::background:
             case NodeKind::overlay:
@@ -183,12 +179,8 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
 
 Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
     const auto& behaviors = node.behaviors;
+    if (layout::laysOutWhatItHolds(node.kind)) return node.children.empty() ? Size{} : measure(*node.children[0], p);
     switch (node.kind) {
-        case NodeKind::root:
-        case NodeKind::custom:
-        case NodeKind::scrollReader:
-        case NodeKind::formRow:
-        case NodeKind::tableCell: return node.children.empty() ? Size{} : measure(*node.children[0], p);
         case NodeKind::empty: return node.children.empty() ? Size{} : measureStack(node, p, Axis::vertical);
         case NodeKind::vstack: return measureStack(node, p, Axis::vertical);
         case NodeKind::hstack: return measureStack(node, p, Axis::horizontal);
@@ -320,15 +312,13 @@ void LayoutEngine::placeAnew(Node& node, Rect frame) {
     node.clip = _clip;
     const std::optional<Rect> outerClip = _clip;
     if (node.style->clipShape) _clip = _clip ? _clip->intersection(frame) : frame;
+    if (layout::laysOutWhatItHolds(node.kind)) {
+        for (auto& child : node.children)
+            placeChildAt(*child, frame, Alignment::center(), ProposedSize::of(frame.size()));
+        _clip = outerClip;
+        return;
+    }
     switch (node.kind) {
-        case NodeKind::root:
-        case NodeKind::custom:
-        case NodeKind::scrollReader:
-        case NodeKind::formRow:
-        case NodeKind::tableCell:
-            for (auto& child : node.children)
-                placeChildAt(*child, frame, Alignment::center(), ProposedSize::of(frame.size()));
-            break;
         case NodeKind::vstack: placeStack(node, frame, Axis::vertical); break;
         case NodeKind::empty:
             if (!node.children.empty()) placeStack(node, frame, Axis::vertical);

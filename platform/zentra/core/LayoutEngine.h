@@ -95,6 +95,12 @@ private:
 
 // Helpers shared by the layout files.
 namespace layout {
+// The kinds that lay out the one node they hold as it is: offered what they are, and placed
+// in their own frame.
+constexpr bool laysOutWhatItHolds(NodeKind kind) {
+    return kind == NodeKind::root || kind == NodeKind::custom || kind == NodeKind::scrollReader ||
+           kind == NodeKind::formRow || kind == NodeKind::tableCell;
+}
 inline std::optional<double> finite(std::optional<double> value) {
     if (value && std::isfinite(*value)) return value;
     return std::nullopt;
