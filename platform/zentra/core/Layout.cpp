@@ -142,26 +142,34 @@ void LayoutEngine::keyTrees(GraphState& graph) {
     evaluation::markCovered(graph, changes);
 }
 
-Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
-    // A node that hands its offer on to the one it holds, as it is or with its fixed axes left
-    // open, measures as that one does: the held node's sizes answer for it, and offers that
-    // differ only on a fixed axis are one offer.
-    if (!node.children.empty()) {
-        if (layout::laysOutWhatItHolds(node.kind)) return measure(*node.children[0], proposal);
-        switch (node.kind) {
-            case NodeKind::offset:
-            case NodeKind::background:
-            case NodeKind::overlay:
-            case NodeKind::mask: return measure(*node.children[0], proposal);
-            case NodeKind::fixedSize: {
-                const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
-                if (spec.horizontal) proposal.width = std::nullopt;
-                if (spec.vertical) proposal.height = std::nullopt;
-                return measure(*node.children[0], proposal);
-            }
-            default: break;
+namespace {
+
+// The offer a node hands on to the one it holds when it measures as that one does: as it is,
+// or with a fixed-size wrapper's fixed axes left open. None for a node that measures itself.
+std::optional<ProposedSize> offerHandedOn(const Node& node, ProposedSize proposal) {
+    if (layout::laysOutWhatItHolds(node.kind)) return proposal;
+    switch (node.kind) {
+        case NodeKind::offset:
+        case NodeKind::background:
+        case NodeKind::overlay:
+        case NodeKind::mask: return proposal;
+        case NodeKind::fixedSize: {
+            const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
+            if (spec.horizontal) proposal.width = std::nullopt;
+            if (spec.vertical) proposal.height = std::nullopt;
+            return proposal;
         }
+        default: return std::nullopt;
     }
+}
+
+}  // namespace
+
+Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
+    // The held node's sizes answer for a node that hands its offer on, and offers that differ
+    // only on a fixed axis are one offer.
+    if (const auto handedOn = offerHandedOn(node, proposal))
+        return node.children.empty() ? Size{} : measure(*node.children[0], *handedOn);
     // Kept from earlier passes while the subtree is the same; otherwise for this pass only.
     const bool acrossPasses = _keepsMeasurements && node.subtreeKey != 0;
     auto& memo = acrossPasses ? node.measured : _cache[&node];
@@ -179,7 +187,6 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
 
 Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
     const auto& behaviors = node.behaviors;
-    if (layout::laysOutWhatItHolds(node.kind)) return node.children.empty() ? Size{} : measure(*node.children[0], p);
     switch (node.kind) {
         case NodeKind::empty: return node.children.empty() ? Size{} : measureStack(node, p, Axis::vertical);
         case NodeKind::vstack: return measureStack(node, p, Axis::vertical);
@@ -217,15 +224,6 @@ Size LayoutEngine::measureUncached(Node& node, ProposedSize p) {
         case NodeKind::frame:
         case NodeKind::safeAreaInset:
         case NodeKind::toolbar: return measureArrangedWrapper(node, p);
-        case NodeKind::fixedSize: {
-            const auto& spec = *behaviors->spec<detail::FixedSizeSpec>();
-            return measure(*node.children[0],
-                           {spec.horizontal ? std::nullopt : p.width, spec.vertical ? std::nullopt : p.height});
-        }
-        case NodeKind::offset:
-        case NodeKind::background:
-        case NodeKind::overlay:
-        case NodeKind::mask: return measure(*node.children[0], p);
         case NodeKind::position: {
             const Size child = measure(*node.children[0], p);
             return {finite(p.width).value_or(child.width), finite(p.height).value_or(child.height)};

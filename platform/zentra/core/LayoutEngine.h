@@ -75,6 +75,7 @@ public:
     FloatingBars takeFloatingBars() { return std::exchange(_floatingBars, {}); }
 
 private:
+    // A node that measures itself (measure answers for those that hand their offer on).
     Size measureUncached(Node& node, ProposedSize proposal);
     bool keepPlacement(Node& node, Rect frame);
     void placeAnew(Node& node, Rect frame);
