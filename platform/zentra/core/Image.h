@@ -78,9 +78,11 @@ std::shared_ptr<const Bitmap> halvedPicture(std::function<std::shared_ptr<const 
 
 struct NamedImage {
     std::string name;
+    friend bool operator==(const NamedImage&, const NamedImage&) = default;
 };
 struct SymbolImage {
     std::string name;
+    friend bool operator==(const SymbolImage&, const SymbolImage&) = default;
 };
 using ImageSource = std::variant<NamedImage, SymbolImage, std::shared_ptr<const Bitmap>>;
 

@@ -42,6 +42,7 @@ struct TextContent {
     // A control's title: its lines break between words only, and a word wider than the box
     // keeps its width rather than breaking between its characters.
     bool keepsWords = false;
+    friend bool operator==(const TextContent&, const TextContent&) = default;
 };
 
 struct ImageContent {

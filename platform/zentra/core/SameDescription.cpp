@@ -1,13 +1,18 @@
 #include "platform/zentra/core/ViewDesc.h"
 
+#include <functional>
+#include <optional>
 #include <typeindex>
+#include <typeinfo>
 
 namespace zentra::detail {
 
 namespace {
 
-bool sameOptional(const OutOfLine<std::string>& a, const OutOfLine<std::string>& b) {
-    return a.has_value() == b.has_value() && (!a || *a == *b);
+// Two optional attributes, present alike and, when present, the same by `same`.
+template <class T, class Same = std::equal_to<>>
+bool sameOutOfLine(const OutOfLine<T>& a, const OutOfLine<T>& b, Same same = {}) {
+    return a.has_value() == b.has_value() && (!a || same(*a, *b));
 }
 
 // A shape drawn from its kind and corners alone; a path of its own is never taken as the same.
@@ -16,8 +21,8 @@ bool sameShape(const Shape& a, const Shape& b) {
            a.cornerStyle == b.cornerStyle;
 }
 
-bool sameShape(const OutOfLine<Shape>& a, const OutOfLine<Shape>& b) {
-    return a.has_value() == b.has_value() && (!a || sameShape(*a, *b));
+bool sameShortcut(const KeyboardShortcut& a, const KeyboardShortcut& b) {
+    return a.kind == b.kind && a.key == b.key && a.modifiers == b.modifiers;
 }
 
 // Modifiers that hand the node a function, a binding or a value without equality (a handler,
@@ -47,83 +52,40 @@ static_assert(sizeof(Attributes) == 264, "an attribute was added: compare it in 
 bool sameAttributes(const Attributes& a, const Attributes& b) {
     if (&a == &b) return !holdsHandlers(a);
     if (holdsHandlers(a) || holdsHandlers(b)) return false;
-    const bool sameShortcut =
-        a.shortcut.has_value() == b.shortcut.has_value() &&
-        (!a.shortcut || (a.shortcut->kind == b.shortcut->kind && a.shortcut->key == b.shortcut->key &&
-                         a.shortcut->modifiers == b.shortcut->modifiers));
-    return a.id.has_value() == b.id.has_value() && (!a.id || *a.id == *b.id) && a.opacity == b.opacity &&
-           a.zIndex == b.zIndex && a.layoutPriority == b.layoutPriority && a.blendMode == b.blendMode &&
-           sameShape(a.clipShape, b.clipShape) && sameShape(a.contentShape, b.contentShape) && a.hidden == b.hidden &&
+    return sameOutOfLine(a.id, b.id) && a.opacity == b.opacity && a.zIndex == b.zIndex &&
+           a.layoutPriority == b.layoutPriority && a.blendMode == b.blendMode &&
+           sameOutOfLine(a.clipShape, b.clipShape, sameShape) &&
+           sameOutOfLine(a.contentShape, b.contentShape, sameShape) && a.hidden == b.hidden &&
            a.disabled == b.disabled && a.hitTesting == b.hitTesting && sameEnvironment(a.environment, b.environment) &&
-           sameOptional(a.accessibilityLabel, b.accessibilityLabel) &&
-           sameOptional(a.accessibilityIdentifier, b.accessibilityIdentifier) &&
+           sameOutOfLine(a.accessibilityLabel, b.accessibilityLabel) &&
+           sameOutOfLine(a.accessibilityIdentifier, b.accessibilityIdentifier) &&
            a.accessibilityHidden == b.accessibilityHidden && a.accessibilityCombined == b.accessibilityCombined &&
-           a.traits == b.traits && sameOptional(a.help, b.help) && a.focusable == b.focusable && sameShortcut &&
-           sameOptional(a.coordinateSpace, b.coordinateSpace);
+           a.traits == b.traits && sameOutOfLine(a.help, b.help) && a.focusable == b.focusable &&
+           sameOutOfLine(a.shortcut, b.shortcut, sameShortcut) && sameOutOfLine(a.coordinateSpace, b.coordinateSpace);
 }
 
-bool sameFrame(const FrameSpec& a, const FrameSpec& b) {
-    return a.minWidth == b.minWidth && a.idealWidth == b.idealWidth && a.maxWidth == b.maxWidth &&
-           a.minHeight == b.minHeight && a.idealHeight == b.idealHeight && a.maxHeight == b.maxHeight &&
-           a.alignment == b.alignment;
-}
-
-bool sameImageSource(const ImageSource& a, const ImageSource& b) {
-    if (a.index() != b.index()) return false;
-    if (const auto* named = std::get_if<NamedImage>(&a)) return named->name == std::get<NamedImage>(b).name;
-    if (const auto* symbol = std::get_if<SymbolImage>(&a)) return symbol->name == std::get<SymbolImage>(b).name;
-    return std::get<std::shared_ptr<const Bitmap>>(a) == std::get<std::shared_ptr<const Bitmap>>(b);
-}
-
-template <class T>
-const T* specAs(const std::any& spec) {
-    return std::any_cast<T>(&spec);
+// Whether `a` and `b`, of the same type, hold equal values of one of the types `Specs`;
+// none when they hold another type.
+template <class... Specs>
+std::optional<bool> equalAsOneOf(const std::any& a, const std::any& b) {
+    std::optional<bool> equal;
+    ((a.type() == typeid(Specs) ? (void)(equal = *std::any_cast<Specs>(&a) == *std::any_cast<Specs>(&b)) : void()),
+     ...);
+    return equal;
 }
 
 // The per-kind inputs of the kinds whose nodes are made from their description alone.
 bool sameSpec(const std::any& a, const std::any& b) {
     if (!a.has_value() || !b.has_value()) return a.has_value() == b.has_value();
     if (a.type() != b.type()) return false;
-    if (const auto* x = specAs<StackSpec>(a)) {
-        const auto& y = *specAs<StackSpec>(b);
-        return x->horizontal == y.horizontal && x->vertical == y.vertical && x->alignment == y.alignment &&
-               x->spacing == y.spacing;
-    }
-    if (const auto* x = specAs<SpacerSpec>(a)) return x->minLength == specAs<SpacerSpec>(b)->minLength;
-    if (const auto* x = specAs<TextSpec>(a)) {
-        const TextContent &s = x->text, &t = specAs<TextSpec>(b)->text;
-        return s.text == t.text && s.markup == t.markup && s.symbols == t.symbols && s.lineLimit == t.lineLimit &&
-               s.truncation == t.truncation && s.alignment == t.alignment && s.keepsWords == t.keepsWords;
-    }
-    if (const auto* x = specAs<ImageSpec>(a)) {
-        const auto& y = *specAs<ImageSpec>(b);
-        return sameImageSource(x->source, y.source) && x->resizable == y.resizable && x->rendering == y.rendering;
-    }
-    if (const auto* x = specAs<ShapeSpec>(a)) {
-        const auto& y = *specAs<ShapeSpec>(b);
+    if (const auto equal = equalAsOneOf<StackSpec, SpacerSpec, TextSpec, ImageSpec, PaddingSpec, FrameLayoutSpec,
+                                        FixedSizeSpec, OffsetSpec, AspectSpec, DecorationSpec>(a, b))
+        return *equal;
+    if (const auto* x = std::any_cast<ShapeSpec>(&a)) {
+        const auto& y = *std::any_cast<ShapeSpec>(&b);
         return sameShape(x->shape, y.shape) && x->fill == y.fill && x->stroke == y.stroke &&
-               x->strokeStyle.lineWidth == y.strokeStyle.lineWidth && x->strokeStyle.cap == y.strokeStyle.cap &&
-               x->strokeStyle.join == y.strokeStyle.join && x->strokeStyle.dash == y.strokeStyle.dash &&
-               x->strokeInside == y.strokeInside;
+               x->strokeStyle == y.strokeStyle && x->strokeInside == y.strokeInside;
     }
-    if (const auto* x = specAs<PaddingSpec>(a)) return x->insets == specAs<PaddingSpec>(b)->insets;
-    if (const auto* x = specAs<FrameLayoutSpec>(a)) {
-        const auto& y = *specAs<FrameLayoutSpec>(b);
-        return sameFrame(x->frame, y.frame) && x->isFixed == y.isFixed;
-    }
-    if (const auto* x = specAs<FixedSizeSpec>(a)) {
-        const auto& y = *specAs<FixedSizeSpec>(b);
-        return x->horizontal == y.horizontal && x->vertical == y.vertical;
-    }
-    if (const auto* x = specAs<OffsetSpec>(a)) {
-        const auto& y = *specAs<OffsetSpec>(b);
-        return x->x == y.x && x->y == y.y;
-    }
-    if (const auto* x = specAs<AspectSpec>(a)) {
-        const auto& y = *specAs<AspectSpec>(b);
-        return x->ratio == y.ratio && x->mode == y.mode;
-    }
-    if (const auto* x = specAs<DecorationSpec>(a)) return x->alignment == specAs<DecorationSpec>(b)->alignment;
     return false;
 }
 

@@ -115,6 +115,7 @@ struct StrokeStyle {
     enum class Cap { butt, round, square } cap = Cap::butt;
     enum class Join { miter, round, bevel } join = Join::miter;
     std::vector<double> dash;
+    friend bool operator==(const StrokeStyle&, const StrokeStyle&) = default;
 };
 
 }  // namespace zentra

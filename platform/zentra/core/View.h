@@ -57,6 +57,7 @@ struct FrameSpec {
     std::optional<double> minWidth{}, idealWidth{}, maxWidth{};
     std::optional<double> minHeight{}, idealHeight{}, maxHeight{};
     Alignment alignment = Alignment::center();
+    friend bool operator==(const FrameSpec&, const FrameSpec&) = default;
 };
 
 struct KeyboardShortcut {

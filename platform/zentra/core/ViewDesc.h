@@ -120,6 +120,7 @@ struct StackSpec {
     VerticalAlignment vertical = VerticalAlignment::center;
     Alignment alignment;
     std::optional<double> spacing;
+    friend bool operator==(const StackSpec&, const StackSpec&) = default;
 };
 struct GridSpec {
     int columns = 1;
@@ -128,14 +129,17 @@ struct GridSpec {
 };
 struct SpacerSpec {
     std::optional<double> minLength;
+    friend bool operator==(const SpacerSpec&, const SpacerSpec&) = default;
 };
 struct TextSpec {
     TextContent text;
+    friend bool operator==(const TextSpec&, const TextSpec&) = default;
 };
 struct ImageSpec {
     ImageSource source;
     bool resizable = false;
     ImageRendering rendering = ImageRendering::original;
+    friend bool operator==(const ImageSpec&, const ImageSpec&) = default;
 };
 struct ShapeSpec {
     Shape shape;
@@ -215,24 +219,30 @@ struct GeometryReaderSpec {
 };
 struct PaddingSpec {
     EdgeInsets insets;
+    friend bool operator==(const PaddingSpec&, const PaddingSpec&) = default;
 };
 struct FrameLayoutSpec {
     FrameSpec frame;
     bool isFixed = false;  // frame(width:height:): exactly that size where given
+    friend bool operator==(const FrameLayoutSpec&, const FrameLayoutSpec&) = default;
 };
 struct FixedSizeSpec {
     bool horizontal = true;
     bool vertical = true;
+    friend bool operator==(const FixedSizeSpec&, const FixedSizeSpec&) = default;
 };
 struct OffsetSpec {
     double x = 0, y = 0;
+    friend bool operator==(const OffsetSpec&, const OffsetSpec&) = default;
 };
 struct AspectSpec {
     std::optional<double> ratio;
     ContentMode mode = ContentMode::fit;
+    friend bool operator==(const AspectSpec&, const AspectSpec&) = default;
 };
 struct DecorationSpec {
     Alignment alignment;
+    friend bool operator==(const DecorationSpec&, const DecorationSpec&) = default;
 };
 struct SafeAreaSpec {
     Edge edge = Edge::top;
