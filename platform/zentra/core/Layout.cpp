@@ -68,6 +68,75 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 namespace {
 
+constexpr std::uint8_t kWidthBlind = 1;
+constexpr std::uint8_t kHeightBlind = 2;
+constexpr std::uint8_t kBothBlind = kWidthBlind | kHeightBlind;
+
+// What a stack's length along `axis` and breadth across it take from one child measured in
+// it: a spacer is as long as it is offered and takes no breadth, a divider is one point
+// long and as broad as it is offered (LayoutEngine::measureInStack).
+std::uint8_t blindInStack(const Node& child, Axis axis) {
+    const std::uint8_t along = axis == Axis::horizontal ? kWidthBlind : kHeightBlind;
+    if (layout::isEmpty(child)) return kBothBlind;
+    if (child.kind == NodeKind::spacer) return kBothBlind & ~along;
+    if (child.kind == NodeKind::divider) return along;
+    return child.offerBlind;
+}
+
+// The axes of an offer `node`'s measured size never depends on, from its children's, which
+// are known: none where that cannot be told.
+std::uint8_t offerBlindness(const Node& node) {
+    const auto all = [&](auto blindOf) {
+        std::uint8_t blind = kBothBlind;
+        for (const auto& child : node.children) blind &= blindOf(*child);
+        return blind;
+    };
+    switch (node.kind) {
+        // The text wraps to the width offered and takes the height it needs.
+        case NodeKind::text: return kHeightBlind;
+        case NodeKind::image: {
+            const auto* image = node.as<ImageContent>();
+            return image && !image->resizable ? kBothBlind : 0;
+        }
+        case NodeKind::vstack:
+        case NodeKind::hstack:
+        case NodeKind::empty: {
+            const Axis axis = node.kind == NodeKind::hstack ? Axis::horizontal : Axis::vertical;
+            return all([&](const Node& child) { return blindInStack(child, axis); });
+        }
+        case NodeKind::zstack: return all([](const Node& child) { return child.offerBlind; });
+        case NodeKind::padding:
+        case NodeKind::offset:
+        case NodeKind::background:
+        case NodeKind::overlay:
+        case NodeKind::mask: return node.children.empty() ? 0 : node.children[0]->offerBlind;
+        case NodeKind::fixedSize: {
+            if (node.children.empty()) return 0;
+            const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
+            return node.children[0]->offerBlind | (spec.horizontal ? kWidthBlind : 0) |
+                   (spec.vertical ? kHeightBlind : 0);
+        }
+        case NodeKind::frame: {
+            if (node.children.empty()) return 0;
+            const auto& spec = *node.behaviors->spec<detail::FrameLayoutSpec>();
+            const FrameSpec& f = spec.frame;
+            const std::uint8_t child = node.children[0]->offerBlind;
+            // A length given outright is the frame's whatever is offered; a bound pulls the
+            // frame towards the offer.
+            const auto axis = [&](std::uint8_t bit, const std::optional<double>& minimum,
+                                  const std::optional<double>& ideal, const std::optional<double>& maximum) {
+                if (spec.isFixed) return std::uint8_t(ideal ? bit : child & bit);
+                return std::uint8_t(minimum || maximum ? 0 : child & bit);
+            };
+            return axis(kWidthBlind, f.minWidth, f.idealWidth, f.maxWidth) |
+                   axis(kHeightBlind, f.minHeight, f.idealHeight, f.maxHeight);
+        }
+        default:
+            if (layout::laysOutWhatItHolds(node.kind)) return node.children.empty() ? 0 : node.children[0]->offerBlind;
+            return 0;
+    }
+}
+
 // Keys `node` from its own parts and its children's keys, as `keyChild` gives them.
 template <class KeyChild>
 std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
@@ -86,6 +155,7 @@ std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
         key = mixIn(key, childKey);
     }
     node.subtreeKey = known ? (key ? key : 1) : 0;
+    node.offerBlind = offerBlindness(node);
     return node.subtreeKey;
 }
 
@@ -170,6 +240,8 @@ Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
     // only on a fixed axis are one offer.
     if (const auto handedOn = offerHandedOn(node, proposal))
         return node.children.empty() ? Size{} : measure(*node.children[0], *handedOn);
+    if (node.offerBlind & kWidthBlind) proposal.width = std::nullopt;
+    if (node.offerBlind & kHeightBlind) proposal.height = std::nullopt;
     // Kept from earlier passes while the subtree is the same; otherwise for this pass only.
     const bool acrossPasses = _keepsMeasurements && node.subtreeKey != 0;
     auto& memo = acrossPasses ? node.measured : _cache[&node];

@@ -142,6 +142,9 @@ struct Node {
     // Layout's own (below): a canvas lies in the subtree, so its drawing is made again at
     // every place.
     bool placesAnew = false;
+    // Layout's own: the axes of an offer this node's size never depends on (bit 1 the
+    // width, bit 2 the height), so that offers differing only there are measured once.
+    std::uint8_t offerBlind = 0;
     int zIndex = 0;
     Identity identity;
     OutOfLine<ViewId> explicitId;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 
 namespace zentra {
 
+void PrintTo(const Size& s, std::ostream* out) { *out << s.width << "x" << s.height; }
 void PrintTo(const Rect& r, std::ostream* out) {
     *out << "(" << r.x << "," << r.y << " " << r.width << "x" << r.height << ")";
 }
@@ -358,6 +360,123 @@ TEST_F(Layout, WhatAGeometryReaderBuiltIsKeptByTheNextLayout) {
     state.requestLayout();
     driver.settle();
     EXPECT_EQ(driver.dump(), kept);
+}
+
+// A view measured inside a frame whose size a model sets: kept, with what it measured, when
+// the frame changes.
+struct Measured {
+    int which = 0;
+    View body() const {
+        const auto box = [] { return ColorView(Color::gray(0.5)).frame(40, 20); };
+        switch (which) {
+            case 0: return box();
+            case 1: return box().frame(FrameSpec{.maxHeight = kInfinity});
+            case 2: return HStack(VerticalAlignment::center, 0, {box(), Divider()});
+            case 3: return VStack(HorizontalAlignment::center, 0, {box(), Spacer()});
+            case 4: return VStack(HorizontalAlignment::center, 0, {box(), Divider()});
+            case 5: return box().padding(4).background(ColorView(Color::clear()));
+            case 6: return ZStack({box(), ColorView(Color::clear())});
+            case 7: return ColorView(Color::clear()).frame(50, 30);
+            case 8: return box().frame(FrameSpec{.minWidth = 20});
+            case 9: return ColorView(Color::clear()).fixedSize();
+            case 10: return HStack(VerticalAlignment::center, 0, {box(), Spacer()}).frame(std::nullopt, 24);
+            default: return Text("A label of a few words");
+        }
+    }
+    friend bool operator==(const Measured&, const Measured&) = default;
+};
+
+struct FramedMeasured {
+    std::shared_ptr<Rows> rows;
+    int which = 0;
+    View body() const {
+        const double length = rows->_tall.get();
+        return View(Measured{which}).accessibilityIdentifier("measured").frame(length * 2, length);
+    }
+};
+
+struct MeasuredCase {
+    const char* name;
+    Size (*expected)(Size offer);
+};
+
+// Each case's size for an offer, from the rules of its parts: a 40 x 20 box, clear colours
+// that take what they are offered (10 x 10 when offered nothing), a spacer at least 8 long.
+const MeasuredCase kMeasuredCases[] = {
+    {"a box",
+     [](Size) {
+         return Size{40, 20};
+     }},
+    {"a box in a frame filling the height",
+     [](Size o) {
+         return Size{40, std::max(20.0, o.height)};
+     }},
+    {"a box beside a divider",
+     [](Size o) {
+         return Size{41, std::max(20.0, o.height)};
+     }},
+    {"a box over a spacer",
+     [](Size o) {
+         return Size{40, std::max(o.height, 28.0)};
+     }},
+    {"a box over a divider",
+     [](Size o) {
+         return Size{std::max(40.0, o.width), 21};
+     }},
+    {"a padded box on a colour",
+     [](Size) {
+         return Size{48, 28};
+     }},
+    {"a box on a colour",
+     [](Size o) {
+         return Size{std::max(40.0, o.width), std::max(20.0, o.height)};
+     }},
+    {"a colour in a fixed frame",
+     [](Size) {
+         return Size{50, 30};
+     }},
+    {"a box in a frame with a least width",
+     [](Size o) {
+         return Size{std::clamp(o.width, 20.0, 40.0), 20};
+     }},
+    {"a colour at its ideal size",
+     [](Size) {
+         return Size{10, 10};
+     }},
+    {"a box before a spacer, 24 high",
+     [](Size o) {
+         return Size{std::max(o.width, 48.0), 24};
+     }},
+};
+
+// A view kept while the offer it is measured for changes takes the size its parts give it
+// for that offer, whether they follow the offer or not.
+TEST_F(Layout, AKeptViewMeasuredForAnotherOfferTakesItsSizeForThatOffer) {
+    for (int which = 0; which < int(std::size(kMeasuredCases)); ++which) {
+        SCOPED_TRACE(kMeasuredCases[which].name);
+        auto rows = std::make_shared<Rows>();
+        rows->_tall.set(40);
+        Driver driver(View(FramedMeasured{rows, which}), {800, 600});
+        for (const double length : {150.0, 60.0, 8.0, 150.0}) {
+            SCOPED_TRACE(length);
+            rows->_tall.set(length);
+            driver.settle();
+            EXPECT_EQ(driver.require(Query::identifier("measured")).frame.size(),
+                      kMeasuredCases[which].expected({length * 2, length}));
+        }
+    }
+    // A text wraps to the width it is offered, whatever the height.
+    auto rows = std::make_shared<Rows>();
+    Driver driver(View(FramedMeasured{rows, int(std::size(kMeasuredCases))}), {800, 600});
+    std::vector<Size> sizes;
+    for (const double length : {150.0, 30.0, 150.0}) {
+        rows->_tall.set(length);
+        driver.settle();
+        sizes.push_back(driver.require(Query::identifier("measured")).frame.size());
+    }
+    EXPECT_LE(sizes[1].width, 60);
+    EXPECT_GT(sizes[1].height, 2 * sizes[0].height);
+    EXPECT_EQ(sizes[2], sizes[0]);
 }
 
 }  // namespace
