@@ -68,6 +68,25 @@ Size aspectFitted(Size within, double ratio, ContentMode mode) {
 
 namespace {
 
+// The offer a node hands on to the one it holds when it measures as that one does: as it is,
+// or with a fixed-size wrapper's fixed axes left open. None for a node that measures itself.
+std::optional<ProposedSize> offerHandedOn(const Node& node, ProposedSize proposal) {
+    if (layout::laysOutWhatItHolds(node.kind)) return proposal;
+    switch (node.kind) {
+        case NodeKind::offset:
+        case NodeKind::background:
+        case NodeKind::overlay:
+        case NodeKind::mask: return proposal;
+        case NodeKind::fixedSize: {
+            const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
+            if (spec.horizontal) proposal.width = std::nullopt;
+            if (spec.vertical) proposal.height = std::nullopt;
+            return proposal;
+        }
+        default: return std::nullopt;
+    }
+}
+
 constexpr std::uint8_t kWidthBlind = 1;
 constexpr std::uint8_t kHeightBlind = 2;
 constexpr std::uint8_t kBothBlind = kWidthBlind | kHeightBlind;
@@ -91,6 +110,13 @@ std::uint8_t offerBlindness(const Node& node) {
         for (const auto& child : node.children) blind &= blindOf(*child);
         return blind;
     };
+    // A node that measures as the one it holds is blind where that one is, and to the axes it
+    // leaves open.
+    if (const auto handedOn = offerHandedOn(node, ProposedSize{0.0, 0.0})) {
+        if (node.children.empty()) return kBothBlind;
+        return node.children[0]->offerBlind | (handedOn->width ? 0 : kWidthBlind) |
+               (handedOn->height ? 0 : kHeightBlind);
+    }
     switch (node.kind) {
         // The text wraps to the width offered and takes the height it needs.
         case NodeKind::text: return kHeightBlind;
@@ -105,17 +131,7 @@ std::uint8_t offerBlindness(const Node& node) {
             return all([&](const Node& child) { return blindInStack(child, axis); });
         }
         case NodeKind::zstack: return all([](const Node& child) { return child.offerBlind; });
-        case NodeKind::padding:
-        case NodeKind::offset:
-        case NodeKind::background:
-        case NodeKind::overlay:
-        case NodeKind::mask: return node.children.empty() ? 0 : node.children[0]->offerBlind;
-        case NodeKind::fixedSize: {
-            if (node.children.empty()) return 0;
-            const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
-            return node.children[0]->offerBlind | (spec.horizontal ? kWidthBlind : 0) |
-                   (spec.vertical ? kHeightBlind : 0);
-        }
+        case NodeKind::padding: return node.children.empty() ? 0 : node.children[0]->offerBlind;
         case NodeKind::frame: {
             if (node.children.empty()) return 0;
             const auto& spec = *node.behaviors->spec<detail::FrameLayoutSpec>();
@@ -131,9 +147,7 @@ std::uint8_t offerBlindness(const Node& node) {
             return axis(kWidthBlind, f.minWidth, f.idealWidth, f.maxWidth) |
                    axis(kHeightBlind, f.minHeight, f.idealHeight, f.maxHeight);
         }
-        default:
-            if (layout::laysOutWhatItHolds(node.kind)) return node.children.empty() ? 0 : node.children[0]->offerBlind;
-            return 0;
+        default: return 0;
     }
 }
 
@@ -211,29 +225,6 @@ void LayoutEngine::keyTrees(GraphState& graph) {
     if (!kept) evaluation::forEachRoot(graph, [](Node& root) { keySubtree(root); });
     evaluation::markCovered(graph, changes);
 }
-
-namespace {
-
-// The offer a node hands on to the one it holds when it measures as that one does: as it is,
-// or with a fixed-size wrapper's fixed axes left open. None for a node that measures itself.
-std::optional<ProposedSize> offerHandedOn(const Node& node, ProposedSize proposal) {
-    if (layout::laysOutWhatItHolds(node.kind)) return proposal;
-    switch (node.kind) {
-        case NodeKind::offset:
-        case NodeKind::background:
-        case NodeKind::overlay:
-        case NodeKind::mask: return proposal;
-        case NodeKind::fixedSize: {
-            const auto& spec = *node.behaviors->spec<detail::FixedSizeSpec>();
-            if (spec.horizontal) proposal.width = std::nullopt;
-            if (spec.vertical) proposal.height = std::nullopt;
-            return proposal;
-        }
-        default: return std::nullopt;
-    }
-}
-
-}  // namespace
 
 Size LayoutEngine::measure(Node& node, ProposedSize proposal) {
     // The held node's sizes answer for a node that hands its offer on, and offers that differ
