@@ -156,6 +156,9 @@ template <class KeyChild>
 std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
     bool known = node.serial != 0;
     node.placesAnew = node.kind == NodeKind::canvas;
+    node.holdsReader = node.kind == NodeKind::geometryReader;
+    // A geometry reader's content, which may set one, is built after the reader is keyed.
+    node.holdsPreference = node.holdsReader || (node.behaviors && !node.behaviors->attrs().preferences.empty());
     std::uint64_t key = mixIn(0x6c61796f7574ull, node.serial);
     if (const auto* image = node.as<ImageContent>()) {
         if (const auto* named = std::get_if<NamedImage>(&image->source)) {
@@ -166,6 +169,8 @@ std::uint64_t keyNode(Node& node, const KeyChild& keyChild) {
         const std::uint64_t childKey = keyChild(*child);
         known = known && childKey != 0;
         node.placesAnew = node.placesAnew || child->placesAnew;
+        node.holdsReader = node.holdsReader || child->holdsReader;
+        node.holdsPreference = node.holdsPreference || child->holdsPreference;
         key = mixIn(key, childKey);
     }
     node.subtreeKey = known ? (key ? key : 1) : 0;
@@ -192,10 +197,12 @@ namespace {
 // Keys `node` again from its children. A key that changed did so only because a geometry
 // reader under it got its content after it was keyed, and a reader's size never depends on
 // its content: the sizes kept under the old key hold under the new one, and so does the
-// placement, which placed that content too.
+// placement, which placed that content too. A keyed child holding no reader keeps its key.
 std::uint64_t keyAgainKeeping(Node& node) {
     const std::uint64_t before = node.subtreeKey;
-    const std::uint64_t after = keyNode(node, keyAgainKeeping);
+    const std::uint64_t after = keyNode(node, [](Node& child) {
+        return child.holdsReader || child.subtreeKey == 0 ? keyAgainKeeping(child) : child.subtreeKey;
+    });
     if (before != 0 && after != before) {
         if (node.measured.key == before) node.measured.key = after;
         if (node.placed.key == before) node.placed.key = node.placesAnew ? 0 : after;

@@ -17,7 +17,8 @@ struct Reported {
 };
 
 // The value of `key` reported inside `node`: its own when it sets one, else its children's
-// in tree order, each later one reduced into the first.
+// in tree order, each later one reduced into the first. Subtrees that set no preference
+// are passed by.
 std::optional<Reported> reported(const Node& node, std::type_index key) {
     const auto& preferences = node.behaviors->attrs().preferences;
     for (auto it = preferences.rbegin(); it != preferences.rend(); ++it) {
@@ -25,6 +26,7 @@ std::optional<Reported> reported(const Node& node, std::type_index key) {
     }
     std::optional<Reported> result;
     for (const auto& child : node.children) {
+        if (!child->holdsPreference) continue;
         auto value = reported(*child, key);
         if (!value) continue;
         if (!result)

@@ -142,6 +142,12 @@ struct Node {
     // Layout's own (below): a canvas lies in the subtree, so its drawing is made again at
     // every place.
     bool placesAnew = false;
+    // Layout's own: a geometry reader lies in the subtree, whose content is built while the
+    // subtree is placed.
+    bool holdsReader = false;
+    // Layout's own: a view in the subtree, or a geometry reader's content to come, may set a
+    // preference (true until it is keyed).
+    bool holdsPreference = true;
     // Layout's own: the axes of an offer this node's size never depends on (bit 1 the
     // width, bit 2 the height), so that offers differing only there are measured once.
     std::uint8_t offerBlind = 0;

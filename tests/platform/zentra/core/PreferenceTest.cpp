@@ -29,6 +29,22 @@ struct SumKey {
 
 class Preferences : public RuntimeTest {};
 
+struct Counter final : confluxa::ObservableObject {
+    confluxa::Published<int> value{*this, 0};
+};
+
+// Reports the counter's value, deep inside stacks, once it is above zero; nothing before.
+struct LateReporter {
+    std::shared_ptr<Counter> counter;
+    View body() const {
+        observeObject(*counter);
+        const int value = counter->value.get();
+        View deep = Text("count");
+        if (value > 0) deep = deep.preference<SumKey>(value);
+        return VStack({Text("above"), HStack({Text("beside"), VStack({deep})})});
+    }
+};
+
 TEST_F(Preferences, AKeepFirstReduceKeepsTheFirstReportedValue) {
     auto seen = std::make_shared<std::vector<Rect>>();
     Driver driver(VStack({ColorView(Color::black()).frame(10, 10),
@@ -52,6 +68,24 @@ TEST_F(Preferences, AViewsOwnValueReplacesTheValuesInsideIt) {
                           VStack({Text("c").preference<SumKey>(40)}).preference<SumKey>(4)})
                       .onPreferenceChange<SumKey>([sums](const int& v) { sums->push_back(v); }));
     EXPECT_EQ(*sums, std::vector<int>{7});
+}
+
+// A value reported anew where nothing was reported, inside a view evaluated again while its
+// siblings (one reporting, one not) are kept, reaches the handler with the siblings' values;
+// as does the change when the view stops reporting.
+TEST_F(Preferences, AValueFirstReportedInsideAChangedViewReachesTheHandler) {
+    auto counter = std::make_shared<Counter>();
+    auto sums = std::make_shared<std::vector<int>>();
+    Driver driver(VStack({VStack({Text("kept").preference<SumKey>(100)}), VStack({Text("quiet")}),
+                          VStack({View(LateReporter{counter})})})
+                      .onPreferenceChange<SumKey>([sums](const int& v) { sums->push_back(v); }));
+    counter->value.set(5);
+    driver.settle();
+    counter->value.set(7);
+    driver.settle();
+    counter->value.set(0);
+    driver.settle();
+    EXPECT_EQ(*sums, (std::vector<int>{100, 105, 107, 100}));
 }
 
 // A probe that reports its frame in the "strip" space through a geometry reader, as the
