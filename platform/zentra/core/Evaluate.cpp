@@ -604,12 +604,28 @@ std::uint64_t enterMadeSince(GraphState& graph, Node& node, Node* parent, std::u
     if (node.serial <= madeBefore) return 0;  // kept whole, with its entries
     const auto [entry, added] = graph.index.try_emplace(node.identity, &node);
     if (!added) {
+        if (entry->second) whole = false;
         entry->second = &node;
-        whole = false;
     }
     std::uint64_t entered = 1;
     for (auto& child : node.children) entered += enterMadeSince(graph, *child, &node, madeBefore, whole);
     return entered;
+}
+
+void vacate(GraphState& graph, Identity identity, const Node* address, std::vector<Identity>& vacated) {
+    const auto entry = graph.index.find(identity);
+    if (entry == graph.index.end() || entry->second != address) return;
+    entry->second = nullptr;
+    vacated.push_back(identity);
+}
+
+void dropVacated(GraphState& graph, const std::vector<Identity>& vacated) {
+    for (Identity identity : vacated) {
+        const auto entry = graph.index.find(identity);
+        if (entry == graph.index.end() || entry->second) continue;
+        graph.index.erase(entry);
+        graph.unindexed.push_back(identity);
+    }
 }
 
 namespace {
@@ -623,12 +639,9 @@ bool indexIsWhole(const GraphState& graph) {
 // `madeBefore` entered, while the subtrees kept whole keep theirs. It is made again after
 // all when an identity turned up twice or a node was made elsewhere.
 void reindexBuiltOver(GraphState& graph, Node& parent, Node& made, std::uint64_t madeBefore, std::size_t firstGone) {
+    std::vector<Identity> vacated;
     auto forget = [&](auto& self, const Node& node) -> void {
-        const auto entry = graph.index.find(node.identity);
-        if (entry != graph.index.end() && entry->second == &node) {
-            graph.index.erase(entry);
-            graph.unindexed.push_back(node.identity);
-        }
+        vacate(graph, node.identity, &node, vacated);
         for (const auto& child : node.children) {
             if (child) self(self, *child);
         }
@@ -638,6 +651,7 @@ void reindexBuiltOver(GraphState& graph, Node& parent, Node& made, std::uint64_t
     }
     bool whole = true;
     const std::uint64_t entered = enterMadeSince(graph, made, &parent, madeBefore, whole);
+    dropVacated(graph, vacated);
     if (entered != nodesMade() - madeBefore) whole = false;
     if (whole)
         graph.indexedAt = nodesMade();

@@ -48,9 +48,15 @@ void keepIndex(GraphState& graph);
 std::unique_ptr<Node> makeNode(GraphState& graph);
 // Enters `node`, under `parent`, in the index with every node under it made after
 // `madeBefore`; a node made before (a subtree kept whole) keeps its entries and only gets
-// its parent. Clears `whole` when an identity was entered already. Answers how many nodes
-// it entered.
+// its parent. An entry left empty (see vacate) is taken over; `whole` is cleared when an
+// identity was entered already. Answers how many nodes it entered.
 std::uint64_t enterMadeSince(GraphState& graph, Node& node, Node* parent, std::uint64_t madeBefore, bool& whole);
+// Empties the entry of `identity` when it still holds `address`, a node let go, so that a
+// new node of that identity takes the entry over in place; the identity joins `vacated`.
+void vacate(GraphState& graph, Identity identity, const Node* address, std::vector<Identity>& vacated);
+// Takes out the entries of `vacated` that no new node took over: those identities are no
+// longer shown.
+void dropVacated(GraphState& graph, const std::vector<Identity>& vacated);
 // Notes that `node`'s children were made again in place, for the walks that follow.
 void noteRemade(GraphState& graph, const Node& node);
 // Marks `changes` as covered by a walk of the trees as they stand now.

@@ -44,6 +44,7 @@ void reevaluateDirty(GraphState& graph) {
     if (!dirty.empty()) evaluation::reindex(graph);
     bool evaluated = false;
     bool indexWhole = true;
+    std::vector<Identity> vacated;
     for (Identity identity : dirty) {
         if (graph.evaluatedThisPass.contains(identity)) continue;
         if (Node* node = graph.find(identity)) {
@@ -52,20 +53,19 @@ void reevaluateDirty(GraphState& graph) {
             evaluation::reevaluate(graph, *node);
             evaluation::noteRemade(graph, *node);
             evaluated = true;
-            // The entries still holding a node let go are taken out (no entry holds a new
-            // node yet, so an address one of them may have taken over is told apart)...
-            for (const auto& [gone, address] : graph.discarded) {
-                auto entry = graph.index.find(gone);
-                if (entry == graph.index.end() || entry->second != address) continue;
-                graph.index.erase(entry);
-                graph.unindexed.push_back(gone);
-            }
+            // The entries still holding a node let go are emptied (no entry holds a new node
+            // yet, so an address one of them may have taken over is told apart)...
+            vacated.clear();
+            for (const auto& [gone, address] : graph.discarded) evaluation::vacate(graph, gone, address, vacated);
             graph.discarded.clear();
-            // ...and the new nodes entered; subtrees kept whole keep their entries.
+            // ...the new nodes entered, most into the entries their identities had; subtrees
+            // kept whole keep theirs...
             std::uint64_t madeInside = 0;
             for (auto& child : node->children)
                 madeInside += evaluation::enterMadeSince(graph, *child, node, madeBefore, indexWhole);
             if (madeInside != evaluation::nodesMadeSoFar() - madeBefore) indexWhole = false;
+            // ...and the entries left empty taken out.
+            evaluation::dropVacated(graph, vacated);
         }
         graph.dirty.erase(identity);
     }
