@@ -122,8 +122,8 @@ public:
 
     const std::vector<T>& items() const { return _items.get() ? *_items.get() : none(); }
     operator const std::vector<T>&() const { return items(); }
-    bool empty() const { return items().empty(); }
-    std::size_t size() const { return items().size(); }
+    bool empty() const { return !_items.get() || _items.get()->empty(); }
+    std::size_t size() const { return _items.get() ? _items.get()->size() : 0; }
     const T& operator[](std::size_t i) const { return items()[i]; }
     const_iterator begin() const { return items().begin(); }
     const_iterator end() const { return items().end(); }

@@ -38,10 +38,7 @@ View makeView(NodeKind kind, std::any spec, std::vector<View> children) {
     return View(std::shared_ptr<const ViewDesc>(std::move(desc)));
 }
 
-const Attributes& AttributesBox::defaults() {
-    static const Attributes attrs;
-    return attrs;
-}
+constinit const Attributes AttributesBox::kDefaults{};
 
 Attributes& AttributesBox::edit() {
     if (!_attrs) {

@@ -270,13 +270,14 @@ struct ClosureView {
 // a handle (none: the defaults) and a copy is made when one is changed.
 class AttributesBox {
 public:
-    const Attributes& operator*() const { return _attrs ? *_attrs : defaults(); }
+    const Attributes& operator*() const { return _attrs ? *_attrs : kDefaults; }
     const Attributes* operator->() const { return &**this; }
     // The attributes to change: this box's own copy.
     Attributes& edit();
 
 private:
-    static const Attributes& defaults();
+    // Set before any code runs: no view made by a static initialiser finds it unmade.
+    static const Attributes kDefaults;
     std::shared_ptr<Attributes> _attrs;
 };
 
