@@ -29,9 +29,10 @@ void Journal::record(std::string_view framework, std::string_view call, std::str
         _start = (_start + 1) % _entries.size();
     }
     // A slot keeps its buffer for a new entry that fits it, unless the buffer is more than
-    // twice what the entry wants (64 bytes at least): most calls then reuse their slot's
-    // buffer, and no slot creeps up to the longest text it ever held.
-    constexpr std::size_t kSmallestBuffer = 64;
+    // twice what the entry wants (256 bytes at least, which most calls' texts fit): most
+    // calls then reuse their slot's buffer whatever call held it before, and no slot creeps
+    // up to the longest text it ever held.
+    constexpr std::size_t kSmallestBuffer = 256;
     const std::size_t wanted = std::max(size, kSmallestBuffer);
     if (slot->texts.capacity() < size || slot->texts.capacity() > 2 * wanted) {
         std::string fresh;
