@@ -217,12 +217,31 @@ CornerSet roundedCorners(const JvRect& r, const std::vector<JvRect>& others) {
 
 JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& displays) {
     double dx = 0, dy = 0;
+    // A device held between two displays it shares edges with, on both sides along an axis,
+    // has no room for a gap there: drawn off either one it would cover the other.
+    const auto besideX = [&](const JvRect& s) { return minY(s) < maxY(device) && minY(device) < maxY(s); };
+    const auto besideY = [&](const JvRect& s) { return minX(s) < maxX(device) && minX(device) < maxX(s); };
+    bool left = false, right = false, above = false, below = false;
     for (const auto& [s, o] : displays) {
-        if (minX(s) == maxX(device)) dx = o.x - kRemoteDeviceGap;
-        if (maxX(s) == minX(device)) dx = o.x + kRemoteDeviceGap;
-        if (maxY(s) == minY(device)) dy = o.y + kRemoteDeviceGap;
-        if (minY(s) == maxY(device)) dy = o.y - kRemoteDeviceGap;
+        if (minX(s) == maxX(device)) {
+            dx = o.x - kRemoteDeviceGap;
+            right = right || besideX(s);
+        }
+        if (maxX(s) == minX(device)) {
+            dx = o.x + kRemoteDeviceGap;
+            left = left || besideX(s);
+        }
+        if (maxY(s) == minY(device)) {
+            dy = o.y + kRemoteDeviceGap;
+            above = above || besideY(s);
+        }
+        if (minY(s) == maxY(device)) {
+            dy = o.y - kRemoteDeviceGap;
+            below = below || besideY(s);
+        }
     }
+    if (left && right) dx = 0;
+    if (above && below) dy = 0;
     return JvPoint{dx, dy};
 }
 

@@ -88,7 +88,8 @@ CornerSet roundedCorners(const JvRect& rect, const std::vector<JvRect>& others);
 // The gap of a linked device at `device` (global display points) against displays it may
 // touch, each with its device's offset (canvas points; zero for this computer's displays):
 // 10 points away from each touching edge, a later display overwriting an earlier one.
-// Only edge lines are compared, exactly.
+// Only edge lines are compared, exactly; but a device between two displays it shares edges
+// with, on both sides along an axis, takes no gap along that axis.
 struct OffsetDisplay {
     JvRect screenRect;
     JvPoint deviceOffset;

@@ -88,7 +88,8 @@ std::optional<std::string> arrangementProblem() {
             return "tile " + std::to_string(tile->id()) + " shows " + rectText(shown) + " but the display is at " +
                    rectText(*actual);
         }
-        if (display->mirrorMasterDisplayID() == 0) tiles.emplace_back(tile->id(), canvas);
+        // Where the tile is drawn: a linked device's tiles stand off by its gap.
+        if (display->mirrorMasterDisplayID() == 0) tiles.emplace_back(tile->id(), tile->hitTestRect());
     }
     for (std::size_t a = 0; a < tiles.size(); ++a) {
         for (std::size_t b = a + 1; b < tiles.size(); ++b) {

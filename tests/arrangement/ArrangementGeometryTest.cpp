@@ -237,6 +237,15 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
         EXPECT_EQ(gap.x, c.expected.x) << c.device.origin.x << "," << c.device.origin.y;
         EXPECT_EQ(gap.y, c.expected.y) << c.device.origin.x << "," << c.device.origin.y;
     }
+    // Between two displays of a row (a monitor plugged in beyond the device) there is no room
+    // for a gap: drawn 10 points off either, the device would cover the other. Displays whose
+    // edge lines alone meet the device's leave the later one's gap.
+    const std::vector<OffsetDisplay> row{{rect(0, 0, 1920, 1080), {}}, {rect(2920, 0, 1920, 1080), {}}};
+    EXPECT_EQ(remoteDeviceGap(rect(1920, 0, 1000, 800), row), (JvPoint{0, 0}));
+    const std::vector<OffsetDisplay> column{{rect(0, 0, 1920, 1080), {}}, {rect(0, 1880, 1920, 1080), {}}};
+    EXPECT_EQ(remoteDeviceGap(rect(0, 1080, 1000, 800), column), (JvPoint{0, 0}));
+    const std::vector<OffsetDisplay> apart{{rect(0, 0, 1920, 1080), {}}, {rect(2920, 5000, 1920, 1080), {}}};
+    EXPECT_EQ(remoteDeviceGap(rect(1920, 0, 1000, 800), apart), (JvPoint{-10, 0}));
     // A second device on the right edge of the first, which sits 10 points off: 20.
     const JvRect second = rect(2920, 0, 500, 400);
     EXPECT_EQ(remoteDeviceGap(second, local), (JvPoint{0, 0}));
