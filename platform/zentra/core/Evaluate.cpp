@@ -173,7 +173,12 @@ void buildChildren(GraphState& graph, const std::vector<View>& children, Node& n
     std::vector<FlatChild> slots;
     flatten(children, node.identity, slots);
     node.children.reserve(node.children.size() + slots.size());
-    for (auto& slot : slots) node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
+    for (auto& slot : slots) {
+        // A hidden item of a menu is left out, as menus leave out hidden items: it takes no
+        // row and the arrows do not stop on it.
+        if (detail::descOf(slot.view).attrs->hidden && env.get<detail::InMenuKey>()) continue;
+        node.children.push_back(build(graph, slot.view, slot.identity, env, depth));
+    }
 }
 
 namespace {

@@ -183,6 +183,37 @@ TEST_F(Containers, ContextMenusOpenWithASecondaryClickAndCloseOnAClickOutside) {
     EXPECT_EQ(*log, Log{"mirror"});
 }
 
+// A hidden item of a menu takes no row: the menu is as tall as one without it, and the
+// arrows walk past it to nothing. Outside menus a hidden view keeps its room.
+TEST_F(Containers, AHiddenMenuItemTakesNoRowAndTheArrowsSkipIt) {
+    auto chosen = std::make_shared<Log>();
+    const auto menuOf = [chosen](bool withHidden) {
+        return [chosen, withHidden] {
+            std::vector<View> items{Button("Extend", [chosen] { chosen->push_back("extend"); })};
+            if (withHidden)
+                items.push_back(Button("Disconnect", [chosen] { chosen->push_back("disconnect"); }).hidden());
+            return Group(std::move(items));
+        };
+    };
+    Driver driver(
+        VStack({Text("Plain").contextMenu(menuOf(false)), Text("Hiding").contextMenu(menuOf(true)),
+                VStack(HorizontalAlignment::leading, 0, {Text("Above"), Text("Hidden").hidden(), Text("Below")})}));
+    driver.rightClick(Query::text("Plain"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    const double plain = driver.graph().layers()[0]->frame.height;
+    driver.press(Key::escape);
+    driver.rightClick(Query::text("Hiding"));
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.graph().layers()[0]->frame.height, plain);
+    EXPECT_FALSE(driver.exists(Query::text("Disconnect")));
+    driver.press(Key::down);
+    driver.press(Key::down);
+    driver.press(Key::returnKey);
+    EXPECT_EQ(*chosen, Log{"extend"});
+    EXPECT_GT(driver.require(Query::text("Below")).frame.minY(),
+              driver.require(Query::text("Above")).frame.maxY() + 10);
+}
+
 TEST_F(Containers, APopoverFollowsItsFlagAndATooltipShowsAfterTheHoverDelay) {
     Driver driver(View(MenuPage{model, log}));
     model->_showPopover.set(true);
