@@ -105,8 +105,10 @@ bool refreshDisplayPreviews(const std::shared_ptr<DisplayNavigationState>& state
     state->providedDisplayPreviews = std::move(generation.provided);
     state->crossdeckDisplayPreviews = std::move(generation.crossdeck);
     state->setDisplayPreviewSize(generation.size);
-    // The records catch up after the render, which must not change published state.
-    runtime::mainQueueAsync([weak = std::weak_ptr<DisplayNavigationState>(state), displays] {
+    // The records catch up after the render, which must not change published state, once
+    // its frame is on screen: that frame shows the new list at the heights measured so far,
+    // and the strip measures them afresh (at none, then at its rows') in the next one.
+    runtime::mainQueueAsyncNextTurn([weak = std::weak_ptr<DisplayNavigationState>(state), displays] {
         if (auto strong = weak.lock()) strong->setDisplays(displays);
     });
     return true;

@@ -36,8 +36,8 @@ bool hasSameDisplays(const std::vector<DisplayNavigationRecord>& records, const 
 
 // The chooser's model work at each render: when the displays changed, moves the current
 // previews aside, makes new ones, stores them (with the records at once before the first
-// setDisplays) and posts setDisplays to the main queue, to run after the render. Answers
-// whether it rebuilt.
+// setDisplays) and posts setDisplays to the main queue, to run once the render is shown.
+// Answers whether it rebuilt.
 bool refreshDisplayPreviews(const std::shared_ptr<DisplayNavigationState>& state,
                             const std::vector<DisplayRef>& displays);
 

@@ -91,30 +91,41 @@ public:
         return {};
     }
 
-    // Runs what the last event started, brings the graph up to date and repaints: the share
-    // of the frame repainted.
+    // Runs what the last event started as the window's loop does, a turn to a frame: each
+    // turn's work, the graph brought up to date and the kept frame repainted. Work queued for
+    // the loop's next turn makes a frame of its own at once. The share of the window repainted
+    // over those frames.
     double finishFrame() {
-        runtime::runUntilIdle();
-        if (graph().needsUpdate()) graph().update();
-        return repaint();
+        double area = 0;
+        do {
+            runtime::runTurn();
+            area += updateAndRepaint();
+        } while (runtime::nextTurnQueued());
+        return area;
     }
     // Runs the clock on by kAftermath in frames at 120 Hz, as the window does: each frame in
-    // which a timer comes due runs what it started, brings the graph up to date and repaints.
-    // The share of the window repainted over all of them; `longest` gets the longest frame's
-    // time.
+    // which a timer comes due runs the turn it starts, brings the graph up to date and
+    // repaints. A turn queued by one follows at once as a frame of its own, which runs the
+    // timers that came due in the same frame too. The share of the window repainted over all
+    // of them; `longest` gets the longest frame's time.
     double finishAftermath(double& longest) {
         const auto frame =
             std::chrono::duration_cast<runtime::Duration>(std::chrono::duration<double, std::milli>(kFrameAt120HzMs));
         const auto first = runtime::now();
         const auto end = first + kAftermath;
+        auto frameEnd = first;
         double area = 0;
         longest = 0;
-        for (auto due = runtime::nextTimerDeadline(); due && *due <= end; due = runtime::nextTimerDeadline()) {
-            // The frame whose interval holds the deadline ends here.
-            const auto frameEnd = first + frame * ((*due - first) / frame + 1);
+        for (;;) {
             const auto start = Clock::now();
-            runtime::advance(std::min(frameEnd, end) - runtime::now());
-            area += finishFrame();
+            if (!runtime::nextTurnQueued()) {
+                const auto due = runtime::nextTimerDeadline();
+                if (!due || *due > end) break;
+                // The frame whose interval holds the deadline ends here.
+                frameEnd = std::min(first + frame * ((*due - first) / frame + 1), end);
+            }
+            runtime::advanceTurn(frameEnd - runtime::now());
+            area += updateAndRepaint();
             longest = std::max(longest, millisecondsSince(start));
         }
         runtime::advance(end - runtime::now());
@@ -154,6 +165,10 @@ public:
     }
 
 private:
+    double updateAndRepaint() {
+        if (graph().needsUpdate()) graph().update();
+        return repaint();
+    }
     double repaint() {
         const auto& damage = _painter.paint(graph(), 1);
         double area = 0;

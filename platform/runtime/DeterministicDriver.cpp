@@ -13,8 +13,9 @@ std::size_t gNextQueueIndex = 0;
 
 }  // namespace
 
-bool runOneDeterministic() {
+bool runOneDeterministic(bool withinTurn) {
     Job job;
+    if (withinTurn && mainImpl().nextStartsTurn()) return false;
     if (mainImpl().take(job, /*includeLow=*/false)) {
         runJob(&mainExecutor(), job);
         return true;
@@ -39,6 +40,16 @@ bool runOneDeterministic() {
 
 void resetDriverTurn() { gNextQueueIndex = 0; }
 
+namespace {
+
+// Runs work until none is left or, once `ran` counts any, main's next job starts a turn:
+// true when it stopped there.
+bool runWithinTurn(std::size_t& ran) {
+    while (runOneDeterministic(ran > 0)) ++ran;
+    return ran > 0 && mainImpl().nextStartsTurn();
+}
+
+}  // namespace
 }  // namespace detail
 
 std::size_t runUntilIdle() {
@@ -59,5 +70,27 @@ void advance(Duration by) {
 }
 
 std::optional<Instant> nextTimerDeadline() { return detail::timers()->nextDeadline(); }
+
+std::size_t runTurn() {
+    assert(mode() == Mode::deterministic);
+    std::size_t ran = 0;
+    detail::runWithinTurn(ran);
+    return ran;
+}
+
+bool advanceTurn(Duration by) {
+    assert(mode() == Mode::deterministic);
+    auto clock = detail::timers();
+    const Instant target = clock->now() + by;
+    std::size_t ran = 0;
+    if (detail::runWithinTurn(ran)) return false;
+    while (clock->fireNextDue(target)) {
+        if (detail::runWithinTurn(ran)) return false;
+    }
+    clock->setVirtualNow(target);
+    return !detail::runWithinTurn(ran);
+}
+
+bool nextTurnQueued() { return detail::mainImpl().nextStartsTurn(); }
 
 }  // namespace runtime

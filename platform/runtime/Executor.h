@@ -54,6 +54,10 @@ private:
 
 // The main actor. Work is first in, first out within each band.
 Executor& mainExecutor();
+// Queues `job` on main, in the normal band's first-in, first-out order, as the first job of
+// the host loop's next turn: a loop that shows a frame at the end of each turn shows the one
+// made in this turn before it runs `job`. Work that drains main whole runs it in order.
+void enqueueMainForNextTurn(Job job);
 // The shared concurrent executor; also the default-priority global queue.
 Executor& concurrentExecutor();
 // A new serial executor (one job at a time, never on main). Global actors keep one each.
@@ -111,13 +115,23 @@ void advance(Duration by);
 // The deadline of the earliest timer still waiting (cancelled timers left out), or none.
 // Lets a driver move the clock straight to the next thing that can happen.
 std::optional<Instant> nextTimerDeadline();
+// runTurn(): runs queued work as runUntilIdle() does, but stops in front of main work queued
+// for the next turn (enqueueMainForNextTurn) once other work has run: what a host loop runs
+// before it shows its frame. Returns how many jobs ran.
+std::size_t runTurn();
+// advanceTurn(): advance() as one turn of a host loop, stopping as runTurn() does; the clock
+// then stands at the deadline of the last timer fired. Returns whether it moved all the way.
+bool advanceTurn(Duration by);
+// Whether main's next job was queued for the next turn.
+bool nextTurnQueued();
 
 // Threaded mode hooks for the host's event loop.
 void adoptMainThread();
 // Called from any thread whenever main work or a main timer becomes ready.
 void setMainWakeHandler(std::function<void()> wake);
 // Runs queued main work in one bounded batch (normal band first) and wakes the loop again
-// if work is left. Returns how many jobs ran.
+// if work is left. The batch stops in front of work queued for the loop's next turn, so that
+// the loop shows its frame first. Returns how many jobs ran.
 std::size_t drainMain();
 // Blocks the calling (main) thread until main work arrives or `timeout` passes.
 void waitForMainWork(Duration timeout);

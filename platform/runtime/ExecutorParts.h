@@ -52,9 +52,14 @@ public:
     MainExecutor() : Executor("main", true) {}
 
     void enqueue(Job job, Priority priority) override;
+    // Queues `job` in the normal band as the first job of the host loop's next turn.
+    void enqueueForNextTurn(Job job);
+    // Whether the normal band's next job was queued for the next turn.
+    bool nextStartsTurn();
     // Takes the next job, normal band first, then low, then idle; `includeLow` false takes
-    // from the normal band only. Returns false when the bands taken from are empty.
-    bool take(Job& job, bool includeLow = true);
+    // from the normal band only. Returns false when the bands taken from are empty, or, with
+    // `withinTurn`, when the normal band's next job was queued for the next turn.
+    bool take(Job& job, bool includeLow = true, bool withinTurn = false);
     std::size_t pendingCount();
     void setWake(std::function<void()> wake);
     void wait(Duration timeout);
@@ -67,9 +72,20 @@ private:
         return (_normal.empty() ? 0 : 1) + (_low.empty() ? 0 : 1) + (_idle.empty() ? 0 : 1);
     }
 
+    void pushNormal(Job job);
+    bool normalStartsTurn() const {
+        return !_normal.empty() && !_turnStarts.empty() && _turnStarts.front() == _normalTaken;
+    }
+    void wakeWaiters();
+
     std::mutex _mutex;
     std::condition_variable _available;
     JobQueue _normal;
+    // The normal band's jobs counted as they are queued and taken, and the counts at which
+    // jobs queued for the next turn stand, oldest first.
+    std::uint64_t _normalQueued = 0;
+    std::uint64_t _normalTaken = 0;
+    std::deque<std::uint64_t> _turnStarts;
     JobQueue _low;
     JobQueue _idle;
     std::function<void()> _wake;
@@ -180,8 +196,9 @@ void replaceTimers();
 // Deterministic driver (DeterministicDriver.cpp).
 
 // Runs one queued job: main's normal band first, then the other executors in turn, then
-// main's low band. Returns false when nothing was queued.
-bool runOneDeterministic();
+// main's low band. Returns false when nothing was queued, or, with `withinTurn`, when main's
+// next job was queued for the host loop's next turn.
+bool runOneDeterministic(bool withinTurn = false);
 // Starts the turn over the other executors from the beginning.
 void resetDriverTurn();
 

@@ -6,21 +6,55 @@
 namespace runtime {
 namespace detail {
 
-void MainExecutor::enqueue(Job job, Priority priority) {
+void MainExecutor::pushNormal(Job job) {
+    _normal.push(std::move(job));
+    ++_normalQueued;
+}
+
+void MainExecutor::wakeWaiters() {
     std::function<void()> wake;
     {
         std::lock_guard lock(_mutex);
-        (priority == Priority::low ? _low : priority == Priority::idle ? _idle : _normal).push(std::move(job));
         wake = _wake;
     }
     _available.notify_all();
     if (wake) wake();
 }
 
-bool MainExecutor::take(Job& job, bool includeLow) {
+void MainExecutor::enqueue(Job job, Priority priority) {
+    {
+        std::lock_guard lock(_mutex);
+        if (priority == Priority::low)
+            _low.push(std::move(job));
+        else if (priority == Priority::idle)
+            _idle.push(std::move(job));
+        else
+            pushNormal(std::move(job));
+    }
+    wakeWaiters();
+}
+
+void MainExecutor::enqueueForNextTurn(Job job) {
+    {
+        std::lock_guard lock(_mutex);
+        _turnStarts.push_back(_normalQueued);
+        pushNormal(std::move(job));
+    }
+    wakeWaiters();
+}
+
+bool MainExecutor::nextStartsTurn() {
     std::lock_guard lock(_mutex);
+    return normalStartsTurn();
+}
+
+bool MainExecutor::take(Job& job, bool includeLow, bool withinTurn) {
+    std::lock_guard lock(_mutex);
+    if (withinTurn && normalStartsTurn()) return false;
     if (!_normal.empty()) {
         job = _normal.pop();
+        if (!_turnStarts.empty() && _turnStarts.front() == _normalTaken) _turnStarts.pop_front();
+        ++_normalTaken;
         return true;
     }
     if (!includeLow) return false;
@@ -55,21 +89,15 @@ bool MainExecutor::discardAll() {
     {
         std::lock_guard lock(_mutex);
         normal = _normal.takeAll();
+        _normalTaken = _normalQueued;
+        _turnStarts.clear();
         low = _low.takeAll();
         idle = _idle.takeAll();
     }
     return !normal.empty() || !low.empty() || !idle.empty();
 }
 
-void MainExecutor::notifyWaiters() {
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(_mutex);
-        wake = _wake;
-    }
-    _available.notify_all();
-    if (wake) wake();
-}
+void MainExecutor::notifyWaiters() { wakeWaiters(); }
 
 MainExecutor& mainImpl() {
     static MainExecutor* executor = new MainExecutor();  // lives for the whole process
@@ -80,6 +108,8 @@ MainExecutor& mainImpl() {
 
 Executor& mainExecutor() { return detail::mainImpl(); }
 
+void enqueueMainForNextTurn(Job job) { detail::mainImpl().enqueueForNextTurn(std::move(job)); }
+
 void setMainWakeHandler(std::function<void()> wake) { detail::mainImpl().setWake(std::move(wake)); }
 
 std::size_t drainMain() {
@@ -89,7 +119,8 @@ std::size_t drainMain() {
     auto& main = detail::mainImpl();
     std::size_t count = 0;
     Job job;
-    while (count < kMaxJobsPerDrain && main.take(job)) {
+    // The loop shows its frame before it runs work queued for its next turn.
+    while (count < kMaxJobsPerDrain && main.take(job, true, count > 0)) {
         detail::runJob(&main, job);
         ++count;
     }

@@ -18,6 +18,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -173,6 +174,41 @@ TEST_P(KeptFrameTest, AHoveredTileDraggedLosesItsPopoverAndRepaintsOnlyAPart) {
         zentra::MouseEvent{{from.x + 14.5, from.y + 1}, zentra::MouseButton::left, zentra::Modifiers::none, 1});
     ASSERT_EQ(_session->settle(), std::nullopt);
     repaintMatchesFullPicture("tile dropped");
+}
+
+// The frames the window shows after a display goes, each a turn of its loop (the clock run on
+// to the next timer; a turn queued for the next one follows at once): the list without the
+// display shows as soon as the pane rebuilds, and no frame shows the strip's rows at any other
+// height while the strip measures them afresh.
+TEST_P(KeptFrameTest, EveryFrameAfterAnUnplugShowsTheStripWholeAndMatchesAFullPicture) {
+    const Query first = Query::identifier("DisplayNavigationItem-1");
+    const Query gone = Query::identifier("DisplayNavigationItem-3");
+    ASSERT_TRUE(driver().exists(gone));
+    const double height = driver().require(first).frame.height;
+    ASSERT_GT(height, 0);
+
+    ASSERT_TRUE(_session->unplug(3));
+    const runtime::Instant end = runtime::now() + std::chrono::seconds(2);
+    int frames = 0;
+    bool shownWithout = false;
+    while (frames < 100) {
+        if (runtime::nextTurnQueued()) {
+            runtime::runTurn();
+        } else {
+            const auto due = runtime::nextTimerDeadline();
+            if (!due || *due > end) break;
+            runtime::advanceTurn(*due - runtime::now());
+        }
+        if (graph().needsUpdate()) graph().update();
+        const std::string step = "frame " + std::to_string(++frames);
+        repaintMatchesFullPicture(step);
+        EXPECT_EQ(driver().require(first).frame.height, height) << step;
+        shownWithout = shownWithout || !driver().exists(gone);
+    }
+    EXPECT_TRUE(shownWithout);
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    EXPECT_FALSE(driver().exists(gone));
+    EXPECT_EQ(driver().require(first).frame.height, height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrameTest, testing::Values(1.0, 2.0));

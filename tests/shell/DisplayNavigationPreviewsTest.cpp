@@ -6,6 +6,9 @@
 #include "tests/support/MachineTest.h"
 #include "tests/support/Scenarios.h"
 
+#include "platform/runtime/Executor.h"
+#include "platform/runtime/MainQueue.h"
+
 #include "platform/Kindrel.h"
 #include "platform/Morvane.h"
 #include "platform/morvane/DisplayControl.h"
@@ -41,6 +44,27 @@ TEST_F(DisplayNavigationPreviews, TheFirstRenderSetsTheRecordsAtOnceThenAgainAft
     EXPECT_EQ(state->update(), 1u);
     EXPECT_EQ(state->unorderedDisplays()[1].display, displays[1]);
     EXPECT_EQ(state->providedDisplayPreviews.size(), 2u);
+}
+
+// A render that finds other displays leaves the records (and the heights they reset) to the
+// loop's next turn, once its frame shows the new list at the heights measured so far.
+TEST_F(DisplayNavigationPreviews, TheRecordsCatchUpInTheLoopsNextTurn) {
+    const auto one = local(1), two = local(2);
+    refreshDisplayPreviews(state, {one, two});
+    runUntilIdle();
+    state->displayHeightPublished().set(120);
+
+    runtime::mainQueueAsync([&] { refreshDisplayPreviews(state, {one}); });  // the render's turn
+    runtime::runTurn();
+    EXPECT_EQ(state->update(), 1u);
+    EXPECT_EQ(state->unorderedDisplays().size(), 2u);
+    EXPECT_EQ(state->displayHeight(), 120);
+    EXPECT_TRUE(runtime::nextTurnQueued());
+
+    runtime::runTurn();
+    EXPECT_EQ(state->update(), 2u);
+    EXPECT_EQ(state->unorderedDisplays().size(), 1u);
+    EXPECT_EQ(state->displayHeight(), 0);
 }
 
 TEST_F(DisplayNavigationPreviews, RendersWithTheSameDisplaysAskNothingAndScheduleNothing) {

@@ -1,5 +1,6 @@
 #include "platform/runtime/MainLoopTimers.h"
 #include "platform/runtime/Executor.h"
+#include "platform/runtime/MainQueue.h"
 #include "tests/support/MainThreadWork.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -100,6 +102,21 @@ TEST(MainLoopTimersDeterministicTest, TheVirtualClockKeepsFiringMainTimers) {
     runtime::advance(1s);
     EXPECT_EQ(ran, 1);
     runtime::reset(runtime::Mode::deterministic);
+}
+
+// The loop's drain ends in front of work queued for its next turn, so that the loop shows
+// the frame of this turn first; the next drain starts with it.
+TEST_F(MainLoopTimersTest, TheLoopShowsItsFrameBeforeWorkForItsNextTurn) {
+    std::vector<int> ran;
+    runtime::mainQueueAsync([&] {
+        ran.push_back(1);
+        runtime::mainQueueAsyncNextTurn([&] { ran.push_back(2); });
+        runtime::mainQueueAsync([&] { ran.push_back(3); });
+    });
+    EXPECT_EQ(runtime::drainMain(), 1u);
+    EXPECT_EQ(ran, (std::vector<int>{1}));
+    EXPECT_EQ(runtime::drainMain(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
