@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -140,6 +141,7 @@ public:
             return false;
         }
         _painter.paint(graph(), 1);
+        _paintedGeneration = graph().generation();
         return true;
     }
 
@@ -165,12 +167,15 @@ public:
     }
 
 private:
+    // As the window, a turn that brought no update paints nothing.
     double updateAndRepaint() {
         if (graph().needsUpdate()) graph().update();
+        if (graph().generation() == _paintedGeneration) return 0;
         return repaint();
     }
     double repaint() {
         const auto& damage = _painter.paint(graph(), 1);
+        _paintedGeneration = graph().generation();
         double area = 0;
         for (const auto& r : damage) area += double(r.width) * r.height;
         return area / (kWindow.width * kWindow.height);
@@ -181,6 +186,7 @@ private:
     sim::Scenario _scenario;
     std::unique_ptr<host::PaneSession> _session;
     zentra::paint::FramePainter _painter;
+    std::uint64_t _paintedGeneration = 0;
 };
 
 // The pane a row runs on: a fresh one when measuring. A smoke run, which only checks that the

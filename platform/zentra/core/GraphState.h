@@ -151,11 +151,15 @@ struct GraphState {
     std::unordered_map<Identity, std::unique_ptr<Node>> reusable;
     // The nodes an evaluation in place let go, by identity and former address.
     std::vector<std::pair<Identity, const Node*>> discarded;
-    // The nodes let go by content built over (see evaluation::buildReplacing), freed when
-    // the next layout pass ends: no node made before that takes the address of one the pass
+    // The nodes let go by content built over (see evaluation::buildReplacing), kept while
+    // the layout pass runs: no node made before it ends takes the address of one the pass
     // may have measured. Filled while `keepsLetGo` holds.
     std::vector<std::unique_ptr<Node>> letGo;
     bool keepsLetGo = false;
+    // What the passes let go, freed in the host loop's next turn, once the frame made
+    // without it is shown; `releaseQueued` while that turn's job waits.
+    std::vector<std::unique_ptr<Node>> released;
+    bool releaseQueued = false;
     bool updateQueued = false;
     bool layoutNeeded = true;
     bool updating = false;

@@ -7,7 +7,10 @@
 #include "platform/zentra/core/Presentation.h"
 #include "platform/zentra/core/Routing.h"
 
+#include "platform/runtime/MainQueue.h"
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace zentra {
@@ -78,6 +81,28 @@ void reevaluateDirty(GraphState& graph) {
     }
 }
 
+// Freeing what a pass let go (a long row of items made over, say) can take a good part of a
+// frame: it waits for the loop's next turn, once the frame is shown.
+void releaseLetGo(GraphState& graph) {
+    if (graph.letGo.empty()) return;
+    if (graph.released.empty()) {
+        graph.released = std::move(graph.letGo);
+    } else {
+        std::move(graph.letGo.begin(), graph.letGo.end(), std::back_inserter(graph.released));
+    }
+    graph.letGo.clear();
+    if (graph.releaseQueued) return;
+    graph.releaseQueued = true;
+    runtime::mainQueueAsyncNextTurn([weak = graph.self] {
+        auto strong = weak.lock();
+        if (!strong) return;
+        GraphState& state = strong->state();
+        state.releaseQueued = false;
+        const auto gone = std::move(state.released);
+        state.released.clear();
+    });
+}
+
 void layoutAll(GraphState& graph) {
     LayoutEngine::keyTrees(graph);
     LayoutEngine engine(graph, true);
@@ -90,7 +115,7 @@ void layoutAll(GraphState& graph) {
     // last ran and what holds it, or everything when that is not known.
     graph.touched = evaluation::touchedNodes(graph, graph.walkChanges);
     routing::decorate(graph);
-    graph.letGo.clear();
+    releaseLetGo(graph);
 }
 
 }  // namespace

@@ -334,5 +334,35 @@ TEST_F(Evaluation, AWriteAndTheWorkItQueuesMakeOneUpdate) {
     EXPECT_TRUE(driver.exists(Query::text("right 1")));
 }
 
+// Holds a token of the size its reader's content was made for.
+struct HoldsToken {
+    std::shared_ptr<int> token;
+    View body() const { return Text("width " + std::to_string(*token)); }
+};
+
+// Content made over lets its old nodes go; they are freed in the host loop's next turn, once
+// the frame made without them is shown, not while the pass that made the new content runs.
+TEST_F(Evaluation, WhatAPassLetsGoIsFreedInTheNextTurn) {
+    auto tokens = std::make_shared<std::vector<std::weak_ptr<int>>>();
+    auto graph = ViewGraph::make(GeometryReader([tokens](const GeometryProxy& geometry) {
+                                     auto token = std::make_shared<int>(int(geometry.size().width));
+                                     tokens->push_back(token);
+                                     return View(HoldsToken{token});
+                                 }),
+                                 {400, 300});
+    runUntilIdle();
+    ASSERT_EQ(tokens->size(), 1u);
+
+    graph->setSize({500, 300});
+    runtime::runTurn();
+    ASSERT_EQ(tokens->size(), 2u);
+    EXPECT_FALSE((*tokens)[0].expired()) << "freed in the turn that let it go";
+    EXPECT_TRUE(runtime::nextTurnQueued());
+
+    runtime::runTurn();
+    EXPECT_TRUE((*tokens)[0].expired());
+    EXPECT_FALSE((*tokens)[1].expired());
+}
+
 }  // namespace
 }  // namespace zentra
