@@ -53,19 +53,19 @@ EnvironmentValues applyEnvironment(const EnvironmentValues& parent, const Attrib
 
 // The node's style block: one of the styles made lately when it looks the same (siblings
 // and most descendants do), else a new one.
-StyleRef sharedStyle(NodeStyle style) {
+std::shared_ptr<NodeStyle> sharedStyle(NodeStyle style) {
     constexpr std::size_t kKept = 8;
     thread_local std::array<std::shared_ptr<NodeStyle>, kKept> recent;
     thread_local std::size_t next = 0;
     for (const auto& kept : recent) {
-        if (kept && kept->sameAs(style)) return StyleRef(kept);
+        if (kept && kept->sameAs(style)) return kept;
     }
     auto made = std::make_shared<NodeStyle>(std::move(style));
     if (!made->clipShape) {
         recent[next] = made;
         next = (next + 1) % kKept;
     }
-    return StyleRef(std::move(made));
+    return made;
 }
 
 // What a node's style reads from its environment. Siblings and most descendants stand in
@@ -81,12 +81,15 @@ struct EnvironmentLook {
     bool inMenu = false;
     bool inForm = false;
     bool isEnabled = true;
+    // The style of a node here with none of its own opacity, blending or clip: most nodes.
+    std::shared_ptr<NodeStyle> plain;
 };
 
-const EnvironmentLook& lookOf(const EnvironmentValues& env) {
+EnvironmentLook& lookOf(const EnvironmentValues& env) {
     thread_local EnvironmentLook last;
     if (env.isChain(last.chain)) return last;
     last.chain = env.token();
+    last.plain.reset();
     last.font = env.get<detail::FontKey>();
     if (auto weight = env.get<detail::FontWeightKey>()) last.font.weight = *weight;
     last.foreground = primaryForeground(env);
@@ -101,20 +104,27 @@ const EnvironmentLook& lookOf(const EnvironmentValues& env) {
 }
 
 void resolveStyle(Node& node, const EnvironmentValues& env, const Attributes& attrs) {
-    const EnvironmentLook& look = lookOf(env);
-    NodeStyle style;
-    style.font = look.font;
-    style.foreground = look.foreground;
-    style.accent = look.accent;
-    style.colorScheme = look.colorScheme;
-    style.contrast = look.contrast;
-    style.layoutDirection = look.layoutDirection;
-    style.opacity = attrs.opacity;
-    style.blendMode = attrs.blendMode.value_or(BlendMode::normal);
-    style.clipShape = attrs.clipShape;
-    style.inMenu = look.inMenu;
-    style.inForm = look.inForm;
-    node.style = sharedStyle(std::move(style));
+    EnvironmentLook& look = lookOf(env);
+    const bool plain = attrs.opacity == 1 && !attrs.blendMode && !attrs.clipShape;
+    if (plain && look.plain) {
+        node.style = StyleRef(look.plain);
+    } else {
+        NodeStyle style;
+        style.font = look.font;
+        style.foreground = look.foreground;
+        style.accent = look.accent;
+        style.colorScheme = look.colorScheme;
+        style.contrast = look.contrast;
+        style.layoutDirection = look.layoutDirection;
+        style.opacity = attrs.opacity;
+        style.blendMode = attrs.blendMode.value_or(BlendMode::normal);
+        style.clipShape = attrs.clipShape;
+        style.inMenu = look.inMenu;
+        style.inForm = look.inForm;
+        auto shared = sharedStyle(std::move(style));
+        if (plain) look.plain = shared;
+        node.style = StyleRef(std::move(shared));
+    }
     node.state.isEnabled = look.isEnabled;
     node.state.isHidden = attrs.hidden;
     node.zIndex = int(attrs.zIndex.value_or(0));
