@@ -99,6 +99,7 @@ protected:
         start(sim::rowOfDisplays(3));
     }
     double scale() const override { return GetParam(); }
+    void expectEveryFrameAfterTheUnplugKeepsTheStrip(const Query& shown);
 };
 
 TEST_P(KeptFrameTest, SelectingAnotherDisplayRepaintsOnlyWhatChangedAndMatchesAFullPicture) {
@@ -176,14 +177,15 @@ TEST_P(KeptFrameTest, AHoveredTileDraggedLosesItsPopoverAndRepaintsOnlyAPart) {
     repaintMatchesFullPicture("tile dropped");
 }
 
-// The frames the window shows after a display goes, each a turn of its loop (the clock run on
+// The frames the window shows after display 3 goes, each a turn of its loop (the clock run on
 // to the next timer; a turn queued for the next one follows at once): the list without the
 // display shows as soon as the pane rebuilds, and no frame shows the strip's rows at any other
-// height while the strip measures them afresh.
-TEST_P(KeptFrameTest, EveryFrameAfterAnUnplugShowsTheStripWholeAndMatchesAFullPicture) {
+// height while the strip measures them afresh. `shown` names what shows the display besides.
+void KeptFrameTest::expectEveryFrameAfterTheUnplugKeepsTheStrip(const Query& shown) {
     const Query first = Query::identifier("DisplayNavigationItem-1");
     const Query gone = Query::identifier("DisplayNavigationItem-3");
     ASSERT_TRUE(driver().exists(gone));
+    ASSERT_TRUE(driver().exists(shown));
     const double height = driver().require(first).frame.height;
     ASSERT_GT(height, 0);
 
@@ -208,7 +210,19 @@ TEST_P(KeptFrameTest, EveryFrameAfterAnUnplugShowsTheStripWholeAndMatchesAFullPi
     EXPECT_TRUE(shownWithout);
     ASSERT_EQ(_session->settle(), std::nullopt);
     EXPECT_FALSE(driver().exists(gone));
+    EXPECT_FALSE(driver().exists(shown));
     EXPECT_EQ(driver().require(first).frame.height, height);
+}
+
+TEST_P(KeptFrameTest, EveryFrameAfterAnUnplugShowsTheStripWholeAndMatchesAFullPicture) {
+    expectEveryFrameAfterTheUnplugKeepsTheStrip(Query::text("Display 3"));
+}
+
+TEST_P(KeptFrameTest, EveryFrameAfterAnUnplugUnderTheArrangementSheetMatchesAFullPicture) {
+    driver().click(Query::text("Arrange…"));
+    ASSERT_EQ(_session->settle(), std::nullopt);
+    repaintMatchesFullPicture("sheet opened");
+    expectEveryFrameAfterTheUnplugKeepsTheStrip(Query::identifier("display-3"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, KeptFrameTest, testing::Values(1.0, 2.0));
