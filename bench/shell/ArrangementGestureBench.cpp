@@ -92,18 +92,29 @@ public:
         return {};
     }
 
-    // Runs what the last event started as the window's loop does, a turn to a frame: each
+    // Runs what the last event started as the window's loop does, a turn to a frame: the
     // turn's work, the graph brought up to date and the kept frame repainted. Work queued for
-    // the loop's next turn makes a frame of its own at once. The share of the window repainted
-    // over those frames.
+    // the loop's next turn follows at once in frames of their own (the nodes the frame let
+    // go, freed). The share of the window repainted over those frames.
     double finishFrame() {
-        double area = 0;
-        do {
+        runtime::runTurn();
+        double area = updateAndRepaint();
+        _frameEnd = Clock::now();
+        _longestFollowing = 0;
+        while (runtime::nextTurnQueued()) {
+            const auto start = Clock::now();
             runtime::runTurn();
             area += updateAndRepaint();
-        } while (runtime::nextTurnQueued());
+            _longestFollowing = std::max(_longestFollowing, millisecondsSince(start));
+        }
         return area;
     }
+    // From `start` to the end of the last finishFrame's first frame.
+    double firstFrameMsSince(Clock::time_point start) const {
+        return std::chrono::duration<double, std::milli>(_frameEnd - start).count();
+    }
+    // The longest of the frames that followed it at once.
+    double longestFollowingMs() const { return _longestFollowing; }
     // Runs the clock on by kAftermath in frames at 120 Hz, as the window does: each frame in
     // which a timer comes due runs the turn it starts, brings the graph up to date and
     // repaints. A turn queued by one follows at once as a frame of its own, which runs the
@@ -187,6 +198,8 @@ private:
     std::unique_ptr<host::PaneSession> _session;
     zentra::paint::FramePainter _painter;
     std::uint64_t _paintedGeneration = 0;
+    Clock::time_point _frameEnd;
+    double _longestFollowing = 0;
 };
 
 // The pane a row runs on: a fresh one when measuring. A smoke run, which only checks that the
@@ -245,7 +258,7 @@ void BM_DragMove(benchmark::State& state) {
         const auto start = Clock::now();
         pane.graph().mouseDragged(MouseEvent{{from.x + dx, below}, MouseButton::left, Modifiers::none, 1});
         damaged.push_back(pane.finishFrame());
-        times.push_back(millisecondsSince(start));
+        times.push_back(pane.firstFrameMsSince(start));
     }
     pane.graph().mouseUp(MouseEvent{from, MouseButton::left, Modifiers::none, 1});
     pane.finishFrame();
@@ -275,7 +288,7 @@ void BM_ArrowKeyMove(benchmark::State& state) {
         const auto start = Clock::now();
         pane.graph().keyDown(zentra::KeyEvent{key, "", Modifiers::none});
         damaged.push_back(pane.finishFrame());
-        times.push_back(millisecondsSince(start));
+        times.push_back(pane.firstFrameMsSince(start));
         if (damaged.back() > 0) moved.push_back(times.back());
     }
     pane.driver().press(Key::escape);
@@ -294,11 +307,12 @@ struct AftermathRuns {
 
     // Times the rest of a run begun at `start`, whose event's own frame just ended.
     void finish(ArrangementPane& pane, Clock::time_point start) {
-        event.push_back(millisecondsSince(start));
+        event.push_back(pane.firstFrameMsSince(start));
+        const double following = pane.longestFollowingMs();
         double longestAfter = 0;
         damaged.push_back(pane.finishAftermath(longestAfter));
         times.push_back(millisecondsSince(start));
-        longest.push_back(std::max(event.back(), longestAfter));
+        longest.push_back(std::max({event.back(), following, longestAfter}));
     }
     void report(benchmark::State& state) const {
         reportFrames(state, times, damaged);
@@ -382,7 +396,7 @@ void BM_EscapeKeyboardDrag(benchmark::State& state) {
         const auto start = Clock::now();
         pane.graph().keyDown(zentra::KeyEvent{Key::escape, "", Modifiers::none});
         damaged.push_back(pane.finishFrame());
-        times.push_back(millisecondsSince(start));
+        times.push_back(pane.firstFrameMsSince(start));
     }
     reportFrames(state, times, damaged);
     requireRepaints(state, damaged);
