@@ -4,6 +4,7 @@
 #include "platform/zentra/core/FieldEditing.h"
 #include "platform/zentra/core/Layer.h"
 #include "platform/zentra/core/Node.h"
+#include "platform/zentra/core/Scrolling.h"
 #include "platform/zentra/core/ViewDesc.h"
 #include "platform/zentra/core/ViewGraph.h"
 
@@ -257,8 +258,13 @@ struct GraphState {
     // Marks the views observing the object at `key`; see ObjectObservers.
     void objectWillChange(const void* key);
 
-    // Geometry readers: the size and frame their content was last built for.
-    std::unordered_map<Identity, Rect> geometryBuilds;
+    // Geometry readers: the frame their content was last built or moved for, and the proxy
+    // it was built with.
+    struct GeometryBuild {
+        Rect frame;
+        GeometryProxy proxy;
+    };
+    std::unordered_map<Identity, GeometryBuild> geometryBuilds;
 
     void markDirty(Identity identity);
     void requestLayout();

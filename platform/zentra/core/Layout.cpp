@@ -506,7 +506,16 @@ void LayoutEngine::placeWrapper(Node& node, Rect frame) {
 
 void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
     auto found = _graph.geometryBuilds.find(node.identity);
-    const bool stale = found == _graph.geometryBuilds.end() || !(found->second == frame) || node.children.empty();
+    const bool built = found != _graph.geometryBuilds.end() && !node.children.empty();
+    const bool moved = built && !(found->second.frame == frame);
+    // Content made for the same size stays where the reader only moved, unless it asked where
+    // the reader stood.
+    const bool stale =
+        !built || !(found->second.frame.size() == frame.size()) || (moved && found->second.proxy.placementRead());
+    if (!stale && moved) {
+        found->second.proxy.moveTo(frame);
+        found->second.frame = frame;
+    }
     if (stale) {
         const auto* spec = node.behaviors->spec<detail::GeometryReaderSpec>();
         GeometryProxy proxy(_graph.self, node.identity, frame.size(), frame);
@@ -525,7 +534,7 @@ void LayoutEngine::buildGeometryContent(Node& node, Rect frame) {
         keySubtree(*node.children.back());
         _built.insert(node.children.back().get());
         evaluation::noteRemade(_graph, node);
-        _graph.geometryBuilds[node.identity] = frame;
+        _graph.geometryBuilds[node.identity] = GraphState::GeometryBuild{frame, proxy};
     }
     for (auto& child : node.children)
         placeChildAt(*child, frame, Alignment::topLeading(), ProposedSize::of(frame.size()));

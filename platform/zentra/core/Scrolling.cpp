@@ -125,22 +125,21 @@ bool ScrollViewProxy::scrollRectToVisible(const Rect& rect, std::optional<UnitPo
 }
 
 Rect GeometryProxy::frame(const CoordinateSpace& space) const {
-    switch (space.kind) {
-        case CoordinateSpaceKind::local: return {0, 0, _size.width, _size.height};
-        case CoordinateSpaceKind::global: return _globalFrame;
-        case CoordinateSpaceKind::named: {
-            auto graph = _graph.lock();
-            if (!graph) return _globalFrame;
-            auto path = routing::pathTo(graph->state(), _reader);
-            for (auto it = path.rbegin(); it != path.rend(); ++it) {
-                if ((*it)->behaviors->attrs().coordinateSpace == space.name) {
-                    return _globalFrame.offsetBy(-(*it)->frame.x, -(*it)->frame.y);
-                }
+    if (space.kind == CoordinateSpaceKind::local) return {0, 0, _size.width, _size.height};
+    if (!_placement) return {};
+    _placement->read = true;
+    const Rect global = _placement->globalFrame;
+    if (space.kind == CoordinateSpaceKind::named) {
+        auto graph = _graph.lock();
+        if (!graph) return global;
+        auto path = routing::pathTo(graph->state(), _reader);
+        for (auto it = path.rbegin(); it != path.rend(); ++it) {
+            if ((*it)->behaviors->attrs().coordinateSpace == space.name) {
+                return global.offsetBy(-(*it)->frame.x, -(*it)->frame.y);
             }
-            return _globalFrame;
         }
     }
-    return _globalFrame;
+    return global;
 }
 
 }  // namespace zentra

@@ -54,22 +54,38 @@ private:
 
 View ScrollViewReader(std::function<View(ScrollViewProxy)> content);
 
-// The size offered to a geometry reader and its frame in any coordinate space, as of the
-// layout pass that built the reader's content.
+// The size offered to a geometry reader and its frame in any coordinate space. Content that
+// asks for the frame in any space but the reader's own is made again when the reader moves;
+// other content stays as it was made for the size, and the proxies it keeps answer the frame
+// the reader has now.
 class GeometryProxy {
 public:
     GeometryProxy() = default;
     GeometryProxy(std::weak_ptr<ViewGraph> graph, Identity reader, Size size, Rect globalFrame)
-        : _graph(std::move(graph)), _reader(reader), _size(size), _globalFrame(globalFrame) {}
+        : _graph(std::move(graph)),
+          _reader(reader),
+          _size(size),
+          _placement(std::make_shared<Placement>(Placement{globalFrame, false})) {}
 
     Size size() const { return _size; }
     Rect frame(const CoordinateSpace& space) const;
 
+    // For layout: whether any copy was asked for a frame that depends on where the reader
+    // stands, and moving the reader without making its content again.
+    bool placementRead() const { return _placement && _placement->read; }
+    void moveTo(Rect globalFrame) const {
+        if (_placement) _placement->globalFrame = globalFrame;
+    }
+
 private:
+    struct Placement {
+        Rect globalFrame;
+        bool read = false;
+    };
     std::weak_ptr<ViewGraph> _graph;
     Identity _reader;
     Size _size;
-    Rect _globalFrame;
+    std::shared_ptr<Placement> _placement;
 };
 
 // Takes all the space offered and builds its content for that size.

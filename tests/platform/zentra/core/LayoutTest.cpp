@@ -362,6 +362,73 @@ TEST_F(Layout, WhatAGeometryReaderBuiltIsKeptByTheNextLayout) {
     EXPECT_EQ(driver.dump(), kept);
 }
 
+// Two readers of one size, views of their own kept as they are, below a block whose height a
+// model sets: the first one's content asks only for its size, the second one's for where it
+// stands.
+struct SizeReader {
+    std::shared_ptr<std::vector<GeometryProxy>> proxies;  // the proxy of each build
+    View body() const {
+        auto kept = proxies;
+        return GeometryReader([kept](const GeometryProxy& proxy) {
+            kept->push_back(proxy);
+            return ColorView(Color::clear());
+        });
+    }
+    friend bool operator==(const SizeReader&, const SizeReader&) = default;
+};
+
+struct PlaceReader {
+    std::shared_ptr<int> builds;
+    View body() const {
+        auto counted = builds;
+        return GeometryReader([counted](const GeometryProxy& proxy) {
+            ++*counted;
+            return Text("at " + std::to_string(int(proxy.frame(CoordinateSpace::global()).minY())));
+        });
+    }
+    friend bool operator==(const PlaceReader&, const PlaceReader&) = default;
+};
+
+struct MovedReaders {
+    std::shared_ptr<Rows> rows;
+    std::shared_ptr<std::vector<GeometryProxy>> sizeOnly;
+    std::shared_ptr<int> placedBuilds;
+    View body() const {
+        return VStack(HorizontalAlignment::leading, 0,
+                      {ColorView(Color::clear()).frame(10, rows->_tall.get()),
+                       View(SizeReader{sizeOnly}).frame(100, 50).accessibilityIdentifier("size-reader"),
+                       View(PlaceReader{placedBuilds}).frame(100, 50)});
+    }
+};
+
+// A reader moved without a change of size keeps content that asked only for the size, whose
+// proxy then answers where the reader stands now; content that asked where it stood is made
+// again.
+TEST_F(Layout, AMovedReaderMakesAgainOnlyContentThatAskedWhereItStood) {
+    auto rows = std::make_shared<Rows>();
+    auto proxies = std::make_shared<std::vector<GeometryProxy>>();
+    auto builds = std::make_shared<int>(0);
+    Driver driver(View(MovedReaders{rows, proxies, builds}), {400, 300});
+    ASSERT_EQ(proxies->size(), 1u);
+    ASSERT_EQ(*builds, 1);
+    const double top = driver.require(Query::identifier("size-reader")).frame.minY();
+
+    rows->_tall.set(45);
+    driver.settle();
+    EXPECT_EQ(proxies->size(), 1u);
+    const Rect moved = driver.require(Query::identifier("size-reader")).frame;
+    EXPECT_GT(moved.minY(), top);
+    EXPECT_EQ(proxies->front().frame(CoordinateSpace::global()), moved);
+    EXPECT_EQ(*builds, 2);
+    EXPECT_TRUE(driver.exists(Query::text("at " + std::to_string(int(moved.maxY())))));
+
+    // Asked once where it stood, the first one's content is made again at the next move.
+    rows->_tall.set(30);
+    driver.settle();
+    EXPECT_EQ(proxies->size(), 2u);
+    EXPECT_EQ(proxies->back().frame(CoordinateSpace::global()), driver.require(Query::identifier("size-reader")).frame);
+}
+
 // A view measured inside a frame whose size a model sets: kept, with what it measured, when
 // the frame changes.
 struct Measured {
