@@ -76,7 +76,8 @@ private:
     bool normalStartsTurn() const {
         return !_normal.empty() && !_turnStarts.empty() && _turnStarts.front() == _normalTaken;
     }
-    void wakeWaiters();
+    // Wakes the waiters and the loop, with the wake handler read under the lock.
+    void wakeWaiters(const std::function<void()>& wake);
 
     std::mutex _mutex;
     std::condition_variable _available;

@@ -11,17 +11,13 @@ void MainExecutor::pushNormal(Job job) {
     ++_normalQueued;
 }
 
-void MainExecutor::wakeWaiters() {
-    std::function<void()> wake;
-    {
-        std::lock_guard lock(_mutex);
-        wake = _wake;
-    }
+void MainExecutor::wakeWaiters(const std::function<void()>& wake) {
     _available.notify_all();
     if (wake) wake();
 }
 
 void MainExecutor::enqueue(Job job, Priority priority) {
+    std::function<void()> wake;
     {
         std::lock_guard lock(_mutex);
         if (priority == Priority::low)
@@ -30,17 +26,20 @@ void MainExecutor::enqueue(Job job, Priority priority) {
             _idle.push(std::move(job));
         else
             pushNormal(std::move(job));
+        wake = _wake;
     }
-    wakeWaiters();
+    wakeWaiters(wake);
 }
 
 void MainExecutor::enqueueForNextTurn(Job job) {
+    std::function<void()> wake;
     {
         std::lock_guard lock(_mutex);
         _turnStarts.push_back(_normalQueued);
         pushNormal(std::move(job));
+        wake = _wake;
     }
-    wakeWaiters();
+    wakeWaiters(wake);
 }
 
 bool MainExecutor::nextStartsTurn() {
@@ -97,7 +96,14 @@ bool MainExecutor::discardAll() {
     return !normal.empty() || !low.empty() || !idle.empty();
 }
 
-void MainExecutor::notifyWaiters() { wakeWaiters(); }
+void MainExecutor::notifyWaiters() {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(_mutex);
+        wake = _wake;
+    }
+    wakeWaiters(wake);
+}
 
 MainExecutor& mainImpl() {
     static MainExecutor* executor = new MainExecutor();  // lives for the whole process
