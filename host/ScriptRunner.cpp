@@ -585,6 +585,24 @@ void runStep(const ScriptStep& step, PaneSession& session, std::ostream& out, Sc
     }
 }
 
+// Runs one step: why it failed, or none.
+std::optional<std::string> runCaught(const ScriptStep& step, PaneSession& session, std::ostream& out,
+                                     ScriptRunOptions& options, const ErrorLines& errors) {
+    try {
+        runStep(step, session, out, options, errors);
+    } catch (const StepFailure& failure) {
+        return failure.message;
+    } catch (const std::exception& error) {
+        // The toolkit's errors may carry the whole view tree; the step's line keeps only
+        // their first line.
+        std::string message = error.what();
+        message = message.substr(0, message.find('\n'));
+        if (message.ends_with(":")) message.pop_back();
+        return message;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
@@ -592,17 +610,8 @@ std::optional<ScriptError> runScript(const Script& script, PaneSession& session,
     const ErrorLinesScope errors;
     ScriptRunOptions running = options;
     for (const auto& step : script.steps) {
-        try {
-            runStep(step, session, out, running, errors.sink());
-        } catch (const StepFailure& failure) {
-            return ScriptError{script.file, step.line, failure.message};
-        } catch (const std::exception& error) {
-            // The toolkit's errors may carry the whole view tree; the step's line keeps
-            // only their first line.
-            std::string message = error.what();
-            message = message.substr(0, message.find('\n'));
-            if (message.ends_with(":")) message.pop_back();
-            return ScriptError{script.file, step.line, message};
+        if (auto failure = runCaught(step, session, out, running, errors.sink())) {
+            return ScriptError{script.file, step.line, *failure};
         }
     }
     // Whatever a script did, it leaves the displays in one piece: no overlap, every mirror on
@@ -612,6 +621,12 @@ std::optional<ScriptError> runScript(const Script& script, PaneSession& session,
                            "the script ends with a broken arrangement: " + *problem};
     }
     return std::nullopt;
+}
+
+std::optional<std::string> runScriptStep(const ScriptStep& step, PaneSession& session, std::ostream& out,
+                                         ScriptRunOptions& options) {
+    const ErrorLinesScope errors;
+    return runCaught(step, session, out, options, errors.sink());
 }
 
 }  // namespace host

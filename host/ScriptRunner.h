@@ -25,4 +25,10 @@ struct ScriptRunOptions {
 std::optional<ScriptError> runScript(const Script& script, PaneSession& session, std::ostream& out,
                                      const ScriptRunOptions& options = {});
 
+// Runs one step as runScript does, without the closing arrangement check: why it failed, or
+// none. `expect no errors` counts the lines logged while this one step ran. A `resize` step
+// changes `options` as it does for the steps after it in a script.
+std::optional<std::string> runScriptStep(const ScriptStep& step, PaneSession& session, std::ostream& out,
+                                         ScriptRunOptions& options);
+
 }  // namespace host
