@@ -268,7 +268,8 @@ private:
 // What the rules remember from step to step, and the checks themselves.
 class Rules {
 public:
-    Rules(const sim::Scenario& scenario, std::shared_ptr<ErrorSink> errors) : _errors(std::move(errors)) {
+    Rules(const sim::Scenario& scenario, std::shared_ptr<ErrorSink> errors, std::set<std::string> skipped)
+        : _errors(std::move(errors)), _skipped(std::move(skipped)) {
         for (const auto& fault : scenario.faults) _faultCalls.insert(fault.call);
         for (const auto& display : machineDisplays()) meet(display);
     }
@@ -291,13 +292,15 @@ public:
             for (const auto& display : displays) acceptShown(display);
         }
 
-        if (auto finding = errorLines(index)) return finding;
+        if (auto finding = kept(errorLines(index))) return finding;
         if (confirmationsShown(session) > 1) {
-            return SequenceFinding{"one dialog", "more than one confirmation dialog is shown", index};
+            if (auto finding = kept(SequenceFinding{"one dialog", "more than one confirmation dialog is shown", index}))
+                return finding;
         }
-        if (auto finding = menus(index, step, displays, session)) return finding;
+        if (auto finding = kept(menus(index, step, displays, session))) return finding;
         if (auto problem = machineArrangementProblem()) {
-            return SequenceFinding{"arrangement", "the window server's arrangement is broken: " + *problem, index};
+            return kept(
+                SequenceFinding{"arrangement", "the window server's arrangement is broken: " + *problem, index});
         }
         return std::nullopt;
     }
@@ -305,7 +308,18 @@ public:
     // Once the pane has settled after the last step.
     std::optional<SequenceFinding> atEnd(std::size_t steps, PaneSession& session) {
         harvestJournal(steps);
-        if (auto finding = errorLines(steps)) return finding;
+        return kept(endFinding(steps, session));
+    }
+
+private:
+    // A finding, unless its rule is skipped.
+    std::optional<SequenceFinding> kept(std::optional<SequenceFinding> finding) const {
+        if (finding && _skipped.contains(finding->rule)) return std::nullopt;
+        return finding;
+    }
+
+    std::optional<SequenceFinding> endFinding(std::size_t steps, PaneSession& session) {
+        if (auto finding = kept(errorLines(steps))) return finding;
         const auto displays = machineDisplays();
         if (confirmationsShown(session) == 0) {
             for (const auto& display : displays) {
@@ -343,7 +357,6 @@ public:
         return std::nullopt;
     }
 
-private:
     struct Accepted {
         std::set<std::int32_t> modes;
         std::set<std::int32_t> orientations;
@@ -406,6 +419,14 @@ private:
 
     std::optional<SequenceFinding> menus(std::size_t index, const std::string& step,
                                          const std::vector<MachineDisplay>& displays, PaneSession& session) {
+        // A modal layer that comes up closes the menus beneath it.
+        bool menuBelow = false;
+        for (const auto* layer : session.graph().layers()) {
+            if (layer->kind == zentra::LayerKind::menu) menuBelow = true;
+            if (menuBelow && layer->isModal && layer->kind != zentra::LayerKind::menu) {
+                return SequenceFinding{"menus", "a menu stays open under a modal layer", index};
+            }
+        }
         auto menus = openMenus(session);
         // Names of displays gone for longer than the pane takes to read the list again, that
         // no display the machine has shares.
@@ -453,6 +474,7 @@ private:
     };
 
     std::shared_ptr<ErrorSink> _errors;
+    std::set<std::string> _skipped;
     std::set<std::string> _faultCalls;
     std::optional<std::size_t> _lastFaultedStep;
     std::map<std::int32_t, std::string> _known;
@@ -590,7 +612,8 @@ private:
 // journal kept for the rules; torn down with the runtime when it goes.
 class Bench {
 public:
-    Bench(const SequenceScenario& scenario, const std::filesystem::path& preferences)
+    Bench(const SequenceScenario& scenario, const std::filesystem::path& preferences,
+          const std::set<std::string>& skippedRules)
         : _errors(std::make_shared<ErrorSink>()) {
         runtime::reset(runtime::Mode::deterministic);
         std::error_code ignored;
@@ -608,7 +631,7 @@ public:
         if (auto error = _session->settle()) _problem = *error;
         (*machine)->journal().clear();
         _errors->take();
-        _rules.emplace(scenario.scenario, _errors);
+        _rules.emplace(scenario.scenario, _errors, skippedRules);
     }
     ~Bench() {
         _session.reset();
@@ -671,7 +694,7 @@ plist::Expected<std::vector<SequenceScenario>, std::string> sequenceScenarios(
 
 SequenceRun generateSequence(const SequenceScenario& scenario, std::uint64_t seed, const SequenceOptions& options,
                              const std::filesystem::path& preferences) {
-    Bench bench(scenario, preferences);
+    Bench bench(scenario, preferences, options.skippedRules);
     if (bench.problem()) return failedToStart(*bench.problem());
     Chooser length(seed ^ 0x5eed5eedULL);
     const std::size_t steps =
@@ -693,8 +716,8 @@ SequenceRun generateSequence(const SequenceScenario& scenario, std::uint64_t see
 }
 
 SequenceRun replaySequence(const SequenceScenario& scenario, const std::vector<std::string>& steps,
-                           const std::filesystem::path& preferences) {
-    Bench bench(scenario, preferences);
+                           const std::filesystem::path& preferences, const std::set<std::string>& skippedRules) {
+    Bench bench(scenario, preferences, skippedRules);
     if (bench.problem()) return failedToStart(*bench.problem());
     SequenceRun run;
     for (std::size_t index = 0; index < steps.size(); ++index) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ struct SequenceRun {
 struct SequenceOptions {
     std::size_t fewestSteps = 10;
     std::size_t mostSteps = 40;
+    // Rules not checked ("no errors", "menus", ...): to look past a fault already known.
+    std::set<std::string> skippedRules;
 };
 
 // Makes a script from `seed` step by step on a fresh pane over `scenario`, and checks the
@@ -61,7 +64,7 @@ SequenceRun generateSequence(const SequenceScenario& scenario, std::uint64_t see
 
 // Runs `steps` the same way, as given.
 SequenceRun replaySequence(const SequenceScenario& scenario, const std::vector<std::string>& steps,
-                           const std::filesystem::path& preferences);
+                           const std::filesystem::path& preferences, const std::set<std::string>& skippedRules = {});
 
 // The fewest of `steps`, in their order, for which `fails` still holds (`fails(steps)` must
 // hold): delta debugging by chunks, then step by step. `fails` is asked at most `mostTries`

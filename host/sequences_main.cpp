@@ -18,11 +18,12 @@
 // rule, cut down to its shortest failing script.
 //
 //   pane-sequences [--first SEED] [--seeds COUNT] [--stride N] [--scenario NAME]
-//                  [--steps FEWEST-MOST] [--out FOLDER] [--no-shrink] [--show]
+//                  [--steps FEWEST-MOST] [--skip-rule RULE]... [--out FOLDER] [--no-shrink] [--show]
 //
 // runs COUNT seeds: FIRST, FIRST + N, FIRST + 2N, ... (N is 1 unless given), so that runs with
 // the same stride and first seeds 1 to N share the seeds out without overlap.
-// --show prints every script made, marking the steps that did not run.
+// --skip-rule leaves a rule unchecked ("no errors", "menus", ...), to look past a fault already
+// known. --show prints every script made, marking the steps that did not run.
 // PANE_SEQUENCE_SEEDS, when set, takes the place of --seeds (for longer runs of the same
 // command). Exits with 1 when a script broke a rule, 2 on a usage error.
 namespace {
@@ -31,7 +32,7 @@ int usage(const std::string& problem) {
     std::fprintf(
         stderr,
         "pane-sequences: %s\nusage: pane-sequences [--first SEED] [--seeds COUNT] [--stride N] [--scenario NAME] "
-        "[--steps FEWEST-MOST] [--out FOLDER] [--no-shrink] [--show]\n",
+        "[--steps FEWEST-MOST] [--skip-rule RULE]... [--out FOLDER] [--no-shrink] [--show]\n",
         problem.c_str());
     return 2;
 }
@@ -76,6 +77,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
                 return "--steps takes FEWEST-MOST (1 to 1000), not \"" + value + "\"";
             options.steps.fewestSteps = *fewest;
             options.steps.mostSteps = *most;
+        } else if (flag == "--skip-rule") {
+            options.steps.skippedRules.insert(value);
         } else if (flag == "--out") {
             options.out = value;
         } else {
@@ -138,19 +141,20 @@ int main(int argc, char** argv) {
         std::vector<std::string> steps = run.steps;
         if (options.shrink) {
             auto fails = [&](const std::vector<std::string>& candidate) {
-                auto replayed = host::replaySequence(scenario, candidate, preferences);
+                auto replayed = host::replaySequence(scenario, candidate, preferences, options.steps.skippedRules);
                 return replayed.finding && replayed.finding->rule == finding.rule;
             };
             steps = host::shortestFailing(steps, fails);
             // Steps that did not run in the shortest script say nothing; leave them out when
             // the script still fails without them.
-            auto last = host::replaySequence(scenario, steps, preferences);
+            auto last = host::replaySequence(scenario, steps, preferences, options.steps.skippedRules);
             std::vector<std::string> ran;
             for (std::size_t index = 0; index < last.steps.size(); ++index) {
                 if (last.ran[index]) ran.push_back(last.steps[index]);
             }
             if (ran.size() < steps.size() && !ran.empty() && fails(ran)) steps = ran;
-            if (auto confirmed = host::replaySequence(scenario, steps, preferences); confirmed.finding) {
+            if (auto confirmed = host::replaySequence(scenario, steps, preferences, options.steps.skippedRules);
+                confirmed.finding) {
                 run.finding = confirmed.finding;
             }
         }
