@@ -409,7 +409,16 @@ private:
     }
 
     std::optional<SequenceFinding> errorLines(std::size_t index) {
+        // Lines the pane logs at error level by design, about what it found rather than what
+        // it did: a preset saved, both kinds of device chosen, a profile tag of another size,
+        // a calibrator the machine does not have.
+        static const std::vector<std::string> kByDesign{"SUCESS installed a new preset",
+                                                        "Have both Beamora and Tandel devices selected?",
+                                                        "mmodData size != 40", "Failed to locate Clinora Calibrator"};
         for (const auto& line : _errors->take()) {
+            if (std::any_of(kByDesign.begin(), kByDesign.end(),
+                            [&](const std::string& known) { return line.find(known) != std::string::npos; }))
+                continue;
             // A fault the scenario injects logs its own error, in its step or the next two.
             if (_lastFaultedStep && index <= *_lastFaultedStep + 2) continue;
             return SequenceFinding{"no errors", "a line was logged at error level: " + line, index};

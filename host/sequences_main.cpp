@@ -22,6 +22,7 @@
 //
 // runs COUNT seeds: FIRST, FIRST + N, FIRST + 2N, ... (N is 1 unless given), so that runs with
 // the same stride and first seeds 1 to N share the seeds out without overlap.
+// --replay FILE checks the rules over a script file's steps instead.
 // --skip-rule leaves a rule unchecked ("no errors", "menus", ...), to look past a fault already
 // known. --show prints every script made, marking the steps that did not run.
 // PANE_SEQUENCE_SEEDS, when set, takes the place of --seeds (for longer runs of the same
@@ -32,7 +33,8 @@ int usage(const std::string& problem) {
     std::fprintf(
         stderr,
         "pane-sequences: %s\nusage: pane-sequences [--first SEED] [--seeds COUNT] [--stride N] [--scenario NAME] "
-        "[--steps FEWEST-MOST] [--skip-rule RULE]... [--out FOLDER] [--no-shrink] [--show]\n",
+        "[--steps FEWEST-MOST] [--skip-rule RULE]... [--out FOLDER] [--no-shrink] [--show] "
+        "[--replay FILE]\n",
         problem.c_str());
     return 2;
 }
@@ -52,6 +54,7 @@ struct Options {
     std::optional<std::filesystem::path> out;
     bool shrink = true;
     bool show = false;
+    std::optional<std::filesystem::path> replay;
 };
 
 std::optional<std::string> parse(int argc, char** argv, Options& options) {
@@ -77,6 +80,8 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
                 return "--steps takes FEWEST-MOST (1 to 1000), not \"" + value + "\"";
             options.steps.fewestSteps = *fewest;
             options.steps.mostSteps = *most;
+        } else if (flag == "--replay") {
+            options.replay = value;
         } else if (flag == "--skip-rule") {
             options.steps.skippedRules.insert(value);
         } else if (flag == "--out") {
@@ -93,6 +98,49 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// Checks the rules over a script file's steps (its `expect` steps left out), on the scenario
+// its header names (`# scenario: NAME`) unless --scenario names one.
+int replay(const std::filesystem::path& path, const Options& options,
+           const std::vector<std::filesystem::path>& folders) {
+    std::ifstream file(path);
+    if (!file) return usage("cannot read " + path.string());
+    std::string scenarioName = options.scenario.value_or("");
+    std::vector<std::string> steps;
+    for (std::string line; std::getline(file, line);) {
+        const auto start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;
+        line = line.substr(start);
+        const std::string header = "# scenario:";
+        if (line.starts_with(header) && scenarioName.empty() && steps.empty()) {
+            scenarioName = line.substr(line.find_first_not_of(" \t", header.size()) == std::string::npos
+                                           ? line.size()
+                                           : line.find_first_not_of(" \t", header.size()));
+            continue;
+        }
+        if (line.starts_with("#") || line.starts_with("expect ")) continue;
+        steps.push_back(line);
+    }
+    if (scenarioName.empty()) scenarioName = "default";
+    auto scenario = host::findScenario(scenarioName, folders);
+    if (!scenario) return usage(scenario.error());
+    auto folder = host::RunFolder::make("pane-sequences");
+    if (!folder) return usage(folder.error());
+    const auto run = host::replaySequence({scenarioName, *scenario}, steps, (*folder)->path() / "preferences",
+                                          options.steps.skippedRules);
+    for (std::size_t index = 0; index < run.steps.size(); ++index) {
+        if (!run.ran[index]) std::printf("step %zu did not run: %s\n", index + 1, run.steps[index].c_str());
+    }
+    if (!run.finding) {
+        std::printf("pane-sequences: %s keeps every rule\n", path.c_str());
+        return 0;
+    }
+    std::printf("pane-sequences: %s: rule \"%s\" broke %s: %s\n", path.c_str(), run.finding->rule.c_str(),
+                run.finding->step < run.steps.size() ? ("after step " + std::to_string(run.finding->step + 1)).c_str()
+                                                     : "at the end",
+                run.finding->message.c_str());
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +151,7 @@ int main(int argc, char** argv) {
     // The pane's log is read by the rules only.
     ulog::setSinks({});
 
+    if (options.replay) return replay(*options.replay, options, host::scenarioFolders(argv[0]));
     auto scenarios = host::sequenceScenarios(host::scenarioFolders(argv[0]));
     if (!scenarios) return usage(scenarios.error());
     if (options.scenario) {
