@@ -152,8 +152,9 @@ std::vector<Pressable> pressables(PaneSession& session) {
     auto& driver = session.driver();
     std::vector<Pressable> found;
     std::set<std::string> seen;
-    for (auto kind : {zentra::NodeKind::button, zentra::NodeKind::toggle, zentra::NodeKind::picker,
-                      zentra::NodeKind::pickerOption, zentra::NodeKind::link, zentra::NodeKind::menu}) {
+    for (auto kind :
+         {zentra::NodeKind::button, zentra::NodeKind::toggle, zentra::NodeKind::picker, zentra::NodeKind::pickerOption,
+          zentra::NodeKind::link, zentra::NodeKind::menu, zentra::NodeKind::listRow}) {
         for (auto identity : driver.findAll(zentra::Query::kind(kind))) {
             const zentra::Node* node = driver.node(identity);
             if (!node || !node->state.isEnabled || node->state.isHidden) continue;
@@ -556,9 +557,10 @@ public:
                 std::vector<std::string> targets;
                 for (const auto& control : pressables(session)) {
                     const bool matches =
-                        control.kind == wanted || (kind == button && (control.kind == zentra::NodeKind::pickerOption ||
-                                                                      control.kind == zentra::NodeKind::link ||
-                                                                      control.kind == zentra::NodeKind::menu));
+                        control.kind == wanted ||
+                        (kind == button &&
+                         (control.kind == zentra::NodeKind::pickerOption || control.kind == zentra::NodeKind::link ||
+                          control.kind == zentra::NodeKind::menu || control.kind == zentra::NodeKind::listRow));
                     if (matches) targets.push_back(control.target);
                 }
                 if (targets.empty()) break;
