@@ -98,6 +98,16 @@ std::optional<std::string> parse(int argc, char** argv, Options& options) {
     return std::nullopt;
 }
 
+// Whether two findings tell of one fault: the same rule, and the same message but for its
+// numbers (display IDs, modes, places).
+bool sameFault(const host::SequenceFinding& a, const host::SequenceFinding& b) {
+    auto withoutNumbers = [](std::string text) {
+        std::erase_if(text, [](char c) { return c >= '0' && c <= '9'; });
+        return text;
+    };
+    return a.rule == b.rule && withoutNumbers(a.message) == withoutNumbers(b.message);
+}
+
 // Checks the rules over a script file's steps (its `expect` steps left out), on the scenario
 // its header names (`# scenario: NAME`) unless --scenario names one.
 int replay(const std::filesystem::path& path, const Options& options,
@@ -191,7 +201,7 @@ int main(int argc, char** argv) {
         if (options.shrink) {
             auto fails = [&](const std::vector<std::string>& candidate) {
                 auto replayed = host::replaySequence(scenario, candidate, preferences, options.steps.skippedRules);
-                return replayed.finding && replayed.finding->rule == finding.rule;
+                return replayed.finding && sameFault(*replayed.finding, finding);
             };
             steps = host::shortestFailing(steps, fails);
             // Steps that did not run in the shortest script say nothing; leave them out when
