@@ -4,6 +4,8 @@
 #include "core/DisplaysManager.h"
 
 #include "platform/halcyra/ZqEvent.h"
+#include "platform/morvane/MorvaneNotifications.h"
+#include "platform/runtime/NotificationCenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +18,12 @@ namespace {
 constexpr std::uint64_t kBits18To31 = 0xFFFC0000;
 constexpr std::uint64_t kBits16To31 = 0xFFFF0000;
 
+// Whether the machine still has the display of every tile.
+bool machineHasAll(const std::vector<DisplayItemProxyRef>& proxies) {
+    return std::ranges::all_of(proxies,
+                               [](const auto& proxy) { return DisplaysManager::machineHasDisplay(proxy->id()); });
+}
+
 }  // namespace
 
 bool isMirrorMode(std::uint64_t flags) { return (flags & kBits18To31) == ZqEventModifierFlagOption; }
@@ -23,7 +31,25 @@ bool isMirrorDrop(std::uint64_t flags) { return (flags & kBits16To31) == ZqEvent
 
 ArrangementCanvas::ArrangementCanvas(std::shared_ptr<ArrangementProxy> model) : _arrangementProxy(std::move(model)) {}
 
-ArrangementCanvas::~ArrangementCanvas() { cancelDrag(); }
+std::shared_ptr<ArrangementCanvas> ArrangementCanvas::make(std::shared_ptr<ArrangementProxy> model) {
+    auto canvas = std::make_shared<ArrangementCanvas>(std::move(model));
+    const std::weak_ptr<ArrangementCanvas> weak = canvas;
+    auto& centre = ZqNotificationCenter::defaultCenter();
+    for (const auto& name : {kXwDisplaysHardwareChangeNotification, kXwDisplaysReconfigureNotification}) {
+        centre.addObserver(
+            canvas,
+            [weak](const ZqNotification&) {
+                if (const auto strong = weak.lock()) strong->displaysChanged();
+            },
+            name);
+    }
+    return canvas;
+}
+
+ArrangementCanvas::~ArrangementCanvas() {
+    ZqNotificationCenter::defaultCenter().removeObserver(this);
+    cancelDrag();
+}
 
 void ArrangementCanvas::handleDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags) {
     const bool mirrorMode = isMirrorMode(modifierFlags);
@@ -38,6 +64,12 @@ void ArrangementCanvas::handleDrag(const CanvasDragValue& value, bool isPressed,
         _draggedProxies = proxiesToDrag(value.location);
         _draggedProxy = _draggedProxies.empty() ? nullptr : _draggedProxies.front();
         if (!_draggedProxy) return;
+        // A tile whose display has just left (the list is read again half a second after the
+        // notice) is not picked up: there is no display to frame or move.
+        if (!machineHasAll(_draggedProxies)) {
+            _draggedProxy.reset();
+            return;
+        }
         if (isImmovable(*_draggedProxy) && !mirrorMode) return;
         if (mirrorMode) {
             auto list = model.proxyList();
@@ -70,6 +102,17 @@ void ArrangementCanvas::cancelDrag() {
     if (_draggedProxy) endDrag(_draggedProxies, false, 0);
     _draggedProxy.reset();
     _draggedMirrorProxy.reset();
+}
+
+void ArrangementCanvas::displaysChanged() {
+    if (!_began || machineHasAll(_draggedProxies)) return;
+    // A pointer still holds its button: its gesture goes on, and ends, with no tile.
+    const bool pointer = _isDragging && !_keyboardDrag;
+    _keyboardDrag.reset();
+    endDrag(_draggedProxies, false, 0);
+    _draggedProxy.reset();
+    _draggedMirrorProxy.reset();
+    _isDragging = pointer;
 }
 
 JvSize keyboardStep(JvSize tileSize, KeyDirection direction) {

@@ -40,6 +40,8 @@ struct CanvasDragValue {
 class ArrangementCanvas {
 public:
     explicit ArrangementCanvas(std::shared_ptr<ArrangementProxy> model);
+    // A canvas that hears of displays coming and going (displaysChanged).
+    static std::shared_ptr<ArrangementCanvas> make(std::shared_ptr<ArrangementProxy> model);
     ~ArrangementCanvas();
     ArrangementCanvas(const ArrangementCanvas&) = delete;
     ArrangementCanvas& operator=(const ArrangementCanvas&) = delete;
@@ -50,6 +52,10 @@ public:
     // The gesture was cancelled, the sheet closed or the canvas left the tree: a running
     // drag ends without mirroring or committing.
     void cancelDrag();
+    // The displays changed (a hardware change or a reconfiguration): a drag whose display
+    // the machine no longer has ends, as cancelDrag ends it, without waiting for the list to
+    // be read again; the rest of a pointer's gesture then moves nothing.
+    void displaysChanged();
     // A pointer's gesture event: a tile the keyboard holds is dropped first.
     void handlePointerDrag(const CanvasDragValue& value, bool isPressed, std::uint64_t modifierFlags);
 

@@ -219,7 +219,7 @@ View ArrangementView::body() const {
     auto dragging = canvas.get();
     const auto model = ArrangementProxy::shared();
     if (!dragging) {
-        dragging = std::make_shared<ArrangementCanvas>(model);
+        dragging = ArrangementCanvas::make(model);
         canvas.set(dragging);
     }
     const auto manager = DisplaysManager::shared();

@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include "platform/appservira/DesktopPicture.h"
 #include "platform/files/ZqURL.h"
@@ -233,6 +234,9 @@ void DesktopSnapshotProvider::deliver(const DesktopSnapshotResult& result) {
 void DesktopSnapshotProvider::capture() {
     if (!_screenDisplayID) return;
     const std::uint32_t displayID = *_screenDisplayID;
+    // A display unplugged a moment ago is still listed until the list is read again: it has
+    // no desktop left to capture, and its provider goes with it.
+    if (!DisplaysManager::machineHasDisplay(static_cast<DisplayID>(displayID))) return;
     const auto picture = DesktopPictureCopyDisplay(displayID, 0);
     const auto value = picture ? DesktopPictureCopyValue(picture, kDesktopPicturePathKey) : std::nullopt;
     const std::string* path = value ? value->asString() : nullptr;

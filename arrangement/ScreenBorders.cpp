@@ -1,6 +1,7 @@
 #include "arrangement/ScreenBorders.h"
 
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include "platform/halcyra/ZqScreen.h"
 #include "platform/morvane/MorvaneNotifications.h"
@@ -129,7 +130,14 @@ void ScreenBorders::hideDisplayBorders() {
 }
 
 void ScreenBorders::displayChangedWithNotification(const ZqNotification&) {
-    if (_showing) showDisplayBorders();
+    if (!_showing) return;
+    // A display that has left has no edges to frame: its frame closes (the drag of its tile
+    // ends with it, ArrangementCanvas) instead of asking the window server for its bounds.
+    if (!DisplaysManager::machineHasDisplay(_displayID)) {
+        hideDisplayBorders();
+        return;
+    }
+    showDisplayBorders();
 }
 
 ZqWindowRef ScreenBorders::makeBorderWindow(JvRect frame) {

@@ -138,6 +138,10 @@ void DisplaysManager::Transaction::moveDisplays() {
 bool DisplaysManager::Transaction::moveDisplay(DisplayID displayID, const DisplayRef& display) {
     const JvRect rect = display->screenRect();
     if (rect == display->savedScreenRect() || display->mirrorMasterDisplayID() != 0) return true;
+    // A display unplugged a moment ago stays in the map until the list is read again: the
+    // window server would refuse its origin, and with it the whole move. The others move
+    // without it.
+    if (!machineHasDisplay(displayID)) return true;
     const JvPoint origin = rect.origin;
     log(ulog::Level::info, originLine(*display, origin), kWorkerFunction);
     const auto tessary = std::dynamic_pointer_cast<TessaryDeviceDisplay>(display);
@@ -264,7 +268,12 @@ void DisplaysManager::Transaction::putBackUnmovedRects() {
     for (const auto& [displayID, display] : afterwards) {
         const JvRect rect = display->screenRect();
         if ((code != kJvsErrorSuccess && rect != display->savedScreenRect()) || !isFinite(rect)) {
-            takePlatformRect(*display);
+            // A display that has gone has no place to read back; it leaves with the rebuild.
+            if (machineHasDisplay(displayID)) {
+                takePlatformRect(*display);
+            } else if (!isFinite(rect)) {
+                display->setScreenRect(JvRect{});
+            }
             putBack = true;
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/runtime/ResetScopedInstance.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace displays {
@@ -156,6 +157,15 @@ void DisplaysManager::subscribeToCrossdeck() {
             self->confirmIfNeeded();
         },
         confluxa::Delivery::mainRunLoop);
+}
+
+bool DisplaysManager::machineHasDisplay(DisplayID displayID) {
+    if (displayID < 0) return true;
+    const auto manager = XwDisplayMgr::sharedMgr();
+    if (!manager) return false;
+    const auto displays = manager->displays();
+    return std::ranges::any_of(
+        displays, [displayID](const XwDisplayRef& display) { return display && display->displayID() == displayID; });
 }
 
 DisplayRef DisplaysManager::selectedDisplay() const {

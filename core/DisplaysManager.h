@@ -62,6 +62,12 @@ public:
     bool isChangingConfiguration() const { return _isChangingConfiguration.get(); }
     bool displayStateChangedByRearrangement() const { return _displayStateChangedByRearrangement.get(); }
     const XwDisplayMgrPtr& displayManager() const { return _displayManager; }
+    // Whether the machine still has the display of this ID. An unplugged display stays in
+    // the map until the rebuild half a second after the notice; nothing acts on it in
+    // between, so whatever acts on a display asks here first. A display of this computer is
+    // asked of the display-panel model; a linked device's display (a synthetic ID, below 0)
+    // is its device's to list, and the map follows the devices at once: it counts as there.
+    static bool machineHasDisplay(DisplayID displayID);
     const std::map<CrossdeckDisplayID, DisplayID>& tessaryIDToDisplayID() const { return _tessaryIDToDisplayID.get(); }
     DisplayID nextDisplayID() const { return _nextDisplayID.get(); }
 

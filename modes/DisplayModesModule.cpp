@@ -204,7 +204,9 @@ XwDisplayModeRef DisplayModesModule::modeObjectForModeNumber(std::int32_t modeNu
     // A display that has gone has no modes to look up; a view may still ask on its way out.
     if (!display) return nullptr;
     XwDisplayModeRef mode = display->representedDisplay()->modeWithNumber(modeNumber);
-    if (!mode) {
+    // Nor does one the machine no longer has, while the list still holds it (until it is
+    // read again, half a second after the notice).
+    if (!mode && DisplaysManager::machineHasDisplay(display->displayID())) {
         log(ulog::Level::error,
             "Failed to find mode " + std::to_string(modeNumber) + " for display " + quoted(label()) +
                 ". This should never happen!",

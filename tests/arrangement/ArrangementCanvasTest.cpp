@@ -327,6 +327,43 @@ TEST_F(CanvasTest, ATileIsBoundToTheDisplayThatCameBackDuringADrag) {
     EXPECT_NE(display(2)->screenRect().origin, second.bounds.origin);
 }
 
+// A held tile whose display leaves ends its drag at the notice, before the list is read
+// again: no frame stays around a display that has gone, nothing is committed at the release,
+// and the rest of the pointer's gesture moves no tile. A press on a tile whose display has
+// just gone picks nothing up. Nothing is logged as an error.
+TEST_F(CanvasTest, ADragEndsWhenItsDisplayLeaves) {
+    canvas.reset();
+    startArrangement(sim::rowOfDisplays(3));
+    auto following = ArrangementCanvas::make(_model);
+    const JvPoint from = centre(tile(3)->proxyRect());
+    const JvPoint other = centre(tile(2)->proxyRect());
+    following->handleDrag({from, {0, 0}}, true, 0);
+    following->handleDrag({{from.x, from.y + 10}, {0, 10}}, true, 0);
+    ASSERT_EQ(sim::windowsOnScreen().size(), 4u);
+    ASSERT_TRUE(sim::unplug(3));
+    runUntilIdle();
+    EXPECT_EQ(following->draggedProxy(), nullptr);
+    for (const auto& proxy : model().proxyList()) {
+        EXPECT_FALSE(proxy->selected()) << proxy->id();
+        EXPECT_FALSE(proxy->screenBorders()->showing()) << proxy->id();
+    }
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
+    EXPECT_FALSE(model().updatesPaused());
+    // The pointer goes on over another tile and is released: nothing moves.
+    following->handleDrag({other, {other.x - from.x, other.y - from.y}}, true, 0);
+    following->handleDrag({other, {other.x - from.x, other.y - from.y}}, false, 0);
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
+    // The gone display's tile is still shown until the list is read again: it is not picked up.
+    ASSERT_TRUE(tile(3));
+    following->handleDrag({from, {0, 0}}, true, 0);
+    EXPECT_EQ(following->draggedProxy(), nullptr);
+    EXPECT_TRUE(sim::windowsOnScreen().empty());
+    following->handleDrag({from, {0, 0}}, false, 0);
+    runUntilIdle();
+    EXPECT_EQ(journalCount("JvsConfigureDisplayOrigin"), 0u);
+    EXPECT_TRUE(messages(ulog::Level::error).empty());
+}
+
 TEST_F(CanvasTest, TilesFollowAResolutionChange) {
     startCanvas(sim::defaultScenario());
     std::int32_t larger = 0;

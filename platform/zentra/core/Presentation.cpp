@@ -234,8 +234,15 @@ void buildLayerContent(GraphState& graph, LayerRecord& layer) {
 }
 
 void present(GraphState& graph, PresentationKey key, PresentationRequest& request) {
-    auto layer = std::make_unique<LayerRecord>();
     const auto& spec = request.spec;
+    // A modal layer takes the person's attention from what is beneath it: an open menu closes,
+    // choosing nothing, rather than stand half hidden under it and outlast it.
+    if (spec.kind != PresentationKind::popover) {
+        for (std::size_t i = graph.layers.size(); i-- > 0;) {
+            if (i < graph.layers.size() && graph.layers[i]->layer.kind == LayerKind::menu) dismiss(graph, i);
+        }
+    }
+    auto layer = std::make_unique<LayerRecord>();
     layer->layer.kind = layerKind(spec.kind);
     layer->layer.presenter = Identity{key.first};
     layer->layer.isModal = spec.kind != PresentationKind::popover;
@@ -336,9 +343,28 @@ bool sameRows(const ErasedPicker& a, const ErasedPicker& b) {
     return true;
 }
 
-// A pop-up picker evaluated again while its menu is open: the menu shows the options the
-// picker has now, each choosing what it stands for now. When the rows changed, the arrow keys
-// start afresh rather than stand on a row that may now be another.
+// Whether two pickers' menus offer the same items, in the same order, whatever their states.
+bool sameItems(const ErasedPicker& a, const ErasedPicker& b) {
+    if (a.entries.size() != b.entries.size()) return false;
+    for (std::size_t i = 0; i < a.entries.size(); ++i) {
+        const auto &x = a.entries[i].info, &y = b.entries[i].info;
+        if (x.title != y.title || x.isDivider != y.isDivider || x.isSectionHeader != y.isSectionHeader) return false;
+    }
+    return true;
+}
+
+// A pop-up picker evaluated again while its menu is open with other items: a row the person
+// aims at could now stand for another item at the same place, so the menu closes choosing
+// nothing.
+bool changesItems(const LayerRecord& layer, const Node& presenter) {
+    const auto* spec = presenter.behaviors->spec<detail::PickerSpec>();
+    if (!spec || !spec->picker || spec->picker == layer.menuPicker) return false;
+    return !sameItems(*layer.menuPicker, *spec->picker);
+}
+
+// A pop-up picker evaluated again with the same items while its menu is open: the menu shows
+// them in the states the picker has now, each choosing what it stands for now. When a state
+// changed, the arrow keys start afresh.
 bool followPicker(GraphState& graph, LayerRecord& layer, Node& presenter) {
     const auto* spec = presenter.behaviors->spec<detail::PickerSpec>();
     if (!spec || !spec->picker || spec->picker == layer.menuPicker) return false;
@@ -431,7 +457,8 @@ void sync(GraphState& graph) {
             Node* presenter = graph.find(layer.layer.presenter);
             const bool presenterLive = presenter != nullptr;
             if (!layer.key) {
-                if (!presenterLive || !keepsMenu(layer, *presenter)) {
+                if (!presenterLive || !keepsMenu(layer, *presenter) ||
+                    (layer.menuPicker && changesItems(layer, *presenter))) {
                     dismiss(graph, i);
                     changed = true;
                 } else if (layer.menuPicker && followPicker(graph, layer, *presenter)) {

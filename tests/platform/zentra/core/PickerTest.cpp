@@ -164,27 +164,46 @@ TEST_F(Pickers, TheFirstArrowGoesOnFromTheCheckedRow) {
     }
 }
 
-// A pop-up's menu shows the options its picker has now, while it stays open: an option that
-// went is no longer offered, one that came is, and each row chooses what it stands for now.
-TEST_F(Pickers, AnOpenMenuFollowsItsPickersOptions) {
+// A pop-up's menu offers the items it opened with. Evaluated again with the same options (one
+// of them checked now) it stays open and each row chooses what it stands for now; when the
+// options change, a row could stand for another option at the same place, so the menu closes
+// choosing nothing, whatever the arrow keys stood on.
+TEST_F(Pickers, AnOpenMenuClosesWhenItsPickersOptionsChange) {
     Driver driver(View(ChoicesPage{model, labelsMade}));
     driver.click(Query::label("Profile"));
     ASSERT_EQ(driver.presented().size(), 1u);
-    driver.press(Key::down);
-    model->_titles.set({"sRGB", "Studio", "Wide Gamut"});
+    model->_choice.set(1);
+    model->_titles.set({"sRGB", "Display P3", "Studio"});
     driver.settle();
-    ASSERT_EQ(driver.presented().size(), 1u) << "the menu stays open";
-    EXPECT_FALSE(driver.exists(Query::text("Display P3")));
-    ASSERT_TRUE(driver.exists(Query::text("Wide Gamut")));
-    // The rows changed under the arrow keys: Return no longer stands on a row.
-    driver.press(Key::returnKey);
+    ASSERT_EQ(driver.presented().size(), 1u) << "the same options: the menu stays open";
+    driver.click(Query::text("Studio"));
     EXPECT_TRUE(driver.presented().empty());
-    EXPECT_EQ(model->_choice.peek(), 0);
+    EXPECT_EQ(model->_choice.peek(), 2);
 
+    const std::vector<std::vector<std::string>> changes = {
+        {"sRGB", "Studio", "Wide Gamut"},                // one went, one came at the same count
+        {"sRGB", "Display P3", "Studio", "Wide Gamut"},  // one came
+        {"sRGB", "Display P3"},                          // one went
+    };
+    for (const auto& titles : changes) {
+        SCOPED_TRACE(titles.size());
+        model->_titles.set({"sRGB", "Display P3", "Studio"});
+        model->_choice.set(0);
+        driver.settle();
+        driver.click(Query::label("Profile"));
+        ASSERT_EQ(driver.presented().size(), 1u);
+        driver.press(Key::down);
+        model->_titles.set(titles);
+        driver.settle();
+        EXPECT_TRUE(driver.presented().empty()) << "other options: the menu closes";
+        driver.press(Key::returnKey);
+        EXPECT_EQ(model->_choice.peek(), 0) << "nothing was chosen";
+    }
+
+    // Opened again, it offers the options there are now.
     driver.click(Query::label("Profile"));
-    model->_titles.set({"sRGB", "Wide Gamut"});
-    driver.settle();
-    driver.click(Query::text("Wide Gamut"));
+    EXPECT_FALSE(driver.exists(Query::text("Studio")));
+    driver.click(Query::text("Display P3"));
     EXPECT_EQ(model->_choice.peek(), 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -316,6 +317,77 @@ TEST_F(Presentation, ASheetFitsTheWindowAndScrollsWhatIsTallerThanItCanBe) {
         EXPECT_TRUE(inside(driver.require(Query::role(Role::button)).frame, panel)) << driver.dump();
         driver.click(Query::text("Done"));
         EXPECT_TRUE(driver.presented().empty());
+    }
+}
+
+class LayeredModel final : public notara::Observable {
+public:
+    notara::Observed<int> _choice{*this, "choice", 0};
+    notara::Observed<int> _layer{*this, "layer", 0};
+};
+
+// A pop-up picker and a view with a context menu, under a sheet, an alert, a confirmation
+// dialog or a popover that the model's `layer` brings up (1 to 4).
+struct LayeredPage {
+    std::shared_ptr<LayeredModel> model;
+    View body() const {
+        auto m = model;
+        const auto shows = [m](int layer) {
+            return Binding<bool>([m, layer] { return m->_layer.get() == layer; },
+                                 [m, layer](bool shown) {
+                                     if (!shown && m->_layer.peek() == layer) m->_layer.set(0);
+                                 });
+        };
+        return VStack({Picker<int>("Profile", notara::bind(m, m->_choice),
+                                   {Option<int>("sRGB", 0), Option<int>("Studio", 1)}),
+                       Text("Tile").contextMenu([m] { return Button("Forget", [m] { m->_choice.set(9); }); })})
+            .frame(FrameSpec{.maxWidth = kInfinity, .maxHeight = kInfinity, .alignment = Alignment::topLeading()})
+            .sheet(shows(1), {}, [] { return Text("Sheet"); })
+            .alert(shows(2), AlertSpec{.title = "Alert"})
+            .confirmationDialog(shows(3), AlertSpec{.title = "Dialog"})
+            .popover(shows(4), [] { return Text("Popover"); });
+    }
+};
+
+// A modal layer that comes up while a menu is open closes the menu beneath it, choosing
+// nothing: it is not left half hidden under the layer, nor open once the layer has closed.
+// A popover is no modal layer: the menu stays.
+TEST_F(Presentation, AModalLayerClosesTheMenusBeneathIt) {
+    struct Case {
+        const char* what;
+        int layer;
+        bool contextMenu;
+        bool menuStays;
+    };
+    const Case cases[] = {
+        {"sheet over a pop-up menu", 1, false, false},
+        {"alert over a pop-up menu", 2, false, false},
+        {"confirmation dialog over a pop-up menu", 3, false, false},
+        {"sheet over a context menu", 1, true, false},
+        {"alert over a context menu", 2, true, false},
+        {"popover beside a pop-up menu", 4, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto model = std::make_shared<LayeredModel>();
+        Driver driver(View(LayeredPage{model}));
+        if (c.contextMenu) {
+            driver.rightClick(Query::text("Tile"));
+        } else {
+            driver.click(Query::label("Profile"));
+        }
+        ASSERT_EQ(driver.presented().size(), 1u);
+        model->_layer.set(c.layer);
+        driver.settle();
+        const auto presented = driver.presented();
+        const bool menuOpen =
+            std::ranges::any_of(presented, [](const auto& item) { return item.kind == LayerKind::menu; });
+        EXPECT_EQ(menuOpen, c.menuStays);
+        EXPECT_EQ(presented.size(), c.menuStays ? 2u : 1u);
+        model->_layer.set(0);
+        driver.settle();
+        EXPECT_EQ(driver.presented().size(), c.menuStays ? 1u : 0u);
+        EXPECT_EQ(model->_choice.peek(), 0) << "nothing was chosen";
     }
 }
 
