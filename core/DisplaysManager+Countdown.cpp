@@ -2,6 +2,7 @@
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
 
+#include "platform/morvane/XwDisplayMgr.h"
 #include "platform/runtime/CancellationError.h"
 
 #include <algorithm>
@@ -10,31 +11,27 @@
 namespace displays {
 
 void DisplaysManager::requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation,
-                                          ChangeShown shown) {
+                                          ChangeShown shown, ModuleType setting) {
     trace("requestConfirmation(forDisplay:restoreOperation:)");
-    const DisplayID displayID = display->displayID();
+    const PendingKey key{display->displayID(), setting};
     const bool waitsToShow = static_cast<bool>(shown);
-    auto& wayBack = _wayBacks[displayID];
-    if (_pendingChanges.peek().contains(displayID) && wayBack.operation) {
-        // Changes of one display that wait for confirmation together are undone together, the
-        // newest first, so that a revert brings back the last state the user confirmed. The
-        // display has its say once it shows the newest.
-        wayBack.operation = [newer = std::move(restoreOperation),
-                             older = std::move(wayBack.operation)](const DisplayRef& restored) {
-            if (newer) newer(restored);
-            if (older) older(restored);
-        };
-    } else {
-        wayBack.operation = std::move(restoreOperation);
-    }
+    bool keepWayBack = false;
+    _pendingChanges.mutate([&](PendingChanges& pending) { keepWayBack = pending.request(key, waitsToShow); });
+    // A newer change of a setting that still waits goes back where the older one would: to
+    // the value the person last accepted, not to the unconfirmed one in between.
+    auto& wayBack = _wayBacks[key];
+    if (!keepWayBack || !wayBack.operation) wayBack.operation = std::move(restoreOperation);
     wayBack.shown = std::move(shown);
-    _pendingChanges.mutate([&](PendingChanges& pending) { pending.request(displayID, waitsToShow); });
-    _restoreDisplayID.set(displayID);
+    _restoreDisplayID.set(key.displayID);
 }
 
-void DisplaysManager::dropConfirmation(DisplayID displayID) {
-    if (_showConfirmationAlert.peek() || !hasRestoreOperation(displayID)) return;
-    _pendingChanges.mutate([displayID](PendingChanges& pending) { pending.supersede(displayID); });
+void DisplaysManager::dropConfirmation(DisplayID displayID, ModuleType setting, PendingEvent reason) {
+    const PendingKey key{displayID, setting};
+    const auto stage = _pendingChanges.peek().stage(key);
+    if (!stage) return;
+    // What the dialog asks about is answered there.
+    if (reason == PendingEvent::supersede && *stage == PendingStage::shown && _showConfirmationAlert.peek()) return;
+    _pendingChanges.mutate([key, reason](PendingChanges& pending) { pending.giveUp(key, reason); });
     forgetSettledWayBacks();
 }
 
@@ -42,6 +39,16 @@ void DisplaysManager::forgetSettledWayBacks() {
     const PendingChanges& pending = _pendingChanges.peek();
     std::erase_if(_wayBacks, [&pending](const auto& entry) { return !pending.contains(entry.first); });
     _restoreDisplayID.set(pending.newest());
+}
+
+bool DisplaysManager::isLeaving(DisplayID displayID) const {
+    for (const auto& [linked, synthetic] : _tessaryIDToDisplayID.peek())
+        if (synthetic == displayID) return false;
+    if (!_displayManager) return false;
+    const auto listed = _displayManager->displays();
+    return std::none_of(listed.begin(), listed.end(), [displayID](const XwDisplayRef& display) {
+        return display && display->displayID() == displayID;
+    });
 }
 
 void DisplaysManager::confirmIfNeeded() {
@@ -59,13 +66,13 @@ void DisplaysManager::confirmIfNeeded() {
     bool anyShown = false;
     _pendingChanges.mutate([&](PendingChanges& pending) {
         anyShown = pending.rebuilt(
-            [&](DisplayID displayID) {
-                const auto wayBack = _wayBacks.find(displayID);
-                const auto entry = map.find(displayID);
+            [&](PendingKey key) {
+                const auto wayBack = _wayBacks.find(key);
+                const auto entry = map.find(key.displayID);
                 if (wayBack == _wayBacks.end() || !wayBack->second.shown) return true;
                 return entry != map.end() && entry->second && wayBack->second.shown(*entry->second);
             },
-            [&](DisplayID displayID) { return map.contains(displayID); });
+            [&](DisplayID displayID) { return map.contains(displayID) && !isLeaving(displayID); });
     });
     forgetSettledWayBacks();
     if (!anyShown && !_showConfirmationAlert.peek()) return;
@@ -119,25 +126,28 @@ void DisplaysManager::countdownTick() {
 
 void DisplaysManager::revertOperation() {
     trace("revertOperation()");
-    // Every change the dialog asked about goes back, the newest display's first; one its
+    // Every change the dialog asked about goes back, the newest setting's first; one its
     // display does not show yet keeps its way back until it does. Each restore is given the
     // display as the map holds it then, held here, since a restore that reconfigures its
-    // display may rebuild the map. Requests the restores make are dropped with them.
-    std::vector<DisplayID> reverted;
+    // display may rebuild the map; a display that is leaving, which the map still holds until
+    // the next rebuild, is restored no more than one that has left. Requests the restores
+    // make are dropped with them.
+    std::vector<PendingKey> reverted;
     _pendingChanges.mutate([&reverted](PendingChanges& pending) { reverted = pending.answer(PendingEvent::revert); });
     std::vector<RestoreOperation> operations;
-    for (const DisplayID displayID : reverted) {
-        const auto wayBack = _wayBacks.find(displayID);
+    for (const PendingKey key : reverted) {
+        const auto wayBack = _wayBacks.find(key);
         operations.push_back(wayBack == _wayBacks.end() ? RestoreOperation() : wayBack->second.operation);
     }
     for (std::size_t index = 0; index < reverted.size(); ++index) {
         if (!operations[index]) continue;
         const DisplayMap& map = _allDisplaysMap.peek();
-        const auto entry = map.find(reverted[index]);
-        if (const DisplayRef display = entry == map.end() ? nullptr : entry->second) operations[index](display);
+        const auto entry = map.find(reverted[index].displayID);
+        if (entry == map.end() || isLeaving(reverted[index].displayID)) continue;
+        if (const DisplayRef display = entry->second) operations[index](display);
     }
     _pendingChanges.mutate([&reverted](PendingChanges& pending) {
-        for (const DisplayID displayID : reverted) pending.discard(displayID);
+        for (const PendingKey key : reverted) pending.discard(key);
     });
     forgetSettledWayBacks();
     cancelCountdownTask();

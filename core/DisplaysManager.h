@@ -89,17 +89,24 @@ public:
     const std::optional<DisplayID>& restoreDisplayID() const { return _restoreDisplayID.get(); }
     bool hasRestoreOperation() const { return !_pendingChanges.get().empty(); }
     bool hasRestoreOperation(DisplayID displayID) const { return _pendingChanges.get().contains(displayID); }
+    bool hasRestoreOperation(DisplayID displayID, ModuleType setting) const {
+        return _pendingChanges.get().contains(PendingKey{displayID, setting});
+    }
     // The changes waiting for confirmation and where each stands.
     const PendingChanges& pendingChanges() const { return _pendingChanges.get(); }
-    // Records a way back for a change of `display` about to be made. Each display keeps its
-    // own; a later change of the same display is undone before the earlier one. With `shown`,
-    // the confirmation is asked for only once a rebuild finds the display showing the change,
-    // and the dialog's answer leaves a change its display does not show yet waiting for its
-    // own question.
-    void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation, ChangeShown shown = {});
-    // Gives up what waits for a display's confirmation while the alert is not up: a newer
-    // choice needs none, or the change needs none after all. Its way back is dropped unrun.
-    void dropConfirmation(DisplayID displayID);
+    // Records a way back for a change of one setting of `display` (a display mode unless
+    // said) about to be made. Each setting keeps one way back: while a change of the setting
+    // waits, a newer one keeps the way back the setting had, to the value the person last
+    // accepted. With `shown`, the confirmation is asked for only once a rebuild finds the
+    // display showing the change, and the dialog's answer leaves a change its display does
+    // not show yet waiting for its own question.
+    void requestConfirmation(const DisplayRef& display, RestoreOperation restoreOperation, ChangeShown shown = {},
+                             ModuleType setting = ModuleType::displayModes);
+    // Gives up what waits for confirmation of one setting of a display, its way back dropped
+    // unrun: a newer choice of that setting needs none, or the change needs none after all
+    // (PendingEvent::supersede: not while the dialog asks about it), or the display did not
+    // take the change up (PendingEvent::lapse). Other settings keep theirs.
+    void dropConfirmation(DisplayID displayID, ModuleType setting, PendingEvent reason = PendingEvent::supersede);
     void confirmIfNeeded();
     void startCountdown();
     void countdownTick();
@@ -167,15 +174,18 @@ private:
     notara::Observed<std::optional<runtime::Task<>>> _countdownTask{*this, "countdownTask"};
     notara::Observed<double> _countdownSeconds{*this, "countdownSeconds", 0.0};
     notara::Observed<bool> _isChangingConfiguration{*this, "isChangingConfiguration", false};
-    // Ways back, one per display with a change in _pendingChanges.
+    // Ways back, one per setting with a change in _pendingChanges.
     struct WayBack {
         RestoreOperation operation;
         ChangeShown shown;
     };
     void forgetSettledWayBacks();
+    // A display of the map that the display-panel model no longer lists: it is leaving, and
+    // the next rebuild takes it out of the map. Linked devices' displays are never leaving here.
+    bool isLeaving(DisplayID displayID) const;
     notara::Observed<std::optional<DisplayID>> _restoreDisplayID{*this, "restoreDisplayID"};
     notara::Observed<PendingChanges, notara::NeverEqual> _pendingChanges{*this, "restoreOperation"};
-    std::map<DisplayID, WayBack> _wayBacks;
+    std::map<PendingKey, WayBack> _wayBacks;
     const XwDisplayMgrPtr _displayManager;
     notara::Observed<std::map<CrossdeckDisplayID, DisplayID>> _tessaryIDToDisplayID{*this, "tessaryIDToDisplayID"};
     notara::Observed<DisplayID> _nextDisplayID;

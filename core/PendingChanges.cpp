@@ -1,59 +1,88 @@
 #include "core/PendingChanges.h"
 
 #include <algorithm>
+#include <array>
 
 namespace displays {
+
+namespace {
+
+using Stage = PendingStage;
+constexpr PendingStep stay(Stage stage) { return {stage}; }
+// A newer change of a setting still waiting keeps the way back to what was accepted before.
+constexpr PendingStep kAgain{Stage::requested, false, true};
+
+// Every stage on every event: rows in the order of PendingStage, columns in that of
+// PendingEvent (request, shows, supersede, lapse, confirm, revert, leave). A settled change
+// moves only on a new request, which starts afresh with the new request's way back. The
+// dialog's answer is about the changes it asked about: one its display has yet to show is
+// asked about once it shows.
+constexpr std::array<std::array<PendingStep, kPendingEventCount>, kPendingStageCount> kTransitions{{
+    // requested
+    {kAgain, stay(Stage::shown), stay(Stage::givenUp), stay(Stage::givenUp), stay(Stage::requested),
+     stay(Stage::requested), stay(Stage::givenUp)},
+    // shown
+    {kAgain,
+     stay(Stage::shown),
+     stay(Stage::givenUp),
+     stay(Stage::shown),
+     stay(Stage::confirmed),
+     {Stage::reverted, true},
+     stay(Stage::givenUp)},
+    // givenUp
+    {kFirstRequest, stay(Stage::givenUp), stay(Stage::givenUp), stay(Stage::givenUp), stay(Stage::givenUp),
+     stay(Stage::givenUp), stay(Stage::givenUp)},
+    // confirmed
+    {kFirstRequest, stay(Stage::confirmed), stay(Stage::confirmed), stay(Stage::confirmed), stay(Stage::confirmed),
+     stay(Stage::confirmed), stay(Stage::confirmed)},
+    // reverted
+    {kFirstRequest, stay(Stage::reverted), stay(Stage::reverted), stay(Stage::reverted), stay(Stage::reverted),
+     stay(Stage::reverted), stay(Stage::reverted)},
+}};
+
+}  // namespace
 
 bool isSettled(PendingStage stage) {
     return stage == PendingStage::givenUp || stage == PendingStage::confirmed || stage == PendingStage::reverted;
 }
 
 PendingStep nextPendingStep(PendingStage stage, PendingEvent event) {
-    // A newer change that needs confirmation starts over, whatever came before it.
-    if (event == PendingEvent::request) return {PendingStage::requested};
-    if (isSettled(stage)) return {stage};
-    switch (event) {
-        case PendingEvent::shows: return {PendingStage::shown};
-        case PendingEvent::supersede:
-        case PendingEvent::leave: return {PendingStage::givenUp};
-        // The dialog's answer is about the changes it asked about: one its display has yet to
-        // show is asked about once it shows.
-        case PendingEvent::confirm: return {stage == PendingStage::shown ? PendingStage::confirmed : stage};
-        case PendingEvent::revert:
-            if (stage == PendingStage::shown) return {PendingStage::reverted, true};
-            return {stage};
-        case PendingEvent::request: break;
-    }
-    return {stage};
+    return kTransitions.at(static_cast<std::size_t>(stage)).at(static_cast<std::size_t>(event));
 }
 
-void PendingChanges::request(DisplayID displayID, bool waitsToShow) {
+bool PendingChanges::request(PendingKey key, bool waitsToShow) {
     auto same = std::find_if(_changes.begin(), _changes.end(),
-                             [displayID](const PendingChange& change) { return change.displayID == displayID; });
-    if (same == _changes.end()) same = _changes.insert(_changes.end(), {displayID, PendingStage::requested});
-    same->stage = nextPendingStep(same->stage, PendingEvent::request).stage;
+                             [key](const PendingChange& change) { return change.key == key; });
+    PendingStep step = kFirstRequest;
+    if (same == _changes.end()) {
+        same = _changes.insert(_changes.end(), {key, PendingStage::requested});
+    } else {
+        step = nextPendingStep(same->stage, PendingEvent::request);
+    }
+    same->stage = step.stage;
     if (!waitsToShow) same->stage = nextPendingStep(same->stage, PendingEvent::shows).stage;
-    _newest = displayID;
+    _newest = key;
+    return step.keepWayBack;
 }
 
-bool PendingChanges::supersede(DisplayID displayID) {
+bool PendingChanges::giveUp(PendingKey key, PendingEvent event) {
     bool found = false;
     for (auto& change : _changes) {
-        if (change.displayID != displayID) continue;
-        change.stage = nextPendingStep(change.stage, PendingEvent::supersede).stage;
-        found = true;
+        if (change.key != key) continue;
+        change.stage = nextPendingStep(change.stage, event).stage;
+        found = isSettled(change.stage);
     }
     dropSettled();
     return found;
 }
 
-bool PendingChanges::rebuilt(const std::function<bool(DisplayID)>& shows,
+bool PendingChanges::rebuilt(const std::function<bool(PendingKey)>& shows,
                              const std::function<bool(DisplayID)>& present) {
     bool anyShown = false;
     for (auto& change : _changes) {
-        if (!present(change.displayID)) {
+        if (!present(change.key.displayID)) {
             change.stage = nextPendingStep(change.stage, PendingEvent::leave).stage;
-        } else if (change.stage == PendingStage::requested && shows(change.displayID)) {
+        } else if (change.stage == PendingStage::requested && shows(change.key)) {
             change.stage = nextPendingStep(change.stage, PendingEvent::shows).stage;
         }
         anyShown = anyShown || change.stage == PendingStage::shown;
@@ -62,23 +91,22 @@ bool PendingChanges::rebuilt(const std::function<bool(DisplayID)>& shows,
     return anyShown;
 }
 
-std::vector<DisplayID> PendingChanges::answer(PendingEvent event) {
-    std::vector<DisplayID> wayBacks;
+std::vector<PendingKey> PendingChanges::answer(PendingEvent event) {
+    std::vector<PendingKey> wayBacks;
     for (auto change = _changes.rbegin(); change != _changes.rend(); ++change) {
         const PendingStep step = nextPendingStep(change->stage, event);
         change->stage = step.stage;
-        if (step.runWayBack) wayBacks.push_back(change->displayID);
+        if (step.runWayBack) wayBacks.push_back(change->key);
     }
     std::erase_if(_changes, [&wayBacks](const PendingChange& change) {
-        return isSettled(change.stage) &&
-               std::find(wayBacks.begin(), wayBacks.end(), change.displayID) == wayBacks.end();
+        return isSettled(change.stage) && std::find(wayBacks.begin(), wayBacks.end(), change.key) == wayBacks.end();
     });
     renewNewest();
     return wayBacks;
 }
 
-void PendingChanges::discard(DisplayID displayID) {
-    std::erase_if(_changes, [displayID](const PendingChange& change) { return change.displayID == displayID; });
+void PendingChanges::discard(PendingKey key) {
+    std::erase_if(_changes, [key](const PendingChange& change) { return change.key == key; });
     renewNewest();
 }
 
@@ -88,18 +116,24 @@ void PendingChanges::dropSettled() {
 }
 
 void PendingChanges::renewNewest() {
-    if (_newest && !contains(*_newest))
-        _newest = _changes.empty() ? std::nullopt : std::optional(_changes.back().displayID);
+    if (_newest && !contains(*_newest)) _newest = _changes.empty() ? std::nullopt : std::optional(_changes.back().key);
 }
 
-bool PendingChanges::contains(DisplayID displayID) const { return stage(displayID).has_value(); }
+bool PendingChanges::contains(PendingKey key) const { return stage(key).has_value(); }
 
-std::optional<PendingStage> PendingChanges::stage(DisplayID displayID) const {
+bool PendingChanges::contains(DisplayID displayID) const {
+    return std::any_of(_changes.begin(), _changes.end(),
+                       [displayID](const PendingChange& change) { return change.key.displayID == displayID; });
+}
+
+std::optional<PendingStage> PendingChanges::stage(PendingKey key) const {
     for (const auto& change : _changes)
-        if (change.displayID == displayID) return change.stage;
+        if (change.key == key) return change.stage;
     return std::nullopt;
 }
 
-std::optional<DisplayID> PendingChanges::newest() const { return _newest; }
+std::optional<DisplayID> PendingChanges::newest() const {
+    return _newest ? std::optional(_newest->displayID) : std::nullopt;
+}
 
 }  // namespace displays

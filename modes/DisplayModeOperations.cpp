@@ -56,12 +56,12 @@ ModeFacts modeFacts(const XwDisplayMode& mode) {
     return facts;
 }
 
-void dropUnneededConfirmation(DisplayID displayID) {
+void dropUnneededConfirmation(DisplayID displayID, ModuleType setting) {
     const auto manager = DisplaysManager::shared();
-    if (!manager->hasRestoreOperation(displayID) || manager->showConfirmationAlert()) return;
+    if (!manager->hasRestoreOperation(displayID, setting) || manager->showConfirmationAlert()) return;
     log(ulog::Level::debug, "The display already shows the new setting; nothing to confirm.",
         "dropUnneededConfirmation(_:)");
-    manager->dropConfirmation(displayID);
+    manager->dropConfirmation(displayID, setting);
 }
 
 }  // namespace displays

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Forward.h"
+#include "core/ModuleType.h"
 #include "modes/ModeRules.h"
 
 #include "platform/Morvane.h"
@@ -14,10 +15,10 @@
 // share a mode's resolution, the low-resolution test and the switch itself. Main actor.
 namespace displays {
 
-// How long a display may take to show a mode or rotation it was given before the page shows
-// what it has instead. A display that takes longer still gets its confirmation: the rebuild
-// that finds the change shown asks for it.
-inline constexpr runtime::Duration kSettingTakeUpTime = std::chrono::seconds(3);
+// How long a display may take to show a mode or rotation it was given (a slow TV or monitor
+// takes several seconds); until then the page shows the choice. A change not shown by then
+// did not happen: the page shows what the display has, and nothing waits for confirmation.
+inline constexpr runtime::Duration kSettingTakeUpTime = std::chrono::seconds(6);
 
 // The display's modes of a resolution text in the platform's order; empty (with an error
 // line) when the platform has none.
@@ -37,8 +38,8 @@ runtime::Async<bool> applyDisplayMode(const DisplayRef& display, const XwDisplay
 // The facts the mode rules read of a platform mode.
 ModeFacts modeFacts(const XwDisplayMode& mode);
 
-// Drops what waits for this display's confirmation while the alert is not up yet: the
-// display already showed the change, so no reconfiguration will ask for it.
-void dropUnneededConfirmation(DisplayID displayID);
+// Drops what waits for confirmation of one setting of this display while the alert is not up
+// yet: the display already showed the change, so no reconfiguration will ask for it.
+void dropUnneededConfirmation(DisplayID displayID, ModuleType setting);
 
 }  // namespace displays

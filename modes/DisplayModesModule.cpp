@@ -70,15 +70,16 @@ void DisplayModesModule::setCurrentModeNumber(std::int32_t v) {
             "_currentModeNumber");
         if (mode->isSafeMode()) {
             _previousModeNumber.set(mode->modeNumber());
-            const bool superseding = !_takingBack && supersedePendingChange();
-            switchToMode(mode, false, superseding);
+            if (!_takingBack) supersedePendingChange();
+            switchToMode(mode);
             return;
         }
         log(ulog::Level::debug, "Requested mode (" + std::to_string(v) + ") is not safe. Displaying the sheet.",
             "_currentModeNumber");
-        // The mode to go back to is the one the display shows now, not one remembered from
-        // an earlier switch that was since confirmed.
-        _previousModeNumber.set(shownModeNumber());
+        // The mode to go back to is the last one the person accepted: the one this model held
+        // (chosen, confirmed, or what the display had), never one the display shows in passing
+        // while a switch is on its way.
+        _previousModeNumber.set(old);
         _unsafeModeRequest = v;
         _presentRefreshAlert.set(true);
     }();
@@ -108,47 +109,67 @@ bool DisplayModesModule::supersedePendingChange() {
     const auto display = this->display();
     if (!display) return false;
     const auto manager = DisplaysManager::shared();
-    if (!manager->hasRestoreOperation(display->displayID()) || manager->showConfirmationAlert()) return false;
+    if (!manager->hasRestoreOperation(display->displayID(), ModuleType::displayModes) ||
+        manager->showConfirmationAlert())
+        return false;
     log(ulog::Level::debug,
         "A new choice for " + quoted(label()) + " replaces the change that waited for confirmation.",
         "_currentModeNumber");
-    manager->dropConfirmation(display->displayID());
+    manager->dropConfirmation(display->displayID(), ModuleType::displayModes);
     return true;
 }
 
-void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming, bool superseding) {
+void DisplayModesModule::switchToMode(const XwDisplayModeRef& mode, bool confirming) {
     const auto display = this->display();
     if (!display || !mode) return;
     _disableInteraction.set(true);
-    const std::uint64_t generation = ++_switchGeneration;
+    // A choice is sent unless the display will end up showing it anyway; one it shows now
+    // while another is on its way is sent all the same, so that it is carried out last.
+    const bool send = _switchesUnderWay.needsSending(mode->modeNumber(), shownModeNumber());
+    const bool alreadyShown = !send && _switchesUnderWay.empty();
+    if (send) _switchesUnderWay.sent(mode->modeNumber());
+    const std::uint64_t generation = send ? ++_switchGeneration : _switchGeneration;
     std::weak_ptr<DisplayModesModule> weak = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
-    runtime::Task<>::onMain([weak, display, mode, confirming, superseding, generation]() -> runtime::Async<void> {
-        const bool alreadyShown = co_await applyDisplayMode(display, mode, superseding);
-        if (alreadyShown && confirming) dropUnneededConfirmation(display->displayID());
-        if (auto self = weak.lock()) self->_disableInteraction.set(false);
-        if (alreadyShown) co_return;
-        try {
-            co_await runtime::sleep(kSettingTakeUpTime);
-        } catch (const std::exception&) {
-            co_return;
-        }
-        if (auto self = weak.lock()) self->followUnchangedDisplay(generation, mode->modeNumber());
-    });
+    runtime::Task<>::onMain(
+        [weak, display, mode, confirming, send, alreadyShown, generation]() -> runtime::Async<void> {
+            if (send) co_await applyDisplayMode(display, mode, true);
+            if (alreadyShown && confirming) dropUnneededConfirmation(display->displayID(), ModuleType::displayModes);
+            if (auto self = weak.lock()) self->_disableInteraction.set(false);
+            if (!send) co_return;
+            try {
+                co_await runtime::sleep(kSettingTakeUpTime);
+            } catch (const std::exception&) {
+                co_return;
+            }
+            if (auto self = weak.lock()) self->followUnchangedDisplay(generation, mode->modeNumber());
+        });
 }
 
 void DisplayModesModule::followUnchangedDisplay(std::uint64_t generation, std::int32_t requested) {
     // A later switch has its own deadline, and a display that left is followed by nothing.
-    if (generation != _switchGeneration || hasLeft()) return;
+    if (generation != _switchGeneration || _switchesUnderWay.empty() || hasLeft()) return;
     const auto display = this->display();
     if (!display) return;
+    _switchesUnderWay.clear();
     const std::int32_t shown = shownModeNumber();
     if (shown == requested) return;
     log(ulog::Level::debug,
         "Display " + quoted(label()) + " did not take up mode " + std::to_string(requested) + "; it stays in mode " +
             std::to_string(shown) + ".",
         "switchToMode(_:)");
-    // The confirmation waits: a slow display may still take the mode, and then a rebuild
-    // asks for it. Until then the page shows the mode the display has.
+    // A switch that did not happen leaves nothing to confirm. Should it still land, the mode
+    // the display has now follows it, so that it does not stay unasked.
+    const auto manager = DisplaysManager::shared();
+    if (manager->hasRestoreOperation(display->displayID(), ModuleType::displayModes)) {
+        manager->dropConfirmation(display->displayID(), ModuleType::displayModes, PendingEvent::lapse);
+        if (!manager->hasRestoreOperation(display->displayID(), ModuleType::displayModes)) {
+            if (const auto mode = display->representedDisplay()->currentMode()) {
+                runtime::Task<>::onMain(
+                    [display, mode]() -> runtime::Async<void> { co_await applyDisplayMode(display, mode, true); });
+            }
+        }
+    }
+    // Until then the page shows the mode the display has.
     if (_presentRefreshAlert.peek()) return;
     _updateSync = true;
     setCurrentModeNumber(shown);
@@ -179,7 +200,7 @@ void DisplayModesModule::takeBack(std::int32_t modeNumber, bool switchBack) {
         _updateSync = true;
         setCurrentModeNumber(modeNumber);
         _updateSync = false;
-        if (switchBack && modeNumber != shownModeNumber()) switchToMode(mode);
+        if (switchBack) switchToMode(mode);
     }
     _takingBack = false;
     // Every section shows the mode written back, not the one given up.
@@ -222,7 +243,8 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
     const std::int32_t requested = std::exchange(_unsafeModeRequest, std::nullopt).value_or(_currentModeNumber.peek());
     auto self = std::static_pointer_cast<DisplayModesModule>(shared_from_this());
     const auto manager = DisplaysManager::shared();
-    const bool confirmationPending = manager->hasRestoreOperation(display->displayID());
+    const bool confirmationPending = manager->hasRestoreOperation(display->displayID(), ModuleType::displayModes);
+    std::weak_ptr<DisplayModesModule> weak = self;
     manager->requestConfirmation(
         display,
         [self, previous](const DisplayRef& restored) {
@@ -231,7 +253,13 @@ void DisplayModesModule::proceedWithUnsafeModeSwitch() {
                 "proceedWithUnsafeModeSwitch()");
             self->takeBack(previous, true);
         },
-        [requested](const Display& shown) { return numberOf(shown.representedDisplay()->currentMode()) == requested; });
+        // Shown once the display shows it with nothing else of this model on its way.
+        [weak, requested](const Display& shown) {
+            const auto model = weak.lock();
+            return numberOf(shown.representedDisplay()->currentMode()) == requested &&
+                   (!model || model->_switchesUnderWay.doneAt(requested));
+        },
+        ModuleType::displayModes);
     log(ulog::Level::debug, "Proceeding with unsafe mode switch for " + quoted(display->localizedName()),
         "proceedWithUnsafeModeSwitch()");
     if (const auto mode = modeObjectForModeNumber(requested)) switchToMode(mode, !confirmationPending);
@@ -284,6 +312,10 @@ void DisplayModesModule::updateRefreshRateLists() {
 void DisplayModesModule::update() {
     DisplayModule::update();
     const std::int32_t shown = shownModeNumber();
+    _switchesUnderWay.seen(shown);
+    // While a switch is on its way the display shows a mode in passing: the page keeps
+    // showing the person's choice.
+    if (!_switchesUnderWay.empty()) return;
     if (_unsafeModeRequest) {
         // The alert's question stands while the display keeps the mode it had when it was
         // asked and still offers the requested one; otherwise the request is overwritten.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DisplayModule.h"
+#include "modes/ModeRules.h"
 
 #include "platform/Morvane.h"
 #include "platform/Notara.h"
@@ -64,15 +65,14 @@ public:
     void updateRefreshRateLists();
 
 private:
-    // Starts a switch to `mode`; with `confirming`, a switch that finds the mode already
-    // shown drops the confirmation just requested for it; with `superseding`, the mode is
-    // sent even when the display seems to show it, since an earlier switch may still land.
-    // While the display has not taken the mode up after kSettingTakeUpTime, the model (and
-    // the resolution shown) follow the mode the display has; a confirmation waits for a
-    // rebuild that shows the mode.
-    void switchToMode(const XwDisplayModeRef& mode, bool confirming = false, bool superseding = false);
-    // A safe choice supersedes what waited for the display's confirmation: that change is
-    // given up. Answers whether there was one.
+    // Starts a switch to `mode`, sent unless the display will end up showing it anyway; with
+    // `confirming`, a switch that finds the mode already shown drops the confirmation just
+    // requested for it. While the display has not taken the mode up after kSettingTakeUpTime,
+    // the switch did not happen: what waited for its confirmation is given up, and the model
+    // (and the resolution shown) follow the mode the display has.
+    void switchToMode(const XwDisplayModeRef& mode, bool confirming = false);
+    // A safe choice supersedes the display-mode change that waited for confirmation: that
+    // change is given up, other settings keep theirs. Answers whether there was one.
     bool supersedePendingChange();
     // The resolution section shows the mode this model holds.
     void refreshResolutionSelection();
@@ -99,6 +99,8 @@ private:
     bool _takingBack = false;
     std::optional<std::int32_t> _unsafeModeRequest;
     std::uint64_t _switchGeneration = 0;
+    // Modes sent that the display has not shown yet.
+    SwitchesUnderWay _switchesUnderWay;
 };
 
 }  // namespace displays

@@ -294,4 +294,18 @@ std::string tvPolicySubtitle(TVPolicy policy) {
     return {};
 }
 
+bool SwitchesUnderWay::needsSending(std::int32_t value, std::int32_t shown) const {
+    return (_values.empty() ? shown : _values.back()) != value;
+}
+
+bool SwitchesUnderWay::doneAt(std::int32_t shown) const {
+    const auto found = std::find(_values.begin(), _values.end(), shown);
+    return _values.empty() || (found != _values.end() && found + 1 == _values.end());
+}
+
+void SwitchesUnderWay::seen(std::int32_t shown) {
+    const auto found = std::find(_values.begin(), _values.end(), shown);
+    if (found != _values.end()) _values.erase(_values.begin(), found + 1);
+}
+
 }  // namespace displays

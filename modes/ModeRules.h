@@ -191,4 +191,28 @@ std::uint32_t tvPolicyValue(TVPolicy policy);
 std::string tvPolicyTitle(TVPolicy policy);
 std::string tvPolicySubtitle(TVPolicy policy);
 
+// ---- Switches on their way ----
+
+// The values of one setting (a mode number, a rotation) sent to a display that it has not
+// shown yet, in the order sent; a display carries them out in that order.
+class SwitchesUnderWay {
+public:
+    // Whether `value` has to be sent to a display showing `shown`: not when the display will
+    // end up showing it anyway (the last value on its way, or, with none, the one it shows).
+    bool needsSending(std::int32_t value, std::int32_t shown) const;
+    void sent(std::int32_t value) { _values.push_back(value); }
+    // A rebuild found the display showing `shown`: the values up to the first that equals it
+    // have been carried out.
+    void seen(std::int32_t shown);
+    // Whether a display showing `shown` has carried out every value on its way (as `seen`
+    // would find it).
+    bool doneAt(std::int32_t shown) const;
+    void clear() { _values.clear(); }
+    bool empty() const { return _values.empty(); }
+    const std::vector<std::int32_t>& values() const { return _values; }
+
+private:
+    std::vector<std::int32_t> _values;
+};
+
 }  // namespace displays

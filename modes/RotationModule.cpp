@@ -28,58 +28,83 @@ RotationModule::RotationModule(const DisplayRef& display) : DisplayModule(displa
     log(ulog::Level::debug, "currentRotation " + std::to_string(orientation), "init(_:)");
 }
 
+std::vector<std::int32_t> RotationModule::confirmedRotations() const {
+    const auto& approved = _approvedRotations.peek();
+    const std::size_t unconfirmed = std::min(_unconfirmedApprovals, approved.size() - 1);
+    return {approved.begin(), approved.end() - static_cast<std::ptrdiff_t>(unconfirmed)};
+}
+
 void RotationModule::setCurrentRotation(std::int32_t rotation) {
     const auto display = this->display();
     if (!display) return;
+    const auto manager = DisplaysManager::shared();
+    const DisplayID displayID = display->displayID();
+    // Approvals are confirmed once nothing of this setting waits for confirmation any more
+    // (a revert or a change given up takes its approvals back itself).
+    if (!manager->hasRestoreOperation(displayID, ModuleType::rotation)) _unconfirmedApprovals = 0;
     bool requested = false;
-    bool superseding = false;
-    const auto& approved = _approvedRotations.peek();
-    if (std::find(approved.begin(), approved.end(), rotation) == approved.end()) {
-        const auto manager = DisplaysManager::shared();
-        const bool confirmationPending = manager->hasRestoreOperation(display->displayID());
-        if (!confirmationPending) _unconfirmedApprovals = 0;
-        ++_unconfirmedApprovals;
+    const auto confirmed = confirmedRotations();
+    if (std::find(confirmed.begin(), confirmed.end(), rotation) == confirmed.end()) {
+        // Not confirmed before: asked about, also when it is the rotation still waiting for
+        // its answer or one the display never took up. The way back stays the rotation last
+        // accepted while an earlier one of this setting waits.
+        const bool confirmationPending = manager->hasRestoreOperation(displayID, ModuleType::rotation);
         const std::int32_t old = _currentRotation.peek();
         auto self = std::static_pointer_cast<RotationModule>(shared_from_this());
+        std::weak_ptr<RotationModule> weak = self;
         manager->requestConfirmation(
             display, [self, old](const DisplayRef& restored) { self->restore(restored, old); },
-            [rotation](const Display& shown) { return shown.representedDisplay()->orientation() == rotation; });
+            [weak, rotation](const Display& shown) {
+                const auto model = weak.lock();
+                return shown.representedDisplay()->orientation() == rotation &&
+                       (!model || model->_rotationsUnderWay.doneAt(rotation));
+            },
+            ModuleType::rotation);
         requested = !confirmationPending;
-        _approvedRotations.mutate([rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
+        const auto& approved = _approvedRotations.peek();
+        if (std::find(approved.end() - static_cast<std::ptrdiff_t>(_unconfirmedApprovals), approved.end(), rotation) ==
+            approved.end()) {
+            ++_unconfirmedApprovals;
+            _approvedRotations.mutate(
+                [rotation](std::vector<std::int32_t>& rotations) { rotations.push_back(rotation); });
+        }
     } else if (!_restoring) {
-        superseding = supersedePendingRotation(display);
+        supersedePendingRotation(display);
     }
     log(ulog::Level::debug,
         "Setting the rotation for " + quotedLabel(display->localizedName()) + " to " + std::to_string(rotation) +
             " degrees",
         "_currentRotation");
-    const bool alreadyShown = display->representedDisplay()->orientation() == rotation;
-    // A rotation still on its way may land after this one unless this one is sent as well.
-    if (superseding && alreadyShown) {
-        display->representedDisplay()->setOrientation(rotation);
-    } else {
-        display->setOrientation(rotation);
+    const std::int32_t shown = display->representedDisplay()->orientation();
+    // Sent unless the display will end up showing it anyway; one it shows now while another
+    // is on its way is sent all the same, so that it is carried out last.
+    const bool send = _rotationsUnderWay.needsSending(rotation, shown);
+    const bool alreadyShown = !send && _rotationsUnderWay.empty();
+    if (send) {
+        if (shown == rotation) {
+            display->representedDisplay()->setOrientation(rotation);
+        } else {
+            display->setOrientation(rotation);
+        }
+        _rotationsUnderWay.sent(rotation);
     }
     // A rotation the display already shows reconfigures nothing, so no rebuild would raise
     // its confirmation until some later, unrelated one.
-    if (requested && alreadyShown) dropUnneededConfirmation(display->displayID());
+    if (requested && alreadyShown) dropUnneededConfirmation(displayID, ModuleType::rotation);
     _currentRotation.set(rotation);
-    if (alreadyShown) {
-        _rotationUnderWay.reset();
-        return;
-    }
-    _rotationUnderWay = rotation;
+    if (!send) return;
     const std::uint64_t generation = ++_rotationGeneration;
     std::weak_ptr<RotationModule> weak = std::static_pointer_cast<RotationModule>(shared_from_this());
-    runtime::Task<>::onMain([weak, generation]() -> runtime::Async<void> {
+    runtime::Task<>::onMain([weak, generation, rotation]() -> runtime::Async<void> {
         try {
             co_await runtime::sleep(kSettingTakeUpTime);
         } catch (const std::exception&) {
             co_return;
         }
         const auto self = weak.lock();
-        if (!self || generation != self->_rotationGeneration || !self->_rotationUnderWay) co_return;
-        self->_rotationUnderWay.reset();
+        if (!self || generation != self->_rotationGeneration || self->_rotationsUnderWay.empty()) co_return;
+        self->_rotationsUnderWay.clear();
+        self->giveUpRotationNotTakenUp(rotation);
         self->followDisplay();
     });
 }
@@ -88,10 +113,9 @@ void RotationModule::update() {
     DisplayModule::update();
     const auto display = this->display();
     if (!display) return;
-    const std::int32_t shown = display->representedDisplay()->orientation();
-    if (_rotationUnderWay == shown) _rotationUnderWay.reset();
+    _rotationsUnderWay.seen(display->representedDisplay()->orientation());
     // A rotation just applied may still be on its way to the display.
-    if (!_rotationUnderWay) followDisplay();
+    if (_rotationsUnderWay.empty()) followDisplay();
 }
 
 void RotationModule::followDisplay() {
@@ -106,27 +130,46 @@ void RotationModule::followDisplay() {
     _currentRotation.set(shown);
 }
 
+void RotationModule::giveUpRotationNotTakenUp(std::int32_t rotation) {
+    const auto display = this->display();
+    if (!display || DisplaysManager::shared()->allDisplaysMap().count(display->displayID()) == 0) return;
+    const std::int32_t shown = display->representedDisplay()->orientation();
+    if (shown == rotation) return;
+    const auto manager = DisplaysManager::shared();
+    if (!manager->hasRestoreOperation(display->displayID(), ModuleType::rotation)) return;
+    // A rotation that did not happen leaves nothing to confirm, and is asked about again when
+    // it is chosen again. Should it still land, the rotation the display has now follows it.
+    manager->dropConfirmation(display->displayID(), ModuleType::rotation, PendingEvent::lapse);
+    if (manager->hasRestoreOperation(display->displayID(), ModuleType::rotation)) return;
+    takeBackUnconfirmedApprovals();
+    display->representedDisplay()->setOrientation(shown);
+}
+
+void RotationModule::takeBackUnconfirmedApprovals() {
+    _approvedRotations.mutate([count = std::exchange(_unconfirmedApprovals, 0)](std::vector<std::int32_t>& rotations) {
+        for (std::size_t i = 0; i < count && rotations.size() > 1; ++i) rotations.pop_back();
+    });
+}
+
 bool RotationModule::supersedePendingRotation(const DisplayRef& display) {
     const auto manager = DisplaysManager::shared();
-    if (!manager->hasRestoreOperation(display->displayID()) || manager->showConfirmationAlert()) return false;
+    if (!manager->hasRestoreOperation(display->displayID(), ModuleType::rotation) || manager->showConfirmationAlert())
+        return false;
     log(ulog::Level::debug,
         "A new choice for " + quotedLabel(display->localizedName()) +
             " replaces the rotation that waited for confirmation.",
         "_currentRotation");
-    manager->dropConfirmation(display->displayID());
-    _approvedRotations.mutate([count = std::exchange(_unconfirmedApprovals, 0)](std::vector<std::int32_t>& rotations) {
-        for (std::size_t i = 0; i < count && rotations.size() > 1; ++i) rotations.pop_back();
-    });
+    manager->dropConfirmation(display->displayID(), ModuleType::rotation);
+    takeBackUnconfirmedApprovals();
     return true;
 }
 
 void RotationModule::restore(const DisplayRef& display, std::int32_t old) {
     const std::string label = display ? display->localizedName() : std::string();
     log(ulog::Level::debug, "User reverted from the confirmation dialog for " + quotedLabel(label), "_currentRotation");
-    _approvedRotations.mutate([](std::vector<std::int32_t>& rotations) {
-        if (rotations.size() > 1) rotations.pop_back();
-    });
-    if (_unconfirmedApprovals > 0) --_unconfirmedApprovals;
+    // One way back undoes every rotation that waited for this answer: their approvals go.
+    if (_unconfirmedApprovals == 0) _unconfirmedApprovals = 1;
+    takeBackUnconfirmedApprovals();
     if (display && display->representedDisplay()->orientation() == old) {
         log(ulog::Level::debug,
             "Restoring the rotation for " + quotedLabel(label) + " to " + std::to_string(old) +

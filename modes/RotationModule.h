@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DisplayModule.h"
+#include "modes/ModeRules.h"
 
 #include "platform/Notara.h"
 
@@ -14,8 +15,9 @@ namespace displays {
 // The rotation model of one display: the rotation it shows and last applied, and the
 // rotations that need no confirmation. A rotation not approved before goes through the
 // manager's confirm-or-revert countdown; a revert that finds the old rotation already shown
-// writes it again 500 ms later. The picker shows the rotation the display has: one the
-// display does not take up is given up after a while. Owned by its display's module map; main actor only.
+// writes it again 500 ms later. The picker shows the rotation chosen while it is on its way
+// and the rotation the display has once it is there: one the display does not take up is
+// given up after a while, with what waited for its confirmation. Owned by its display's module map; main actor only.
 class RotationModule : public DisplayModule {
 public:
     explicit RotationModule(const DisplayRef& display);
@@ -32,13 +34,20 @@ private:
     void restore(const DisplayRef& display, std::int32_t old);
     void followDisplay();
     // A choice that needs no confirmation supersedes the rotation that waited for it: that
-    // change is given up with its approval. Answers whether there was one.
+    // change is given up with its approvals; other settings keep theirs. Answers whether
+    // there was one.
     bool supersedePendingRotation(const DisplayRef& display);
+    // The display did not take `rotation` up in time: what waited for its confirmation is
+    // given up with its approvals.
+    void giveUpRotationNotTakenUp(std::int32_t rotation);
+    void takeBackUnconfirmedApprovals();
+    // approvedRotations without those still waiting for confirmation.
+    std::vector<std::int32_t> confirmedRotations() const;
 
     notara::Observed<std::vector<std::int32_t>> _approvedRotations{*this, "approvedRotations", {0}};
     notara::Observed<std::int32_t> _currentRotation{*this, "currentRotation", 0};
-    // A rotation applied that the display has not shown yet; given up after kSettingTakeUpTime.
-    std::optional<std::int32_t> _rotationUnderWay;
+    // Rotations applied that the display has not shown yet; given up after kSettingTakeUpTime.
+    SwitchesUnderWay _rotationsUnderWay;
     std::uint64_t _rotationGeneration = 0;
     // The approvals added since the display last had no rotation waiting for confirmation.
     std::size_t _unconfirmedApprovals = 0;

@@ -5,6 +5,8 @@
 
 #include "core/DisplaysLogger.h"
 #include "core/DisplaysManager.h"
+#include "modes/DisplayModesModule.h"
+#include "modes/ResolutionModule.h"
 #include "roles/AddDisplayMenuViewModel.h"
 
 #include "platform/Halcyra.h"
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <exception>
+#include <functional>
 
 namespace displays {
 
@@ -28,7 +31,7 @@ constexpr runtime::Duration kSheetDelay = 500ms;
 constexpr const char* kRevealFunction = "revealElement(forKey:)";
 constexpr const char* kOpenParameterFunction = "handleOpenParameter(tqDesc:)";
 
-std::string quoted(std::string_view text) { return "\u201C" + std::string(text) + "\u201D"; }
+std::string quotedKey(std::string_view text) { return "\u201C" + std::string(text) + "\u201D"; }
 
 // The wait before a sheet opens; false when it could not wait (the sheet then stays shut).
 runtime::Async<bool> waitBeforeSheet() {
@@ -45,13 +48,34 @@ runtime::Async<bool> waitBeforeSheet() {
     co_return false;
 }
 
-// The wait before a sheet opens, and then for as long as the confirmation dialog is up: the
-// dialog stays in front and takes the input until it is answered, and the sheet opens after.
-runtime::Async<bool> waitBeforeSheetBehindConfirmation() {
+// Whether one of the pane's modal alerts is up: the confirmation dialog, or a display's
+// "About to change the display mode" or low-resolution alert.
+bool modalAlertUp() {
+    const auto manager = DisplaysManager::shared();
+    if (manager->showConfirmationAlert()) return true;
+    for (const auto& [displayID, display] : manager->allDisplaysMap()) {
+        if (!display) continue;
+        const auto& modules = display->typeToModule();
+        if (const auto entry = modules.find(ModuleType::displayModes); entry != modules.end()) {
+            const auto modes = std::dynamic_pointer_cast<DisplayModesModule>(entry->second);
+            if (modes && modes->presentRefreshAlert()) return true;
+        }
+        if (const auto entry = modules.find(ModuleType::resolution); entry != modules.end()) {
+            const auto resolution = std::dynamic_pointer_cast<ResolutionModule>(entry->second);
+            if (resolution && resolution->userMustConfirmPendingResolution()) return true;
+        }
+    }
+    return false;
+}
+
+// The wait before a sheet opens, and then for as long as a modal alert is up: the alert stays
+// in front and takes the input until it is answered, and the sheet opens after, if `canOpen`
+// still holds then.
+runtime::Async<bool> waitBeforeSheetBehindAlerts(const std::function<bool()>& canOpen = {}) {
     for (;;) {
         const bool waited = co_await waitBeforeSheet();
         if (!waited) co_return false;
-        if (!DisplaysManager::shared()->showConfirmationAlert()) co_return true;
+        if (!modalAlertUp()) co_return !canOpen || canOpen();
     }
 }
 
@@ -233,31 +257,33 @@ void PanorelExtension::revealElement(const std::string& key) { requestReveal(key
 std::optional<runtime::Task<>> PanorelExtension::requestReveal(const std::string& keyText) {
     const auto key = deepLinkAnchorKey(keyText);
     if (!key) {
-        log(ulog::Level::error, "Received unknown key " + quoted(keyText), kRevealFunction);
+        log(ulog::Level::error, "Received unknown key " + quotedKey(keyText), kRevealFunction);
         return std::nullopt;
     }
     const std::string_view raw = rawValue(*key);
-    log(ulog::Level::info, "Received request to reveal " + quoted(raw), kRevealFunction);
+    log(ulog::Level::info, "Received request to reveal " + quotedKey(raw), kRevealFunction);
 
     auto self = shared_from_this();
     switch (*key) {
         case DeepLinkAnchorKey::advancedSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
-                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowAdvancedSettingsSheet(true);
+                if (co_await waitBeforeSheetBehindAlerts()) self->setShowAdvancedSettingsSheet(true);
             });
         case DeepLinkAnchorKey::arrangementSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
-                // Arranging needs two displays, local and linked-device ones alike.
-                if (DisplaysManager::shared()->allDisplaysMap().size() < 2) co_return;
-                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowArrangementSheet(true);
+                // Arranging needs two displays, local and linked-device ones alike, when the
+                // sheet opens: one may leave while the sheet waits.
+                const auto twoDisplays = [] { return DisplaysManager::shared()->allDisplaysMap().size() >= 2; };
+                if (!twoDisplays()) co_return;
+                if (co_await waitBeforeSheetBehindAlerts(twoDisplays)) self->setShowArrangementSheet(true);
             });
         case DeepLinkAnchorKey::dusklumeSection:
             return runtime::Task<>::onMain([self]() -> runtime::Async<void> {
                 if (!YkEveglowClient::supportsEveglowReduction()) co_return;
-                if (co_await waitBeforeSheetBehindConfirmation()) self->setShowDusklumeSheet(true);
+                if (co_await waitBeforeSheetBehindAlerts()) self->setShowDusklumeSheet(true);
             });
         default:
-            log(ulog::Level::info, "Setting scroll target to " + quoted(raw), kRevealFunction);
+            log(ulog::Level::info, "Setting scroll target to " + quotedKey(raw), kRevealFunction);
             return runtime::Task<>::onMain([self, target = *key]() -> runtime::Async<void> {
                 self->setScrollTarget(target);
                 co_return;

@@ -133,10 +133,13 @@ TEST_F(CountdownTest, TwoPendingChangesOfOneDisplayRevertNewestFirstToTheConfirm
     std::vector<std::string> order;
 
     // A rotation, then a mode change, both waiting for confirmation.
-    manager().requestConfirmation(monitor, [&order](const DisplayRef& display) {
-        order.push_back("rotation");
-        display->setOrientation(0);
-    });
+    manager().requestConfirmation(
+        monitor,
+        [&order](const DisplayRef& display) {
+            order.push_back("rotation");
+            display->setOrientation(0);
+        },
+        {}, ModuleType::rotation);
     monitor->setOrientation(90);
     manager().requestConfirmation(monitor, [&order, confirmedMode](const DisplayRef& display) {
         order.push_back("mode");
@@ -163,7 +166,7 @@ TEST_F(CountdownTest, ConfirmKeepsEveryPendingChangeOfTheDisplay) {
     start();
     RestoreLog first, second;
     manager().requestConfirmation(manager().allDisplaysMap().at(2), first.operation());
-    manager().requestConfirmation(manager().allDisplaysMap().at(2), second.operation());
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), second.operation(), {}, ModuleType::rotation);
     manager().completeOperation();
     manager().revertOperation();
     EXPECT_TRUE(first.displays.empty());
@@ -171,8 +174,10 @@ TEST_F(CountdownTest, ConfirmKeepsEveryPendingChangeOfTheDisplay) {
 }
 
 // A restore may reconfigure the display and so rebuild the list before it returns; the
-// display it was given must outlive the map that held it.
-TEST_F(CountdownTest, ARestoreThatRebuildsAtOnceKeepsItsDisplay) {
+// display the next restore is given must be the one the map holds then. A display that is
+// leaving (gone from the machine, still in the map until the rebuild) is restored no more
+// than one that has left.
+TEST_F(CountdownTest, ARestoreThatRebuildsAtOnceLeavesTheNextOneTheMapOfThen) {
     start();
     std::vector<DisplayID> given;
     auto restore = [this, &given](const DisplayRef& display) {
@@ -180,12 +185,51 @@ TEST_F(CountdownTest, ARestoreThatRebuildsAtOnceKeepsItsDisplay) {
         given.push_back(display->displayID());
     };
     manager().requestConfirmation(manager().allDisplaysMap().at(2), restore);
-    manager().requestConfirmation(manager().allDisplaysMap().at(2), restore);
-    // The display is gone from the machine; the map still holds it until the rebuild.
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), restore);
+    manager().requestConfirmation(manager().allDisplaysMap().at(3), restore, {}, ModuleType::rotation);
     ASSERT_TRUE(sim::unplug(2));
     manager().revertOperation();
-    EXPECT_EQ(given, (std::vector<DisplayID>{2, 2}));
+    EXPECT_EQ(given, (std::vector<DisplayID>{3, 3}));
     EXPECT_FALSE(manager().allDisplaysMap().contains(2));
+    EXPECT_TRUE(isIdle());
+}
+
+TEST_F(CountdownTest, ADisplayThatIsLeavingIsNotRestored) {
+    start();
+    RestoreLog restored;
+    manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
+    reconfigureAndRebuild();
+    ASSERT_TRUE(manager().showConfirmationAlert());
+    ASSERT_TRUE(sim::unplug(2));
+    ASSERT_TRUE(manager().allDisplaysMap().contains(2)) << "the rebuild is still to come";
+    manager().revertOperation();
+    manager().setShowConfirmationAlert(false);
+    EXPECT_TRUE(restored.displays.empty());
+    EXPECT_TRUE(isIdle());
+}
+
+// One way back per setting: a newer change of a setting that still waits goes back where the
+// first would, to the value accepted before both.
+TEST_F(CountdownTest, ANewerChangeOfASettingKeepsItsFirstWayBack) {
+    start();
+    std::vector<std::string> ran;
+    const auto monitor = manager().allDisplaysMap().at(2);
+    manager().requestConfirmation(
+        monitor, [&ran](const DisplayRef&) { ran.push_back("to 0"); }, {}, ModuleType::rotation);
+    manager().requestConfirmation(
+        monitor, [&ran](const DisplayRef&) { ran.push_back("to 90"); }, {}, ModuleType::rotation);
+    reconfigureAndRebuild();
+    manager().revertOperation();
+    EXPECT_EQ(ran, (std::vector<std::string>{"to 0"}));
+    EXPECT_FALSE(manager().hasRestoreOperation());
+
+    // Once settled, the next change of the setting starts with its own way back.
+    manager().setShowConfirmationAlert(false);
+    manager().requestConfirmation(
+        monitor, [&ran](const DisplayRef&) { ran.push_back("to 270"); }, {}, ModuleType::rotation);
+    reconfigureAndRebuild();
+    manager().revertOperation();
+    EXPECT_EQ(ran, (std::vector<std::string>{"to 0", "to 270"}));
 }
 
 // Each display keeps its own way back: a revert undoes every pending change, the newest
@@ -244,12 +288,33 @@ TEST_F(CountdownTest, DroppingOneDisplaysRequestKeepsTheOthers) {
     RestoreLog restored;
     manager().requestConfirmation(manager().allDisplaysMap().at(2), restored.operation());
     manager().requestConfirmation(manager().allDisplaysMap().at(3), restored.operation());
-    manager().dropConfirmation(3);
+    manager().dropConfirmation(3, ModuleType::displayModes);
     EXPECT_FALSE(manager().hasRestoreOperation(3));
     EXPECT_EQ(manager().restoreDisplayID(), 2);
     manager().revertOperation();
     ASSERT_EQ(restored.displays.size(), 1u);
     EXPECT_EQ(restored.displays[0]->displayID(), 2);
+}
+
+// Dropping one setting's request gives up that setting's change alone: the display's other
+// settings keep theirs, and a change the dialog asks about is not given up under it.
+TEST_F(CountdownTest, DroppingOneSettingKeepsTheDisplaysOtherSettings) {
+    start();
+    RestoreLog mode, rotation;
+    const auto monitor = manager().allDisplaysMap().at(2);
+    manager().requestConfirmation(monitor, mode.operation());
+    manager().requestConfirmation(monitor, rotation.operation(), {}, ModuleType::rotation);
+    manager().dropConfirmation(2, ModuleType::rotation);
+    EXPECT_TRUE(manager().hasRestoreOperation(2, ModuleType::displayModes));
+    EXPECT_FALSE(manager().hasRestoreOperation(2, ModuleType::rotation));
+    reconfigureAndRebuild();
+    ASSERT_TRUE(manager().showConfirmationAlert());
+    manager().dropConfirmation(2, ModuleType::displayModes);
+    manager().dropConfirmation(2, ModuleType::displayModes, PendingEvent::lapse);
+    EXPECT_TRUE(manager().hasRestoreOperation(2, ModuleType::displayModes));
+    manager().revertOperation();
+    EXPECT_EQ(mode.displays.size(), 1u);
+    EXPECT_TRUE(rotation.displays.empty());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "tests/modes/ModesFixture.h"
 
+#include "modes/DisplayModeOperations.h"
 #include "modes/DisplayModesModule.h"
 
 #include "platform/morvane/DisplayControl.h"
@@ -178,18 +179,21 @@ TEST_F(DisplayModesModuleTest, AnUnknownModeIsStoredLoggedAndNotSwitched) {
     EXPECT_EQ(journalCount("setMode"), 0u);
 }
 
-// A switch the window server never carries out: after a while the model shows the display's
-// real mode, and its confirmation waits for a display showing the mode, so an unrelated
-// rebuild asks for nothing.
+// A switch the window server never carries out: until the take-up time the model shows the
+// choice and its confirmation waits for the display; then the switch did not happen: the model
+// shows the display's real mode and nothing waits, so a later rebuild asks for nothing.
 TEST_F(DisplayModesModuleTest, ASwitchThatTakesNoEffectShowsTheRealModeAndAsksNothing) {
     sim::Machine::shared()->faults().inject({"setMode", 1, sim::FaultAnswer::of(sim::FaultKind::noEffect)});
     modes->setCurrentModeNumber(3);
     proceed();
     EXPECT_EQ(shownMode(1), 1);
     EXPECT_TRUE(manager().hasRestoreOperation(1)) << "still waiting for the display";
-    advance(3s);
+    advance(kSettingTakeUpTime - 1s);
+    EXPECT_EQ(modes->currentModeNumber(), 3);
+    advance(1s);
     EXPECT_EQ(modes->currentModeNumber(), 1);
     EXPECT_EQ(modes->previousModeNumber(), 1);
+    EXPECT_FALSE(manager().hasRestoreOperation(1));
     // An unrelated rebuild.
     ASSERT_TRUE(sim::changeMode(1, 2));
     advance(1s);

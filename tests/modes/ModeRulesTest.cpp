@@ -145,6 +145,43 @@ TEST(RefreshRates, PickerRowsShowTheFirstVariableRatesWithDividersBeforeFixedOne
     }
 }
 
+// What a display was sent and has not shown yet: a value is sent unless the display ends up
+// showing it anyway, and a rebuild that finds a value shown has seen everything before it.
+TEST(SwitchesUnderWay, SendsWhatTheDisplayWouldNotEndUpShowing) {
+    struct Case {
+        std::vector<std::int32_t> sent;
+        std::int32_t shown;
+        std::int32_t value;
+        bool needsSending;
+        bool doneAtValue;  // a display showing the value has carried out all it was sent
+    };
+    const Case cases[] = {
+        {{}, 60, 60, false, true},           // shown, nothing on its way
+        {{}, 60, 120, true, true},           // a new value
+        {{120}, 60, 60, true, false},        // back to the value still shown: sent again
+        {{120}, 60, 120, false, true},       // already on its way
+        {{60, 144}, 144, 144, false, true},  // on its way last (144 shown now only in passing)
+        {{60, 144}, 60, 60, true, false},    // 144 comes after it
+    };
+    for (const auto& c : cases) {
+        SwitchesUnderWay underWay;
+        for (auto value : c.sent) underWay.sent(value);
+        EXPECT_EQ(underWay.needsSending(c.value, c.shown), c.needsSending) << c.shown << " " << c.value;
+        EXPECT_EQ(underWay.doneAt(c.value), c.doneAtValue) << c.shown << " " << c.value;
+    }
+    SwitchesUnderWay underWay;
+    underWay.sent(60);
+    underWay.sent(120);
+    underWay.sent(144);
+    underWay.seen(120);
+    EXPECT_EQ(underWay.values(), (std::vector<std::int32_t>{144}));
+    underWay.seen(60);
+    EXPECT_EQ(underWay.values(), (std::vector<std::int32_t>{144}));
+    EXPECT_TRUE(underWay.doneAt(144));
+    underWay.seen(144);
+    EXPECT_TRUE(underWay.empty());
+}
+
 TEST(LowResolution, IsUnder1024By720TurnedWithTheDisplay) {
     struct Case {
         std::int32_t width, height, orientation;
