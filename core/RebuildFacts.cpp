@@ -24,6 +24,8 @@ struct RebuildFacts {
     std::map<const Display*, std::pair<std::shared_ptr<const Display>, bool>> mirrorMasters;
     // The mirror sets listed so far, under the ID of each of their members.
     std::map<std::int32_t, std::shared_ptr<const std::vector<XwDisplayPtr>>> mirrorSets;
+    // What callers worked out once for the scope, by their tag and key.
+    std::map<std::pair<const void*, const void*>, std::shared_ptr<const void>> memos;
 };
 std::optional<RebuildFacts> gRebuildFacts;
 int gRebuildFactsScopes = 0;
@@ -46,15 +48,33 @@ bool isMirrorMaster(const Display& display) {
     return answer;
 }
 
-std::vector<XwDisplayPtr> mirrorSetForDisplay(const XwDisplayMgr& manager, const XwDisplayPtr& display) {
-    if (!gRebuildFacts || !display) return manager.mirrorSetForDisplay(display);
+std::shared_ptr<const std::vector<XwDisplayPtr>> sharedMirrorSetForDisplay(const XwDisplayMgr& manager,
+                                                                           const XwDisplayPtr& display) {
+    if (!gRebuildFacts || !display)
+        return std::make_shared<const std::vector<XwDisplayPtr>>(manager.mirrorSetForDisplay(display));
     auto& known = gRebuildFacts->mirrorSets;
-    if (const auto found = known.find(display->displayID()); found != known.end()) return *found->second;
+    if (const auto found = known.find(display->displayID()); found != known.end()) return found->second;
     auto set = std::make_shared<const std::vector<XwDisplayPtr>>(manager.mirrorSetForDisplay(display));
     for (const auto& member : *set) {
         if (member) known.emplace(member->displayID(), set);
     }
-    return *set;
+    return set;
+}
+
+std::vector<XwDisplayPtr> mirrorSetForDisplay(const XwDisplayMgr& manager, const XwDisplayPtr& display) {
+    if (!gRebuildFacts || !display) return manager.mirrorSetForDisplay(display);
+    return *sharedMirrorSetForDisplay(manager, display);
+}
+
+std::shared_ptr<const void> rebuildMemo(const void* tag, const void* key,
+                                        const std::function<std::shared_ptr<const void>()>& make) {
+    if (!gRebuildFacts) return make();
+    auto& memos = gRebuildFacts->memos;
+    const auto found = memos.find({tag, key});
+    if (found != memos.end()) return found->second;
+    auto made = make();
+    memos.emplace(std::make_pair(tag, key), made);
+    return made;
 }
 
 bool anyLocalDisplayBuiltIn(const DisplaysManager& manager) {

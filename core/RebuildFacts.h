@@ -2,6 +2,8 @@
 
 #include "core/Forward.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -29,6 +31,15 @@ bool isMirrorMaster(const Display& display);
 // nothing). Every member of a set has the same set: within a scope, each set is asked for
 // once, for the first of its members asked about.
 std::vector<XwDisplayPtr> mirrorSetForDisplay(const XwDisplayMgr& manager, const XwDisplayPtr& display);
+// The same list, shared: within a scope every member of a set is handed the one list.
+std::shared_ptr<const std::vector<XwDisplayPtr>> sharedMirrorSetForDisplay(const XwDisplayMgr& manager,
+                                                                           const XwDisplayPtr& display);
+
+// What `make` works out about `key` (an object the scope keeps, such as a shared mirror set),
+// once per scope for each `tag` (the address of a caller's own constant); outside every scope,
+// worked out at each call. Lets the displays of a set share what each would work out alike.
+std::shared_ptr<const void> rebuildMemo(const void* tag, const void* key,
+                                        const std::function<std::shared_ptr<const void>()>& make);
 
 // Whether any of this computer's displays among those the module rules weigh is built in
 // (within a scope, the first answer stands).

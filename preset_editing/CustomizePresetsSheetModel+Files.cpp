@@ -107,7 +107,9 @@ void CustomizePresetsSheetModel::importHandler(const zentra::FileResult& result)
 std::optional<PresetRecord> CustomizePresetsSheetModel::decodePropertyList(const std::string& path,
                                                                            const std::vector<std::uint8_t>& bytes,
                                                                            std::string error) {
-    const std::string fileName = std::filesystem::path(path).filename().string();
+    // The URL's last component: a folder's own name for a path that ends in "/", where the
+    // path's file name would be empty.
+    const std::string fileName = ZqURL::fileURLWithPath(path).lastPathComponent();
     if (error.empty()) {
         auto decoded = PresetRecord::fromFileContents(bytes);
         if (decoded) {

@@ -18,13 +18,21 @@ namespace {
 
 using Row = std::optional<ColorProfileListEntry>;
 
-std::vector<zentra::PickerEntry<Row>> profileRows(const std::vector<ColorProfileListEntry>& profiles) {
+// The rows of the profiles, and whether the last is a divider. The separator parts the
+// fitting profiles from the others; with no profile before it, it would stand first in the
+// menu, and it shows once where two would meet.
+std::vector<zentra::PickerEntry<Row>> profileRows(const std::vector<ColorProfileListEntry>& profiles,
+                                                  bool& endsWithDivider) {
     std::vector<zentra::PickerEntry<Row>> rows;
+    endsWithDivider = false;
     for (const auto& entry : profiles) {
         if (!entry.colorProfile) {
+            if (rows.empty() || endsWithDivider) continue;
             rows.push_back(zentra::PickerDivider<Row>());
+            endsWithDivider = true;
             continue;
         }
+        endsWithDivider = false;
         const auto& profile = *entry.colorProfile;
         // The row with its path as tooltip is made when the menu opens, not for the closed picker.
         rows.push_back(zentra::Option<Row>(
@@ -57,9 +65,11 @@ zentra::View ColorProfileModuleView::body() const {
         [module](std::optional<ColorProfile> profile) { module->setRefusedProfile(std::move(profile)); });
     // Moved in, not listed in braces: a braced list would copy every profile's entry.
     std::vector<zentra::PickerEntry<Row>> sections;
-    sections.push_back(zentra::PickerSection<Row>("", profileRows(module->profiles())));
-    // A line between the profiles and the actions, so that "Customize…" reads as no profile.
-    sections.push_back(zentra::PickerDivider<Row>());
+    bool endsWithDivider = false;
+    sections.push_back(zentra::PickerSection<Row>("", profileRows(module->profiles(), endsWithDivider)));
+    // A line between the profiles and the actions, so that "Customize…" reads as no profile:
+    // the separator when no other profile follows it.
+    if (!endsWithDivider) sections.push_back(zentra::PickerDivider<Row>());
     sections.push_back(zentra::PickerSection<Row>("", std::move(actions)));
     return zentra::Picker<Row>(ZqLocalizedString("Color profile", "Picker label"), selection, std::move(sections))
         .sheet(sheetShown, {},

@@ -46,6 +46,13 @@ DisplayRef targetDisplay(const DisplayMode& mode) {
 
 namespace {
 
+// The displays of the map that show a mirror set's members, in the set's order, and the last
+// of them that is the set's source.
+struct MirrorSetMembers {
+    std::vector<DisplayID> displayIDs;
+    std::optional<DisplayID> master;
+};
+
 // The display of the map whose display-panel object is `source`; none for none. A display
 // is filed under its display-panel object's ID, so that entry is asked first.
 std::optional<DisplayID> displayIDShowing(const XwDisplayRef& source, const DisplayMap& map) {
@@ -89,12 +96,23 @@ void DisplayModePicker::update() {
     // the displays of the rebuild before. Nothing below replaces the list.
     const DisplayMap& displays = manager->displaysForModuleRules();
     if (display->isMirrored()) {
-        for (const auto& member : mirrorSetForDisplay(*manager->displayManager(), display->representedDisplay())) {
-            const auto memberID = displayIDShowing(member, displays);
-            if (!memberID) continue;
-            _optimizeForDisplayMap.mutate([&](std::vector<DisplayID>& list) { list.push_back(*memberID); });
-            if (isMirrorMaster(*displays.at(*memberID))) _optimizeForDisplay.set(*memberID);
-        }
+        // Every member of a set lists the same members: within a rebuild the set is read once
+        // for all of them, not once for each.
+        const auto set = sharedMirrorSetForDisplay(*manager->displayManager(), display->representedDisplay());
+        static const char kMembersTag = 0;
+        const auto members = std::static_pointer_cast<const MirrorSetMembers>(
+            rebuildMemo(&kMembersTag, set.get(), [&]() -> std::shared_ptr<const void> {
+                auto found = std::make_shared<MirrorSetMembers>();
+                for (const auto& member : *set) {
+                    const auto memberID = displayIDShowing(member, displays);
+                    if (!memberID) continue;
+                    found->displayIDs.push_back(*memberID);
+                    if (isMirrorMaster(*displays.at(*memberID))) found->master = *memberID;
+                }
+                return found;
+            }));
+        _optimizeForDisplayMap.set(members->displayIDs);
+        if (members->master) _optimizeForDisplay.set(*members->master);
     }
     if (display->remoteDisplay()) {
         _displayMode.set(DisplayMode{DisplayModeType::tessary, display->displayID(), std::nullopt});

@@ -48,34 +48,54 @@ void keyCounts(benchmark::internal::Benchmark* bench) {
     bench->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 }
 
+// Writes a file of `keys` keys for the domain into `folder`; false when it could not.
+bool writeFileOfKeys(const fs::path& folder, int keys) {
+    std::vector<plist::Dictionary::Entry> entries;
+    for (int key = 0; key < keys; ++key) entries.push_back({"key-" + std::to_string(key), plist::Value(key)});
+    const auto bytes = plist::encode(plist::Value(plist::Dictionary::fromEntries(std::move(entries))));
+    return bytes &&
+           !kernova::writeFileAtomically(
+               kernova::preferenceFilePath(folder, kDomain, kernova::UserScope::current, kernova::HostScope::any),
+               *bytes);
+}
+
+// Toggles one key and writes the domain, once per iteration.
+void toggleAndWrite(benchmark::State& state, kernova::PreferenceStore& store, bool& on) {
+    on = !on;
+    store.setValue("ShowResolutionsAsList", plist::Value(on), kDomain, kernova::UserScope::current,
+                   kernova::HostScope::any);
+    if (!store.synchronize(kDomain, kernova::UserScope::current, kernova::HostScope::any))
+        state.SkipWithError("the write failed");
+}
+
 // One toggle written to a domain whose file already holds range(0) keys: the file is read
 // again, the change merged over it, and the whole written anew. The cost should follow the
-// file's size, no faster than linearly.
+// file's size, no faster than linearly. At 100k keys the run may be one iteration, the
+// store's first write, which reads the file for the first time too.
 void BM_PreferenceWriteToAFileOfKeys(benchmark::State& state) {
     const ScratchFolder folder;
     const auto keys = static_cast<int>(state.range(0));
-    {
-        std::vector<plist::Dictionary::Entry> entries;
-        for (int key = 0; key < keys; ++key) entries.push_back({"key-" + std::to_string(key), plist::Value(key)});
-        const auto bytes = plist::encode(plist::Value(plist::Dictionary::fromEntries(std::move(entries))));
-        if (!bytes || kernova::writeFileAtomically(
-                          kernova::preferenceFilePath(folder.path(), kDomain, kernova::UserScope::current,
-                                                      kernova::HostScope::any),
-                          *bytes))
-            state.SkipWithError("the file of keys could not be written");
-    }
+    if (!writeFileOfKeys(folder.path(), keys)) state.SkipWithError("the file of keys could not be written");
     kernova::PreferenceStore store(folder.path());
     bool on = false;
-    for (auto _ : state) {
-        on = !on;
-        store.setValue("ShowResolutionsAsList", plist::Value(on), kDomain, kernova::UserScope::current,
-                       kernova::HostScope::any);
-        if (!store.synchronize(kDomain, kernova::UserScope::current, kernova::HostScope::any))
-            state.SkipWithError("the write failed");
-    }
+    for (auto _ : state) toggleAndWrite(state, store, on);
     state.SetComplexityN(keys);
 }
 BENCHMARK(BM_PreferenceWriteToAFileOfKeys)->Apply(keyCounts);
+
+// The same toggle once the store has written the domain before: every iteration is a warm
+// write, as each write after the pane's first is.
+void BM_PreferenceWarmWriteToAFileOfKeys(benchmark::State& state) {
+    const ScratchFolder folder;
+    const auto keys = static_cast<int>(state.range(0));
+    if (!writeFileOfKeys(folder.path(), keys)) state.SkipWithError("the file of keys could not be written");
+    kernova::PreferenceStore store(folder.path());
+    bool on = false;
+    toggleAndWrite(state, store, on);
+    for (auto _ : state) toggleAndWrite(state, store, on);
+    state.SetComplexityN(keys);
+}
+BENCHMARK(BM_PreferenceWarmWriteToAFileOfKeys)->Apply(keyCounts);
 
 plist::Value dictionaryOfKeys(int keys) {
     std::vector<plist::Dictionary::Entry> entries;

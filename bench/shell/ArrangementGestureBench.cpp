@@ -431,18 +431,55 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
     runs.report(state);
 }
 
+// The same unplug where the canvas lands at a scale it never showed: between the runs
+// (untimed) the display before the last is plugged back a little wider each time and the last
+// plugged again, so that the row left by the timed unplug is one the canvas has not laid out,
+// and the tile pictures are shrunk to a new size, as after a person's own unplug or drop.
+// The other rows alternate between two layouts whose pictures stay cached.
+void BM_UnplugAtANewScale(benchmark::State& state) {
+    const int count = int(state.range(0));
+    RowPane row(state, count);
+    ArrangementPane& pane = *row;
+    if (!pane.ok()) return;
+    const sim::DisplaySpec last = pane.scenario().displays.back();
+    sim::DisplaySpec widened = pane.scenario().displays[pane.scenario().displays.size() - 2];
+    AftermathRuns runs;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        if (!pane.session().unplug(last.id)) {
+            state.SkipWithError("the display was not connected");
+            break;
+        }
+        pane.finishFrame();
+        runs.finish(pane, start);
+        state.PauseTiming();
+        widened.bounds.size.width += 16;
+        std::optional<std::string> failure;
+        if (!pane.session().unplug(widened.id)) failure = "the display before the last was not connected";
+        if (!failure) failure = pane.session().plug(widened);
+        if (!failure) failure = pane.session().plug(last);
+        const bool settled = !failure && pane.settleAndPaint();
+        state.ResumeTiming();
+        if (failure) state.SkipWithError(failure->c_str());
+        if (!settled) break;
+    }
+    runs.report(state);
+}
+
 // Every row at 8 displays, then every row at 64; the rows that leave the tile where it was
 // before the drops, which leave it in or out of the row.
 BENCHMARK(BM_DragMove)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowKeyMove)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EscapeKeyboardDrag)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnplugWithSheetOpen)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugAtANewScale)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceDrop)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerDrop)->Arg(8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DragMove)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowKeyMove)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EscapeKeyboardDrag)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnplugWithSheetOpen)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnplugAtANewScale)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpaceDrop)->Arg(64)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerDrop)->Arg(64)->Unit(benchmark::kMillisecond);
 

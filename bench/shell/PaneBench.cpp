@@ -1,6 +1,7 @@
 // The pane as a whole, each figure beside its yardstick where it has one:
 // - start-up to the first picture (whole processes) beside a bare program that paints one
-//   frame with the same libraries, time and peak memory, run in pairs;
+//   frame with the same libraries, time and peak memory, run in pairs; and beside the floor
+//   that also decodes the HEIC picture the first rebuild waits for, CPU time too;
 // - the footprint of the pane in a real window (needs a display server, e.g. Xvfb): resident
 //   memory, threads, and how often its threads wake while nothing changes;
 // - one re-render after selecting another display, against a frame at 120 Hz;
@@ -69,6 +70,7 @@ pid_t spawnQuiet(const std::vector<std::string>& arguments) {
 struct Finished {
     bool ok = false;
     double milliseconds = 0;
+    double cpuMilliseconds = 0;
     double peakMiB = 0;
 };
 
@@ -83,6 +85,8 @@ Finished runToEnd(const std::vector<std::string>& arguments) {
     Finished finished;
     finished.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     finished.peakMiB = usage.ru_maxrss / 1024.0;
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    finished.cpuMilliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
     finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return finished;
 }
@@ -125,6 +129,52 @@ BENCHMARK_CAPTURE(startUpBesideBareFrame, default_scenario, std::string())
     ->UseRealTime()
     ->Iterations(bench::iterations(15));
 BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-displays"))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(bench::iterations(15));
+
+// Start-up to the first picture beside its floor: the bare frame and the decode of the HEIC
+// desktop picture the pane's first rebuild waits for (heic-floor), run in turn, so that a
+// change that adds to start-up shows as a ratio above the floor's. Wall time, CPU time and
+// peak memory, medians and their ratios.
+void startUpBesideHeicFloor(benchmark::State& state, std::string scenario) {
+    const std::string panePicture = picturePath("pane-bench-start-heic.png");
+    const std::string floorPicture = picturePath("pane-bench-heic-floor.png");
+    std::vector<std::string> pane{PANE_HOST_PROGRAM, "--snapshot", panePicture};
+    if (!scenario.empty()) pane.insert(pane.end(), {"--scenario", scenario});
+    // The default scenario's picture, by its path on the simulated machine.
+    const std::vector<std::string> floor{PANE_HEIC_FLOOR_PROGRAM, floorPicture,
+                                         "/System/Library/Desktop Pictures/Korvo Blue.heic"};
+    std::vector<double> paneTimes, floorTimes, paneCpu, floorCpu, panePeaks, floorPeaks;
+    for (auto _ : state) {
+        const auto paneRun = runToEnd(pane);
+        const auto floorRun = runToEnd(floor);
+        if (!paneRun.ok || !floorRun.ok) {
+            state.SkipWithError("displays-pane --snapshot or heic-floor failed");
+            break;
+        }
+        paneTimes.push_back(paneRun.milliseconds);
+        floorTimes.push_back(floorRun.milliseconds);
+        paneCpu.push_back(paneRun.cpuMilliseconds);
+        floorCpu.push_back(floorRun.cpuMilliseconds);
+        panePeaks.push_back(paneRun.peakMiB);
+        floorPeaks.push_back(floorRun.peakMiB);
+    }
+    state.counters["pane_ms"] = median(paneTimes);
+    state.counters["floor_ms"] = median(floorTimes);
+    state.counters["time_ratio"] = median(paneTimes) / median(floorTimes);
+    state.counters["cpu_ratio"] = median(paneCpu) / median(floorCpu);
+    state.counters["pane_peak_MiB"] = median(panePeaks);
+    state.counters["floor_peak_MiB"] = median(floorPeaks);
+    state.counters["peak_ratio"] = median(panePeaks) / median(floorPeaks);
+    std::filesystem::remove(panePicture);
+    std::filesystem::remove(floorPicture);
+}
+BENCHMARK_CAPTURE(startUpBesideHeicFloor, default_scenario, std::string())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(bench::iterations(15));
+BENCHMARK_CAPTURE(startUpBesideHeicFloor, eight_displays, std::string("eight-displays"))
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(bench::iterations(15));

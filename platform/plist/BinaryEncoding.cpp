@@ -228,7 +228,8 @@ private:
             return;
         }
         // Big-endian UTF-16; the count is in code units. checkEncodable() let only valid
-        // UTF-8 through.
+        // UTF-8 through, lone surrogates in their generalised form (TextChecks.h), which
+        // go back to the units they were read from.
         std::vector<std::uint16_t> units;
         units.reserve(text.size());
         for (std::size_t at = 0; at < text.size();) {

@@ -8,8 +8,8 @@
 // largest value needs. Time and memory are linear in the size of the value. A pure function.
 namespace plist {
 
-// Precondition: checkEncodable(value) found nothing (valid UTF-8 without NUL, nesting
-// within kMaxDepth).
+// Precondition: checkEncodable(value) found nothing (text the binary format carries,
+// nesting within kMaxDepth).
 Data encodeBinary(const Value& value);
 
 }  // namespace plist

@@ -1,5 +1,6 @@
 #include "platform/plist/Coding.h"
 
+#include "platform/plist/BinaryDecoding.h"
 #include "platform/plist/BinaryEncoding.h"
 #include "platform/plist/InputGuard.h"
 #include "platform/plist/TextChecks.h"
@@ -41,10 +42,10 @@ Error unencodable(std::string message) { return {ErrorCode::unencodable, std::mo
 Error malformed(std::string message) { return {ErrorCode::malformed, std::move(message)}; }
 Error unsupported(std::string message) { return {ErrorCode::unsupported, std::move(message)}; }
 
-// Dates are written within the range libplist's date interface (32-bit whole seconds)
-// and its XML writer take, so that every date written reads back.
-constexpr double kEarliestDate = std::numeric_limits<std::int32_t>::min();
-constexpr double kLatestDate = std::numeric_limits<std::int32_t>::max();
+// Dates in XML are written within the range libplist's date interface (32-bit whole
+// seconds) and its XML writer take, so that every date written reads back.
+constexpr double kEarliestXmlDate = std::numeric_limits<std::int32_t>::min();
+constexpr double kLatestXmlDate = std::numeric_limits<std::int32_t>::max();
 
 // ---------------------------------------------------------------------------------------
 // Unsigned integers above INT64_MAX
@@ -95,53 +96,105 @@ double exactDateValue(plist_t node) {
 
 // ---------------------------------------------------------------------------------------
 // What can be written
+//
+// The binary format carries any text another program's list held (NUL characters, lone
+// surrogates, TextChecks.h) and any date as its eight-byte real, so that what was read is
+// written back as it was. XML and the dictionary keys keep the stricter rules their
+// readers need: libplist's XML holds neither NUL nor lone surrogates nor dates beyond its
+// 32-bit seconds, and a key with NUL is refused on reading.
 
-std::optional<Error> checkText(std::string_view text, std::string_view what) {
-    if (text.find('\0') != std::string_view::npos) {
-        return unencodable(std::string(what) + " contains a NUL character");
+// The bytes a text takes in a binary list: one a character when ASCII, else two a UTF-16 unit.
+std::uint64_t storedTextBytes(std::string_view text) {
+    std::uint64_t units = 0;
+    bool isAscii = true;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        isAscii = isAscii && byte < 0x80;
+        units += (byte & 0xC0) != 0x80 ? 1 : 0;
+        units += byte >= 0xF0 ? 1 : 0;
     }
-    if (!isValidUtf8(text)) {
-        return unencodable(std::string(what) + " is not valid UTF-8");
-    }
-    return std::nullopt;
+    return isAscii ? text.size() : 2 * units;
 }
 
-std::optional<Error> checkEncodable(const Value& value, int depth) {
-    switch (value.kind()) {
-        case Kind::dictionary:
-        case Kind::array:
-            if (depth >= kMaxDepth) {
-                return Error{ErrorCode::tooDeep,
-                             "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"};
-            }
-            if (const auto* dictionary = value.asDictionary()) {
-                for (const auto& entry : *dictionary) {
-                    if (auto error = checkText(entry.key, "a dictionary key")) {
-                        return error;
-                    }
-                    if (auto error = checkEncodable(entry.value, depth + 1)) {
-                        return error;
-                    }
-                }
-            } else {
-                for (const auto& element : *value.asArray()) {
-                    if (auto error = checkEncodable(element, depth + 1)) {
-                        return error;
-                    }
-                }
-            }
-            return std::nullopt;
-        case Kind::string: return checkText(*value.asString(), "a text value");
-        case Kind::date: {
-            double seconds = value.asDate()->secondsSinceReferenceDate;
-            if (!std::isfinite(seconds) || seconds < kEarliestDate || seconds > kLatestDate) {
-                return unencodable("date " + value.description() + " is outside the writable range");
-            }
-            return std::nullopt;
+class EncodableCheck {
+public:
+    explicit EncodableCheck(Format format) : _format(format) {}
+
+    std::optional<Error> check(const Value& value) {
+        if (auto error = walk(value, 0)) {
+            return error;
         }
-        default: return std::nullopt;
+        if (_objects > kMaxObjects) {
+            return Error{ErrorCode::tooLarge, "property list holds " + std::to_string(_objects) +
+                                                  " objects, more than the limit of " + std::to_string(kMaxObjects)};
+        }
+        if (_textAndDataBytes > kMaxTextAndDataBytes) {
+            return Error{ErrorCode::tooLarge, "property list holds " + std::to_string(_textAndDataBytes) +
+                                                  " bytes of text and data, more than the limit of " +
+                                                  std::to_string(kMaxTextAndDataBytes)};
+        }
+        return std::nullopt;
     }
-}
+
+private:
+    std::optional<Error> checkText(std::string_view text, bool isKey) {
+        _textAndDataBytes += storedTextBytes(text);
+        const bool strict = isKey || _format == Format::xml;
+        const std::string_view what = isKey ? "a dictionary key" : "a text value";
+        if (strict && text.find('\0') != std::string_view::npos) {
+            return unencodable(std::string(what) + " contains a NUL character");
+        }
+        if (_format == Format::xml ? !isValidUtf8(text) : !isUtf8WithLoneSurrogates(text)) {
+            return unencodable(std::string(what) + " is not valid UTF-8");
+        }
+        return std::nullopt;
+    }
+
+    std::optional<Error> walk(const Value& value, int depth) {
+        ++_objects;
+        switch (value.kind()) {
+            case Kind::dictionary:
+            case Kind::array:
+                if (depth >= kMaxDepth) {
+                    return Error{ErrorCode::tooDeep,
+                                 "containers are nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+                }
+                if (const auto* dictionary = value.asDictionary()) {
+                    for (const auto& entry : *dictionary) {
+                        ++_objects;
+                        if (auto error = checkText(entry.key, true)) {
+                            return error;
+                        }
+                        if (auto error = walk(entry.value, depth + 1)) {
+                            return error;
+                        }
+                    }
+                } else {
+                    for (const auto& element : *value.asArray()) {
+                        if (auto error = walk(element, depth + 1)) {
+                            return error;
+                        }
+                    }
+                }
+                return std::nullopt;
+            case Kind::string: return checkText(*value.asString(), false);
+            case Kind::data: _textAndDataBytes += value.asData()->size(); return std::nullopt;
+            case Kind::date: {
+                double seconds = value.asDate()->secondsSinceReferenceDate;
+                if (_format == Format::xml &&
+                    (!std::isfinite(seconds) || seconds < kEarliestXmlDate || seconds > kLatestXmlDate)) {
+                    return unencodable("date " + value.description() + " is outside the range XML can carry");
+                }
+                return std::nullopt;
+            }
+            default: return std::nullopt;
+        }
+    }
+
+    Format _format;
+    std::uint64_t _objects = 0;
+    std::uint64_t _textAndDataBytes = 0;
+};
 
 // ---------------------------------------------------------------------------------------
 // Node to value
@@ -278,16 +331,11 @@ Expected<Value, Error> decodeChecked(std::span<const std::uint8_t> bytes) {
                                                          " bytes, more than the limit of " +
                                                          std::to_string(kMaxInputBytes)});
     }
-    plist_t root = nullptr;
     if (startsWith(bytes, "bplist")) {
-        if (auto error = checkBinaryInput(bytes, kMaxDepth)) {
-            return unexpected(*error);
-        }
-        plist_from_bin(reinterpret_cast<const char*>(bytes.data()), static_cast<std::uint32_t>(bytes.size()), &root);
-        if (root == nullptr) {
-            return unexpected(malformed("binary property list could not be read"));
-        }
-    } else if (auto xml = withoutByteOrderMark(bytes); looksLikeXml(xml)) {
+        return decodeBinary(bytes);
+    }
+    plist_t root = nullptr;
+    if (auto xml = withoutByteOrderMark(bytes); looksLikeXml(xml)) {
         if (auto error = checkXmlInput(xml, kMaxDepth)) {
             return unexpected(*error);
         }
@@ -304,7 +352,7 @@ Expected<Value, Error> decodeChecked(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-std::optional<Error> checkEncodable(const Value& value) { return checkEncodable(value, 0); }
+std::optional<Error> checkEncodable(const Value& value, Format format) { return EncodableCheck(format).check(value); }
 
 Expected<Value, Error> decode(std::span<const std::uint8_t> bytes) {
     try {
@@ -315,12 +363,19 @@ Expected<Value, Error> decode(std::span<const std::uint8_t> bytes) {
 }
 
 Expected<Data, Error> encode(const Value& value, Format format) {
-    if (auto error = checkEncodable(value)) {
+    if (auto error = checkEncodable(value, format)) {
         return unexpected(*error);
     }
+    const auto tooLong = [](std::size_t size) {
+        return Error{ErrorCode::tooLarge, "the property list would take " + std::to_string(size) +
+                                              " bytes, more than the limit of " + std::to_string(kMaxInputBytes)};
+    };
     try {
         Data binary = encodeBinary(value);
         if (format == Format::binary) {
+            if (binary.size() > kMaxInputBytes) {
+                return unexpected(tooLong(binary.size()));
+            }
             return binary;
         }
         // libplist writes the XML. Its tree is read from the binary list, which builds
@@ -338,6 +393,9 @@ Expected<Data, Error> encode(const Value& value, Format format) {
         std::unique_ptr<char, XmlBufferDeleter> buffer(text);
         if (!buffer || length == 0) {
             return unexpected(unencodable("libplist wrote nothing for the property list"));
+        }
+        if (length > kMaxInputBytes) {
+            return unexpected(tooLong(length));
         }
         return Data(text, text + length);
     } catch (const std::exception& exception) {

@@ -23,11 +23,11 @@ enum class Format { binary, xml };
 // Why coding failed: the kind of failure for callers that branch on it, the message for
 // logs and alerts. Plain values, returned by decode() and encode().
 enum class ErrorCode {
-    tooLarge,     // input above kMaxInputBytes, or more than kMaxObjects objects
+    tooLarge,     // above kMaxInputBytes, kMaxObjects objects or kMaxTextAndDataBytes
     tooDeep,      // containers nested deeper than kMaxDepth
     malformed,    // not a property list, or a damaged one
     unsupported,  // a well-formed list holding a type the value model lacks (UID, null)
-    unencodable,  // a value the formats cannot carry (bad UTF-8, NUL in text, date range)
+    unencodable,  // a value the format cannot carry (bad UTF-8; in XML NUL in text, a far date)
 };
 
 struct Error {
@@ -39,16 +39,21 @@ struct Error {
 // memory and stack a damaged or malicious file can cost.
 inline constexpr std::size_t kMaxInputBytes = 32 * 1024 * 1024;
 inline constexpr int kMaxDepth = 512;
-// Objects (values and dictionary keys) in one list. Each costs the input guard about 40
-// bytes and libplist and the value model a few hundred more, so this keeps a decode under
-// about 100 MB whatever the file declares.
+// Objects (values and dictionary keys) in one list, counted as the value model holds them:
+// a binary list's shared object counts once for every reference to it. Each costs the
+// input guard about 40 bytes and the value model a few hundred more, so this keeps a
+// decode under about 100 MB whatever the file declares.
 inline constexpr std::uint64_t kMaxObjects = 256 * 1024;
+// Bytes of text and data in one list, counted as the binary format stores them (UTF-16
+// text two bytes a unit), each shared object once for every reference to it.
+inline constexpr std::uint64_t kMaxTextAndDataBytes = kMaxInputBytes;
+// encode() refuses a value over any of these limits, so what is written always reads back.
 
 Expected<Value, Error> decode(std::span<const std::uint8_t> bytes);
 Expected<Data, Error> encode(const Value& value, Format format = Format::binary);
 
-// Why `value` cannot be encoded, or nothing when it can. Lets a store refuse a value when
-// it is set rather than when it is written out.
-std::optional<Error> checkEncodable(const Value& value);
+// Why `value` cannot be encoded in `format`, or nothing when it can. Lets a store refuse a
+// value when it is set rather than when it is written out.
+std::optional<Error> checkEncodable(const Value& value, Format format = Format::binary);
 
 }  // namespace plist

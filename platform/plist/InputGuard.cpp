@@ -1,5 +1,7 @@
 #include "platform/plist/InputGuard.h"
 
+#include "platform/plist/BinaryLayout.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -38,6 +40,11 @@ std::optional<bool> containerTagAt(std::string_view text, std::size_t at) {
     return std::nullopt;
 }
 
+// Whether the tag named at `at` is the document's <plist> element, which holds no object.
+bool isPlistTag(std::string_view text, std::size_t at) {
+    return text.compare(at, 5, "plist") == 0 && (at + 5 >= text.size() || !isNameCharacter(text[at + 5]));
+}
+
 // Where the markup that starts at `at` with `opener` ends, just past `closer`.
 std::size_t skipPast(std::string_view text, std::size_t at, std::string_view closer) {
     auto end = text.find(closer, at);
@@ -67,7 +74,8 @@ std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxD
                 open.pop_back();
             }
             at += 2;
-        } else if (rest.size() > 1 && rest[1] != '?' && rest[1] != '!' && ++elements > maxObjects) {
+        } else if (rest.size() > 1 && rest[1] != '?' && rest[1] != '!' && !isPlistTag(text, at + 1) &&
+                   ++elements > maxObjects) {
             return tooManyObjects(maxObjects);
         } else if (auto isDictionary = containerTagAt(text, at + 1)) {
             auto close = text.find('>', at);
@@ -93,34 +101,13 @@ std::optional<Error> checkXmlInput(std::span<const std::uint8_t> bytes, int maxD
 
 namespace {
 
+using detail::BinaryLayout;
+using detail::ObjectShape;
+using detail::readBigEndian;
+using detail::referenceAt;
+
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kTrailerSize = 32;
-
-std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        value = (value << 8) | bytes[at + i];
-    }
-    return value;
-}
-
-// The layout of one binary list, taken from its trailer and checked against its size.
-struct BinaryLayout {
-    std::span<const std::uint8_t> bytes;
-    std::size_t offsetSize = 0;
-    std::size_t referenceSize = 0;
-    std::uint64_t objectCount = 0;
-    std::uint64_t topObject = 0;
-    std::uint64_t offsetTableStart = 0;
-    std::vector<std::uint64_t> offsets;
-};
-
-// Where an object's payload lies and, for containers, its references.
-struct ObjectShape {
-    std::uint64_t payloadStart = 0;
-    std::uint64_t payloadSize = 0;
-    std::uint64_t referenceCount = 0;  // 0 for scalars
-};
 
 std::optional<Error> readLayout(std::span<const std::uint8_t> bytes, BinaryLayout& layout, std::uint64_t maxObjects) {
     if (bytes.size() < kHeaderSize + 1 + kTrailerSize) {
@@ -231,10 +218,6 @@ std::optional<ObjectShape> readShape(const BinaryLayout& layout, std::uint64_t o
     return shape;
 }
 
-std::uint64_t referenceAt(const BinaryLayout& layout, const ObjectShape& shape, std::uint64_t index) {
-    return readBigEndian(layout.bytes, shape.payloadStart + index * layout.referenceSize, layout.referenceSize);
-}
-
 bool isTextWithoutNul(const BinaryLayout& layout, const ObjectShape& shape, std::uint8_t type) {
     auto payload = layout.bytes.subspan(shape.payloadStart, shape.payloadSize);
     if (type == 0x5) {
@@ -270,12 +253,39 @@ std::optional<Error> checkDictionaryKeys(const BinaryLayout& layout, const std::
     return std::nullopt;
 }
 
-// Longest chain of containers below the top object, without recursion, so the check
-// itself cannot run out of stack on the input it guards against.
-std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<ObjectShape>& shapes, int maxDepth) {
+// What the list becomes once read: every reference to a shared object gives a copy of it,
+// so a small file can stand for a tree of any size.
+struct Limits {
+    int maxDepth = 0;
+    std::uint64_t maxObjects = 0;
+    std::uint64_t maxTextAndDataBytes = 0;
+};
+
+// The bytes of text and data an object holds itself, as the file stores them.
+std::uint64_t ownTextAndDataBytes(const BinaryLayout& layout, const ObjectShape& shape, std::uint64_t object) {
+    const auto type = layout.bytes[layout.offsets[object]] >> 4;
+    return type == 0x4 || type == 0x5 || type == 0x6 ? shape.payloadSize : 0;
+}
+
+// Longest chain of containers below the top object, and the objects and the text and data
+// bytes of the tree the list expands to, without recursion, so the check itself cannot run
+// out of stack on the input it guards against. Each object's expanded size is counted once,
+// after its children's, saturating just above the limits, so the walk stays linear in the
+// references whatever the file shares.
+std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<ObjectShape>& shapes,
+                                  const Limits& limits) {
     enum : std::uint8_t { unvisited, inProgress, done };
     std::vector<std::uint8_t> state(layout.objectCount, unvisited);
     std::vector<int> height(layout.objectCount, 0);
+    struct Expanded {
+        std::uint64_t objects = 0;
+        std::uint64_t bytes = 0;
+    };
+    std::vector<Expanded> expanded(layout.objectCount);
+    const auto addInto = [&](Expanded& total, const Expanded& part) {
+        total.objects = std::min(total.objects + part.objects, limits.maxObjects + 1);
+        total.bytes = std::min(total.bytes + part.bytes, limits.maxTextAndDataBytes + 1);
+    };
     struct Frame {
         std::uint64_t object;
         std::uint64_t nextChild;
@@ -288,8 +298,19 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
         if (frame.nextChild == shape.referenceCount) {
             bool isContainer = (layout.bytes[layout.offsets[frame.object]] >> 4) >= 0xA;
             height[frame.object] += isContainer ? 1 : 0;
-            if (height[frame.object] > maxDepth) {
-                return tooDeep(maxDepth);
+            if (height[frame.object] > limits.maxDepth) {
+                return tooDeep(limits.maxDepth);
+            }
+            addInto(expanded[frame.object], {1, ownTextAndDataBytes(layout, shape, frame.object)});
+            if (expanded[frame.object].objects > limits.maxObjects) {
+                return Error{ErrorCode::tooLarge, "property list expands to more than " +
+                                                      std::to_string(limits.maxObjects) +
+                                                      " objects through its shared objects"};
+            }
+            if (expanded[frame.object].bytes > limits.maxTextAndDataBytes) {
+                return Error{ErrorCode::tooLarge, "property list expands to more than " +
+                                                      std::to_string(limits.maxTextAndDataBytes) +
+                                                      " bytes of text and data through its shared objects"};
             }
             state[frame.object] = done;
             auto finished = frame.object;
@@ -297,6 +318,7 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
             if (!stack.empty()) {
                 auto& parent = height[stack.back().object];
                 parent = std::max(parent, height[finished]);
+                addInto(expanded[stack.back().object], expanded[finished]);
             }
             continue;
         }
@@ -309,6 +331,7 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
         }
         if (state[child] == done) {
             height[frame.object] = std::max(height[frame.object], height[child]);
+            addInto(expanded[frame.object], expanded[child]);
             continue;
         }
         state[child] = inProgress;
@@ -319,28 +342,55 @@ std::optional<Error> checkNesting(const BinaryLayout& layout, const std::vector<
 
 }  // namespace
 
-std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth, std::uint64_t maxObjects) {
+namespace detail {
+
+std::uint64_t readBigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t size) {
+    std::uint64_t value = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        value = (value << 8) | bytes[at + i];
+    }
+    return value;
+}
+
+Expected<CheckedBinary, Error> checkBinaryLayout(std::span<const std::uint8_t> bytes, int maxDepth,
+                                                 std::uint64_t maxObjects, std::uint64_t maxTextAndDataBytes) {
     static constexpr std::string_view kMagic = "bplist00";
     if (bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), bytes.begin())) {
-        return malformedInput("not a binary property list");
+        return unexpected(malformedInput("not a binary property list"));
     }
-    BinaryLayout layout;
+    CheckedBinary checked;
+    auto& layout = checked.layout;
     if (auto error = readLayout(bytes, layout, maxObjects)) {
-        return error;
+        return unexpected(*error);
     }
-    std::vector<ObjectShape> shapes;
+    auto& shapes = checked.shapes;
     shapes.reserve(layout.objectCount);
     for (std::uint64_t object = 0; object < layout.objectCount; ++object) {
         auto shape = readShape(layout, object);
         if (!shape) {
-            return malformedInput("binary property list has a damaged object at index " + std::to_string(object));
+            return unexpected(
+                malformedInput("binary property list has a damaged object at index " + std::to_string(object)));
         }
         shapes.push_back(*shape);
     }
     if (auto error = checkDictionaryKeys(layout, shapes)) {
-        return error;
+        return unexpected(*error);
     }
-    return checkNesting(layout, shapes, maxDepth);
+    if (auto error = checkNesting(layout, shapes, {maxDepth, maxObjects, maxTextAndDataBytes})) {
+        return unexpected(*error);
+    }
+    return checked;
+}
+
+}  // namespace detail
+
+std::optional<Error> checkBinaryInput(std::span<const std::uint8_t> bytes, int maxDepth, std::uint64_t maxObjects,
+                                      std::uint64_t maxTextAndDataBytes) {
+    auto checked = detail::checkBinaryLayout(bytes, maxDepth, maxObjects, maxTextAndDataBytes);
+    if (!checked) {
+        return checked.error();
+    }
+    return std::nullopt;
 }
 
 }  // namespace plist

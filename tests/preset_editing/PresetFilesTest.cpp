@@ -23,6 +23,26 @@ namespace {
 
 using zentra::Query;
 
+// Arrays that each hold the next one twice, `levels` deep, as a binary property list of a
+// few hundred bytes: 2^levels references to the last array once read.
+std::vector<std::uint8_t> doublingArrays(int levels) {
+    std::vector<std::uint8_t> out{'b', 'p', 'l', 'i', 's', 't', '0', '0'};
+    std::vector<std::uint8_t> offsets;
+    for (int i = 0; i <= levels; ++i) {
+        offsets.push_back(static_cast<std::uint8_t>(out.size()));
+        if (i == levels) {
+            out.push_back(0xA0);
+        } else {
+            out.insert(out.end(), {0xA2, static_cast<std::uint8_t>(i + 1), static_cast<std::uint8_t>(i + 1)});
+        }
+    }
+    const auto table = static_cast<std::uint8_t>(out.size());
+    out.insert(out.end(), offsets.begin(), offsets.end());
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, static_cast<std::uint8_t>(levels + 1)});
+    out.insert(out.end(), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, table});
+    return out;
+}
+
 class PresetFilesTest : public SheetTest {
 protected:
     // The sheet's model alone, over display 1's module.
@@ -117,6 +137,7 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
         {"a preset without its SDR maximum", "partial.plist",
          std::vector<std::uint8_t>(withoutKey->begin(), withoutKey->end())},
         {"a file past the largest preset", "huge.plist", std::vector<std::uint8_t>(kMaximumPresetFileSize + 1, ' ')},
+        {"arrays that share the next twice, 30 levels deep", "shared.plist", doublingArrays(30)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +153,9 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
         EXPECT_EQ(title, "The preset file could not be imported.");
         EXPECT_EQ(message.rfind("Failed to load data from the file \u201c" + c.file + "\u201d. Error \u201c", 0), 0u)
             << message;
+        // The reason says what was refused: a tree too large to build, found before building it.
+        if (c.file == "shared.plist")
+            EXPECT_NE(message.find("through its shared objects"), std::string::npos) << message;
     }
 }
 
@@ -155,9 +179,11 @@ TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) 
         std::string error;
     };
     const Case cases[] = {
-        {"pipe.plist", notRegular},      {"/dev/null", notRegular},         {"folder.plist", folder},
-        {"pipe-link.plist", notRegular}, {"device-link.plist", notRegular}, {"folder-link.plist", folder},
-        {"dangling.plist", missing},     {"missing.plist", missing},
+        {"pipe.plist", notRegular},        {"/dev/null", notRegular},
+        {"folder.plist", folder},          {"pipe-link.plist", notRegular},
+        {"device-link.plist", notRegular}, {"folder-link.plist", folder},
+        {"dangling.plist", missing},       {"missing.plist", missing},
+        {"folder.plist/", folder},         {"/", folder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -169,6 +195,9 @@ TEST_F(PresetFilesTest, WhatIsNotARegularFileIsRefusedAtOnceWithTheImportAlert) 
         ASSERT_TRUE(sheet->alertType());
         EXPECT_EQ(sheet->alertType()->id, AlertType::importFailedError);
         EXPECT_EQ(sheet->alertType()->error, c.error);
+        // The alert names the file, or the folder given: never an empty name.
+        const auto trimmed = c.file.size() > 1 && c.file.ends_with('/') ? c.file.substr(0, c.file.size() - 1) : c.file;
+        EXPECT_EQ(sheet->alertType()->name, trimmed == "/" ? "/" : std::filesystem::path(trimmed).filename().string());
         EXPECT_EQ(sheet->editPresetViewModel(), nullptr);
     }
 }

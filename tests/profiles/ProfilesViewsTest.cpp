@@ -28,11 +28,21 @@ using Strings = std::vector<std::string>;
 
 class ProfilesViewsTest : public ProfilesTest {
 protected:
-    void startWithProfiles(bool projector = false, bool presets = false) {
-        install(std::string(kUserFolder) + "/a.icc", displayProfile("Studio Match", made(kVendor, kProduct)));
-        install(std::string(kUserFolder) + "/b.icc", displayProfile("User Profile", std::nullopt));
-        install(std::string(kSystemFolder) + "/c.icc", displayProfile("System Profile", std::nullopt));
-        colorSection()["displays"] = {{{"id", 1}, {"profile", std::string(kUserFolder) + "/a.icc"}}};
+    // Which of the three profiles are installed; the display uses the first installed.
+    struct Installed {
+        bool studioMatch = true;
+        bool others = true;
+    };
+    void startWithProfiles(bool projector = false, bool presets = false) { startWithProfiles(projector, presets, {}); }
+    void startWithProfiles(bool projector, bool presets, Installed installed) {
+        const std::string studio = std::string(kUserFolder) + "/a.icc";
+        const std::string user = std::string(kUserFolder) + "/b.icc";
+        if (installed.studioMatch) install(studio, displayProfile("Studio Match", made(kVendor, kProduct)));
+        if (installed.others) {
+            install(user, displayProfile("User Profile", std::nullopt));
+            install(std::string(kSystemFolder) + "/c.icc", displayProfile("System Profile", std::nullopt));
+        }
+        colorSection()["displays"] = {{{"id", 1}, {"profile", installed.studioMatch ? studio : user}}};
         auto scenario = rowOfDisplays(1);
         scenario.displays[0].vendorID = kVendor;
         scenario.displays[0].productID = kProduct;
@@ -88,6 +98,20 @@ TEST_F(ProfilesViewsTest, ThePickerListsTheProfilesWithADividerAndTheCustomizeIt
     EXPECT_EQ(optionTitles(driver),
               (Strings{"Studio Match", "--", "User Profile", "System Profile", "--", "Customize\u2026"}));
     EXPECT_EQ(shownTitle(driver), "Studio Match");
+}
+
+// The list's separator parts the fitting profiles from the others; with none on one side
+// of it the menu shows no divider first, nor two in a row before "Customize…".
+TEST_F(ProfilesViewsTest, WithNoOtherProfilesOneDividerPrecedesCustomize) {
+    startWithProfiles(false, false, {.studioMatch = true, .others = false});
+    auto driver = show();
+    EXPECT_EQ(optionTitles(driver), (Strings{"Studio Match", "--", "Customize\u2026"}));
+}
+
+TEST_F(ProfilesViewsTest, WithNoFittingProfilesTheMenuStartsWithAProfile) {
+    startWithProfiles(false, false, {.studioMatch = false, .others = true});
+    auto driver = show();
+    EXPECT_EQ(optionTitles(driver), (Strings{"User Profile", "System Profile", "--", "Customize\u2026"}));
 }
 
 TEST_F(ProfilesViewsTest, PickingAProfileMakesItTheDisplays) {

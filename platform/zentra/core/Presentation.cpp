@@ -70,12 +70,13 @@ std::string startFolder() {
     return std::filesystem::current_path(ignored).string();
 }
 
-// The name an exporter proposes: the default name with its content type's extension.
+// The name an exporter proposes: the default name with its content type's extension, unless
+// the name already ends with it. A dot elsewhere in the name ("BT.709") is part of the name.
 std::string proposedName(const detail::PresentationSpec& spec) {
     std::string name = spec.defaultFilename;
     const auto type = KrType::typeWithIdentifier(spec.contentType);
     const auto extension = type ? type->preferredFilenameExtension() : std::nullopt;
-    if (!name.empty() && extension && std::filesystem::path(name).extension().empty()) name += "." + *extension;
+    if (!name.empty() && extension && !name.ends_with("." + *extension)) name += "." + *extension;
     return name;
 }
 

@@ -194,6 +194,7 @@ TEST(PropertyListCoding, ReadsXmlWrittenByOtherTools) {
 struct UnencodableCase {
     std::string_view name;
     Value value;
+    Format format;
 };
 
 TEST(PropertyListCoding, RefusesValuesTheFormatsCannotCarry) {
@@ -202,18 +203,39 @@ TEST(PropertyListCoding, RefusesValuesTheFormatsCannotCarry) {
         deep = Array{deep};
     }
     const UnencodableCase cases[] = {
-        {"invalid UTF-8 text", Value(std::string("\xC3\x28"))},
-        {"NUL inside text", Value(std::string("a\0b", 3))},
-        {"invalid UTF-8 key", Value(Dictionary{{std::string("\xFF"), 1}})},
-        {"date beyond 32-bit seconds", Value(Date{3e9})},
-        {"infinite date", Value(Date{std::numeric_limits<double>::infinity()})},
-        {"nesting past the limit", deep},
+        {"invalid UTF-8 text", Value(std::string("\xC3\x28")), Format::binary},
+        {"invalid UTF-8 key", Value(Dictionary{{std::string("\xFF"), 1}}), Format::binary},
+        {"NUL inside a key", Value(Dictionary{{std::string("a\0b", 3), 1}}), Format::binary},
+        {"a surrogate pair spelt as two surrogates", Value(std::string("\xED\xA0\xBD\xED\xB8\x80")), Format::binary},
+        {"nesting past the limit", deep, Format::binary},
+        {"NUL inside text in XML", Value(std::string("a\0b", 3)), Format::xml},
+        {"a lone surrogate in XML", Value(std::string("\xED\xA0\x80")), Format::xml},
+        {"date beyond 32-bit seconds in XML", Value(Date{3e9}), Format::xml},
+        {"infinite date in XML", Value(Date{std::numeric_limits<double>::infinity()}), Format::xml},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto encoded = plist::encode(c.value);
+        auto encoded = plist::encode(c.value, c.format);
         ASSERT_FALSE(encoded.hasValue());
         EXPECT_FALSE(encoded.error().message.empty());
+    }
+}
+
+// The binary format carries every date and text another program's list can hold.
+TEST(PropertyListCoding, BinaryCarriesEveryDateAndTextItReads) {
+    const Value values[] = {
+        Value(Date{3e9}),
+        Value(Date{63113904000}),
+        Value(Date{-63113904000}),
+        Value(Date{std::numeric_limits<double>::infinity()}),
+        Value(std::string("a\0b", 3)),
+        Value(std::string("\xC3\xA9\0", 3)),
+        Value(std::string("\xED\xA0\x80")),
+        Value(Dictionary{{std::string("k\xED\xB0\x80"), 1}}),
+    };
+    for (const auto& value : values) {
+        SCOPED_TRACE(value.description());
+        EXPECT_EQ(roundTrip(value, Format::binary), value);
     }
 }
 

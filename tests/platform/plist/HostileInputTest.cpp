@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -83,6 +84,33 @@ Data declaringObjects(std::uint64_t count) {
     return out;
 }
 
+// Arrays that each hold the next one twice, `levels` deep, over an empty array: a few
+// bytes a level, and 2^levels references to the last array once read.
+Data doublingArrays(int levels) {
+    std::vector<Data> objects;
+    for (int i = 0; i < levels; ++i) {
+        Data twice{0xA2};
+        appendBigEndian(twice, i + 1, 4);
+        appendBigEndian(twice, i + 1, 4);
+        objects.push_back(twice);
+    }
+    objects.push_back(Data{0xA0});
+    return binaryList(objects);
+}
+
+// An array of `count` references to one ASCII text of `length` bytes.
+Data referencesToOneText(std::uint32_t count, std::uint16_t length) {
+    Data array{0xAF, 0x12};
+    appendBigEndian(array, count, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        appendBigEndian(array, 1, 4);
+    }
+    Data text{0x5F, 0x11};
+    appendBigEndian(text, length, 2);
+    text.insert(text.end(), length, 'x');
+    return binaryList({array, text});
+}
+
 std::string xmlArrayOfTrues(std::uint64_t count) {
     std::string xml = "<plist><array>";
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -133,6 +161,10 @@ TEST(PropertyListHostileInput, MalformedInputGivesAClearError) {
         {"oversized input", Data(plist::kMaxInputBytes + 1, ' '), ErrorCode::tooLarge},
         {"binary declaring more objects than the limit", declaringObjects(plist::kMaxObjects + 1), ErrorCode::tooLarge},
         {"XML holding more elements than the limit", dataOf(xmlArrayOfTrues(plist::kMaxObjects)), ErrorCode::tooLarge},
+        // A few hundred bytes that stand for a tree too large to build.
+        {"binary arrays sharing the next twice, 30 levels", doublingArrays(30), ErrorCode::tooLarge},
+        {"binary arrays sharing the next twice, 20 levels", doublingArrays(20), ErrorCode::tooLarge},
+        {"binary array of 200,000 references to one 4 KB text", referencesToOneText(200000, 4096), ErrorCode::tooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +215,119 @@ TEST(PropertyListHostileInput, ARepeatedKeyKeepsItsFirstPlaceAndItsLastValue) {
 TEST(PropertyListHostileInput, NestingAtTheLimitIsAccepted) {
     EXPECT_TRUE(plist::decode(nestedBinaryArrays(plist::kMaxDepth)).hasValue());
     EXPECT_TRUE(plist::decode(dataOf(nestedXmlArrays(plist::kMaxDepth))).hasValue());
+}
+
+// A shared object counts once for every reference to it: a tree within the limits reads,
+// one object more does not.
+TEST(PropertyListHostileInput, SharedObjectsCountAsTheTreeTheyExpandTo) {
+    // 2^17 - 1 arrays and 2^17 references to the empty one: 2^18 - 1 objects.
+    auto within = plist::decode(doublingArrays(17));
+    ASSERT_TRUE(within.hasValue()) << within.error().message;
+    auto over = plist::decode(doublingArrays(18));
+    ASSERT_FALSE(over.hasValue());
+    EXPECT_EQ(over.error().code, ErrorCode::tooLarge);
+    EXPECT_NE(over.error().message.find("shared objects"), std::string::npos) << over.error().message;
+
+    EXPECT_TRUE(plist::decode(referencesToOneText(4000, 4096)).hasValue());
+    EXPECT_FALSE(plist::decode(referencesToOneText(9000, 4096)).hasValue());
+}
+
+// What the writer writes, the reader reads: a value over the reader's limits is refused
+// when it is written, and one at them reads back whole.
+TEST(PropertyListHostileInput, TheWriterKeepsTheReadersLimits) {
+    auto keys = [](int count) {
+        std::vector<plist::Dictionary::Entry> entries;
+        for (int i = 0; i < count; ++i) {
+            entries.push_back({"key" + std::to_string(i), plist::Value(i)});
+        }
+        return plist::Value(plist::Dictionary::fromEntries(std::move(entries)));
+    };
+    const auto half = plist::kMaxTextAndDataBytes / 2;
+    struct LimitCase {
+        std::string_view name;
+        plist::Value value;
+        bool readsBack;
+    };
+    const LimitCase cases[] = {
+        {"a dictionary, its keys and values at the object limit less one", keys((plist::kMaxObjects - 2) / 2), true},
+        {"one key more", keys(plist::kMaxObjects / 2), false},
+        {"an array at the object limit", plist::Value(plist::Array(plist::kMaxObjects - 1, plist::Value(true))), true},
+        {"an array one over it", plist::Value(plist::Array(plist::kMaxObjects, plist::Value(true))), false},
+        {"data shared past the byte limit", plist::Value(plist::Array(2, plist::Value(plist::Data(half + 1, 0x2A)))),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.readsBack) {
+            for (auto format : {plist::Format::binary, plist::Format::xml}) {
+                auto bytes = plist::encode(c.value, format);
+                ASSERT_FALSE(bytes.hasValue());
+                EXPECT_EQ(bytes.error().code, ErrorCode::tooLarge);
+            }
+            continue;
+        }
+        // XML counts its elements as the binary reader counts objects (the XML guard's own
+        // cases); the binary form alone is read back here, as preference files are.
+        auto bytes = plist::encode(c.value);
+        ASSERT_TRUE(bytes.hasValue()) << bytes.error().message;
+        auto decoded = plist::decode(*bytes);
+        ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+        EXPECT_EQ(*decoded, c.value);
+    }
+}
+
+// Texts and dates another program wrote read as they are stored and are written back so:
+// a NUL inside ASCII or UTF-16 text, a surrogate without its pair (two keys that differ
+// only there stay two keys), dates far outside 32-bit seconds.
+TEST(PropertyListHostileInput, ValuesAnotherProgramWroteAreWrittenBackAsRead) {
+    auto date = [](double seconds) {
+        Data object{0x33};
+        appendBigEndian(object, std::bit_cast<std::uint64_t>(seconds), 8);
+        return object;
+    };
+    const double distantFuture = 63113904000;  // 4001-01-01
+    Data dictionary{0xD6};
+    for (std::uint32_t i = 1; i <= 12; ++i) {
+        appendBigEndian(dictionary, i, 4);
+    }
+    const auto file = binaryList({
+        dictionary,
+        Data{0x51, 'a'},
+        Data{0x51, 'b'},
+        Data{0x51, 'c'},
+        Data{0x51, 'd'},
+        Data{0x62, 0x00, 'k', 0xD8, 0x00},  // "k" and a lone high surrogate
+        Data{0x62, 0x00, 'k', 0xDC, 0x00},  // "k" and a lone low surrogate
+        date(distantFuture),
+        date(-1e12),
+        Data{0x53, 'x', 0x00, 'y'},
+        Data{0x63, 0x00, 0xE9, 0x00, 0x00, 0x00, 'z'},
+        Data{0x10, 0x01},
+        Data{0x10, 0x02},
+    });
+    auto decoded = plist::decode(file);
+    ASSERT_TRUE(decoded.hasValue()) << decoded.error().message;
+    const plist::Value expected(plist::Dictionary{
+        {"a", plist::Date{distantFuture}},
+        {"b", plist::Date{-1e12}},
+        {"c", std::string("x\0y", 3)},
+        {"d", std::string("\xC3\xA9\0z", 4)},
+        {"k\xED\xA0\x80", 1},
+        {"k\xED\xB0\x80", 2},
+    });
+    EXPECT_EQ(*decoded, expected);
+
+    auto written = plist::encode(*decoded);
+    ASSERT_TRUE(written.hasValue()) << written.error().message;
+    auto again = plist::decode(*written);
+    ASSERT_TRUE(again.hasValue()) << again.error().message;
+    EXPECT_EQ(*again, expected);
+    // The surrogates go back to the units they were read from.
+    const std::string bytes(written->begin(), written->end());
+    EXPECT_NE(bytes.find(std::string("\x62\x00k\xD8\x00", 5)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x62\x00k\xDC\x00", 5)), std::string::npos);
+    // XML carries none of them: it refuses rather than change them.
+    EXPECT_FALSE(plist::encode(*decoded, plist::Format::xml).hasValue());
 }
 
 // The same object shared many times is a DAG, not a cycle, and must not be refused.

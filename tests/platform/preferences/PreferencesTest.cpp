@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <fstream>
 #include <thread>
 
@@ -102,6 +103,61 @@ TEST_F(PreferencesTest, FailedSynchroniseLeavesTheDiskUntouched) {
     EXPECT_TRUE(wasReported("injected fault"));
 }
 
+void appendBigEndian(std::string& out, std::uint64_t value, int size) {
+    for (int shift = (size - 1) * 8; shift >= 0; shift -= 8) {
+        out += static_cast<char>(value >> shift);
+    }
+}
+
+// A binary property list as another program may write it: `objects` given as their bytes,
+// object 0 the top, references and offsets four bytes wide.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string out = "bplist00";
+    std::vector<std::uint64_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(out.size());
+        out += object;
+    }
+    const auto tableStart = out.size();
+    for (auto offset : offsets) {
+        appendBigEndian(out, offset, 4);
+    }
+    out.append(6, '\0');
+    out += '\4';
+    out += '\4';
+    appendBigEndian(out, objects.size(), 8);
+    appendBigEndian(out, 0, 8);
+    appendBigEndian(out, tableStart, 8);
+    return out;
+}
+
+// Arrays that each hold the next one twice, `levels` deep: small on disk, 2^levels
+// references once read.
+std::string doublingArrays(int levels) {
+    std::vector<std::string> objects;
+    for (int i = 0; i < levels; ++i) {
+        std::string twice = "\xA2";
+        appendBigEndian(twice, i + 1, 4);
+        appendBigEndian(twice, i + 1, 4);
+        objects.push_back(twice);
+    }
+    objects.push_back("\xA0");
+    return binaryList(objects);
+}
+
+// A dictionary whose one key holds an array of `count` references to one 4 KB text.
+std::string referencesToOneText(std::uint32_t count) {
+    std::string dictionary = "\xD1";
+    appendBigEndian(dictionary, 1, 4);
+    appendBigEndian(dictionary, 2, 4);
+    std::string array = "\xAF\x12";
+    appendBigEndian(array, count, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        appendBigEndian(array, 3, 4);
+    }
+    return binaryList({dictionary, "\x53key", array, std::string("\x5F\x11\x10\x00", 4) + std::string(4096, 'x')});
+}
+
 struct DamagedFileCase {
     std::string_view name;
     std::string contents;
@@ -116,6 +172,8 @@ TEST_F(PreferencesTest, DamagedFileIsReportedReadAsEmptyAndKeptAside) {
         {"truncated binary", std::string(binary.begin(), binary.end() - 10), "is not a property list"},
         {"array at the top", "<plist><array><true/></array></plist>", "holds a top-level array, not a dictionary"},
         {"unclosed XML", "<plist><dict><key>key</key><string>value", "is not a property list"},
+        {"arrays sharing the next twice, 30 levels", doublingArrays(30), "through its shared objects"},
+        {"200,000 references to one 4 KB text", referencesToOneText(200000), "through its shared objects"},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -128,12 +186,84 @@ TEST_F(PreferencesTest, DamagedFileIsReportedReadAsEmptyAndKeptAside) {
         ZqUserDefaults defaults(domain);
         EXPECT_EQ(defaults.objectForKey("key"), std::nullopt);
         EXPECT_TRUE(wasReported(path.string())) << (_reports.empty() ? "no report" : _reports.front());
-        EXPECT_TRUE(wasReported(std::string(c.reason)));
+        EXPECT_TRUE(wasReported(std::string(c.reason))) << _reports.front();
 
         // The next write replaces the file but keeps the damaged one for the user.
         defaults.setBool(true, "key");
         EXPECT_EQ(readFile(path.string() + ".damaged"), c.contents);
         EXPECT_EQ(valueInNewStore(_root, "key", domain, UserScope::current, HostScope::any), Value(true));
+    }
+}
+
+// A file as large as the reader takes reads whole; a change that would make it larger than
+// that fails with the reason, and the file stays as it was, whole for the next start.
+TEST_F(PreferencesTest, AWriteTheNextStartCouldNotReadFailsAndKeepsTheFile) {
+    constexpr int kKeys = (plist::kMaxObjects - 2) / 2;
+    std::vector<Dictionary::Entry> entries;
+    for (int i = 0; i < kKeys; ++i) {
+        entries.push_back({"key" + std::to_string(i), Value(i)});
+    }
+    const auto full = *plist::encode(Value(Dictionary::fromEntries(std::move(entries))));
+    const auto path = userFile(std::string(kDisplaysDomain));
+    writeFile(path, std::string(full.begin(), full.end()));
+
+    EXPECT_EQ(valueInNewStore(_root, "key0", kDisplaysDomain, UserScope::current, HostScope::any), Value(0));
+    JqPreferencesSetValue("showListByDefault", Value(true), kDisplaysDomain, kJqPreferencesCurrentUser,
+                          kJqPreferencesAnyHost);
+    EXPECT_FALSE(JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesAnyHost));
+    EXPECT_TRUE(wasReported("more than the limit")) << (_reports.empty() ? "no report" : _reports.back());
+    EXPECT_EQ(readFile(path), std::string(full.begin(), full.end()));
+    EXPECT_FALSE(std::filesystem::exists(path.string() + ".damaged"));
+    const std::string last = "key" + std::to_string(kKeys - 1);
+    EXPECT_EQ(valueInNewStore(_root, last, kDisplaysDomain, UserScope::current, HostScope::any), Value(kKeys - 1));
+}
+
+// Another program's values the pane does not touch: a date far beyond 2069, texts holding
+// NUL in either of the format's text forms, keys that differ only in a surrogate without
+// its pair. A change to the domain is saved, and every one of them is written back as read.
+TEST_F(PreferencesTest, AnotherProgramsValuesDoNotBlockAWriteAndAreKept) {
+    auto date = [](double seconds) {
+        std::string object = "\x33";
+        appendBigEndian(object, std::bit_cast<std::uint64_t>(seconds), 8);
+        return object;
+    };
+    std::string dictionary = "\xD5";
+    for (std::uint32_t i = 1; i <= 10; ++i) {
+        appendBigEndian(dictionary, i, 4);
+    }
+    const double distantFuture = 63113904000;  // 4001-01-01
+    const auto path = userFile(std::string(kDisplaysDomain));
+    writeFile(path, binaryList({
+                        dictionary,
+                        "\x5D"
+                        "distantFuture",
+                        "\x57withNul",
+                        "\x5BwideWithNul",
+                        std::string("\x62\x00k\xD8\x00", 5),
+                        std::string("\x62\x00k\xDC\x00", 5),
+                        date(distantFuture),
+                        std::string("\x53x\x00y", 4),
+                        std::string("\x63\x00\xE9\x00\x00\x00z", 7),
+                        "\x10\x01",
+                        "\x10\x02",
+                    }));
+    const Dictionary theirs{
+        {"distantFuture", plist::Date{distantFuture}},
+        {"withNul", std::string("x\0y", 3)},
+        {"wideWithNul", std::string("\xC3\xA9\0z", 4)},
+        {"k\xED\xA0\x80", 1},
+        {"k\xED\xB0\x80", 2},
+    };
+
+    JqPreferencesSetValue("showListByDefault", Value(true), kDisplaysDomain, kJqPreferencesCurrentUser,
+                          kJqPreferencesAnyHost);
+    EXPECT_TRUE(JqPreferencesSynchronize(kDisplaysDomain, kJqPreferencesCurrentUser, kJqPreferencesAnyHost));
+    EXPECT_TRUE(_reports.empty()) << _reports.front();
+    EXPECT_EQ(valueInNewStore(_root, "showListByDefault", kDisplaysDomain, UserScope::current, HostScope::any),
+              Value(true));
+    for (const auto& entry : theirs) {
+        SCOPED_TRACE(entry.key);
+        EXPECT_EQ(valueInNewStore(_root, entry.key, kDisplaysDomain, UserScope::current, HostScope::any), entry.value);
     }
 }
 

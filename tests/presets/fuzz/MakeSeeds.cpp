@@ -1,9 +1,11 @@
 // Writes the preset file fuzz target's seeds into the folder named by its argument: preset
 // files with and without the optional keys, in both property-list formats, made by the
-// program's own writer, and one with a key of the wrong type.
+// program's own writer, and one with a key of the wrong type; and small lists whose shared
+// objects expand past the reader's limits, as an import may be handed.
 #include "presets/PresetRecord.h"
 
 #include "platform/plist/Coding.h"
+#include "tests/support/fuzz/HostilePropertyLists.h"
 #include "tests/support/fuzz/SeedFolder.h"
 
 #include <cstdio>
@@ -61,5 +63,6 @@ int main(int argc, char** argv) {
             ok = write(folder / file, *bytes) && ok;
         }
     }
+    for (const auto& [name, bytes] : hostile::sharedObjectLists()) ok = write(folder / name, bytes) && ok;
     return ok ? 0 : 1;
 }

@@ -1,7 +1,9 @@
 // Writes the property-list fuzz target's seeds into the folder named by its argument:
 // preference-like dictionaries holding every kind of value, each in both formats, made
-// by the project's own encoder.
+// by the project's own encoder, and small lists whose shared objects expand past the
+// reader's limits.
 #include "platform/plist/Coding.h"
+#include "tests/support/fuzz/HostilePropertyLists.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -45,5 +47,10 @@ int main(int argc, char** argv) {
             ++written;
         }
     }
-    return written == 4 ? 0 : 1;
+    for (const auto& [name, bytes] : hostile::sharedObjectLists()) {
+        std::ofstream(folder / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        ++written;
+    }
+    return written == 8 ? 0 : 1;
 }
