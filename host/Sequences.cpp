@@ -690,9 +690,9 @@ SequenceRun failedToStart(const std::string& problem) {
 plist::Expected<std::vector<SequenceScenario>, std::string> sequenceScenarios(
     const std::vector<std::filesystem::path>& folders) {
     std::vector<SequenceScenario> scenarios;
-    for (const char* name : {"default", "slow-monitor", "slow-and-quick-monitors", "two-unsafe-monitors",
-                             "unsafe-resolution", "linkable-tablet", "mirrored-pair", "l-shape", "eight-displays",
-                             "refused-origin", "switch-never-carried-out", "mode-without-effect"}) {
+    for (const char* name : {"default", "slow-monitor", "slow-and-quick-monitors", "slow-rotatable-monitor",
+                             "two-unsafe-monitors", "unsafe-resolution", "linkable-tablet", "mirrored-pair", "l-shape",
+                             "eight-displays", "refused-origin", "switch-never-carried-out", "mode-without-effect"}) {
         auto scenario = findScenario(name, folders);
         if (!scenario) return plist::unexpected(scenario.error());
         scenarios.push_back({name, std::move(*scenario)});
