@@ -176,7 +176,8 @@ View CanvasTile::body() const {
     }
     double opacity = 1.0;
     if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
-    return tile.accessibilityLabel(tileAccessibilityLabel(*proxy))
+    return tile.environment<zentra::MenuOwnerKey>(menuOwner)
+        .accessibilityLabel(tileAccessibilityLabel(*proxy))
         .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
         .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
         .offset(offset.x, offset.y)
@@ -238,11 +239,16 @@ View ArrangementView::body() const {
         },
         [] {}, notara::Nesting::isolated)
         .cancel();
+    // A tile's menu names its display and may name any other (a mirror set's members, the
+    // displays to mirror): it closes when one of them leaves.
+    std::string known;
+    for (const auto& [displayID, display] : manager->allDisplaysMap()) known += " " + std::to_string(displayID);
     std::vector<View> children;
     for (const std::size_t index : readingOrder(places)) {
         const auto& proxy = tiles[index];
-        children.push_back(
-            View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
+        const std::string name = std::to_string(proxy->id());
+        children.push_back(View(CanvasTile{proxy, dragging, model, changing, zentra::ViewId(name + ":" + known)})
+                               .id(zentra::ViewId(name)));
     }
     // The strip keeps its identity however many tiles come before it, so a display that
     // comes or goes while the strip is held does not end its drag.

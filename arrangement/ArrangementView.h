@@ -52,6 +52,10 @@ struct CanvasTile {
     std::shared_ptr<ArrangementCanvas> canvas;
     std::shared_ptr<ArrangementProxy> model;
     bool changing = false;  // the manager is changing the configuration: no dragging
+    // Whose menu the tile opens: its display and every display the pane knows, which its
+    // menu may name (its mirror set's sections, its mirror targets). An open menu closes
+    // when this changes, so it never offers a display that has left.
+    zentra::ViewId menuOwner;
     zentra::View body() const;
     friend bool operator==(const CanvasTile&, const CanvasTile&) = default;
 };
