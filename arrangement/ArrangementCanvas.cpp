@@ -128,8 +128,11 @@ void ArrangementCanvas::dropKeyboardDrag() {
 
 void ArrangementCanvas::cancelKeyboardDrag() {
     if (!_keyboardDrag) return;
+    // The tile put back keeps the focus, and its ring: the next arrow picks it up again.
+    const auto focused = _focusedTile;
     _keyboardDrag.reset();
     cancelDrag();
+    _focusedTile = focused;
 }
 
 void ArrangementCanvas::setTileFocus(const DisplayItemProxyRef& proxy, bool focused) {
