@@ -62,8 +62,10 @@ std::optional<DisplayID> displayIDShowing(const XwDisplayRef& source, const Disp
 
 // Whether the machine still drives the display. A menu may offer a display that was
 // unplugged after it opened and before the pane heard of it: such a display takes no role,
-// and no other display takes one from its last place.
+// and no other display takes one from its last place. A linked device's display is its
+// device's to list; the map follows the devices at once.
 bool machineDrives(const Display& display) {
+    if (display.remoteDisplay()) return true;
     const auto represented = display.representedDisplay();
     const auto& manager = DisplaysManager::shared()->displayManager();
     if (!represented || !manager) return true;
