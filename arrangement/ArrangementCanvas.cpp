@@ -112,11 +112,45 @@ void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, KeyDirection
         }
         _keyboardDrag = KeyboardDrag{from, JvSize{}};
     }
+    // The press moves the tile from where it is shown, one step along the arrow through the
+    // drag's snapping (which may carry it on to an alignment within the snapping distance),
+    // or, where the snapping would take it elsewhere (back, across the arrow), one plain step
+    // along a neighbour's edge. Where neither is a step along the arrow (pushed into a
+    // neighbour, past a corner), the tile stays and the press leaves nothing behind.
+    if (!_draggedProxy || !_began) return;
     const JvSize step = keyboardStep(proxy->dragRect().size, direction);
     auto& drag = *_keyboardDrag;
-    drag.translation = JvSize{drag.translation.width + step.width, drag.translation.height + step.height};
-    handleDrag({{drag.from.x + drag.translation.width, drag.from.y + drag.translation.height}, drag.translation}, true,
-               0);
+    const JvSize shown = drag.translation;
+    const JvSize wanted{shown.width + step.width, shown.height + step.height};
+    for (const double threshold : {kSnapThreshold, 0.0}) {
+        const JvSize offset = snappedOffset(wanted, threshold);
+        if (!isOneStep({offset.width - shown.width, offset.height - shown.height}, step)) continue;
+        drag.translation = offset;
+        if (_arrangementProxy->mirrorDisplayProxy()) _arrangementProxy->setMirrorDisplayProxy(nullptr);
+        for (const auto& dragged : _draggedProxies) dragged->setDragOffset(offset);
+        return;
+    }
+}
+
+bool isOneStep(JvSize moved, JvSize step) {
+    constexpr double kTolerance = 1e-9;
+    const bool across = step.width != 0;
+    const double along = across ? moved.width * (step.width > 0 ? 1 : -1) : moved.height * (step.height > 0 ? 1 : -1);
+    const double sideways = across ? moved.height : moved.width;
+    const double length = std::abs(across ? step.width : step.height);
+    return std::isfinite(along) && std::abs(sideways) < kTolerance && along > kTolerance &&
+           along < length + kSnapThreshold;
+}
+
+JvSize ArrangementCanvas::snappedOffset(JvSize translation, double threshold) {
+    _draggedProxy->moveDragRect(JvPoint{_originalOrigin.x + translation.width, _originalOrigin.y + translation.height});
+    JvSize offset = translation;
+    if (snapToNeighbours(*_draggedProxy, threshold)) {
+        const JvPoint snapped = _draggedProxy->dragRect().origin;
+        offset = JvSize{snapped.x - _originalOrigin.x, snapped.y - _originalOrigin.y};
+    }
+    _draggedProxy->moveDragRect(_originalOrigin);
+    return offset;
 }
 
 void ArrangementCanvas::dropKeyboardDrag() {
@@ -210,13 +244,7 @@ void ArrangementCanvas::continueDrag(const CanvasDragValue& value, bool mirrorMo
             }
         }
     }
-    _draggedProxy->moveDragRect(JvPoint{_originalOrigin.x + t.width, _originalOrigin.y + t.height});
-    JvSize d = t;
-    if (!model.mirrorDisplayProxy() && snapToNeighbours(*_draggedProxy)) {
-        const JvPoint snapped = _draggedProxy->dragRect().origin;
-        d = JvSize{snapped.x - _originalOrigin.x, snapped.y - _originalOrigin.y};
-    }
-    _draggedProxy->moveDragRect(_originalOrigin);
+    const JvSize d = model.mirrorDisplayProxy() ? t : snappedOffset(t, kSnapThreshold);
     if (_draggedMirrorProxy) {
         _draggedMirrorProxy->setDragOffset(d);
     } else {
