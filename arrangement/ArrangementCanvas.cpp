@@ -222,7 +222,12 @@ void ArrangementCanvas::beginDrag(const std::vector<DisplayItemProxyRef>& proxie
     _originalOrigin = proxies.front()->dragRect().origin;
     for (const auto& proxy : proxies) {
         proxy->setSelected(true);
-        proxy->screenBorders()->showDisplayBorders();
+        // The red frame goes round a screen of this computer. A linked device's display has
+        // none here, and a mirror shows its source's screen, which its source's frame goes round.
+        const auto& display = *proxy->display();
+        if (!display.remoteDisplay() && display.mirrorMasterDisplayID() == 0) {
+            proxy->screenBorders()->showDisplayBorders();
+        }
         proxy->setPlacementCorrect(false);
     }
     _began = true;

@@ -276,6 +276,10 @@ View ArrangementView::body() const {
         .frame(std::nullopt, kCanvasBoxHeight)
         .background(std::move(measuring))
         .accessibilityLabel(basilon::localized("Arrangement View", "Accessibility label."))
+        .onChange(covered && covered(),
+                  std::function<void(const bool&, const bool&)>([dragging](const bool&, const bool& now) {
+                      if (now) dragging->cancelKeyboardDrag();
+                  }))
         .onDisappear([dragging] { dragging->cancelDrag(); });
 }
 

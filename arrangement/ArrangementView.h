@@ -78,6 +78,9 @@ struct MenuBar {
 // leaves the tree.
 struct ArrangementView {
     zentra::State<std::shared_ptr<ArrangementCanvas>> canvas{std::shared_ptr<ArrangementCanvas>()};
+    // Whether a sheet stands over the canvas; when one comes up, a tile the keyboard holds is
+    // put back, as Escape puts it back. None: no sheet ever does.
+    std::function<bool()> covered;
     zentra::View body() const;
     // A canvas takes nothing from its parent, and its state lives with its place in the
     // tree: one made again (the sheet's content made again) shows what the one it replaces
