@@ -117,6 +117,7 @@ View DisplayItemView::body() const {
     DisplayTileLayers layers{halcyra::bitmapOf(proxy->tileImage()), w, h, proxy->menuBarStyle()};
     if (display->mirrorMasterDisplayID() != 0) layers.mirrorShade = proxy->mirrorShadeOpacity();
     const auto hoverState = hover;
+    const auto focusName = named;
     const zentra::Shape shape = OptionallyRoundedRect(kCornerRadius, proxy->roundedCorners()).shape({w, h});
     const auto self = *this;
     View tile = View(layers)
@@ -124,8 +125,12 @@ View DisplayItemView::body() const {
                         if (display->mirrorMasterDisplayID() == 0) hoverState.set(inside);
                     })
                     .popover(
-                        zentra::Binding<bool>([hoverState] { return hoverState.get(); },
-                                              [hoverState](bool value) { hoverState.set(value); }),
+                        zentra::Binding<bool>(
+                            [hoverState, focusName] { return hoverState.get() || (focusName && focusName->get()); },
+                            [hoverState, focusName](bool value) {
+                                hoverState.set(value);
+                                if (!value && focusName) focusName->set(false);
+                            }),
                         [self] { return self.popoverContent(); }, zentra::Edge::top)
                     .frame(w, h, zentra::Alignment::topLeading())
                     .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
@@ -137,7 +142,9 @@ View DisplayItemView::body() const {
 View CanvasTile::body() const {
     const JvRect rect = proxy->proxyRect();
     const JvPoint offset = proxy->tileOffset();
-    const DisplayItemView item{proxy};
+    // The keyboard focus names the tile's display, as the pointer resting on it does.
+    const auto nameShown = named;
+    const DisplayItemView item{proxy, {false}, nameShown.binding()};
     // The tile takes the keyboard focus. Arrows pick it up and move it as a held drag does,
     // step by step; while the keyboard holds it, Space or Return drops it, Escape puts it
     // back, and so does nothing but the focus leaving it (a drop). Otherwise Space opens its
@@ -160,9 +167,11 @@ View CanvasTile::body() const {
                    .onCommand("insertNewline:", drop)
                    .onCommand("cancelOperation:", [dragging] { dragging->cancelKeyboardDrag(); });
     }
-    tile = tile.focused(
-        zentra::Binding<bool>([dragging, tileProxy] { return dragging->tileHasFocus(tileProxy->id()); },
-                              [dragging, tileProxy](bool focused) { dragging->setTileFocus(tileProxy, focused); }));
+    tile = tile.focused(zentra::Binding<bool>([dragging, tileProxy] { return dragging->tileHasFocus(tileProxy->id()); },
+                                              [dragging, tileProxy, nameShown](bool focused) {
+                                                  dragging->setTileFocus(tileProxy, focused);
+                                                  nameShown.set(focused);
+                                              }));
     if (changing) {
         tile = tile.opacity(0.8);
     } else {

@@ -35,6 +35,9 @@ struct DisplayTileLayers {
 struct DisplayItemView {
     DisplayItemProxyRef proxy;
     zentra::State<bool> hover{false};
+    // Whether the tile names its display as the pointer resting on it does: the canvas sets
+    // it while the tile has the keyboard focus. Dismissing the popover clears it.
+    std::optional<zentra::Binding<bool>> named;
     zentra::View body() const;
     zentra::View displayMenu() const;
     zentra::View popoverContent() const;
@@ -56,8 +59,14 @@ struct CanvasTile {
     // menu may name (its mirror set's sections, its mirror targets). An open menu closes
     // when this changes, so it never offers a display that has left.
     zentra::ViewId menuOwner;
+    // Whether the tile shows its display's name for the keyboard focus it has.
+    zentra::State<bool> named{false};
     zentra::View body() const;
-    friend bool operator==(const CanvasTile&, const CanvasTile&) = default;
+    // Its state lives with its place in the tree.
+    friend bool operator==(const CanvasTile& a, const CanvasTile& b) {
+        return a.proxy == b.proxy && a.canvas == b.canvas && a.model == b.model && a.changing == b.changing &&
+               a.menuOwner == b.menuOwner;
+    }
 };
 
 // The menu-bar strip over the main tile's top edge; dragging it onto another tile of this

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -245,7 +246,10 @@ TEST_F(ArrangementKeysTest, EveryPressMovesATileAtMostOneStepAndOnlyAChoiceChang
                 }
             }
         }
-        EXPECT_EQ(!driver.presented().empty(), c.menuOpen);
+        const auto& layers = driver.presented();
+        EXPECT_EQ(std::any_of(layers.begin(), layers.end(),
+                              [](const auto& layer) { return layer.kind == zentra::LayerKind::menu; }),
+                  c.menuOpen);
         EXPECT_TRUE(presented) << "Return went to \"Done\"";
         if (display(c.tile)) {
             EXPECT_EQ(display(c.tile)->screenRect() != before, c.moved);
