@@ -124,7 +124,10 @@ void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, KeyDirection
     const JvSize wanted{shown.width + step.width, shown.height + step.height};
     for (const double threshold : {kSnapThreshold, 0.0}) {
         const JvSize offset = snappedOffset(wanted, threshold);
-        if (!isOneStep({offset.width - shown.width, offset.height - shown.height}, step)) continue;
+        if (!isOneStep({offset.width - shown.width, offset.height - shown.height}, step,
+                       _arrangementProxy->currentScale())) {
+            continue;
+        }
         drag.translation = offset;
         if (_arrangementProxy->mirrorDisplayProxy()) _arrangementProxy->setMirrorDisplayProxy(nullptr);
         for (const auto& dragged : _draggedProxies) dragged->setDragOffset(offset);
@@ -132,13 +135,13 @@ void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, KeyDirection
     }
 }
 
-bool isOneStep(JvSize moved, JvSize step) {
+bool isOneStep(JvSize moved, JvSize step, double sidestep) {
     constexpr double kTolerance = 1e-9;
     const bool across = step.width != 0;
     const double along = across ? moved.width * (step.width > 0 ? 1 : -1) : moved.height * (step.height > 0 ? 1 : -1);
     const double sideways = across ? moved.height : moved.width;
     const double length = std::abs(across ? step.width : step.height);
-    return std::isfinite(along) && std::abs(sideways) < kTolerance && along > kTolerance &&
+    return std::isfinite(along) && std::abs(sideways) <= std::max(sidestep, 0.0) + kTolerance && along > kTolerance &&
            along < length + kSnapThreshold;
 }
 
@@ -272,8 +275,15 @@ bool ArrangementCanvas::snapToNeighbours(DisplayItemProxy& proxy, double thresho
     }
     if (!_snapIndex || !_snapIndex->matches(moving.size, placed)) _snapIndex.emplace(moving.size, std::move(placed));
     bool snapped = false;
-    if (const auto position = _snapIndex->snap(moving.origin, threshold);
-        position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
+    auto position = _snapIndex->snap(moving.origin, threshold);
+    // What the tile shows is where its display lands: a display of this computer that meets
+    // the others at a corner only shares an edge by one display point, as the window server
+    // keeps it. A linked device keeps its gap and counts as touching.
+    if (position && !proxy.deviceIsRemote()) {
+        position = withSharedEdge(*position, moving.size, _snapIndex->placed(), _arrangementProxy->currentScale(),
+                                  moving.origin);
+    }
+    if (position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
         proxy.moveDragRect(*position);
         snapped = true;
     }

@@ -27,9 +27,10 @@ enum class KeyDirection : std::uint8_t { up, down, left, right };
 JvSize keyboardStep(JvSize tileSize, KeyDirection direction);
 
 // Whether a tile that moved by `moved` went one press of `step` along its arrow: forwards,
-// not across it, and no further than the step and the snapping distance (an alignment just
-// ahead). Pure.
-bool isOneStep(JvSize moved, JvSize step);
+// no further than the step and the snapping distance (an alignment just ahead), and across
+// the arrow by no more than `sidestep` (the one display point by which a tile that met a
+// neighbour at its corner shares that neighbour's edge, and leaves it to go round). Pure.
+bool isOneStep(JvSize moved, JvSize step, double sidestep);
 
 // One event of a tile's drag gesture, in canvas points.
 struct CanvasDragValue {

@@ -139,15 +139,16 @@ protected:
 };
 
 // A step of one press along `direction` for a tile of `size`, with the snapping's reach: the
-// tile goes forwards, not across the arrow, by no more than that.
-void expectAtMostOneStep(JvPoint before, JvPoint after, JvSize size, KeyDirection direction) {
+// tile goes forwards by no more than that, and across the arrow by no more than `sidestep`
+// (one display point: a tile that meets a neighbour at a corner shares its edge by that much).
+void expectAtMostOneStep(JvPoint before, JvPoint after, JvSize size, KeyDirection direction, double sidestep) {
     const JvSize step = keyboardStep(size, direction);
     const double dx = after.x - before.x, dy = after.y - before.y;
     const bool across = step.width != 0;
     const double along = across ? dx * (step.width > 0 ? 1 : -1) : dy * (step.height > 0 ? 1 : -1);
     const double sideways = across ? dy : dx;
     const double reach = std::abs(across ? step.width : step.height) + kSnapThreshold;
-    EXPECT_NEAR(sideways, 0, 1e-9) << "moved across its arrow";
+    EXPECT_LE(std::abs(sideways), sidestep + 1e-9) << "moved across its arrow";
     EXPECT_GE(along, -1e-9) << "moved against its arrow";
     EXPECT_LT(along, reach) << "moved further than a step";
 }
@@ -233,7 +234,7 @@ TEST_F(ArrangementKeysTest, EveryPressMovesATileAtMostOneStepAndOnlyAChoiceChang
                     }
                     if (held) {
                         expectAtMostOneStep(placesBefore.at(c.tile), placesAfter.at(c.tile), held->dragRect().size,
-                                            *direction);
+                                            *direction, model().currentScale());
                     }
                 }
                 advance(1s);
