@@ -131,7 +131,7 @@ View DisplayItemView::body() const {
                                 hoverState.set(value);
                                 if (!value && focusName) focusName->set(false);
                             }),
-                        [self] { return self.popoverContent(); }, zentra::Edge::top)
+                        [self] { return self.popoverContent(); }, zentra::Edge::top, true)
                     .frame(w, h, zentra::Alignment::topLeading())
                     .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
                     .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
