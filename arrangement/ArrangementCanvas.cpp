@@ -155,11 +155,48 @@ void ArrangementCanvas::moveByKey(const DisplayItemProxyRef& proxy, KeyDirection
         }
         _keyboardDrag = KeyboardDrag{from, JvSize{}};
     }
+    // The press moves the tile from where it is shown, one step along the arrow through the
+    // drag's snapping (which may carry it on to an alignment within the snapping distance),
+    // or, where the snapping would take it elsewhere (back, across the arrow), one plain step
+    // along a neighbour's edge. Where neither is a step along the arrow (pushed into a
+    // neighbour, past a corner), the tile stays and the press leaves nothing behind.
+    if (!_draggedProxy || !_began) return;
     const JvSize step = keyboardStep(proxy->dragRect().size, direction);
     auto& drag = *_keyboardDrag;
-    drag.translation = JvSize{drag.translation.width + step.width, drag.translation.height + step.height};
-    handleDrag({{drag.from.x + drag.translation.width, drag.from.y + drag.translation.height}, drag.translation}, true,
-               0);
+    const JvSize shown = drag.translation;
+    const JvSize wanted{shown.width + step.width, shown.height + step.height};
+    for (const double threshold : {kSnapThreshold, 0.0}) {
+        const JvSize offset = snappedOffset(wanted, threshold);
+        if (!isOneStep({offset.width - shown.width, offset.height - shown.height}, step,
+                       _arrangementProxy->currentScale())) {
+            continue;
+        }
+        drag.translation = offset;
+        if (_arrangementProxy->mirrorDisplayProxy()) _arrangementProxy->setMirrorDisplayProxy(nullptr);
+        for (const auto& dragged : _draggedProxies) dragged->setDragOffset(offset);
+        return;
+    }
+}
+
+bool isOneStep(JvSize moved, JvSize step, double sidestep) {
+    constexpr double kTolerance = 1e-9;
+    const bool across = step.width != 0;
+    const double along = across ? moved.width * (step.width > 0 ? 1 : -1) : moved.height * (step.height > 0 ? 1 : -1);
+    const double sideways = across ? moved.height : moved.width;
+    const double length = std::abs(across ? step.width : step.height);
+    return std::isfinite(along) && std::abs(sideways) <= std::max(sidestep, 0.0) + kTolerance && along > kTolerance &&
+           along < length + kSnapThreshold;
+}
+
+JvSize ArrangementCanvas::snappedOffset(JvSize translation, double threshold) {
+    _draggedProxy->moveDragRect(JvPoint{_originalOrigin.x + translation.width, _originalOrigin.y + translation.height});
+    JvSize offset = translation;
+    if (snapToNeighbours(*_draggedProxy, threshold)) {
+        const JvPoint snapped = _draggedProxy->dragRect().origin;
+        offset = JvSize{snapped.x - _originalOrigin.x, snapped.y - _originalOrigin.y};
+    }
+    _draggedProxy->moveDragRect(_originalOrigin);
+    return offset;
 }
 
 void ArrangementCanvas::dropKeyboardDrag() {
@@ -171,8 +208,11 @@ void ArrangementCanvas::dropKeyboardDrag() {
 
 void ArrangementCanvas::cancelKeyboardDrag() {
     if (!_keyboardDrag) return;
+    // The tile put back keeps the focus, and its ring: the next arrow picks it up again.
+    const auto focused = _focusedTile;
     _keyboardDrag.reset();
     cancelDrag();
+    _focusedTile = focused;
 }
 
 void ArrangementCanvas::setTileFocus(const DisplayItemProxyRef& proxy, bool focused) {
@@ -228,7 +268,12 @@ void ArrangementCanvas::beginDrag(const std::vector<DisplayItemProxyRef>& proxie
     _originalOrigin = proxies.front()->dragRect().origin;
     for (const auto& proxy : proxies) {
         proxy->setSelected(true);
-        proxy->screenBorders()->showDisplayBorders();
+        // The red frame goes round a screen of this computer. A linked device's display has
+        // none here, and a mirror shows its source's screen, which its source's frame goes round.
+        const auto& display = *proxy->display();
+        if (!display.remoteDisplay() && display.mirrorMasterDisplayID() == 0) {
+            proxy->screenBorders()->showDisplayBorders();
+        }
         proxy->setPlacementCorrect(false);
     }
     _began = true;
@@ -250,13 +295,7 @@ void ArrangementCanvas::continueDrag(const CanvasDragValue& value, bool mirrorMo
             }
         }
     }
-    _draggedProxy->moveDragRect(JvPoint{_originalOrigin.x + t.width, _originalOrigin.y + t.height});
-    JvSize d = t;
-    if (!model.mirrorDisplayProxy() && snapToNeighbours(*_draggedProxy)) {
-        const JvPoint snapped = _draggedProxy->dragRect().origin;
-        d = JvSize{snapped.x - _originalOrigin.x, snapped.y - _originalOrigin.y};
-    }
-    _draggedProxy->moveDragRect(_originalOrigin);
+    const JvSize d = model.mirrorDisplayProxy() ? t : snappedOffset(t, kSnapThreshold);
     if (_draggedMirrorProxy) {
         _draggedMirrorProxy->setDragOffset(d);
     } else {
@@ -279,8 +318,15 @@ bool ArrangementCanvas::snapToNeighbours(DisplayItemProxy& proxy, double thresho
     }
     if (!_snapIndex || !_snapIndex->matches(moving.size, placed)) _snapIndex.emplace(moving.size, std::move(placed));
     bool snapped = false;
-    if (const auto position = _snapIndex->snap(moving.origin, threshold);
-        position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
+    auto position = _snapIndex->snap(moving.origin, threshold);
+    // What the tile shows is where its display lands: a display of this computer that meets
+    // the others at a corner only shares an edge by one display point, as the window server
+    // keeps it. A linked device keeps its gap and counts as touching.
+    if (position && !proxy.deviceIsRemote()) {
+        position = withSharedEdge(*position, moving.size, _snapIndex->placed(), _arrangementProxy->currentScale(),
+                                  moving.origin);
+    }
+    if (position && (position->x != moving.origin.x || position->y != moving.origin.y)) {
         proxy.moveDragRect(*position);
         snapped = true;
     }

@@ -26,6 +26,12 @@ enum class KeyDirection : std::uint8_t { up, down, left, right };
 // canvas fits in, and a run of presses meets every alignment. Pure.
 JvSize keyboardStep(JvSize tileSize, KeyDirection direction);
 
+// Whether a tile that moved by `moved` went one press of `step` along its arrow: forwards,
+// no further than the step and the snapping distance (an alignment just ahead), and across
+// the arrow by no more than `sidestep` (the one display point by which a tile that met a
+// neighbour at its corner shares that neighbour's edge, and leaves it to go round). Pure.
+bool isOneStep(JvSize moved, JvSize step, double sidestep);
+
 // One event of a tile's drag gesture, in canvas points.
 struct CanvasDragValue {
     JvPoint location;
@@ -88,6 +94,9 @@ private:
     void beginDrag(const std::vector<DisplayItemProxyRef>& proxies);
     void continueDrag(const CanvasDragValue& value, bool mirrorMode);
     void syncMirrorScreenRects(const DisplayItemProxy& proxy);
+    // The drag offset the held tile takes for a translation, through the snapping with
+    // `threshold`; the tile's laid-out rect stays as it was.
+    JvSize snappedOffset(JvSize translation, double threshold);
     // The drop: mirrors and commits when `commit`; the clean-up runs in every case.
     void endDrag(const std::vector<DisplayItemProxyRef>& proxies, bool commit, std::uint64_t modifierFlags);
 
@@ -99,7 +108,7 @@ private:
     DisplayItemProxyRef _draggedMirrorProxy;
     // Whether the running drag paused the model and showed borders (it was not ignored).
     bool _began = false;
-    // The keyboard's drag: where its press was and how far the arrows have taken it.
+    // The keyboard's drag: where its press was and where the arrows have put the tile.
     struct KeyboardDrag {
         JvPoint from;
         JvSize translation;

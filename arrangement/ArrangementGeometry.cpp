@@ -264,6 +264,58 @@ bool isValidSnapPosition(JvPoint p, JvSize size, const std::vector<JvRect>& plac
     return state == touching;
 }
 
+namespace {
+
+double sharedLength(double a0, double a1, double b0, double b1) { return std::min(a1, b1) - std::max(a0, b0); }
+
+bool sharesEdge(const JvRect& m, const JvRect& e) {
+    const bool beside = std::abs(maxX(m) - minX(e)) < kSnapEpsilon || std::abs(minX(m) - maxX(e)) < kSnapEpsilon;
+    const bool above = std::abs(maxY(m) - minY(e)) < kSnapEpsilon || std::abs(minY(m) - maxY(e)) < kSnapEpsilon;
+    return (beside && sharedLength(minY(m), maxY(m), minY(e), maxY(e)) > kSnapEpsilon) ||
+           (above && sharedLength(minX(m), maxX(m), minX(e), maxX(e)) > kSnapEpsilon);
+}
+
+bool overlapsAny(const JvRect& m, const std::vector<JvRect>& placed) {
+    return std::any_of(placed.begin(), placed.end(), [&](const JvRect& e) {
+        return sharedLength(minX(m), maxX(m), minX(e), maxX(e)) > kSnapEpsilon &&
+               sharedLength(minY(m), maxY(m), minY(e), maxY(e)) > kSnapEpsilon;
+    });
+}
+
+}  // namespace
+
+JvPoint withSharedEdge(JvPoint position, JvSize size, const std::vector<JvRect>& placed, double overlap,
+                       JvPoint toward) {
+    const JvRect moving{position, size};
+    if (!(overlap > 0) || !isFinite(moving) ||
+        std::any_of(placed.begin(), placed.end(), [&](const JvRect& e) { return sharesEdge(moving, e); })) {
+        return position;
+    }
+    std::optional<JvPoint> best;
+    double bestDistance = std::numeric_limits<double>::infinity();
+    const auto consider = [&](JvPoint candidate) {
+        const JvRect moved{candidate, size};
+        if (overlapsAny(moved, placed)) return;
+        const double dx = candidate.x - toward.x, dy = candidate.y - toward.y;
+        const double distance = dy * dy + 0.25 * dx * dx;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    };
+    for (const auto& e : placed) {
+        const bool left = std::abs(maxX(moving) - minX(e)) < kSnapEpsilon;
+        const bool right = std::abs(minX(moving) - maxX(e)) < kSnapEpsilon;
+        const bool up = std::abs(maxY(moving) - minY(e)) < kSnapEpsilon;
+        const bool down = std::abs(minY(moving) - maxY(e)) < kSnapEpsilon;
+        if (!(left || right) || !(up || down)) continue;
+        // Along the row: over or under the tile by `overlap`; along the column: beside it.
+        consider({position.x + (left ? overlap : -overlap), position.y});
+        consider({position.x, position.y + (up ? overlap : -overlap)});
+    }
+    return best.value_or(position);
+}
+
 std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const JvRect& a, const JvRect& b) {
     // Every point of a contact border lies in its region's bounding box; regions whose boxes
     // lie apart by more than the tolerance share no side and no crossing.

@@ -112,6 +112,15 @@ std::optional<std::pair<JvPoint, JvPoint>> cornerPositions(JvSize size, const Jv
 std::optional<JvPoint> snapPosition(const JvRect& moving, const std::vector<JvRect>& placed,
                                     double threshold = kSnapThreshold);
 
+// A snapped position where the moving rectangle of `size` meets the placed tiles at corners
+// only is not one the window server keeps: it moves a display that shares no edge. Such a
+// position moves by `overlap` along one axis, into an edge it then shares with a tile whose
+// corner it meets, whichever way overlaps no tile and lies nearer `toward` (the place asked
+// for). A position that shares an edge, or touches nothing, is answered as it is, and so is
+// one that cannot move either way.
+JvPoint withSharedEdge(JvPoint position, JvSize size, const std::vector<JvRect>& placed, double overlap,
+                       JvPoint toward);
+
 // The same snapping for a rectangle of one size against placed tiles that stay put, as through
 // one drag: what depends on them alone is worked out once, when the index is made (which pairs
 // of tiles lie near enough to make a notch, the notches, which of them are free), and what

@@ -30,7 +30,7 @@ View ArrangementSheet::body() const {
                                     "Descriptive text"))})
                     .padding(zentra::Edges::horizontal, 10),
                 zentra::VStack(zentra::HorizontalAlignment::trailing, std::nullopt,
-                               {View(ArrangementView{}).padding(zentra::Edges::bottom, 10),
+                               {View(ArrangementView{.covered = covered}).padding(zentra::Edges::bottom, 10),
                                 zentra::Button(buttonLabel("Done"), [presented] { presented.set(false); })
                                     .keyboardShortcut(zentra::KeyboardShortcut::defaultAction())})})
         .frame(zentra::FrameSpec{

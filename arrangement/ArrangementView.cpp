@@ -117,6 +117,7 @@ View DisplayItemView::body() const {
     DisplayTileLayers layers{halcyra::bitmapOf(proxy->tileImage()), w, h, proxy->menuBarStyle()};
     if (display->mirrorMasterDisplayID() != 0) layers.mirrorShade = proxy->mirrorShadeOpacity();
     const auto hoverState = hover;
+    const auto focusName = named;
     const zentra::Shape shape = OptionallyRoundedRect(kCornerRadius, proxy->roundedCorners()).shape({w, h});
     const auto self = *this;
     View tile = View(layers)
@@ -124,9 +125,13 @@ View DisplayItemView::body() const {
                         if (display->mirrorMasterDisplayID() == 0) hoverState.set(inside);
                     })
                     .popover(
-                        zentra::Binding<bool>([hoverState] { return hoverState.get(); },
-                                              [hoverState](bool value) { hoverState.set(value); }),
-                        [self] { return self.popoverContent(); }, zentra::Edge::top)
+                        zentra::Binding<bool>(
+                            [hoverState, focusName] { return hoverState.get() || (focusName && focusName->get()); },
+                            [hoverState, focusName](bool value) {
+                                hoverState.set(value);
+                                if (!value && focusName) focusName->set(false);
+                            }),
+                        [self] { return self.popoverContent(); }, zentra::Edge::top, true)
                     .frame(w, h, zentra::Alignment::topLeading())
                     .mask(zentra::Fill(shape, zentra::Color::black()).allowsHitTesting(false))
                     .overlay(zentra::Stroke(shape, zentra::HierarchicalLevel::quaternary, zentra::StrokeStyle{})
@@ -137,7 +142,9 @@ View DisplayItemView::body() const {
 View CanvasTile::body() const {
     const JvRect rect = proxy->proxyRect();
     const JvPoint offset = proxy->tileOffset();
-    const DisplayItemView item{proxy};
+    // The keyboard focus names the tile's display, as the pointer resting on it does.
+    const auto nameShown = named;
+    const DisplayItemView item{proxy, {false}, nameShown.binding()};
     // The tile takes the keyboard focus. Arrows pick it up and move it as a held drag does,
     // step by step; while the keyboard holds it, Space or Return drops it, Escape puts it
     // back, and so does nothing but the focus leaving it (a drop). Otherwise Space opens its
@@ -160,9 +167,11 @@ View CanvasTile::body() const {
                    .onCommand("insertNewline:", drop)
                    .onCommand("cancelOperation:", [dragging] { dragging->cancelKeyboardDrag(); });
     }
-    tile = tile.focused(
-        zentra::Binding<bool>([dragging, tileProxy] { return dragging->tileHasFocus(tileProxy->id()); },
-                              [dragging, tileProxy](bool focused) { dragging->setTileFocus(tileProxy, focused); }));
+    tile = tile.focused(zentra::Binding<bool>([dragging, tileProxy] { return dragging->tileHasFocus(tileProxy->id()); },
+                                              [dragging, tileProxy, nameShown](bool focused) {
+                                                  dragging->setTileFocus(tileProxy, focused);
+                                                  nameShown.set(focused);
+                                              }));
     if (changing) {
         tile = tile.opacity(0.8);
     } else {
@@ -176,7 +185,8 @@ View CanvasTile::body() const {
     }
     double opacity = 1.0;
     if (proxy->display()->remoteDisplay()) opacity = model->isPlacementValid(*proxy) ? 1.0 : 0.5;
-    return tile.accessibilityLabel(tileAccessibilityLabel(*proxy))
+    return tile.environment<zentra::MenuOwnerKey>(menuOwner)
+        .accessibilityLabel(tileAccessibilityLabel(*proxy))
         .accessibilityIdentifier("display-" + std::to_string(proxy->id()))
         .position(rect.origin.x + rect.size.width / 2, rect.origin.y + rect.size.height / 2)
         .offset(offset.x, offset.y)
@@ -238,11 +248,16 @@ View ArrangementView::body() const {
         },
         [] {}, notara::Nesting::isolated)
         .cancel();
+    // A tile's menu names its display and may name any other (a mirror set's members, the
+    // displays to mirror): it closes when one of them leaves.
+    std::string known;
+    for (const auto& [displayID, display] : manager->allDisplaysMap()) known += " " + std::to_string(displayID);
     std::vector<View> children;
     for (const std::size_t index : readingOrder(places)) {
         const auto& proxy = tiles[index];
-        children.push_back(
-            View(CanvasTile{proxy, dragging, model, changing}).id(zentra::ViewId(std::to_string(proxy->id()))));
+        const std::string name = std::to_string(proxy->id());
+        children.push_back(View(CanvasTile{proxy, dragging, model, changing, zentra::ViewId(name + ":" + known)})
+                               .id(zentra::ViewId(name)));
     }
     // The strip keeps its identity however many tiles come before it, so a display that
     // comes or goes while the strip is held does not end its drag.
@@ -270,6 +285,10 @@ View ArrangementView::body() const {
         .frame(std::nullopt, kCanvasBoxHeight)
         .background(std::move(measuring))
         .accessibilityLabel(basilon::localized("Arrangement View", "Accessibility label."))
+        .onChange(covered && covered(),
+                  std::function<void(const bool&, const bool&)>([dragging](const bool&, const bool& now) {
+                      if (now) dragging->cancelKeyboardDrag();
+                  }))
         .onDisappear([dragging] { dragging->cancelDrag(); });
 }
 

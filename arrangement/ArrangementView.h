@@ -35,6 +35,9 @@ struct DisplayTileLayers {
 struct DisplayItemView {
     DisplayItemProxyRef proxy;
     zentra::State<bool> hover{false};
+    // Whether the tile names its display as the pointer resting on it does: the canvas sets
+    // it while the tile has the keyboard focus. Dismissing the popover clears it.
+    std::optional<zentra::Binding<bool>> named;
     zentra::View body() const;
     zentra::View displayMenu() const;
     zentra::View popoverContent() const;
@@ -52,8 +55,18 @@ struct CanvasTile {
     std::shared_ptr<ArrangementCanvas> canvas;
     std::shared_ptr<ArrangementProxy> model;
     bool changing = false;  // the manager is changing the configuration: no dragging
+    // Whose menu the tile opens: its display and every display the pane knows, which its
+    // menu may name (its mirror set's sections, its mirror targets). An open menu closes
+    // when this changes, so it never offers a display that has left.
+    zentra::ViewId menuOwner;
+    // Whether the tile shows its display's name for the keyboard focus it has.
+    zentra::State<bool> named{false};
     zentra::View body() const;
-    friend bool operator==(const CanvasTile&, const CanvasTile&) = default;
+    // Its state lives with its place in the tree.
+    friend bool operator==(const CanvasTile& a, const CanvasTile& b) {
+        return a.proxy == b.proxy && a.canvas == b.canvas && a.model == b.model && a.changing == b.changing &&
+               a.menuOwner == b.menuOwner;
+    }
 };
 
 // The menu-bar strip over the main tile's top edge; dragging it onto another tile of this
@@ -74,6 +87,9 @@ struct MenuBar {
 // leaves the tree.
 struct ArrangementView {
     zentra::State<std::shared_ptr<ArrangementCanvas>> canvas{std::shared_ptr<ArrangementCanvas>()};
+    // Whether a sheet stands over the canvas; when one comes up, a tile the keyboard holds is
+    // put back, as Escape puts it back. None: no sheet ever does.
+    std::function<bool()> covered;
     zentra::View body() const;
     // A canvas takes nothing from its parent, and its state lives with its place in the
     // tree: one made again (the sheet's content made again) shows what the one it replaces

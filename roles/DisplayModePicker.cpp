@@ -67,6 +67,21 @@ std::optional<DisplayID> displayIDShowing(const XwDisplayRef& source, const Disp
     return std::nullopt;
 }
 
+// Whether the machine still drives the display. A menu may offer a display that was
+// unplugged after it opened and before the pane heard of it: such a display takes no role,
+// and no other display takes one from its last place. A linked device's display is its
+// device's to list; the map follows the devices at once.
+bool machineDrives(const Display& display) {
+    if (display.remoteDisplay()) return true;
+    const auto represented = display.representedDisplay();
+    const auto& manager = DisplaysManager::shared()->displayManager();
+    if (!represented || !manager) return true;
+    for (const auto& driven : manager->displays()) {
+        if (driven && driven->displayID() == represented->displayID()) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 DisplayModePicker::DisplayModePicker(const DisplayRef& display, bool needsHeader, bool settingsView)
@@ -173,9 +188,13 @@ void DisplayModePicker::saveScreenRects() {
 }
 
 void DisplayModePicker::applyDisplayMode(const DisplayMode& mode) {
-    _displayMode.set(mode);
     const auto display = this->display();
     const auto manager = DisplaysManager::shared();
+    if (display && !machineDrives(*display)) {
+        log(ulog::Level::debug, "Display " + display->localizedName() + " has gone; its role stays", "displayMode");
+        return;
+    }
+    _displayMode.set(mode);
     if (display) {
         switch (mode.type) {
             case DisplayModeType::mainDisplay:
@@ -201,7 +220,7 @@ void DisplayModePicker::applyDisplayMode(const DisplayMode& mode) {
             }
             case DisplayModeType::mirrorDisplay: {
                 const auto target = targetDisplay(mode);
-                if (!target) break;
+                if (!target || !machineDrives(*target)) break;
                 if (!target->remoteDisplay()) {
                     manager->mirror(display, target, true);
                 } else {

@@ -141,7 +141,12 @@ View DisplayOptionsView::body() const {
                           scrollProxy(proxy, PanorelExtension::shared()->scrollTarget());
                       }))
             .sheet(pane->showArrangementSheetBinding(), {},
-                   [pane] { return View(ArrangementSheet{pane->showArrangementSheetBinding()}); })
+                   [pane] {
+                       return View(ArrangementSheet{pane->showArrangementSheetBinding(), [pane] {
+                                                        return pane->showAdvancedSettingsSheet() ||
+                                                               pane->showDusklumeSheet();
+                                                    }});
+                   })
             .safeAreaBar(zentra::Edge::bottom, bottomBar(page), kBottomBarSpacing,
                          zentra::HorizontalAlignment::trailing);
     };

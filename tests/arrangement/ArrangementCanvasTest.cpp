@@ -480,11 +480,13 @@ TEST_F(KeyboardDragTest, ArrowsMoveAHeldTileThroughTheDragsSnappingAndOneDropCom
         {"64 displays, one step", gridOfDisplays(8, 8), 64, {{up, 0.125}}, KeyEnd::space, std::nullopt},
         // Out of a 2 x 2 grid's corner cell below it, then left under the cell beside it.
         {"round a corner", gridOfDisplays(2, 2), 4, {{down, 1.0}, {left, 1.0}}, KeyEnd::space, JvPoint{0, 2 * 1080.0}},
-        // A row of 64: the last goes under its neighbour.
+        // A row of 64: the last goes under its neighbour; the snapping carries it onto the
+        // left edges' alignment when that lies within its reach, a press before the end of
+        // the tile's length, and further presses would take it on past.
         {"64 in a row",
          sim::rowOfDisplays(64),
          64,
-         {{down, 1.0}, {left, 1.0}},
+         {{down, 1.0}, {left, 0.65}},
          KeyEnd::space,
          JvPoint{62 * 1920.0, 1080}},
         {"escape", sim::rowOfDisplays(3), 3, {{down, 0.5}}, KeyEnd::escape, std::nullopt},

@@ -345,6 +345,40 @@ std::vector<double> arcRadii(const zentra::Path& path) {
     return radii;
 }
 
+TEST(SnapTest, APositionThatMeetsTilesAtACornerOnlySharesAnEdgeByTheOverlap) {
+    const JvRect e = JvRectMake(100, 100, 40, 20);
+    const JvSize size{40, 20};
+    struct Case {
+        const char* what;
+        JvPoint position;
+        std::vector<JvRect> placed;
+        JvPoint toward;
+        JvPoint expected;
+    };
+    const Case cases[] = {
+        {"sharing an edge: as it is", {60, 90}, {e}, {50, 90}, {60, 90}},
+        {"touching nothing: as it is", {0, 0}, {e}, {0, 0}, {0, 0}},
+        // Above and left of the tile, asked for from above: over its top edge.
+        {"asked for from above", {60, 80}, {e}, {60, 70}, {61, 80}},
+        // Asked for from the left: beside its left edge.
+        {"asked for from the left", {60, 80}, {e}, {50, 80}, {60, 81}},
+        // Below and right of the tile.
+        {"below right, from below", {140, 120}, {e}, {140, 130}, {139, 120}},
+        // The way over the tile is taken by another tile: beside it instead.
+        {"one way blocked", {60, 80}, {e, JvRectMake(100.5, 60, 40, 30)}, {60, 70}, {60, 81}},
+        // Both ways blocked: as it is.
+        {"both ways blocked",
+         {60, 80},
+         {e, JvRectMake(100.5, 60, 40, 30), JvRectMake(59, 100.5, 40, 30)},
+         {60, 70},
+         {60, 80}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(withSharedEdge(c.position, size, c.placed, 1, c.toward), c.expected) << c.what;
+    }
+    EXPECT_EQ(withSharedEdge({60, 80}, size, {e}, 0, {60, 70}), (JvPoint{60, 80})) << "no overlap asked for";
+}
+
 TEST(CornerShapeTest, NamedCornersGetTheRadiusClampedToHalfTheSize) {
     using C = CornerLocation;
     // Arcs come top-right, bottom-right, bottom-left, top-left.

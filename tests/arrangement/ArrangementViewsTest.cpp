@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -212,7 +213,15 @@ TEST_F(ArrangementViewsTest, TilesTakeTheFocusInReadingOrderAndMoveByArrowAsByAD
     EXPECT_TRUE(focusedIs(stops[2]));
     EXPECT_FALSE(model().updatesPaused());
     EXPECT_TRUE(sim::windowsOnScreen().empty());
-    EXPECT_TRUE(driver.presented().empty());
+    // No menu is open; the focused tile names its display, as a pointer resting on it would.
+    const auto menuOpen = [&] {
+        const auto& layers = driver.presented();
+        return std::any_of(layers.begin(), layers.end(),
+                           [](const auto& layer) { return layer.kind == zentra::LayerKind::menu; });
+    };
+    EXPECT_FALSE(menuOpen());
+    ASSERT_EQ(driver.presented().size(), 1u);
+    EXPECT_EQ(driver.presented().back().kind, zentra::LayerKind::popover);
     // A step up into display 1 snaps back to where the tile stands: nothing moves.
     const JvRect before = display(3)->screenRect();
     driver.press(zentra::Key::up);
@@ -224,10 +233,9 @@ TEST_F(ArrangementViewsTest, TilesTakeTheFocusInReadingOrderAndMoveByArrowAsByAD
     // Without a tile held, Space opens the tile's menu and Escape closes it; Return presses
     // "Done".
     driver.press(zentra::Key::space);
-    ASSERT_EQ(driver.presented().size(), 1u);
     EXPECT_EQ(driver.presented().back().kind, zentra::LayerKind::menu);
     driver.press(zentra::Key::escape);
-    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_FALSE(menuOpen());
     EXPECT_TRUE(presented);
     driver.press(zentra::Key::returnKey);
     EXPECT_FALSE(presented);

@@ -219,11 +219,17 @@ void walkMenu(GraphState& graph, LayerRecord& menu, int direction) {
     graph.requestLayout();
 }
 
-// A menu opened from the keyboard stands on its chosen row, else on its first.
-void highlightChosen(GraphState& graph, LayerRecord& menu) {
+// A menu opened from the keyboard stands on its chosen row; without one, a pop-up's menu
+// stands on its first row and a view's own menu on none, so that Return there acts on nothing
+// the person did not pick.
+void highlightChosen(GraphState& graph, LayerRecord& menu, bool firstWithoutChosen) {
     const auto rows = menuRows(menu);
     if (rows.empty()) return;
     const auto chosen = std::find_if(rows.begin(), rows.end(), [](const Node* row) { return row->state.isSelected; });
+    if (chosen == rows.end() && !firstWithoutChosen) {
+        graph.menuHighlight.reset();
+        return;
+    }
     graph.menuHighlight = (chosen != rows.end() ? *chosen : rows.front())->identity;
     graph.requestLayout();
 }
@@ -269,7 +275,7 @@ bool activateFocused(GraphState& graph) {
     if (sendCommand(graph, "performClick:")) return true;
     if (opensOwnMenu(*node)) {
         presentation::openMenu(graph, *node, node->frame, true);
-        if (LayerRecord* menu = openMenu(graph)) walkMenu(graph, *menu, 1);
+        if (LayerRecord* menu = openMenu(graph)) highlightChosen(graph, *menu, false);
         return true;
     }
     switch (node->kind) {
@@ -283,7 +289,7 @@ bool activateFocused(GraphState& graph) {
                                          node->as<PickerContent>()->style == PickerStyleKind::menu);
     activate(graph, pathTo(graph, node->identity), *node);
     if (opensMenu) {
-        if (LayerRecord* menu = openMenu(graph)) highlightChosen(graph, *menu);
+        if (LayerRecord* menu = openMenu(graph)) highlightChosen(graph, *menu, true);
     }
     return true;
 }

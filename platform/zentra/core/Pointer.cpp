@@ -122,9 +122,11 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         // A click outside a menu or popover closes it. Only a press on the view that a
         // popover is attached to goes on to that view (a popover shown while the pointer
         // rests on a view must not stop that view from being pressed or dragged).
-        const bool onAnchor = top->layer.kind == LayerKind::popover && top->layer.anchor.contains(event.location);
+        const bool popover = top->layer.kind == LayerKind::popover;
+        const bool onAnchor = popover && top->layer.anchor.contains(event.location);
+        const bool passes = popover && top->spec.passesClicks;
         presentation::dismiss(graph, graph.layers.size() - 1);
-        if (!onAnchor) return;
+        if (!onAnchor && !passes) return;
     }
     auto path = hitTest(graph, event.location);
     if (path.empty()) return;

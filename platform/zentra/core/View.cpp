@@ -331,12 +331,13 @@ View View::confirmationDialog(Binding<bool> isPresented, AlertSpec alertSpec) co
     spec.alert = std::move(alertSpec);
     return present(*this, std::move(spec));
 }
-View View::popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge) const {
+View View::popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge, bool passesClicks) const {
     detail::PresentationSpec spec;
     spec.kind = detail::PresentationKind::popover;
     spec.isPresented = std::move(isPresented);
     spec.content = std::move(content);
     spec.arrowEdge = arrowEdge;
+    spec.passesClicks = passesClicks;
     return present(*this, std::move(spec));
 }
 View View::fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,

@@ -252,7 +252,10 @@ public:
     template <class T>
     View alert(Binding<std::optional<T>> item, std::type_identity_t<std::function<AlertSpec(const T&)>> spec) const;
     View confirmationDialog(Binding<bool> isPresented, AlertSpec spec) const;
-    View popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge = Edge::bottom) const;
+    // `passesClicks`: the popover only tells something, and the click outside it that closes
+    // it goes on to the view it lands on.
+    View popover(Binding<bool> isPresented, std::function<View()> content, Edge arrowEdge = Edge::bottom,
+                 bool passesClicks = false) const;
     View fileImporter(Binding<bool> isPresented, std::vector<std::string> allowedTypes,
                       std::function<void(const FileResult&)> completion) const;
     View fileExporter(Binding<bool> isPresented, std::shared_ptr<const FileDocument> document, std::string contentType,

@@ -53,6 +53,9 @@ struct PresentationSpec {
     std::function<View()> content;
     AlertSpec alert;
     Edge arrowEdge = Edge::bottom;
+    // A popover that only tells something: the click outside it that closes it goes on to
+    // the view it lands on.
+    bool passesClicks = false;
     std::vector<std::string> allowedTypes;
     std::shared_ptr<const FileDocument> document;
     std::string contentType;

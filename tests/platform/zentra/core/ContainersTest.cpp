@@ -171,6 +171,35 @@ TEST_F(Containers, MenusHoldToggleInlinePickersAndButtonsAndCloseAfterAChoice) {
     EXPECT_EQ(*log, Log{"import"});
 }
 
+// A popover that only tells something beside a button: the click that closes it presses the
+// button; a plain popover takes that click.
+struct NotePage {
+    std::shared_ptr<PresetsModel> model;
+    std::shared_ptr<Log> log;
+    bool passesClicks = false;
+    View body() const {
+        auto l = log;
+        return VStack(
+            {Text("Tile").popover(
+                 notara::bind(model, model->_showPopover), [] { return Text("Name"); }, Edge::bottom, passesClicks),
+             Spacer().frame(std::nullopt, 120), Button("Done", [l] { l->push_back("done"); })});
+    }
+};
+
+TEST_F(Containers, APopoverThatOnlyTellsLetsTheClickThatClosesItThrough) {
+    for (const bool passes : {false, true}) {
+        SCOPED_TRACE(passes ? "passes clicks" : "takes clicks");
+        log->clear();
+        model->_showPopover.set(true);
+        Driver driver(View(NotePage{model, log, passes}), {300, 300});
+        ASSERT_EQ(driver.presented().size(), 1u);
+        driver.click(Query::text("Done"));
+        EXPECT_TRUE(driver.presented().empty());
+        EXPECT_FALSE(model->_showPopover.peek());
+        EXPECT_EQ(*log, passes ? Log{"done"} : Log{});
+    }
+}
+
 TEST_F(Containers, ContextMenusOpenWithASecondaryClickAndCloseOnAClickOutside) {
     Driver driver(View(MenuPage{model, log}));
     driver.rightClick(Query::text("Tile"));

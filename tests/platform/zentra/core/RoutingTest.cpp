@@ -357,11 +357,16 @@ TEST_F(Routing, AFocusedViewTakesArrowsAsMovesSpaceOpensItsMenuAndReturnPressesT
     driver.press(Key::left);
     driver.press(Key::down);
     EXPECT_EQ(*log, (Log{"left", "down"}));
-    // Space opens the focused view's menu, with its first item highlighted, which Return
-    // chooses.
+    // Space opens the focused view's menu with nothing highlighted: Return there closes it
+    // choosing nothing. Down goes to the first item, which Return chooses.
     driver.press(Key::space);
     ASSERT_EQ(driver.presented().size(), 1u);
     EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(log->back(), "down");
+    driver.press(Key::space);
+    driver.press(Key::down);
     driver.press(Key::returnKey);
     EXPECT_TRUE(driver.presented().empty());
     EXPECT_EQ(log->back(), "rename");
@@ -372,6 +377,54 @@ TEST_F(Routing, AFocusedViewTakesArrowsAsMovesSpaceOpensItsMenuAndReturnPressesT
     driver.press(Key::right);
     driver.press(Key::returnKey);
     EXPECT_EQ(log->back(), "done");
+}
+
+// A tile whose menu holds a role picker (its chosen entry checked) and an action after it.
+struct RoleTile {
+    std::shared_ptr<Log> log;
+    std::shared_ptr<int> role;
+    View body() const {
+        auto l = log;
+        auto r = role;
+        View tile = Text("Tile").frame(60, 40).focusable().contextMenu([l, r] {
+            std::vector<PickerEntry<int>> roles{Option<int>("Main", 1), Option<int>("Mirror", 2)};
+            Binding<int> chosen([r] { return *r; },
+                                [l, r](int value) {
+                                    *r = value;
+                                    l->push_back("role " + std::to_string(value));
+                                });
+            return Group({Picker<int>("Use as", chosen, roles).pickerStyle(PickerStyleKind::inline_),
+                          Button("Disconnect", [l] { l->push_back("disconnect"); })});
+        });
+        return HStack(
+            {tile, Button("Done", [l] { l->push_back("done"); }).keyboardShortcut(KeyboardShortcut::defaultAction())});
+    }
+};
+
+TEST_F(Routing, AMenuOpenedByKeyStandsOnItsCheckedItemNeverOnTheOneAfter) {
+    auto role = std::make_shared<int>(1);
+    Driver driver(View(RoleTile{log, role}));
+    driver.press(Key::tab);
+    // Return on the checked item keeps the role; nothing else is chosen.
+    driver.press(Key::space);
+    ASSERT_EQ(driver.presented().size(), 1u);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_EQ(*role, 1);
+    EXPECT_EQ(*log, (Log{"role 1"}));
+    // Down goes on from the checked item.
+    driver.press(Key::space);
+    driver.press(Key::down);
+    driver.press(Key::returnKey);
+    EXPECT_EQ(*role, 2);
+    // With no item checked, nothing is highlighted: Return chooses nothing.
+    *role = 7;
+    log->clear();
+    driver.press(Key::space);
+    driver.press(Key::returnKey);
+    EXPECT_TRUE(driver.presented().empty());
+    EXPECT_TRUE(log->empty());
+    EXPECT_EQ(*role, 7);
 }
 
 TEST_F(Routing, AFocusedViewInTheMiddleOfSomethingTakesReturnAndEscapeFirst) {
