@@ -2,6 +2,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include <algorithm>
 
@@ -25,6 +26,11 @@ DisplayItemProxyRef findMainTile(const ArrangementProxy& model) {
         for (const auto& proxy : local->displayProxies) {
             const auto& display = proxy->display();
             if (display->hasMenuBar() && (!display->remoteDisplay() || !display->isPellin())) return proxy;
+        }
+        // The display with the menu bar has just left and its successor is not listed yet:
+        // the list is read again in a moment, and the strip comes back with it.
+        for (const auto& proxy : local->displayProxies) {
+            if (!DisplaysManager::machineHasDisplay(proxy->id())) return nullptr;
         }
     }
     log(ulog::Level::error, "No main display found", "init(_:)");

@@ -10,7 +10,8 @@ namespace displays {
 
 // The main tile: in the first device of this computer, the first tile whose display has the
 // menu bar and is not a linked tablet; null (after the error line "No main display found")
-// when there is none.
+// when there is none. While a tile's display has left the machine and the list is not read
+// again yet, none is found without the error line.
 DisplayItemProxyRef findMainTile(const ArrangementProxy& model);
 
 // The dragging of the menu-bar strip from the main tile to another tile of this computer:
