@@ -74,12 +74,7 @@ std::optional<DisplayID> displayIDShowing(const XwDisplayRef& source, const Disp
 bool machineDrives(const Display& display) {
     if (display.remoteDisplay()) return true;
     const auto represented = display.representedDisplay();
-    const auto& manager = DisplaysManager::shared()->displayManager();
-    if (!represented || !manager) return true;
-    for (const auto& driven : manager->displays()) {
-        if (driven && driven->displayID() == represented->displayID()) return true;
-    }
-    return false;
+    return !represented || DisplaysManager::machineHasDisplay(represented->displayID());
 }
 
 }  // namespace
