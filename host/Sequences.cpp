@@ -667,6 +667,9 @@ public:
 
     std::optional<SequenceFinding> finish(std::size_t steps) {
         if (_session->isHoldingDrag()) _session->releaseDrag();
+        // Long enough for what is on its way to land: a slow display's switch, a countdown
+        // and the switch back after it, each of which outlasts a settle's quiet spell.
+        runtime::advance(40s);
         if (auto error = _session->settle()) return SequenceFinding{"settles", *error, steps};
         return _rules->atEnd(steps, *_session);
     }
