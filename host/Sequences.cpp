@@ -205,6 +205,8 @@ struct MachineDisplay {
     std::int32_t mode = 0;
     std::int32_t orientation = 0;
     bool modeIsSafe = true;
+    // A linked device's display (a tablet, a streamed screen): no home for the menu bar.
+    bool isLinked = false;
     std::vector<std::int32_t> modes;
 };
 
@@ -218,6 +220,7 @@ std::vector<MachineDisplay> machineDisplays() {
         display.name = spec.name.value_or("");
         display.mode = spec.currentMode;
         display.orientation = spec.orientation;
+        display.isLinked = spec.isTandel || spec.isBeamora;
         for (const auto& mode : spec.modes) {
             display.modes.push_back(mode.number);
             if (mode.number == spec.currentMode) display.modeIsSafe = mode.isSafe;
@@ -584,9 +587,16 @@ public:
             }
             case key: return _choose.pick(kKeys);
             case wait: return _choose.pick(kWaits);
-            case unplug:
-                if (displays.size() <= 1) break;
-                return "unplug " + std::to_string(_choose.pick(displays).id);
+            case unplug: {
+                // The machine keeps a display of its own: with none, no display has the menu
+                // bar, which the pane reports as an error by design.
+                std::vector<std::int32_t> own;
+                for (const auto& display : displays) {
+                    if (!display.isLinked) own.push_back(display.id);
+                }
+                if (own.size() <= 1) break;
+                return "unplug " + std::to_string(_choose.pick(own));
+            }
             case plug: {
                 // Mostly a display comes back after one has gone.
                 if (displays.size() >= 16 || (_unplugged == 0 && _choose.chance(50))) break;

@@ -403,6 +403,19 @@ void BM_EscapeKeyboardDrag(benchmark::State& state) {
     if (pane.ok() && pane.graph().layers().empty()) state.SkipWithError("Escape closed the sheet");
 }
 
+// Unplugs the display, timed through the frames that follow; false, with the run's error,
+// when it was not connected.
+bool timeUnplug(benchmark::State& state, ArrangementPane& pane, std::int32_t displayID, AftermathRuns& runs) {
+    const auto start = Clock::now();
+    if (!pane.session().unplug(displayID)) {
+        state.SkipWithError("the display was not connected");
+        return false;
+    }
+    pane.finishFrame();
+    runs.finish(pane, start);
+    return true;
+}
+
 // A display unplugged while the sheet is open (the last of the row, plugged back untimed
 // between the runs): the machine's reconfiguration, the manager's and the model's updates,
 // the canvas laid out again without the tile.
@@ -414,13 +427,7 @@ void BM_UnplugWithSheetOpen(benchmark::State& state) {
     const sim::DisplaySpec last = pane.scenario().displays.back();
     AftermathRuns runs;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!pane.session().unplug(last.id)) {
-            state.SkipWithError("the display was not connected");
-            break;
-        }
-        pane.finishFrame();
-        runs.finish(pane, start);
+        if (!timeUnplug(state, pane, last.id, runs)) break;
         state.PauseTiming();
         const auto failure = pane.session().plug(last);
         const bool settled = !failure && pane.settleAndPaint();
@@ -445,13 +452,7 @@ void BM_UnplugAtANewScale(benchmark::State& state) {
     sim::DisplaySpec widened = pane.scenario().displays[pane.scenario().displays.size() - 2];
     AftermathRuns runs;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        if (!pane.session().unplug(last.id)) {
-            state.SkipWithError("the display was not connected");
-            break;
-        }
-        pane.finishFrame();
-        runs.finish(pane, start);
+        if (!timeUnplug(state, pane, last.id, runs)) break;
         state.PauseTiming();
         widened.bounds.size.width += 16;
         std::optional<std::string> failure;
