@@ -118,13 +118,15 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
     graph.modifiers = std::uint64_t(event.modifiers);
     graph.tooltip.reset();
     LayerRecord* top = topLayer(graph);
-    if (top && !top->layer.isModal && !top->layer.frame.contains(event.location)) {
+    // A popover that only tells something takes no click: one on it, as one outside it,
+    // closes it and goes on to the view beneath (the name over a neighbouring tile).
+    const bool passes = top && top->layer.kind == LayerKind::popover && top->spec.passesClicks;
+    if (top && !top->layer.isModal && (passes || !top->layer.frame.contains(event.location))) {
         // A click outside a menu or popover closes it. Only a press on the view that a
         // popover is attached to goes on to that view (a popover shown while the pointer
         // rests on a view must not stop that view from being pressed or dragged).
         const bool popover = top->layer.kind == LayerKind::popover;
         const bool onAnchor = popover && top->layer.anchor.contains(event.location);
-        const bool passes = popover && top->spec.passesClicks;
         presentation::dismiss(graph, graph.layers.size() - 1);
         if (!onAnchor && !passes) return;
     }

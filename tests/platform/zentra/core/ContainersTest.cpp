@@ -200,6 +200,49 @@ TEST_F(Containers, APopoverThatOnlyTellsLetsTheClickThatClosesItThrough) {
     }
 }
 
+// A popover over a neighbouring view with a menu: a popover that only tells takes no click,
+// so a click on it closes it and reaches the view beneath (a secondary one opens that view's
+// menu); a plain popover takes the click and nothing beneath sees it.
+TEST_F(Containers, AClickOnAPopoverThatOnlyTellsReachesTheViewBeneath) {
+    struct Case {
+        bool passes;
+        bool secondary;
+        Log log;
+        std::size_t layers;
+    };
+    for (const Case& c : {Case{true, false, {"below"}, 0u}, Case{true, true, {}, 1u}, Case{false, false, {}, 1u},
+                          Case{false, true, {}, 1u}}) {
+        SCOPED_TRACE(std::string(c.passes ? "passes clicks" : "takes clicks") + (c.secondary ? ", secondary" : ""));
+        log->clear();
+        model->_showPopover.set(true);
+        auto l = log;
+        Driver driver(
+            VStack(HorizontalAlignment::leading, 0,
+                   {Text("Tile").popover(
+                        notara::bind(model, model->_showPopover), [] { return Text("Name"); }, Edge::bottom, c.passes),
+                    Text("Below")
+                        .frame(300, 200)
+                        .contentShape(Shape::rectangle())
+                        .onTapGesture([l] { l->push_back("below"); })
+                        .contextMenu([] { return Button("Mirror", [] {}); })
+                        .accessibilityIdentifier("below")}),
+            {300, 300});
+        ASSERT_EQ(driver.presented().size(), 1u);
+        const Point onName = driver.graph().layers()[0]->frame.center();
+        ASSERT_TRUE(driver.require(Query::identifier("below")).frame.contains(onName));
+        if (c.secondary) {
+            driver.clickAt(onName, Modifiers::control);
+        } else {
+            driver.clickAt(onName);
+        }
+        EXPECT_EQ(*log, c.log);
+        ASSERT_EQ(driver.presented().size(), c.layers);
+        if (c.layers == 1) {
+            EXPECT_EQ(driver.presented()[0].kind, c.passes ? LayerKind::menu : LayerKind::popover);
+        }
+    }
+}
+
 TEST_F(Containers, ContextMenusOpenWithASecondaryClickAndCloseOnAClickOutside) {
     Driver driver(View(MenuPage{model, log}));
     driver.rightClick(Query::text("Tile"));
