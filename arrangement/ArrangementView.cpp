@@ -9,6 +9,7 @@
 #include "platform/basilon/ZqLocalizedString.h"
 #include "platform/halcyra/ZqEvent.h"
 #include "platform/halcyra/ZqImageBitmap.h"
+#include "platform/runtime/MainQueue.h"
 
 #include <limits>
 #include <string>
@@ -149,8 +150,18 @@ View CanvasTile::body() const {
     // step by step; while the keyboard holds it, Space or Return drops it, Escape puts it
     // back, and so does nothing but the focus leaving it (a drop). Otherwise Space opens its
     // menu and Return goes to the sheet's default button.
-    View tile = View(item).contextMenu([item] { return item.displayMenu(); }).focusable();
     const auto dragging = canvas;
+    // A tile the keyboard holds is dropped when a tile's menu opens, as when the pointer
+    // starts a drag: what the menu then does starts from where the tiles stand, with the
+    // canvas following the displays again.
+    View tile = View(item)
+                    .contextMenu([item, dragging] {
+                        if (dragging->keyboardDraggedProxy()) {
+                            runtime::mainQueueAsync([dragging] { dragging->dropKeyboardDrag(); });
+                        }
+                        return item.displayMenu();
+                    })
+                    .focusable();
     const auto tileProxy = proxy;
     const bool moves = !changing;
     for (const auto& [selector, direction] :
