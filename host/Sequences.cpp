@@ -3,6 +3,7 @@
 #include "host/ArrangementCheck.h"
 #include "host/PaneSession.h"
 #include "host/ScenarioLookup.h"
+#include "host/ScreenMap.h"
 #include "host/Script.h"
 #include "host/ScriptRunner.h"
 
@@ -677,6 +678,9 @@ public:
 
     std::optional<SequenceFinding> finish(std::size_t steps) {
         if (_session->isHoldingDrag()) _session->releaseDrag();
+        // A tile the keyboard still holds (its display framed on screen) is dropped, as the
+        // pointer's held drag is released.
+        if (const auto map = currentScreenMap(); map && !map->windows.empty()) run("press space");
         // Long enough for what is on its way to land: a slow display's switch, a countdown
         // and the switch back after it, each of which outlasts a settle's quiet spell.
         runtime::advance(40s);
