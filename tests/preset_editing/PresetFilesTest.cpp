@@ -154,8 +154,9 @@ TEST_F(PresetFilesTest, FilesThatDoNotReadRaiseTheImportAlertNamingTheFile) {
         EXPECT_EQ(message.rfind("Failed to load data from the file \u201c" + c.file + "\u201d. Error \u201c", 0), 0u)
             << message;
         // The reason says what was refused: a tree too large to build, found before building it.
-        if (c.file == "shared.plist")
+        if (c.file == "shared.plist") {
             EXPECT_NE(message.find("through its shared objects"), std::string::npos) << message;
+        }
     }
 }
 
