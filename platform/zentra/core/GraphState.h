@@ -82,6 +82,9 @@ struct LayerRecord {
     // A pop-up picker's menu: the options it was built from, so that it follows the picker
     // when the picker shows other options while open.
     std::shared_ptr<const ErasedPicker> menuPicker;
+    // Any other menu's items as it opened (their texts, dividers as "-"), so that it closes
+    // when views inside it come to list others.
+    std::vector<std::string> menuItems;
     // A menu's owner when it opened (MenuOwnerKey where its presenter stands).
     ViewId menuOwner;
     std::shared_ptr<void> panelBox;  // the file panel's path field

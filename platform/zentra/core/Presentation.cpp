@@ -354,6 +354,43 @@ bool sameItems(const ErasedPicker& a, const ErasedPicker& b) {
     return true;
 }
 
+// The first text shown in a node's subtree.
+std::string firstText(const Node& node) {
+    if (const auto* text = node.as<TextContent>(); text && !text->text.empty()) return text->text;
+    for (const auto& child : node.children) {
+        if (auto text = firstText(*child); !text.empty()) return text;
+    }
+    return {};
+}
+
+void collectRows(const Node& node, std::vector<std::string>& items) {
+    if (node.state.isHidden) return;
+    if (node.kind == NodeKind::menuItem || node.kind == NodeKind::pickerOption) {
+        const auto* item = node.as<MenuItemContent>();
+        if (item && item->role == MenuItemContent::Role::divider) {
+            items.emplace_back("-");
+        } else if (auto text = firstText(node); !text.empty()) {
+            items.push_back(std::move(text));
+        }
+        return;
+    }
+    for (const auto& child : node.children) collectRows(*child, items);
+}
+
+// The items an open menu lists, in order: the text of each row, dividers as "-".
+std::vector<std::string> listedItems(const LayerRecord& layer) {
+    std::vector<std::string> items;
+    if (layer.layer.root) collectRows(*layer.layer.root, items);
+    return items;
+}
+
+// A menu other than a pop-up picker's (a context menu, a pull-down) whose views came to list
+// other items while it is open: a row the person aims at could now stand for another item at
+// the same place, so the menu closes choosing nothing, as a pop-up picker's does.
+bool listsOtherItems(const LayerRecord& layer) {
+    return !layer.menuPicker && layer.layer.kind == LayerKind::menu && listedItems(layer) != layer.menuItems;
+}
+
 // A pop-up picker evaluated again while its menu is open with other items: a row the person
 // aims at could now stand for another item at the same place, so the menu closes choosing
 // nothing.
@@ -444,6 +481,7 @@ void openMenu(GraphState& graph, Node& presenter, Rect anchor, bool isContextMen
     }
     layer->content = menuLayerContent(menuContent(presenter, isContextMenu));
     buildLayerContent(graph, *layer);
+    if (!layer->menuPicker) layer->menuItems = listedItems(*layer);
     graph.layers.push_back(std::move(layer));
     graph.requestLayout();
 }
@@ -459,7 +497,7 @@ void sync(GraphState& graph) {
             const bool presenterLive = presenter != nullptr;
             if (!layer.key) {
                 if (!presenterLive || !keepsMenu(layer, *presenter) ||
-                    (layer.menuPicker && changesItems(layer, *presenter))) {
+                    (layer.menuPicker && changesItems(layer, *presenter)) || listsOtherItems(layer)) {
                     dismiss(graph, i);
                     changed = true;
                 } else if (layer.menuPicker && followPicker(graph, layer, *presenter)) {
