@@ -105,7 +105,9 @@ void ArrangementCanvas::cancelDrag() {
 }
 
 void ArrangementCanvas::displaysChanged() {
-    if (!_began || machineHasAll(_draggedProxies)) return;
+    // A press holds its tiles from the press on, also a tile that cannot move and so has not
+    // begun to: when one of their displays leaves, the drag lets go of them.
+    if ((!_began && !_draggedProxy) || machineHasAll(_draggedProxies)) return;
     // A pointer still holds its button: its gesture goes on, and ends, with no tile.
     const bool pointer = _isDragging && !_keyboardDrag;
     _keyboardDrag.reset();
