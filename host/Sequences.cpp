@@ -21,6 +21,7 @@
 #include "platform/zentra/core/Node.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <map>
 #include <mutex>
@@ -92,6 +93,19 @@ void collectKind(const zentra::Node& node, zentra::NodeKind kind, std::vector<co
     if (node.state.isHidden) return;
     if (node.kind == kind) found.push_back(&node);
     for (const auto& child : node.children) collectKind(*child, kind, found);
+}
+
+// Whether a menu item's text names the display: its name stands whole there ("Display 1"
+// is not named by "Mirror for Display 10").
+bool namesDisplay(const std::string& item, const std::string& name) {
+    const auto isWordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (auto at = item.find(name); at != std::string::npos; at = item.find(name, at + 1)) {
+        const auto end = at + name.size();
+        const bool starts = at == 0 || !isWordChar(item[at - 1]) || !isWordChar(name.front());
+        const bool ends = end == item.size() || !isWordChar(item[end]) || !isWordChar(name.back());
+        if (starts && ends) return true;
+    }
+    return false;
 }
 
 // One open menu: what presented it and the items it lists, in order.
@@ -456,7 +470,7 @@ private:
         for (const auto& menu : menus) {
             for (const auto& item : menu.items) {
                 for (const auto& name : goneNames) {
-                    if (item.find(name) != std::string::npos) {
+                    if (namesDisplay(item, name)) {
                         return SequenceFinding{"menus", "an open menu offers “" + item + "” of a display that has gone",
                                                index};
                     }

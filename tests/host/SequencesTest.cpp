@@ -108,6 +108,15 @@ TEST_F(SequenceCheck, AConfirmedOrRevertedUnsafeModeKeepsTheModeRule) {
     EXPECT_FALSE(reverted.finding) << reverted.finding->rule << ": " << reverted.finding->message;
 }
 
+TEST_F(SequenceCheck, AMenuNamingADisplayWhoseNameHoldsAGoneOnesIsNoFinding) {
+    // "Display 1" has gone; "Mirror for Display 10" names another display.
+    const auto run = replaySequence(scenario("sixteen-displays"),
+                                    {"unplug 1", "reveal arrangementSection", "wait 1s", "right-click #display-3"},
+                                    preferences());
+    EXPECT_EQ(run.ran, (std::vector<bool>{true, true, true, true}));
+    EXPECT_FALSE(run.finding) << run.finding->rule << ": " << run.finding->message;
+}
+
 TEST_F(SequenceCheck, AStepWhoseViewIsGoneIsPassedOver) {
     const auto run = replaySequence(scenario("default"), {"click \"No Such Button\"", "wait 1s"}, preferences());
     EXPECT_EQ(run.ran, (std::vector<bool>{false, true}));
