@@ -4,6 +4,7 @@
 
 #include "core/Display.h"
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include "platform/runtime/NotificationCenter.h"
 #include "platform/windowserver/Jvs.h"
@@ -99,6 +100,9 @@ const std::optional<ColorProfileListEntry>& ColorProfileModule::currentProfile()
 
 void ColorProfileModule::setCurrentProfile(std::optional<ColorProfileListEntry> entry) {
     if (_currentProfile.peek() == entry) return;
+    // A display that has just left (its page stays until the list is read again half a
+    // second after the notice) takes no profile: the choice is passed over.
+    if (!DisplaysManager::machineHasDisplay(displayID())) return;
     withMutation("currentProfile", [&] {
         _currentProfile.set(entry);
         _selectedProfile.set(entry);
