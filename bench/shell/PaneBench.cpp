@@ -25,14 +25,18 @@
 #include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -74,19 +78,80 @@ struct Finished {
     double peakMiB = 0;
 };
 
-// Runs a program to its end with its output discarded: its wall time and peak resident memory.
+// A number field of /proc/PID/status: "VmHWM" in kB, "PPid"; -1 when the process is gone.
+long statusKilobytes(pid_t pid, const char* field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    const std::string prefix = std::string(field) + ":";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    return -1;
+}
+
+// The processes whose parent is `parent`, among those started after it (IDs above its own).
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> children;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = std::atoi(name.c_str());
+        if (pid <= parent) continue;
+        if (statusKilobytes(pid, "PPid") == parent) children.push_back(pid);
+    }
+    return children;
+}
+
+// Runs a program to its end with its output discarded: its wall time, and the CPU time and
+// peak resident memory of the whole of it, the decoder processes it starts included. Their
+// CPU time comes with the program's (a child the program waited for counts in its own), or
+// with an orphan's, which this process waits for in the program's stead; their peak memory
+// adds to the program's own (the system reports only the largest of them), read from their
+// high-water marks while they run.
 Finished runToEnd(const std::vector<std::string>& arguments) {
+    // Children the program leaves behind come to this process, to be waited for and counted.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     const auto start = Clock::now();
     const pid_t child = spawnQuiet(arguments);
     if (child < 0) return {};
+    std::atomic<bool> ended{false};
+    std::map<pid_t, long> childPeaks;  // kB, by process
+    long ownPeak = 0;
+    std::thread sampler([&] {
+        while (!ended.load()) {
+            ownPeak = std::max(ownPeak, statusKilobytes(child, "VmHWM"));
+            for (const pid_t pid : childrenOf(child))
+                childPeaks[pid] = std::max(childPeaks[pid], statusKilobytes(pid, "VmHWM"));
+            for (auto& [pid, peak] : childPeaks) peak = std::max(peak, statusKilobytes(pid, "VmHWM"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     int status = 0;
     struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child) return {};
+    const bool waited = wait4(child, &status, 0, &usage) == child;
+    const auto finishedAt = Clock::now();
+    ended = true;
+    sampler.join();
+    if (!waited) return {};
     Finished finished;
-    finished.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    finished.peakMiB = usage.ru_maxrss / 1024.0;
+    finished.milliseconds = std::chrono::duration<double, std::milli>(finishedAt - start).count();
     const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
     finished.cpuMilliseconds = ms(usage.ru_utime) + ms(usage.ru_stime);
+    // A child the program did not wait for is this process's now: its own figures, exact.
+    for (auto& [pid, peak] : childPeaks) {
+        struct rusage orphan {};
+        if (wait4(pid, nullptr, 0, &orphan) != pid) continue;  // the program waited for it
+        finished.cpuMilliseconds += ms(orphan.ru_utime) + ms(orphan.ru_stime);
+        peak = std::max(peak, orphan.ru_maxrss);
+    }
+    long childrenPeak = 0, largestChild = 0;
+    for (const auto& [pid, peak] : childPeaks) {
+        childrenPeak += peak;
+        largestChild = std::max(largestChild, peak);
+    }
+    // The system's figure is the program's own unless a child's peak was that high.
+    if (usage.ru_maxrss > largestChild) ownPeak = std::max(ownPeak, usage.ru_maxrss);
+    finished.peakMiB = double(ownPeak + childrenPeak) / 1024.0;
     finished.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return finished;
 }
@@ -136,7 +201,8 @@ BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-dis
 // Start-up to the first picture beside its floor: the bare frame and the decode of the HEIC
 // desktop picture the pane's first rebuild waits for (heic-floor), run in turn, so that a
 // change that adds to start-up shows as a ratio above the floor's. Wall time, CPU time and
-// peak memory, medians and their ratios.
+// peak memory, medians and their ratios; CPU and memory are those of each program with its
+// decoder processes, measured alike for both (runToEnd).
 void startUpBesideHeicFloor(benchmark::State& state, std::string scenario) {
     const std::string panePicture = picturePath("pane-bench-start-heic.png");
     const std::string floorPicture = picturePath("pane-bench-heic-floor.png");

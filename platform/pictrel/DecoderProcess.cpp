@@ -236,9 +236,11 @@ std::optional<ProcessDecode> exchange(const Helper& helper, const char* modulePa
 
 // Runs `work` with the process, started when none runs; a failed exchange ends that
 // process. The last of the waiting decodes ends it unless `keep`.
-// With `onlyHeld`, only a held process that runs is used: none when there is none.
+// With `onlyHeld`, only a held process that runs is used: none when there is none. With
+// `whileHeld`, nothing is done once the hold is released: `skipped` is answered.
 template <class Work>
-std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work) {
+std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work, bool whileHeld = false,
+                                         std::optional<ProcessDecode> skipped = std::nullopt) {
     auto& shared = service();
     Helper retired;
     bool killed = false;
@@ -248,6 +250,7 @@ std::optional<ProcessDecode> withProcess(bool keep, bool onlyHeld, Work work) {
         lockWorking(lock);
         collectEnded(shared);
         if (onlyHeld && !(shared.held && shared.helper)) return std::nullopt;
+        if (whileHeld && !shared.held) return skipped;
         ++shared.waiting;
         if (shared.helper || spawn(shared.helper)) {
             answer = work(shared.helper);
@@ -278,12 +281,14 @@ std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire
     });
 }
 
-bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind) {
-    return withProcess(true, false,
-                       [&](const Helper& helper) {
-                           PictrelModuleBitmap unused{};
-                           return exchange(helper, modulePath, kind, {}, 0, PictrelModuleRequest{}, unused);
-                       })
+bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind, bool whileHeld) {
+    return withProcess(
+               true, false,
+               [&](const Helper& helper) {
+                   PictrelModuleBitmap unused{};
+                   return exchange(helper, modulePath, kind, {}, 0, PictrelModuleRequest{}, unused);
+               },
+               whileHeld, ProcessDecode{kPictrelNotHandled, false})
         .has_value();
 }
 

@@ -31,8 +31,10 @@ std::optional<ProcessDecode> decodeInDecoderProcess(const char* modulePath, wire
                                                     bool onlyWhileHeld = false);
 
 // Starts the decoder process and has it load the module, and returns when it has: the
-// next decode finds both ready. False when no process could be started.
-bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind);
+// next decode finds both ready. False when no process could be started. With `whileHeld`,
+// a start that comes once the hold below is released starts nothing, and is true: the
+// decodes it was for are done.
+bool startDecoderProcess(const char* modulePath, wire::ModuleKind kind, bool whileHeld = false);
 
 // Between the two, the process stays when no decode waits for it, so that decodes that
 // come in a burst with pauses between them (a program's start) start it once. Releasing

@@ -168,7 +168,9 @@ void loadHeifDecoderAhead() {
     holdDecoderProcess();
     try {
         std::thread([] {
-            if (!startDecoderProcess(PICTREL_HEIF_MODULE, wire::kHeifModule)) heifModule();
+            // A thread that comes late, once the decodes are done and the hold released,
+            // starts no process that nothing would use or end.
+            if (!startDecoderProcess(PICTREL_HEIF_MODULE, wire::kHeifModule, true)) heifModule();
         }).detach();
     } catch (const std::system_error&) {
         // No thread to spare: the module loads when a picture first needs it.

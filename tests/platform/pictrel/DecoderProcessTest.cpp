@@ -97,6 +97,24 @@ TEST(DecoderProcessTest, StartingAheadKeepsTheProcessForTheNextDecode) {
     EXPECT_FALSE(pictrel::decoderProcessID());
 }
 
+// The start ahead runs on a thread of its own; one that comes after the release starts no
+// process, which would stay until the program's end with nobody to end or wait for it.
+TEST(DecoderProcessTest, AStartAheadThatComesAfterTheReleaseStartsNothing) {
+    pictrel::holdDecoderProcess();
+    pictrel::releaseDecoderProcess();
+    EXPECT_TRUE(pictrel::startDecoderProcess(PICTREL_TEST_STAND_IN_MODULE, pictrel::wire::kHeifModule, true));
+    EXPECT_FALSE(pictrel::decoderProcessID());
+    const auto exchanges = pictrel::exchangesWithDecoderProcess();
+    // While held, it starts the process as before.
+    pictrel::holdDecoderProcess();
+    ASSERT_TRUE(pictrel::startDecoderProcess(PICTREL_TEST_STAND_IN_MODULE, pictrel::wire::kHeifModule, true));
+    EXPECT_TRUE(pictrel::decoderProcessID());
+    EXPECT_EQ(pictrel::exchangesWithDecoderProcess(), exchanges + 1);
+    pictrel::releaseDecoderProcess();
+    EXPECT_FALSE(pictrel::decoderProcessID());
+    EXPECT_TRUE(pictrel::collectEndedDecoderProcesses(true));
+}
+
 TEST(DecoderProcessTest, AHeldProcessServesDecodesWithPausesBetweenThemUntilReleased) {
     pictrel::holdDecoderProcess();
     std::vector<std::uint8_t> pixel;
