@@ -30,7 +30,15 @@ bool paintedInOrder(const Node& node) {
                        [&](const auto& child) { return child->zIndex == node.children.front()->zIndex; });
 }
 
-bool search(Node& node, Point point, std::vector<Node*>& path) {
+// Whether a view on the path offers a context menu.
+bool offersMenu(const std::vector<Node*>& path) {
+    return std::any_of(path.begin(), path.end(), [](const Node* node) { return attrsOf(*node).contextMenu; });
+}
+
+// The frontmost view hit at the point, with the path to it. With `menusOnly`, only a view
+// that offers a menu, or lies within one that does, counts as hit: one in front that offers
+// none lets the search go on to what lies beneath it.
+bool search(Node& node, Point point, std::vector<Node*>& path, bool menusOnly) {
     const auto& attrs = attrsOf(node);
     if (node.state.isHidden || attrs.hitTesting == false) return false;
     // A node's clip holds every clip below it: nothing in a subtree clipped away from the
@@ -39,12 +47,12 @@ bool search(Node& node, Point point, std::vector<Node*>& path) {
     path.push_back(&node);
     if (paintedInOrder(node)) {
         for (auto it = node.children.rbegin(); it != node.children.rend(); ++it) {
-            if (search(**it, point, path)) return true;
+            if (search(**it, point, path, menusOnly)) return true;
         }
     } else {
         const auto order = paintOrder(node);
         for (auto it = order.rbegin(); it != order.rend(); ++it) {
-            if (search(const_cast<Node&>(**it), point, path)) return true;
+            if (search(const_cast<Node&>(**it), point, path, menusOnly)) return true;
         }
     }
     // Plain stacks and wrappers are not hit themselves, only what they hold; shapes, text,
@@ -57,7 +65,7 @@ bool search(Node& node, Point point, std::vector<Node*>& path) {
          node.kind == NodeKind::position || node.kind == NodeKind::offset) &&
         !attrs.contentShape && attrs.taps.empty() && !attrs.drag && attrs.onHover.empty() && !attrs.contextMenu &&
         !attrs.focusable;
-    if (!transparent && hittable(node, point)) return true;
+    if (!transparent && hittable(node, point) && (!menusOnly || offersMenu(path))) return true;
     path.pop_back();
     return false;
 }
@@ -121,11 +129,19 @@ std::vector<Node*> hitTest(GraphState& graph, Point point) {
     std::vector<Node*> path;
     for (auto it = graph.layers.rbegin(); it != graph.layers.rend(); ++it) {
         Layer& layer = (*it)->layer;
-        if (layer.root && layer.frame.contains(point) && search(*layer.root, point, path)) return path;
+        if (layer.root && layer.frame.contains(point) && search(*layer.root, point, path, false)) return path;
         if (layer.isModal) return {};
         path.clear();
     }
-    if (graph.root) search(*graph.root, point, path);
+    if (graph.root) search(*graph.root, point, path, false);
+    return path;
+}
+
+std::vector<Node*> menuHitTest(GraphState& graph, Point point) {
+    const auto hit = hitTest(graph, point);
+    if (hit.empty()) return {};
+    std::vector<Node*> path;
+    search(*hit.front(), point, path, true);
     return path;
 }
 

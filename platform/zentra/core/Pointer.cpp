@@ -130,9 +130,11 @@ void mouseDown(GraphState& graph, const MouseEvent& event) {
         presentation::dismiss(graph, graph.layers.size() - 1);
         if (!onAnchor && !passes) return;
     }
-    auto path = hitTest(graph, event.location);
-    if (path.empty()) return;
     const bool secondary = event.button == MouseButton::right || hasModifier(event.modifiers, Modifiers::control);
+    // A secondary click opens the menu of the frontmost view there that has one: a view
+    // in front that offers none does not stop it.
+    auto path = secondary ? menuHitTest(graph, event.location) : hitTest(graph, event.location);
+    if (path.empty()) return;
     auto index = targetIndex(path);
     // A text field takes its own double and triple clicks, before any view that holds it.
     if (!secondary && index && path[*index]->kind == NodeKind::textField) {

@@ -32,6 +32,11 @@ void syncFocus(GraphState& graph);
 // The nodes under `point`, outermost first; empty when a modal layer covers the point or
 // nothing is there.
 std::vector<Node*> hitTest(GraphState& graph, Point point);
+// Where a secondary click lands: in the layer or window `hitTest` finds, the nodes under
+// `point` down to the frontmost view that offers a context menu or lies within one that
+// does. A view in front that offers none (a clear strip that only takes drags) lets the
+// click through to the view beneath. Empty when no such view is there.
+std::vector<Node*> menuHitTest(GraphState& graph, Point point);
 // The chain from the root (or a layer's root) down to `identity`; empty when not found.
 std::vector<Node*> pathTo(GraphState& graph, Identity identity);
 

@@ -508,5 +508,49 @@ TEST_F(Routing, AClickReachesWhatShowsAndNotWhatAScrollViewClipsAway) {
     EXPECT_EQ(*log, (Log{"item2", "item4", "under"})) << driver.dump();
 }
 
+// Two tiles that offer menus, the front one 8 points lower and to the right, under a clear
+// strip along their top that only takes drags (a handle the tiles draw themselves). A
+// secondary click opens the menu of the frontmost tile at the point: the strip, which offers
+// none, lets it through. A primary drag on the strip stays the strip's.
+TEST_F(Routing, ASecondaryClickOpensTheMenuOfTheFrontmostViewThatOffersOne) {
+    auto l = log;
+    const auto tile = [](const std::string& name, double x, double y) {
+        return ColorView(Color::black())
+            .frame(100, 60)
+            .contextMenu([name] { return Button("Menu of " + name, [] {}); })
+            .position(x + 50, y + 30);
+    };
+    DragGesture drag;
+    drag.onChanged = [l](const DragValue&) { l->push_back("strip"); };
+    Driver driver(ZStack(Alignment::topLeading(), {tile("back", 0, 0), tile("front", 8, 8),
+                                                   ColorView(Color::clear())
+                                                       .frame(120, 13)
+                                                       .contentShape(Shape::rectangle())
+                                                       .gesture(drag)
+                                                       .position(60, 6.5)}),
+                  {300, 200});
+    struct Case {
+        Point point;
+        std::string menu;  // empty: none opens
+    };
+    for (const Case& c :
+         {Case{{4, 4}, "Menu of back"}, Case{{50, 10}, "Menu of front"}, Case{{50, 40}, "Menu of front"},
+          Case{{4, 40}, "Menu of back"}, Case{{104, 20}, "Menu of front"}, Case{{112, 4}, ""}}) {
+        SCOPED_TRACE(testing::PrintToString(c.point));
+        driver.clickAt(c.point, Modifiers::control);
+        if (c.menu.empty()) {
+            EXPECT_TRUE(driver.presented().empty());
+            continue;
+        }
+        ASSERT_EQ(driver.presented().size(), 1u);
+        EXPECT_EQ(driver.presented().front().kind, LayerKind::menu);
+        EXPECT_TRUE(driver.exists(Query::text(c.menu)));
+        driver.press(Key::escape);
+        ASSERT_TRUE(driver.presented().empty());
+    }
+    driver.drag({{50, 10}, {70, 10}});
+    EXPECT_EQ(*log, Log{"strip"});
+}
+
 }  // namespace
 }  // namespace zentra
