@@ -1,6 +1,7 @@
 #include "core/Display.h"
 
 #include "core/DisplaysLogger.h"
+#include "core/DisplaysManager.h"
 
 #include "platform/Lumentis.h"
 #include "platform/Morvane.h"
@@ -65,6 +66,9 @@ bool Display::isDynamicGeometryEnabled() const {
 }
 
 void Display::setDynamicGeometryEnabled(bool enabled) {
+    // A display that has just left keeps its page until the list is read again, half a
+    // second after the notice: a switch made there in that time is passed over.
+    if (!DisplaysManager::machineHasDisplay(_displayID)) return;
     JvsError status = kJvsErrorSuccess;
     withMutation("isDynamicGeometryEnabled",
                  [&] { status = WqsDisplaySetDynamicGeometryEnabled(_displayID, enabled); });
