@@ -33,14 +33,13 @@ zentra::View nameView(const ChooserName& name) {
 bool hasRemoteDevices() { return DisplaysManager::shared()->hasRemoteDevices(); }
 
 zentra::Binding<DisplayRef> selectedDisplayBinding(std::shared_ptr<DisplaysManager> manager) {
-    return zentra::Binding<DisplayRef>(
-        [manager] { return manager->selectedDisplay(); },
-        [manager](DisplayRef display) {
-            // A display that has just left (the list is read again half a second after the
-            // notice) still has its row: choosing it builds no page for a display that is gone.
-            if (display && !DisplaysManager::machineHasDisplay(display->displayID())) return;
-            manager->setSelectedDisplay(std::move(display));
-        });
+    // A display that has just left (the list is read again half a second after the notice)
+    // still has its row: choosing it builds no page for a display that is gone.
+    auto choose = [manager](DisplayRef display) {
+        if (display && !DisplaysManager::machineHasDisplay(display->displayID())) return;
+        manager->setSelectedDisplay(std::move(display));
+    };
+    return zentra::Binding<DisplayRef>([manager] { return manager->selectedDisplay(); }, std::move(choose));
 }
 
 // The evening-shift model of the page on show. The page of the same display built again (a

@@ -110,9 +110,9 @@ TEST_F(SequenceCheck, AConfirmedOrRevertedUnsafeModeKeepsTheModeRule) {
 
 TEST_F(SequenceCheck, AMenuNamingADisplayWhoseNameHoldsAGoneOnesIsNoFinding) {
     // "Display 1" has gone; "Mirror for Display 10" names another display.
-    const auto run = replaySequence(scenario("sixteen-displays"),
-                                    {"unplug 1", "reveal arrangementSection", "wait 1s", "right-click #display-3"},
-                                    preferences());
+    const auto run =
+        replaySequence(scenario("sixteen-displays"),
+                       {"unplug 1", "reveal arrangementSection", "wait 1s", "right-click #display-3"}, preferences());
     EXPECT_EQ(run.ran, (std::vector<bool>{true, true, true, true}));
     EXPECT_FALSE(run.finding) << run.finding->rule << ": " << run.finding->message;
 }
