@@ -218,30 +218,54 @@ CornerSet roundedCorners(const JvRect& r, const std::vector<JvRect>& others) {
 JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& displays) {
     double dx = 0, dy = 0;
     // A device held between two displays it shares edges with, on both sides along an axis,
-    // has no room for a gap there: drawn off either one it would cover the other.
+    // has no room for a gap there: drawn off either one it would cover the other. One that
+    // shares edges on one side only takes the gap of the displays it shares them with: a
+    // display whose edge line alone meets the device's other side (at a corner, or farther
+    // along) would draw it over them.
     const auto besideX = [&](const JvRect& s) { return minY(s) < maxY(device) && minY(device) < maxY(s); };
     const auto besideY = [&](const JvRect& s) { return minX(s) < maxX(device) && minX(device) < maxX(s); };
     bool left = false, right = false, above = false, below = false;
+    double sharedX = 0, sharedY = 0;
     for (const auto& [s, o] : displays) {
         if (minX(s) == maxX(device)) {
             dx = o.x - kRemoteDeviceGap;
-            right = right || besideX(s);
+            if (besideX(s)) {
+                right = true;
+                sharedX = dx;
+            }
         }
         if (maxX(s) == minX(device)) {
             dx = o.x + kRemoteDeviceGap;
-            left = left || besideX(s);
+            if (besideX(s)) {
+                left = true;
+                sharedX = dx;
+            }
         }
         if (maxY(s) == minY(device)) {
             dy = o.y + kRemoteDeviceGap;
-            above = above || besideY(s);
+            if (besideY(s)) {
+                above = true;
+                sharedY = dy;
+            }
         }
         if (minY(s) == maxY(device)) {
             dy = o.y - kRemoteDeviceGap;
-            below = below || besideY(s);
+            if (besideY(s)) {
+                below = true;
+                sharedY = dy;
+            }
         }
     }
-    if (left && right) dx = 0;
-    if (above && below) dy = 0;
+    if (left && right) {
+        dx = 0;
+    } else if (left || right) {
+        dx = sharedX;
+    }
+    if (above && below) {
+        dy = 0;
+    } else if (above || below) {
+        dy = sharedY;
+    }
     return JvPoint{dx, dy};
 }
 

@@ -89,7 +89,8 @@ CornerSet roundedCorners(const JvRect& rect, const std::vector<JvRect>& others);
 // touch, each with its device's offset (canvas points; zero for this computer's displays):
 // 10 points away from each touching edge, a later display overwriting an earlier one.
 // Only edge lines are compared, exactly; but a device between two displays it shares edges
-// with, on both sides along an axis, takes no gap along that axis.
+// with, on both sides along an axis, takes no gap along that axis, and one that shares edges
+// on one side only takes its gap along that axis from the displays it shares them with.
 struct OffsetDisplay {
     JvRect screenRect;
     JvPoint deviceOffset;

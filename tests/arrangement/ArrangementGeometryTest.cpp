@@ -238,14 +238,39 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
         EXPECT_EQ(gap.y, c.expected.y) << c.device.origin.x << "," << c.device.origin.y;
     }
     // Between two displays of a row (a monitor plugged in beyond the device) there is no room
-    // for a gap: drawn 10 points off either, the device would cover the other. Displays whose
-    // edge lines alone meet the device's leave the later one's gap.
+    // for a gap: drawn 10 points off either, the device would cover the other.
     const std::vector<OffsetDisplay> row{{rect(0, 0, 1920, 1080), {}}, {rect(2920, 0, 1920, 1080), {}}};
     EXPECT_EQ(remoteDeviceGap(rect(1920, 0, 1000, 800), row), (JvPoint{0, 0}));
     const std::vector<OffsetDisplay> column{{rect(0, 0, 1920, 1080), {}}, {rect(0, 1880, 1920, 1080), {}}};
     EXPECT_EQ(remoteDeviceGap(rect(0, 1080, 1000, 800), column), (JvPoint{0, 0}));
-    const std::vector<OffsetDisplay> apart{{rect(0, 0, 1920, 1080), {}}, {rect(2920, 5000, 1920, 1080), {}}};
-    EXPECT_EQ(remoteDeviceGap(rect(1920, 0, 1000, 800), apart), (JvPoint{-10, 0}));
+    // A display whose edge line alone meets the device's far side, later in the list, leaves
+    // the gap off the display the device shares an edge with: drawn off the line, the device
+    // would cover that one. Without a shared edge on that axis, the line still gives its gap.
+    struct Apart {
+        const char* where;  // of the display that meets the device by its edge line alone
+        std::vector<OffsetDisplay> displays;
+        JvPoint expected;
+    };
+    const JvRect device = rect(1920, 0, 1000, 800);
+    const Apart apart[] = {
+        {"far below, on the line of its right edge, a display on its left",
+         {{rect(0, 0, 1920, 1080), {}}, {rect(2920, 5000, 1920, 1080), {}}},
+         {10, 0}},
+        {"at its bottom-right corner, displays on its left and along its bottom",
+         {{rect(0, 0, 1920, 1080), {}}, {rect(1920, 800, 1000, 800), {}}, {rect(2920, 800, 1920, 1080), {}}},
+         {10, -10}},
+        {"at its top-left corner, a display along its bottom",
+         {{rect(1920, 800, 500, 800), {}}, {rect(0, -1080, 1920, 1080), {}}},
+         {10, -10}},
+        {"far below, on the lines of both its sides: the later one's gap",
+         {{rect(0, 5000, 1920, 1080), {}}, {rect(2920, 5000, 1920, 1080), {}}},
+         {-10, 0}},
+    };
+    for (const auto& c : apart) {
+        const JvPoint gap = remoteDeviceGap(device, c.displays);
+        EXPECT_EQ(gap.x, c.expected.x) << c.where;
+        EXPECT_EQ(gap.y, c.expected.y) << c.where;
+    }
     // A second device on the right edge of the first, which sits 10 points off: 20.
     const JvRect second = rect(2920, 0, 500, 400);
     EXPECT_EQ(remoteDeviceGap(second, local), (JvPoint{0, 0}));
