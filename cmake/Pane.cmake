@@ -215,8 +215,12 @@ endfunction()
 # The program allocates with jemalloc instead of the C library's allocator. An update of the
 # views makes and lets go of thousands of small blocks (nodes, their handlers and layout
 # records): with jemalloc a display plugged or a tile dropped at 64 displays takes about a
-# quarter less time. Sanitized builds keep the sanitizer's own allocator, and programs that
-# read the C library's heap statistics (mallinfo2) keep that allocator too.
+# quarter less time. Its options (host/ProgramAllocator.cpp) are compiled into the program:
+# one arena for all threads, and a cache of small blocks for the main thread alone, which
+# keep the frames' gain while a start-up, with its many short threads, touches fewer pages
+# and starts no arena for each of them. The gesture benches link the same way, so that they
+# measure what the program does. Sanitized builds keep the sanitizer's own allocator, and
+# programs that read the C library's heap statistics (mallinfo2) keep that allocator too.
 function(pane_program_allocator target)
   if(PANE_SANITIZE)
     return()
@@ -230,6 +234,7 @@ function(pane_program_allocator target)
   # needed would drop it): it replaces malloc and free for the whole process.
   target_link_options(${target} PRIVATE LINKER:--no-as-needed)
   target_link_libraries(${target} PRIVATE PkgConfig::PANE_JEMALLOC)
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/host/ProgramAllocator.cpp)
 endfunction()
 
 # pane_bench(NAME SOURCES ... DEPS ...)

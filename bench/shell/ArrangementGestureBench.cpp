@@ -301,16 +301,19 @@ void BM_ArrowKeyMove(benchmark::State& state) {
 
 // What the rows of a drop or an unplug measure in each run: the event's own frame, the time
 // to the frame that shows the outcome once the clock ran on, the longest frame on the way,
-// and the share of the window repainted.
+// and the share of the window repainted by all of them (the event's own frames included: at
+// 64 displays a drop below the row leaves the canvas's scale as it was, and the event's frame
+// alone shows the outcome).
 struct AftermathRuns {
     std::vector<double> event, times, longest, damaged;
 
-    // Times the rest of a run begun at `start`, whose event's own frame just ended.
-    void finish(ArrangementPane& pane, Clock::time_point start) {
+    // Times the rest of a run begun at `start`, whose event's own frames just ended, having
+    // repainted `eventArea` of the window.
+    void finish(ArrangementPane& pane, Clock::time_point start, double eventArea) {
         event.push_back(pane.firstFrameMsSince(start));
         const double following = pane.longestFollowingMs();
         double longestAfter = 0;
-        damaged.push_back(pane.finishAftermath(longestAfter));
+        damaged.push_back(eventArea + pane.finishAftermath(longestAfter));
         times.push_back(millisecondsSince(start));
         longest.push_back(std::max({event.back(), following, longestAfter}));
     }
@@ -342,8 +345,7 @@ void BM_PointerDrop(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = Clock::now();
         pane.graph().mouseUp(MouseEvent{to, MouseButton::left, Modifiers::none, 1});
-        pane.finishFrame();
-        runs.finish(pane, start);
+        runs.finish(pane, start, pane.finishFrame());
     }
     runs.report(state);
 }
@@ -369,8 +371,7 @@ void BM_SpaceDrop(benchmark::State& state) {
         }
         const auto start = Clock::now();
         pane.graph().keyDown(zentra::KeyEvent{Key::space, "", Modifiers::none});
-        pane.finishFrame();
-        runs.finish(pane, start);
+        runs.finish(pane, start, pane.finishFrame());
     }
     runs.report(state);
 }
@@ -411,8 +412,7 @@ bool timeUnplug(benchmark::State& state, ArrangementPane& pane, std::int32_t dis
         state.SkipWithError("the display was not connected");
         return false;
     }
-    pane.finishFrame();
-    runs.finish(pane, start);
+    runs.finish(pane, start, pane.finishFrame());
     return true;
 }
 
