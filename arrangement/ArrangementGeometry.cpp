@@ -222,33 +222,38 @@ JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& 
     // shares edges on one side only takes the gap of the displays it shares them with: a
     // display whose edge line alone meets the device's other side (at a corner, or farther
     // along) would draw it over them.
+    // A display whose edge line meets the device's but that lies apart from it along that
+    // line, not even meeting it at a corner, does not touch it and gives no gap: drawn off
+    // such a display, the device would stand away from where it is and could cover another.
     const auto besideX = [&](const JvRect& s) { return minY(s) < maxY(device) && minY(device) < maxY(s); };
     const auto besideY = [&](const JvRect& s) { return minX(s) < maxX(device) && minX(device) < maxX(s); };
+    const auto touchesX = [&](const JvRect& s) { return minY(s) <= maxY(device) && minY(device) <= maxY(s); };
+    const auto touchesY = [&](const JvRect& s) { return minX(s) <= maxX(device) && minX(device) <= maxX(s); };
     bool left = false, right = false, above = false, below = false;
     double sharedX = 0, sharedY = 0;
     for (const auto& [s, o] : displays) {
-        if (minX(s) == maxX(device)) {
+        if (minX(s) == maxX(device) && touchesX(s)) {
             dx = o.x - kRemoteDeviceGap;
             if (besideX(s)) {
                 right = true;
                 sharedX = dx;
             }
         }
-        if (maxX(s) == minX(device)) {
+        if (maxX(s) == minX(device) && touchesX(s)) {
             dx = o.x + kRemoteDeviceGap;
             if (besideX(s)) {
                 left = true;
                 sharedX = dx;
             }
         }
-        if (maxY(s) == minY(device)) {
+        if (maxY(s) == minY(device) && touchesY(s)) {
             dy = o.y + kRemoteDeviceGap;
             if (besideY(s)) {
                 above = true;
                 sharedY = dy;
             }
         }
-        if (minY(s) == maxY(device)) {
+        if (minY(s) == maxY(device) && touchesY(s)) {
             dy = o.y - kRemoteDeviceGap;
             if (besideY(s)) {
                 below = true;

@@ -229,7 +229,7 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
         {rect(0, 1080, 1000, 800), {0, 10}},      // below it
         {rect(0, -800, 1000, 800), {0, -10}},     // above it
         {rect(1920, 1080, 1000, 800), {10, 10}},  // at its bottom-right corner only
-        {rect(1920, 5000, 1000, 800), {10, 0}},   // far below, but on the line of its right edge
+        {rect(1920, 5000, 1000, 800), {0, 0}},    // far below, on the line of its right edge only
         {rect(3000, 3000, 10, 10), {0, 0}},
     };
     for (const auto& c : cases) {
@@ -245,7 +245,8 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
     EXPECT_EQ(remoteDeviceGap(rect(0, 1080, 1000, 800), column), (JvPoint{0, 0}));
     // A display whose edge line alone meets the device's far side, later in the list, leaves
     // the gap off the display the device shares an edge with: drawn off the line, the device
-    // would cover that one. Without a shared edge on that axis, the line still gives its gap.
+    // would cover that one. Without a shared edge on that axis, a display meeting the device
+    // at a corner gives its gap; one that lies apart from it along the line gives none.
     struct Apart {
         const char* where;  // of the display that meets the device by its edge line alone
         std::vector<OffsetDisplay> displays;
@@ -262,9 +263,12 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
         {"at its top-left corner, a display along its bottom",
          {{rect(1920, 800, 500, 800), {}}, {rect(0, -1080, 1920, 1080), {}}},
          {10, -10}},
-        {"far below, on the lines of both its sides: the later one's gap",
+        {"far below, on the lines of both its sides: neither touches it",
          {{rect(0, 5000, 1920, 1080), {}}, {rect(2920, 5000, 1920, 1080), {}}},
-         {-10, 0}},
+         {0, 0}},
+        {"far up and to the left, on the line of its top, a display on its left",
+         {{rect(0, 0, 1920, 1080), {}}, {rect(-3840, -2160, 1920, 2160), {}}},
+         {10, 0}},
     };
     for (const auto& c : apart) {
         const JvPoint gap = remoteDeviceGap(device, c.displays);
