@@ -41,8 +41,10 @@ using zentra::Key, zentra::MouseButton, zentra::MouseEvent, zentra::Modifiers;
 // How far the clock runs on after a drop or an unplug: past the model's layout, 100 ms after
 // the change, and the window server's reconfiguration.
 constexpr auto kAftermath = std::chrono::seconds(1);
-// The tile every row moves: the second display's (the first carries the menu bar).
-const zentra::Query kTile = zentra::Query::identifier("display-2");
+// The tile the rows move: the second display's (the first carries the menu bar).
+constexpr std::int32_t kTileID = 2;
+zentra::Query tileQuery(std::int32_t id) { return zentra::Query::identifier("display-" + std::to_string(id)); }
+const zentra::Query kTile = tileQuery(kTileID);
 
 // The pane settled on a row of `count` displays in a window of its own pixels, the
 // arrangement sheet open and painted; every later paint repaints the kept frame as the
@@ -77,17 +79,16 @@ public:
     zentra::Driver& driver() { return _session->driver(); }
     host::PaneSession& session() { return *_session; }
     const sim::Scenario& scenario() const { return _scenario; }
-    zentra::Rect tileFrame() { return driver().require(kTile).frame; }
+    zentra::Rect tileFrame(std::int32_t id = kTileID) { return driver().require(tileQuery(id)).frame; }
     // Whether the tile stands in the row, level with the first display's: the drops take it
     // down out of the row first, and up into it from below.
-    bool tileInRow() {
-        return std::abs(tileFrame().minY() - driver().require(zentra::Query::identifier("display-1")).frame.minY()) <
-               0.5;
+    bool tileInRow(std::int32_t id = kTileID) {
+        return std::abs(tileFrame(id).minY() - driver().require(tileQuery(1)).frame.minY()) < 0.5;
     }
-    // The drag offset of the tile the rows move.
-    JvSize dragOffset() const {
+    // The drag offset of the tile.
+    JvSize dragOffset(std::int32_t id = kTileID) const {
         for (const auto& proxy : displays::ArrangementProxy::shared()->proxyList()) {
-            if (proxy->id() == 2) return proxy->dragOffset();
+            if (proxy->id() == id) return proxy->dragOffset();
         }
         return {};
     }
@@ -161,14 +162,14 @@ public:
         _session.reset();
     }
 
-    // Presses `key` on the focused tile until the keyboard's drag has taken it at least
+    // Presses `key` on the focused tile `id` until the keyboard's drag has taken it at least
     // `distance` points down (up, when negative), at most `most` times: false when it did not
     // get there. The tile's frame stays where the layout put it; the drag moves it by its
     // offset.
-    bool keyTileAway(Key key, double distance, int most = 40) {
+    bool keyTileAway(Key key, double distance, std::int32_t id = kTileID, int most = 40) {
         for (int i = 0; i < most; ++i) {
             driver().press(key);
-            const double moved = dragOffset().height;
+            const double moved = dragOffset(id).height;
             if (distance > 0 ? moved >= distance : moved <= distance) {
                 finishFrame();
                 return true;
@@ -212,9 +213,9 @@ std::unique_ptr<ArrangementPane>& sharedPane() {
 
 class RowPane {
 public:
-    // `fromTheRow`: the row needs the tile standing in the row, where a drop by an earlier row
-    // may have left it or not.
-    RowPane(benchmark::State& state, int count, bool fromTheRow = false) {
+    // `fromTheRow`: the row needs its tile `id` standing in the row, where a drop by an earlier
+    // row may have left it or not.
+    RowPane(benchmark::State& state, int count, bool fromTheRow = false, std::int32_t id = kTileID) {
         if (!bench::smokeRun()) {
             _own = std::make_unique<ArrangementPane>(state, count);
             _pane = _own.get();
@@ -224,7 +225,7 @@ public:
         if (shared && shared->ok() && shared->count() == count) {
             // What the last row started (a drop's reconfiguration) ends first.
             shared->bind(state);
-            if (shared->settleAndPaint() && fromTheRow && !shared->tileInRow()) shared.reset();
+            if (shared->settleAndPaint() && fromTheRow && !shared->tileInRow(id)) shared.reset();
         }
         if (!shared || !shared->ok() || shared->count() != count) {
             shared.reset();
@@ -351,18 +352,23 @@ void BM_PointerDrop(benchmark::State& state) {
 }
 
 // Space dropping a keyboard drag: the focused tile, taken by the arrows (untimed) below the
-// row or back up into it by turns, is dropped; the display moves there.
+// row or back up into it by turns, is dropped; the display moves there. The tile is the last
+// display's (the row's displays are numbered from 1): the window server takes the displays
+// after a tile dropped below the row down beside it, and the arrows, which move it only where
+// it fits, cannot take it back up between the first display and those.
 void BM_SpaceDrop(benchmark::State& state) {
-    RowPane row(state, int(state.range(0)), true);
+    const int count = int(state.range(0));
+    const std::int32_t id = count;
+    RowPane row(state, count, true, id);
     ArrangementPane& pane = *row;
     if (!pane.ok()) return;
-    pane.driver().focus(kTile);
+    pane.driver().focus(tileQuery(id));
     AftermathRuns runs;
-    bool down = pane.tileInRow();
+    bool down = pane.tileInRow(id);
     for (auto _ : state) {
         state.PauseTiming();
-        const double height = pane.tileFrame().height;
-        const bool moved = pane.keyTileAway(down ? Key::down : Key::up, (down ? 1 : -1) * height);
+        const double height = pane.tileFrame(id).height;
+        const bool moved = pane.keyTileAway(down ? Key::down : Key::up, (down ? 1 : -1) * height, id);
         down = !down;
         state.ResumeTiming();
         if (!moved) {
