@@ -269,8 +269,10 @@ bool CrossdeckPart::setConnected(const ZqUUID& uuid, bool connected) {
             auto* device = findDevice(id);
             if (!device) return;
             device->isConnected = connected;
-            // A device that joins lands clear of every display already there.
-            if (connected) _machine.world().settle(_machine.world().displays());
+            // A device that joins lands clear of every display already there; one that
+            // leaves takes its displays away, and a display that touched only them moves to
+            // touch the rest again.
+            _machine.world().settle(_machine.world().displays());
         });
 }
 
@@ -286,8 +288,12 @@ bool CrossdeckPart::setAvailable(const ZqUUID& uuid, bool available) {
             auto* device = findDevice(id);
             if (!device) return;
             device->isAvailable = available;
-            // A device that goes out of reach drops its connection with it.
-            if (!available) device->isConnected = false;
+            // A device that goes out of reach drops its connection with it, and its
+            // displays, as a disconnected one does.
+            if (!available && device->isConnected) {
+                device->isConnected = false;
+                _machine.world().settle(_machine.world().displays());
+            }
         });
 }
 
