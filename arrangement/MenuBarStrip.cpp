@@ -32,6 +32,12 @@ DisplayItemProxyRef findMainTile(const ArrangementProxy& model) {
         for (const auto& proxy : local->displayProxies) {
             if (!DisplaysManager::machineHasDisplay(proxy->id())) return nullptr;
         }
+        // The menu bar has gone to a display the canvas has not laid out yet (one that has
+        // just come, made the source of a mirror set): the strip comes with its tile.
+        for (const auto& [id, display] : DisplaysManager::shared()->allDisplaysMap()) {
+            const auto shown = [id = id](const DisplayItemProxyRef& proxy) { return proxy->id() == id; };
+            if (display->hasMenuBar() && std::ranges::none_of(local->displayProxies, shown)) return nullptr;
+        }
     }
     log(ulog::Level::error, "No main display found", "init(_:)");
     return nullptr;
