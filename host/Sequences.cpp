@@ -430,10 +430,11 @@ private:
     std::optional<SequenceFinding> errorLines(std::size_t index) {
         // Lines the pane logs at error level by design, about what it found rather than what
         // it did: a preset saved, both kinds of device chosen, a profile tag of another size,
-        // a calibrator the machine does not have.
-        static const std::vector<std::string> kByDesign{"SUCESS installed a new preset",
-                                                        "Have both Beamora and Tandel devices selected?",
-                                                        "mmodData size != 40", "Failed to locate Clinora Calibrator"};
+        // a calibrator the machine does not have, a device linked while linking is turned off
+        // in the advanced settings (the refusal is shown in an alert).
+        static const std::vector<std::string> kByDesign{
+            "SUCESS installed a new preset", "Have both Beamora and Tandel devices selected?", "mmodData size != 40",
+            "Failed to locate Clinora Calibrator", "\"Linking keyboard and pointer is turned off.\""};
         for (const auto& line : _errors->take()) {
             if (std::any_of(kByDesign.begin(), kByDesign.end(),
                             [&](const std::string& known) { return line.find(known) != std::string::npos; }))
