@@ -54,14 +54,17 @@ bool sendBitmap(const PictrelModuleBitmap& bitmap) {
 }
 
 // The pixels in a memory file of their own, in rows with nothing between them: the program
-// maps it instead of reading them through the socket. -1 when none can be made.
+// maps it instead of reading them through the socket. -1 when none can be made. The file's
+// pages are made and mapped in one call (MAP_POPULATE) rather than one fault for each page
+// the copy first writes, which on a virtual machine costs several microseconds apiece.
 int pixelFile(const PictrelModuleBitmap& bitmap) {
     const std::size_t row = bitmap.width * 4;
     const std::size_t size = row * bitmap.height;
     const int file = memfd_create("pictrel-pixels", MFD_CLOEXEC);
     if (file < 0) return -1;
-    void* mapped = ftruncate(file, off_t(size)) == 0 ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0)
-                                                     : MAP_FAILED;
+    void* mapped = ftruncate(file, off_t(size)) == 0
+                       ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, file, 0)
+                       : MAP_FAILED;
     if (mapped == MAP_FAILED) {
         close(file);
         return -1;

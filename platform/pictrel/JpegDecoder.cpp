@@ -1,5 +1,6 @@
 #include "platform/pictrel/JpegDecoder.h"
 
+#include "platform/pictrel/PixelMemory.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
 
 #include <algorithm>
@@ -82,7 +83,7 @@ int decodeInSession(Session& session, std::span<const std::uint8_t> bytes, const
     if (info.output_width != width || info.output_height != height || info.output_components != 4)
         return kPictrelNotHandled;
     const std::size_t rowBytes = std::size_t(width) * 4;
-    session.pixels = static_cast<std::uint8_t*>(std::malloc(rowBytes * height));
+    session.pixels = static_cast<std::uint8_t*>(allocatePixels(rowBytes * height));
     if (!session.pixels) return kPictrelFailed;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = session.pixels + std::size_t(info.output_scanline) * rowBytes;

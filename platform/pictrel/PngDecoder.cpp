@@ -1,5 +1,6 @@
 #include "platform/pictrel/PngDecoder.h"
 
+#include "platform/pictrel/PixelMemory.h"
 #include "platform/pictrel/ThumbnailGeometry.h"
 
 #include <png.h>
@@ -68,7 +69,7 @@ int readPaletteRows(PngSession& session, png_uint_32 width, png_uint_32 height, 
     png_read_update_info(session.png, session.info);
     if (png_get_rowbytes(session.png, session.info) != width) return kPictrelNotHandled;
     const std::size_t rowBytes = std::size_t(width) * 4;
-    session.pixels = static_cast<std::uint8_t*>(std::malloc(rowBytes * height));
+    session.pixels = static_cast<std::uint8_t*>(allocatePixels(rowBytes * height));
     if (!session.pixels) return kPictrelFailed;
     for (png_uint_32 y = 0; y < height; ++y) {
         std::uint8_t* const row = session.pixels + std::size_t(y) * rowBytes;
@@ -118,7 +119,7 @@ int decodeInSession(PngSession& session, Reader& reader, const PictrelModuleRequ
         png_read_update_info(png, info);
         if (png_get_rowbytes(png, info) != std::size_t(width) * 4) return kPictrelNotHandled;
 
-        session.pixels = static_cast<std::uint8_t*>(std::malloc(std::size_t(width) * height * 4));
+        session.pixels = static_cast<std::uint8_t*>(allocatePixels(std::size_t(width) * height * 4));
         session.rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
         if (!session.pixels || !session.rows) return kPictrelFailed;
         for (png_uint_32 y = 0; y < height; ++y) session.rows[y] = session.pixels + std::size_t(y) * width * 4;

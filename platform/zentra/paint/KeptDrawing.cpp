@@ -312,8 +312,26 @@ void copyIn(const Kept& kept, const Layout& layout, int width, int height, const
     }
 }
 
+// A run of a drawing's pixels along one axis that is kept: `length` pixels from `from` in
+// the drawing, stored from `to`.
+struct KeptSpan {
+    int from = 0, length = 0, to = 0;
+};
+
+// The runs kept of `size` pixels whose corners are `corner` long: the whole length, or the
+// near corner with the middle pixel after it and the far corner.
+std::vector<KeptSpan> keptSpans(int size, int corner) {
+    if (corner == 0) return {{0, size, 0}};
+    return {{0, corner + 1, 0}, {size - corner, corner, corner + 1}};
+}
+
 // Draws once on a surface of the target's `pixels`, on `ground`, at the same place within
-// them, and keeps the result under `key` as `layout` says; null where it cannot.
+// them, and keeps the result under `key` as `layout` says; null where it cannot. A box kept
+// as corners and a middle along both sides is drawn only where it is kept (clipped to its
+// corners, on whole pixels), so that its middle, thrown away, is neither filled nor drawn,
+// and the pages a large box's surface would have there are never touched. A drawing kept
+// as ends along one side only (a pop-up button's) is drawn whole: clipped, some of its
+// pixels came out otherwise.
 const Kept* drawAndKeep(cairo_t* cr, const detail::PixelPlacement& placement, const Layout& layout,
                         const PixelPart& pixels, std::uint32_t ground, std::uint64_t key,
                         const std::function<void(cairo_t*)>& draw) {
@@ -323,12 +341,32 @@ const Kept* drawAndKeep(cairo_t* cr, const detail::PixelPlacement& placement, co
         cairo_surface_destroy(surface);
         return nullptr;
     }
+    const auto acrossSpans = keptSpans(width, layout.cornerX), downSpans = keptSpans(height, layout.cornerY);
+    const bool cornersOnly = layout.cornerX > 0 && layout.cornerY > 0;
+    const auto acrossDrawn = cornersOnly ? acrossSpans : keptSpans(width, 0);
+    const auto downDrawn = cornersOnly ? downSpans : keptSpans(height, 0);
     unsigned char* own = cairo_image_surface_get_data(surface);
     const int ownStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < height; ++y)
-        fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride), std::size_t(width), ground);
+    for (const KeptSpan& down : downDrawn)
+        for (int y = down.from; y < down.from + down.length; ++y)
+            for (const KeptSpan& across : acrossDrawn)
+                fillPixels(reinterpret_cast<std::uint32_t*>(own + std::ptrdiff_t(y) * ownStride) + across.from,
+                           std::size_t(across.length), ground);
     cairo_surface_mark_dirty(surface);
     cairo_t* c = detail::contextLike(cr, placement, surface, pixels.x0, pixels.y0);
+    if (cornersOnly) {
+        // In the surface's own pixels (the device's scale and offset still apply).
+        cairo_identity_matrix(c);
+        cairo_new_path(c);
+        const double scaleX = placement.scaleX, scaleY = placement.scaleY;
+        for (const KeptSpan& down : downDrawn)
+            for (const KeptSpan& across : acrossDrawn)
+                cairo_rectangle(c, (pixels.x0 + across.from - placement.offsetX) / scaleX,
+                                (pixels.y0 + down.from - placement.offsetY) / scaleY, across.length / scaleX,
+                                down.length / scaleY);
+        cairo_clip(c);
+        cairo_set_matrix(c, &placement.matrix);
+    }
     draw(c);
     cairo_destroy(c);
     cairo_surface_flush(surface);
@@ -337,17 +375,12 @@ const Kept* drawAndKeep(cairo_t* cr, const detail::PixelPlacement& placement, co
     kept.width = layout.cornerX > 0 ? 2 * layout.cornerX + 1 : width;
     kept.height = layout.cornerY > 0 ? 2 * layout.cornerY + 1 : height;
     kept.pixels.resize(std::size_t(kept.width) * kept.height);
-    for (int y = 0; y < kept.height; ++y) {
-        const int fromRow = layout.cornerY > 0 ? (y <= layout.cornerY ? y : height - kept.height + y) : y;
-        const auto* from = reinterpret_cast<const std::uint32_t*>(own + std::ptrdiff_t(fromRow) * ownStride);
-        std::uint32_t* to = kept.pixels.data() + std::size_t(y) * kept.width;
-        if (layout.cornerX == 0) {
-            std::memcpy(to, from, std::size_t(width) * 4);
-        } else {
-            std::memcpy(to, from, std::size_t(layout.cornerX + 1) * 4);
-            std::memcpy(to + layout.cornerX + 1, from + width - layout.cornerX, std::size_t(layout.cornerX) * 4);
-        }
-    }
+    for (const KeptSpan& down : downSpans)
+        for (int y = 0; y < down.length; ++y)
+            for (const KeptSpan& across : acrossSpans)
+                std::memcpy(kept.pixels.data() + std::size_t(down.to + y) * kept.width + across.to,
+                            own + std::ptrdiff_t(down.from + y) * ownStride + std::ptrdiff_t(across.from) * 4,
+                            std::size_t(across.length) * 4);
     cairo_surface_destroy(surface);
     return &store().add(std::move(kept));
 }
