@@ -158,35 +158,45 @@ Finished runToEnd(const std::vector<std::string>& arguments) {
 
 std::string picturePath(const char* name) { return (std::filesystem::temp_directory_path() / name).string(); }
 
-// Start-up to the first picture of the pane with its displays (process start, machine and
-// scenario, the pane, the first rebuild, settling, layout, paint, the PNG), run in turn with
-// the bare program, so that both see the same load on the machine. Reports the medians and
-// their ratios.
-void startUpBesideBareFrame(benchmark::State& state, std::string scenario) {
-    const std::string panePicture = picturePath("pane-bench-start.png");
-    const std::string barePicture = picturePath("pane-bench-bare.png");
+// The pane's start-up to its first picture (process start, machine and scenario, the pane,
+// the first rebuild, settling, layout, paint, the PNG), run in turn with a yardstick program
+// (`name` prefixes its counters), so that both see the same load on the machine. Reports the
+// medians of wall time, CPU time and peak memory and their ratios; CPU and memory are those
+// of each program with its decoder processes, measured alike for both (runToEnd).
+void startUpBeside(benchmark::State& state, const std::string& scenario, const std::string& name,
+                   const std::vector<std::string>& yardstick, const std::string& panePicture) {
     std::vector<std::string> pane{PANE_HOST_PROGRAM, "--snapshot", panePicture};
     if (!scenario.empty()) pane.insert(pane.end(), {"--scenario", scenario});
-    std::vector<double> paneTimes, bareTimes, panePeaks, barePeaks;
+    std::vector<double> paneTimes, otherTimes, paneCpu, otherCpu, panePeaks, otherPeaks;
     for (auto _ : state) {
         const auto paneRun = runToEnd(pane);
-        const auto bareRun = runToEnd({PANE_BARE_PROGRAM, barePicture});
-        if (!paneRun.ok || !bareRun.ok) {
-            state.SkipWithError("displays-pane --snapshot or bare-frame failed");
+        const auto otherRun = runToEnd(yardstick);
+        if (!paneRun.ok || !otherRun.ok) {
+            const auto program = std::filesystem::path(yardstick.front()).filename().string();
+            state.SkipWithError(("displays-pane --snapshot or " + program + " failed").c_str());
             break;
         }
         paneTimes.push_back(paneRun.milliseconds);
-        bareTimes.push_back(bareRun.milliseconds);
+        otherTimes.push_back(otherRun.milliseconds);
+        paneCpu.push_back(paneRun.cpuMilliseconds);
+        otherCpu.push_back(otherRun.cpuMilliseconds);
         panePeaks.push_back(paneRun.peakMiB);
-        barePeaks.push_back(bareRun.peakMiB);
+        otherPeaks.push_back(otherRun.peakMiB);
     }
     state.counters["pane_ms"] = median(paneTimes);
-    state.counters["bare_ms"] = median(bareTimes);
-    state.counters["time_ratio"] = median(paneTimes) / median(bareTimes);
+    state.counters[name + "_ms"] = median(otherTimes);
+    state.counters["time_ratio"] = median(paneTimes) / median(otherTimes);
+    state.counters["cpu_ratio"] = median(paneCpu) / median(otherCpu);
     state.counters["pane_peak_MiB"] = median(panePeaks);
-    state.counters["bare_peak_MiB"] = median(barePeaks);
-    state.counters["peak_ratio"] = median(panePeaks) / median(barePeaks);
+    state.counters[name + "_peak_MiB"] = median(otherPeaks);
+    state.counters["peak_ratio"] = median(panePeaks) / median(otherPeaks);
     std::filesystem::remove(panePicture);
+}
+
+// Start-up beside the bare program: one text evaluated, laid out, painted and written.
+void startUpBesideBareFrame(benchmark::State& state, std::string scenario) {
+    const std::string barePicture = picturePath("pane-bench-bare.png");
+    startUpBeside(state, scenario, "bare", {PANE_BARE_PROGRAM, barePicture}, picturePath("pane-bench-start.png"));
     std::filesystem::remove(barePicture);
 }
 BENCHMARK_CAPTURE(startUpBesideBareFrame, default_scenario, std::string())
@@ -198,42 +208,15 @@ BENCHMARK_CAPTURE(startUpBesideBareFrame, eight_displays, std::string("eight-dis
     ->UseRealTime()
     ->Iterations(bench::iterations(15));
 
-// Start-up to the first picture beside its floor: the bare frame and the decode of the HEIC
-// desktop picture the pane's first rebuild waits for (heic-floor), run in turn, so that a
-// change that adds to start-up shows as a ratio above the floor's. Wall time, CPU time and
-// peak memory, medians and their ratios; CPU and memory are those of each program with its
-// decoder processes, measured alike for both (runToEnd).
+// Start-up beside its floor: the bare frame and the decode of the HEIC desktop picture the
+// pane's first rebuild waits for (heic-floor), so that a change that adds to start-up shows
+// as a ratio above the floor's.
 void startUpBesideHeicFloor(benchmark::State& state, std::string scenario) {
-    const std::string panePicture = picturePath("pane-bench-start-heic.png");
     const std::string floorPicture = picturePath("pane-bench-heic-floor.png");
-    std::vector<std::string> pane{PANE_HOST_PROGRAM, "--snapshot", panePicture};
-    if (!scenario.empty()) pane.insert(pane.end(), {"--scenario", scenario});
     // The default scenario's picture, by its path on the simulated machine.
-    const std::vector<std::string> floor{PANE_HEIC_FLOOR_PROGRAM, floorPicture,
-                                         "/System/Library/Desktop Pictures/Korvo Blue.heic"};
-    std::vector<double> paneTimes, floorTimes, paneCpu, floorCpu, panePeaks, floorPeaks;
-    for (auto _ : state) {
-        const auto paneRun = runToEnd(pane);
-        const auto floorRun = runToEnd(floor);
-        if (!paneRun.ok || !floorRun.ok) {
-            state.SkipWithError("displays-pane --snapshot or heic-floor failed");
-            break;
-        }
-        paneTimes.push_back(paneRun.milliseconds);
-        floorTimes.push_back(floorRun.milliseconds);
-        paneCpu.push_back(paneRun.cpuMilliseconds);
-        floorCpu.push_back(floorRun.cpuMilliseconds);
-        panePeaks.push_back(paneRun.peakMiB);
-        floorPeaks.push_back(floorRun.peakMiB);
-    }
-    state.counters["pane_ms"] = median(paneTimes);
-    state.counters["floor_ms"] = median(floorTimes);
-    state.counters["time_ratio"] = median(paneTimes) / median(floorTimes);
-    state.counters["cpu_ratio"] = median(paneCpu) / median(floorCpu);
-    state.counters["pane_peak_MiB"] = median(panePeaks);
-    state.counters["floor_peak_MiB"] = median(floorPeaks);
-    state.counters["peak_ratio"] = median(panePeaks) / median(floorPeaks);
-    std::filesystem::remove(panePicture);
+    startUpBeside(state, scenario, "floor",
+                  {PANE_HEIC_FLOOR_PROGRAM, floorPicture, "/System/Library/Desktop Pictures/Korvo Blue.heic"},
+                  picturePath("pane-bench-start-heic.png"));
     std::filesystem::remove(floorPicture);
 }
 BENCHMARK_CAPTURE(startUpBesideHeicFloor, default_scenario, std::string())
