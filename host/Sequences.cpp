@@ -81,13 +81,7 @@ void collectTexts(const zentra::Node& node, std::vector<std::string>& texts) {
     for (const auto& child : node.children) collectTexts(*child, texts);
 }
 
-std::string firstText(const zentra::Node& node) {
-    if (const auto* text = node.as<zentra::TextContent>(); text && !text->text.empty()) return text->text;
-    for (const auto& child : node.children) {
-        if (auto text = firstText(*child); !text.empty()) return text;
-    }
-    return {};
-}
+using zentra::firstText;
 
 void collectKind(const zentra::Node& node, zentra::NodeKind kind, std::vector<const zentra::Node*>& found) {
     if (node.state.isHidden) return;

@@ -18,6 +18,14 @@ std::vector<const Node*> paintOrder(const Node& node) {
     return order;
 }
 
+std::string firstText(const Node& node) {
+    if (const auto* text = node.as<TextContent>(); text && !text->text.empty()) return text->text;
+    for (const auto& child : node.children) {
+        if (auto text = firstText(*child); !text.empty()) return text;
+    }
+    return {};
+}
+
 namespace {
 std::map<std::string, std::shared_ptr<const Bitmap>>& assets() {
     static std::map<std::string, std::shared_ptr<const Bitmap>> registry;

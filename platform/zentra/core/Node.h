@@ -280,4 +280,7 @@ struct Node {
 // zIndex (stable). Hit testing walks the same list backwards.
 std::vector<const Node*> paintOrder(const Node& node);
 
+// The first text shown in a node's subtree, depth first; empty when there is none.
+std::string firstText(const Node& node);
+
 }  // namespace zentra

@@ -354,15 +354,6 @@ bool sameItems(const ErasedPicker& a, const ErasedPicker& b) {
     return true;
 }
 
-// The first text shown in a node's subtree.
-std::string firstText(const Node& node) {
-    if (const auto* text = node.as<TextContent>(); text && !text->text.empty()) return text->text;
-    for (const auto& child : node.children) {
-        if (auto text = firstText(*child); !text.empty()) return text;
-    }
-    return {};
-}
-
 void collectRows(const Node& node, std::vector<std::string>& items) {
     if (node.state.isHidden) return;
     if (node.kind == NodeKind::menuItem || node.kind == NodeKind::pickerOption) {
