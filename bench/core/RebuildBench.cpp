@@ -135,8 +135,9 @@ struct RebuildCost {
     double platformCalls = 0;
 };
 
-RebuildCost measureRebuilds(int displayCount, int before, int samples, int batch, bool keepsJournal) {
-    auto manager = startManager(displayCount, keepsJournal);
+RebuildCost measureRebuilds(int displayCount, int before, int samples, int batch, bool keepsJournal,
+                            bool mirrored = false) {
+    auto manager = startManager(displayCount, keepsJournal, mirrored);
     for (int i = 0; i < before; ++i) {
         manager->rebuildDisplaysList();
         runtime::runUntilIdle();
@@ -199,6 +200,29 @@ void BM_RebuildOf64BesideOne(benchmark::State& state) {
     state.counters["calls_per_display_64"] = sixtyFourLate.platformCalls / 64;
 }
 BENCHMARK(BM_RebuildOf64BesideOne)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(9));
+
+// How a rebuild of one mirror set grows from 8 displays to 64, the two measured back to back
+// in each iteration and the median of those ratios reported (8 for a cost linear in displays),
+// without the call journal, as in the program. Known displays beside it show what the same
+// machine gives when no display is mirrored.
+void BM_RebuildGrowthFrom8To64(benchmark::State& state) {
+    std::vector<double> mirroredRatios, knownRatios, mirrored8, mirrored64;
+    for (auto _ : state) {
+        const RebuildCost eight = measureRebuilds(8, 20, 25, 4, false, true);
+        const RebuildCost sixtyFour = measureRebuilds(64, 20, 25, 1, false, true);
+        const RebuildCost knownEight = measureRebuilds(8, 20, 25, 4, false);
+        const RebuildCost knownSixtyFour = measureRebuilds(64, 20, 25, 1, false);
+        mirrored8.push_back(eight.medianMs);
+        mirrored64.push_back(sixtyFour.medianMs);
+        mirroredRatios.push_back(sixtyFour.medianMs / eight.medianMs);
+        knownRatios.push_back(knownSixtyFour.medianMs / knownEight.medianMs);
+    }
+    state.counters["mirrored_8_ms"] = median(mirrored8);
+    state.counters["mirrored_64_ms"] = median(mirrored64);
+    state.counters["mirrored_growth"] = median(mirroredRatios);
+    state.counters["known_growth"] = median(knownRatios);
+}
+BENCHMARK(BM_RebuildGrowthFrom8To64)->Unit(benchmark::kMillisecond)->Iterations(bench::iterations(9));
 
 }  // namespace
 
