@@ -66,29 +66,55 @@ std::size_t hashOf(const ScalarKey& key) {
     return detail::mixedHash(seed);
 }
 
-// How many objects `value` holds at most (before sharing) and how many references its
-// containers make, so that the writer allocates once.
-void count(const Value& value, std::size_t& objects, std::size_t& references) {
-    ++objects;
+// The bytes of a marker that carries `count`: in its low nibble, or in an integer after it.
+std::size_t markerBytes(std::size_t count) { return count < kCountFollows ? 1 : 2 + bytesFor(count); }
+
+// The bytes a text takes written: ASCII as it is, else UTF-16, at most two bytes for each
+// byte of UTF-8.
+std::size_t textBytesAtMost(std::string_view text) {
+    const std::size_t units = isAscii(text) ? text.size() : 2 * text.size();
+    return markerBytes(units) + units;
+}
+
+// What the writer allocates once, counted before it numbers anything: how many objects
+// `value` holds at most (before sharing), how many references its containers make, and at
+// most how many bytes its objects take written.
+struct Sizes {
+    std::size_t objects = 0;
+    std::size_t references = 0;
+    std::size_t objectBytes = 0;
+};
+
+void count(const Value& value, Sizes& sizes) {
+    ++sizes.objects;
     if (const auto* dictionary = value.asDictionary()) {
-        objects += dictionary->size();
-        references += 2 * dictionary->size();
-        for (const auto& entry : *dictionary) count(entry.value, objects, references);
+        sizes.objects += dictionary->size();
+        sizes.references += 2 * dictionary->size();
+        sizes.objectBytes += markerBytes(dictionary->size());
+        for (const auto& entry : *dictionary) {
+            sizes.objectBytes += textBytesAtMost(entry.key);
+            count(entry.value, sizes);
+        }
     } else if (const auto* array = value.asArray()) {
-        references += array->size();
-        for (const auto& element : *array) count(element, objects, references);
+        sizes.references += array->size();
+        sizes.objectBytes += markerBytes(array->size());
+        for (const auto& element : *array) count(element, sizes);
+    } else if (const auto* text = value.asString()) {
+        sizes.objectBytes += textBytesAtMost(*text);
+    } else if (const auto* data = value.asData()) {
+        sizes.objectBytes += markerBytes(data->size()) + data->size();
+    } else {
+        sizes.objectBytes += 17;  // the widest number: a marker and 16 bytes
     }
 }
 
 class Writer {
 public:
     explicit Writer(const Value& root) : _root(root) {
-        std::size_t objects = 0;
-        std::size_t references = 0;
-        count(root, objects, references);
-        _objects.reserve(objects);
-        _references.reserve(references);
-        _shared = detail::FlatIndex(objects);
+        count(root, _sizes);
+        _objects.reserve(_sizes.objects);
+        _references.reserve(_sizes.references);
+        _shared = detail::FlatIndex(_sizes.objects);
     }
 
     Data write() {
@@ -96,12 +122,18 @@ public:
         const std::uint64_t count = _objects.size();
         _referenceSize = bytesFor(count);
 
+        // Room for the whole file at once: a large file is written without being copied
+        // as it grows, and pages reserved beyond its end are never touched.
+        const std::size_t body = kHeaderAndTrailerBytes + _sizes.objectBytes + _references.size() * _referenceSize;
+        _out.reserve(body + count * bytesFor(body));
         _out.insert(_out.end(), {'b', 'p', 'l', 'i', 's', 't', '0', '0'});
         std::vector<std::uint64_t> offsets;
         offsets.reserve(_objects.size());
+        // A container's references follow those of the containers numbered before it.
+        std::size_t nextReference = 0;
         for (const auto& object : _objects) {
             offsets.push_back(_out.size());
-            writeObject(object);
+            writeObject(object, nextReference);
         }
 
         const std::uint64_t tableOffset = _out.size();
@@ -120,35 +152,37 @@ public:
     }
 
 private:
+    static constexpr std::size_t kHeaderAndTrailerBytes = 8 + 32;
+
     // One object to write: a value, or a dictionary key when `value` is null. A container's
-    // references are `_references[firstReference ...]`, keys before values.
+    // references, keys before values, are reserved in `_references` when it is numbered, so
+    // they come in the order the containers are numbered.
     struct Object {
         const Value* value = nullptr;
-        std::string_view key;
-        std::size_t firstReference = 0;
+        const std::string* key = nullptr;
     };
 
     // Numbers the objects of `value` depth first, the value itself first (so the top object
     // is 0), and answers its number. Containers are never shared; equal scalars are.
     std::uint64_t add(const Value& value) {
         if (const auto* dictionary = value.asDictionary()) {
-            const auto number = push({&value, {}, _references.size()});
+            const auto number = push({&value, nullptr});
             const std::size_t first = _references.size();
             _references.resize(first + 2 * dictionary->size());
             std::size_t at = first;
-            for (const auto& entry : *dictionary) _references[at++] = share({nullptr, entry.key, 0});
+            for (const auto& entry : *dictionary) _references[at++] = share({nullptr, &entry.key});
             for (const auto& entry : *dictionary) _references[at++] = add(entry.value);
             return number;
         }
         if (const auto* array = value.asArray()) {
-            const auto number = push({&value, {}, _references.size()});
+            const auto number = push({&value, nullptr});
             const std::size_t first = _references.size();
             _references.resize(first + array->size());
             std::size_t at = first;
             for (const auto& element : *array) _references[at++] = add(element);
             return number;
         }
-        return share({&value, {}, 0});
+        return share({&value, nullptr});
     }
 
     static bool isWideUnsigned(Integer integer) {
@@ -171,7 +205,7 @@ private:
 
     // What a scalar object is shared by.
     static ScalarKey keyOf(const Object& object) {
-        if (object.value == nullptr) return {Kind::string, 0, false, object.key};
+        if (object.value == nullptr) return {Kind::string, 0, false, *object.key};
         const Value& value = *object.value;
         switch (value.kind()) {
             case Kind::string: return {Kind::string, 0, false, *value.asString()};
@@ -200,7 +234,9 @@ private:
     }
 
     void appendBigEndian(std::uint64_t value, std::size_t size) {
-        for (std::size_t shift = size; shift-- > 0;) _out.push_back(static_cast<std::uint8_t>(value >> (8 * shift)));
+        std::uint8_t bytes[8];
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+        _out.insert(_out.end(), bytes, bytes + size);
     }
 
     // A marker with a count: in its low nibble when below 15, else in an integer after it.
@@ -215,10 +251,9 @@ private:
         appendBigEndian(count, size);
     }
 
-    void appendReferences(const Object& object, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            appendBigEndian(_references[object.firstReference + i], _referenceSize);
-        }
+    void appendReferences(std::size_t& nextReference, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) appendBigEndian(_references[nextReference + i], _referenceSize);
+        nextReference += count;
     }
 
     void writeText(std::string_view text) {
@@ -270,9 +305,9 @@ private:
         appendBigEndian(integer.bits(), size);
     }
 
-    void writeObject(const Object& object) {
+    void writeObject(const Object& object, std::size_t& nextReference) {
         if (object.value == nullptr) {
-            writeText(object.key);
+            writeText(*object.key);
             return;
         }
         const Value& value = *object.value;
@@ -280,13 +315,13 @@ private:
             case Kind::dictionary: {
                 const auto size = value.asDictionary()->size();
                 appendMarker(kDictionary, size);
-                appendReferences(object, 2 * size);
+                appendReferences(nextReference, 2 * size);
                 return;
             }
             case Kind::array: {
                 const auto size = value.asArray()->size();
                 appendMarker(kArray, size);
-                appendReferences(object, size);
+                appendReferences(nextReference, size);
                 return;
             }
             case Kind::string: writeText(*value.asString()); return;
@@ -310,6 +345,7 @@ private:
     }
 
     const Value& _root;
+    Sizes _sizes;
     std::vector<Object> _objects;
     std::vector<std::uint64_t> _references;
     // The objects numbered so far by their sharing key.

@@ -29,31 +29,37 @@ public:
     // The number of the item with `hash` for which `matches(number)` holds, or null. The
     // pointer lives until the next add().
     template <typename Matches>
-    std::uint64_t* find(std::size_t hash, const Matches& matches) {
+    std::uint32_t* find(std::size_t hash, const Matches& matches) {
         const std::size_t mask = _slots.size() - 1;
+        const auto tag = static_cast<std::uint32_t>(hash);
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             auto& slot = _slots[at];
             if (slot.number == kFree) return nullptr;
-            if (slot.hash == hash && matches(slot.number)) return &slot.number;
+            if (slot.hash == tag && matches(std::uint64_t{slot.number})) return &slot.number;
         }
     }
 
-    // Records `number` for an item with `hash` that find() does not know.
+    // Records `number` for an item with `hash` that find() does not know. Numbers fit in 32
+    // bits: a list or dictionary in memory holds far fewer items, and what is read or
+    // written is bounded much lower still (kMaxObjects).
     void add(std::size_t hash, std::uint64_t number) {
         if (2 * (_used + 1) > _slots.size()) grow();
         const std::size_t mask = _slots.size() - 1;
         std::size_t at = hash & mask;
         while (_slots[at].number != kFree) at = (at + 1) & mask;
-        _slots[at] = {hash, number};
+        _slots[at] = {static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(number)};
         ++_used;
     }
 
 private:
-    static constexpr std::uint64_t kFree = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
 
+    // Eight bytes: the low half of the hash (all a table of up to 2^32 slots places by, and
+    // a first comparison before the caller's) and the number. Half the size of a slot of
+    // full words, so that a large index touches half the memory.
     struct Slot {
-        std::size_t hash = 0;
-        std::uint64_t number = kFree;
+        std::uint32_t hash = 0;
+        std::uint32_t number = kFree;
     };
 
     void grow() {

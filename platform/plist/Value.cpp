@@ -119,7 +119,7 @@ void Dictionary::update(std::span<const Change> changes) {
             erased[*place] = true;
         } else if (value) {
             if (place != nullptr) {
-                *place = _entries.size();
+                *place = static_cast<std::uint32_t>(_entries.size());
             } else {
                 places.add(hash, _entries.size());
             }
