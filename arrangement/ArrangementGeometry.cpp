@@ -274,6 +274,26 @@ JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& 
     return JvPoint{dx, dy};
 }
 
+JvPoint gapWithRoom(const JvRect& device, JvPoint gap, const std::vector<JvRect>& others) {
+    // Tiles that only touch, or overlap by less than the canvas's rounding, do not cover.
+    constexpr double kSlack = 0.01;
+    const auto covers = [](const JvRect& a, const JvRect& b) {
+        return minX(a) < maxX(b) - kSlack && minX(b) < maxX(a) - kSlack && minY(a) < maxY(b) - kSlack &&
+               minY(b) < maxY(a) - kSlack;
+    };
+    const auto coversAnotherWhenShifted = [&](double dx, double dy) {
+        const JvRect shifted = offsetRect(device, dx, dy);
+        for (const auto& other : others) {
+            if (covers(shifted, other) && !covers(device, other)) return true;
+        }
+        return false;
+    };
+    if (gap.x != 0 && coversAnotherWhenShifted(gap.x, 0)) gap.x = 0;
+    if (gap.y != 0 && coversAnotherWhenShifted(0, gap.y)) gap.y = 0;
+    if (gap.x != 0 && gap.y != 0 && coversAnotherWhenShifted(gap.x, gap.y)) return JvPoint{};
+    return gap;
+}
+
 bool liesAlongBottom(const JvRect& q, const JvRect& t) {
     return minY(q) == maxY(t) && minX(q) < maxX(t) && minX(t) < maxX(q);
 }

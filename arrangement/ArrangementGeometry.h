@@ -97,6 +97,12 @@ struct OffsetDisplay {
 };
 JvPoint remoteDeviceGap(const JvRect& device, const std::vector<OffsetDisplay>& displays);
 
+// The gap `gap` of a linked device whose tile is at `device` (canvas points), kept along each
+// axis only where there is room for it: drawn off along an axis, the tile would cover a tile of
+// `others` it does not cover where it is, and that axis keeps no gap; drawn off along both, it
+// would cover one at a corner, and neither keeps one.
+JvPoint gapWithRoom(const JvRect& device, JvPoint gap, const std::vector<JvRect>& others);
+
 // Whether q lies along the bottom edge of t: q.minY == t.maxY and they overlap horizontally.
 bool liesAlongBottom(const JvRect& q, const JvRect& t);
 

@@ -307,13 +307,25 @@ JvPoint ArrangementProxy::remoteDeviceOffset(const DeviceProxy& device,
                                              const std::vector<DeviceProxyRef>* others) const {
     const auto& list = others ? *others : _deviceProxies.peek();
     const JvRect r = deviceOrigin(device);
+    // The tiles of every other device's displays where they are drawn, which the gap may not
+    // draw this device over.
+    const auto room = [&](JvPoint gap) {
+        std::vector<JvRect> tiles;
+        for (const auto& other : list) {
+            if (other.get() == &device) continue;
+            const JvPoint offset = other->isRemote ? other->deviceOffset() : JvPoint{};
+            for (const auto& proxy : other->displayProxies)
+                tiles.push_back(offsetRect(canvasRect(_fit, proxy->display()->screenRect()), offset.x, offset.y));
+        }
+        return gapWithRoom(canvasRect(_fit, r), gap, tiles);
+    };
     for (const auto& candidate : list) {
         if (candidate->isRemote) continue;
         if (candidate->displayProxies.empty()) break;
         std::vector<OffsetDisplay> locals;
         for (const auto& proxy : candidate->displayProxies) locals.push_back({proxy->display()->screenRect(), {}});
         const JvPoint gap = remoteDeviceGap(r, locals);
-        if (gap.x != 0 || gap.y != 0) return gap;
+        if (gap.x != 0 || gap.y != 0) return room(gap);
         break;
     }
     for (const auto& other : list) {
@@ -324,7 +336,7 @@ JvPoint ArrangementProxy::remoteDeviceOffset(const DeviceProxy& device,
             displays.push_back({proxy->display()->screenRect(), owner ? owner->deviceOffset() : JvPoint{}});
         }
         const JvPoint gap = remoteDeviceGap(r, displays);
-        if (gap.x != 0 || gap.y != 0) return gap;
+        if (gap.x != 0 || gap.y != 0) return room(gap);
     }
     return JvPoint{};
 }

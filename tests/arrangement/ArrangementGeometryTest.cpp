@@ -281,6 +281,37 @@ TEST(RemoteDeviceGapTest, TenPointsFromEachTouchingEdgeAndChainedThroughOtherDev
     EXPECT_EQ(remoteDeviceGap(second, {{rect(1920, 0, 1000, 800), {10, 0}}}), (JvPoint{20, 0}));
 }
 
+// A device's tile at (100, 100, 50, 40) on the canvas, drawn 10 points off by its gap: each
+// axis keeps the gap unless it would draw the tile over a tile it does not cover already.
+TEST(RemoteDeviceGapTest, TheGapIsKeptOnlyWhereThereIsRoomForIt) {
+    const JvRect device = rect(100, 100, 50, 40);
+    struct Case {
+        const char* what;
+        JvPoint gap;
+        std::vector<JvRect> others;
+        JvPoint expected;
+    };
+    const Case cases[] = {
+        {"no other tile", {10, 10}, {}, {10, 10}},
+        {"a tile it touches on the side it is drawn away from", {10, 0}, {rect(50, 100, 50, 40)}, {10, 0}},
+        {"a tile 3 points below, drawn 10 down", {0, 10}, {rect(100, 143, 80, 40)}, {0, 0}},
+        {"the same tile, the gap across", {10, 10}, {rect(100, 143, 80, 40)}, {10, 0}},
+        {"a tile 3 points to the right, drawn 10 right and 10 down", {10, 10}, {rect(153, 60, 40, 200)}, {0, 10}},
+        {"a tile 10 points below: drawn onto its edge, touching", {0, 10}, {rect(100, 150, 80, 40)}, {0, 10}},
+        {"a tile off its bottom-right corner, met only drawn off both ways",
+         {10, 10},
+         {rect(155, 145, 40, 40)},
+         {0, 0}},
+        {"a tile the device covers already", {0, 10}, {rect(120, 120, 10, 10)}, {0, 10}},
+        {"drawn up and left, a tile 3 points above", {-10, -10}, {rect(60, 50, 200, 47)}, {-10, 0}},
+    };
+    for (const auto& c : cases) {
+        const JvPoint kept = gapWithRoom(device, c.gap, c.others);
+        EXPECT_EQ(kept.x, c.expected.x) << c.what;
+        EXPECT_EQ(kept.y, c.expected.y) << c.what;
+    }
+}
+
 TEST(PlacementRuleTest, AlongTheBottomMeansSharingTheEdgeWithOverlap) {
     const JvRect tablet = rect(0, 0, 1366, 1024);
     EXPECT_TRUE(liesAlongBottom(rect(1365, 1024, 1920, 1080), tablet));   // overlaps by one point
