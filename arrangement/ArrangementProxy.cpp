@@ -307,15 +307,13 @@ JvPoint ArrangementProxy::remoteDeviceOffset(const DeviceProxy& device,
                                              const std::vector<DeviceProxyRef>* others) const {
     const auto& list = others ? *others : _deviceProxies.peek();
     const JvRect r = deviceOrigin(device);
-    // The tiles of every other device's displays where they are drawn, which the gap may not
-    // draw this device over.
+    // The gap may not draw this device over the tiles of any other device's displays, where
+    // they are drawn.
     const auto room = [&](JvPoint gap) {
         std::vector<JvRect> tiles;
         for (const auto& other : list) {
             if (other.get() == &device) continue;
-            const JvPoint offset = other->isRemote ? other->deviceOffset() : JvPoint{};
-            for (const auto& proxy : other->displayProxies)
-                tiles.push_back(offsetRect(canvasRect(_fit, proxy->display()->screenRect()), offset.x, offset.y));
+            for (const auto& proxy : other->displayProxies) tiles.push_back(proxy->hitTestRect());
         }
         return gapWithRoom(canvasRect(_fit, r), gap, tiles);
     };
