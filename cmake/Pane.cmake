@@ -219,8 +219,9 @@ endfunction()
 # one arena for all threads, and a cache of small blocks for the main thread alone, which
 # keep the frames' gain while a start-up, with its many short threads, touches fewer pages
 # and starts no arena for each of them. The gesture benches and the preferences bench link
-# the same way, so that they measure what the program does. Sanitized builds keep the sanitizer's own allocator, and
-# programs that read the C library's heap statistics (mallinfo2) keep that allocator too.
+# the same way, so that they measure what the program does. Sanitized builds keep the
+# sanitizer's own allocator, and programs that read the C library's heap statistics
+# (mallinfo2) keep that allocator too.
 function(pane_program_allocator target)
   if(PANE_SANITIZE)
     return()
